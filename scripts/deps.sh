@@ -1,0 +1,22 @@
+# Sourced by the scripts: installs the Debian packages the build needs when
+# any is missing.
+CARAPP_PACKAGES=(
+  g++ cmake make pkg-config
+  libcurl4-openssl-dev libsqlite3-dev libssl-dev libicu-dev
+  libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcpp-httplib-dev
+  libpugixml-dev libmbedtls-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+install_build_deps() {
+  local missing=()
+  for p in "${CARAPP_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The app's folders. The documents folder holds the area cache and the other
+// files the app keeps; the data folder holds it and the user defaults. Both
+// are injectable: tests and `carapp --data` point them elsewhere.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class Files {
+public:
+    // The app's data folder (default: ~/.local/share/carapp).
+    static std::filesystem::path dataDirectory();
+    // Sets the data folder, creates it and its documents folder, and points the
+    // user defaults at it.
+    static void setDataDirectory(const std::filesystem::path& directory);
+    // <data>/Documents, created on first use.
+    static std::filesystem::path documentsDirectory();
+
+    static std::optional<std::string> readFile(const std::filesystem::path& path);
+    // Writes through a temporary file and a rename.
+    static bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+};
+
+}

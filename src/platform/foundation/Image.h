@@ -1,0 +1,55 @@
+#pragma once
+// An image: a bitmap of RGBA pixels with a scale, or a named asset of the
+// bundle. Named assets come from a small table of names and pixel sizes; their
+// pixels are a plain generated picture, which is all a headless app needs to
+// lay out, encode and send them.
+
+#include "platform/foundation/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Image {
+public:
+    // The named asset, or null when the table does not know the name. A name
+    // may carry "@2x" (it is then the same asset).
+    static std::shared_ptr<Image> named(const std::string& name);
+    // Registers an asset name with its size in points (scale 2).
+    static void registerAsset(const std::string& name, Size points);
+
+    // A bitmap: `rgba` holds width * height * 4 bytes.
+    static std::shared_ptr<Image> fromBitmap(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
+    // A solid picture of one colour.
+    static std::shared_ptr<Image> solid(int pixelWidth, int pixelHeight, Color color, double scale = 1);
+    // Decodes JPEG or PNG bytes; null when they are neither.
+    static std::shared_ptr<Image> fromData(const std::string& bytes, double scale = 1);
+
+    const std::string& name() const { return name_; }
+    Size size() const { return { pixelWidth_ / scale_, pixelHeight_ / scale_ }; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+
+    // JPEG at `quality` from 0 to 1 (libjpeg-turbo); PNG (libpng).
+    std::string jpegData(double quality) const;
+    std::string pngData() const;
+
+    // Stretchable caps (points), as set on a copy by resizable().
+    EdgeInsets capInsets() const { return capInsets_; }
+    std::shared_ptr<Image> resizable(EdgeInsets caps) const;
+
+private:
+    std::string name_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    double scale_ = 1;
+    std::vector<std::uint8_t> rgba_;
+    EdgeInsets capInsets_;
+};
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Our keyed archive: a record's fields, each under its own key, nested record
+// lists archived the same way, and a distinct archive of nothing. The bytes
+// are a small JSON document of our own; only this app reads them back.
+
+#include "platform/foundation/Record.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class KeyedArchive {
+public:
+    // The archive of `root`, or of nothing when `root` is null.
+    template <RecordType R>
+    static std::string archivedData(const std::shared_ptr<R>& root)
+    {
+        Json archive = header();
+        archive["class"] = R::fieldTable().className();
+        archive["root"] = root ? recordToJson(*root) : Json();
+        return archive.dump();
+    }
+
+    // The record in `data`; null for the archive of nothing and for anything
+    // that is not an archive of this record type (corrupt bytes included).
+    template <RecordType R>
+    static std::shared_ptr<R> unarchive(const std::string& data)
+    {
+        auto root = rootOf(data, R::fieldTable().className());
+        if (!root.is_object())
+            return nullptr;
+        return recordFromJson<R>(root);
+    }
+
+private:
+    static Json header();
+    static Json rootOf(const std::string& data, const std::string& className);
+};
+
+}

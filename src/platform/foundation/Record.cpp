@@ -1,0 +1,41 @@
+#include "platform/foundation/Record.h"
+
+namespace platform {
+
+Text textFromJson(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::string:
+        return Text(value.get<std::string>());
+    case Json::value_t::boolean:
+        return Text(value.get<bool>() ? "true" : "false");
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return Text(value.dump());
+    default:
+        return Text();
+    }
+}
+
+namespace {
+bool namesPassword(const std::string& key)
+{
+    return key.find("Password") != std::string::npos || key.find("password") != std::string::npos;
+}
+}
+
+std::string describe(const Params& params)
+{
+    std::string out = "{";
+    bool first = true;
+    for (auto& [key, value] : params) {
+        out += first ? "" : ";";
+        out += " " + key + " = " + (namesPassword(key) ? std::string("***") : value);
+        first = false;
+    }
+    out += params.empty() ? "}" : " }";
+    return out;
+}
+
+}

@@ -1,0 +1,184 @@
+#pragma once
+// Records: plain structs whose fields are Text (and, for a few, lists of
+// nested records). Each record type lists its fields once, in a FieldTable,
+// and that one table drives every conversion:
+//   - JSON reply object -> record (recordFromJson), field by field by exact
+//     name; a JSON number or boolean becomes its text, null leaves the field
+//     without a value, members without a field are ignored, and nothing a
+//     server sends can make the mapping fail;
+//   - record -> form fields (recordToParams): only fields that hold a value;
+//   - record <-> JSON object (recordToJson), the ground of keyed archiving and
+//     of the description written to the log.
+//
+// A record type declares:
+//     struct JTLevelInfoModel {
+//         Text LevelID, LevelName;
+//         static const FieldTable<JTLevelInfoModel>& fieldTable();
+//         bool operator==(const JTLevelInfoModel&) const = default;
+//     };
+// and defines fieldTable() with field() and listField() entries.
+
+#include "platform/foundation/Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// Form fields of a request: key -> value.
+using Params = std::map<std::string, std::string>;
+
+// The text a JSON value maps to in a Text field.
+Text textFromJson(const Json& value);
+
+template <class R>
+struct Field {
+    std::string name;
+    Text R::*text = nullptr;
+    // List fields only.
+    std::function<void(R&, const Json&)> readList;
+    std::function<Json(const R&)> writeList;
+};
+
+template <class R>
+class FieldTable {
+public:
+    FieldTable(std::string className, std::vector<Field<R>> fields)
+        : className_(std::move(className))
+        , fields_(std::move(fields))
+    {
+    }
+    const std::string& className() const { return className_; }
+    const std::vector<Field<R>>& fields() const { return fields_; }
+
+private:
+    std::string className_;
+    std::vector<Field<R>> fields_;
+};
+
+template <class R>
+concept RecordType = requires {
+    { R::fieldTable() } -> std::convertible_to<const FieldTable<R>&>;
+};
+
+template <class R>
+Field<R> field(std::string name, Text R::*member)
+{
+    return Field<R> { std::move(name), member, {}, {} };
+}
+
+template <class R>
+using RecordList = std::vector<std::shared_ptr<R>>;
+
+template <RecordType R>
+std::shared_ptr<R> recordFromJson(const Json& object);
+template <RecordType R>
+RecordList<R> recordsFromJson(const Json& array);
+template <RecordType R>
+Json recordToJson(const R& record);
+
+// A field holding a list of records of another type.
+template <class R, class E>
+Field<R> listField(std::string name, RecordList<E> R::*member)
+{
+    Field<R> f;
+    f.name = std::move(name);
+    f.readList = [member](R& record, const Json& value) { record.*member = recordsFromJson<E>(value); };
+    f.writeList = [member](const R& record) {
+        Json array = Json::array();
+        for (auto& element : record.*member) {
+            if (element)
+                array.push_back(recordToJson(*element));
+        }
+        return array;
+    };
+    return f;
+}
+
+template <RecordType R>
+void fillRecordFromJson(R& record, const Json& object)
+{
+    if (!object.is_object())
+        return;
+    for (auto& f : R::fieldTable().fields()) {
+        auto it = object.find(f.name);
+        if (it == object.end())
+            continue;
+        if (f.text)
+            record.*(f.text) = textFromJson(*it);
+        else if (f.readList)
+            f.readList(record, *it);
+    }
+}
+
+template <RecordType R>
+std::shared_ptr<R> recordFromJson(const Json& object)
+{
+    auto record = std::make_shared<R>();
+    fillRecordFromJson(*record, object);
+    return record;
+}
+
+// Maps every JSON object of a list onto a new record, in order; anything that
+// is not an object is skipped, and a value that is not a list gives none.
+template <RecordType R>
+RecordList<R> recordsFromJson(const Json& array)
+{
+    RecordList<R> records;
+    if (!array.is_array())
+        return records;
+    for (auto& element : array) {
+        if (element.is_object())
+            records.push_back(recordFromJson<R>(element));
+    }
+    return records;
+}
+
+template <RecordType R>
+Json recordToJson(const R& record)
+{
+    Json object = Json::object();
+    for (auto& f : R::fieldTable().fields()) {
+        if (f.text) {
+            auto& value = record.*(f.text);
+            if (value.hasValue())
+                object[f.name] = value.str();
+        } else if (f.writeList) {
+            object[f.name] = f.writeList(record);
+        }
+    }
+    return object;
+}
+
+// The form fields of a request record: each text field that holds a value,
+// under its own name; fields without a value are left out, empty ones sent.
+template <RecordType R>
+Params recordToParams(const R& record)
+{
+    Params params;
+    for (auto& f : R::fieldTable().fields()) {
+        if (f.text && (record.*(f.text)).hasValue())
+            params[f.name] = (record.*(f.text)).str();
+    }
+    return params;
+}
+
+// "<JTUserModel: {...}>", the record as the log shows it.
+template <RecordType R>
+std::string describe(const R& record)
+{
+    return "<" + R::fieldTable().className() + ": " + recordToJson(record).dump() + ">";
+}
+
+// Params as the log shows them ("{Key = value; ...}"); values of keys that
+// name a password are masked.
+std::string describe(const Params& params);
+
+}

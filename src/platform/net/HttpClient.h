@@ -1,0 +1,89 @@
+#pragma once
+// The HTTP client. Transfers run on one worker thread that drives a libcurl
+// multi handle; each finished transfer posts its outcome to the main loop, so
+// completion and error callbacks always run on the main thread. Exactly one of
+// the two runs, once, per request. A transfer in flight counts as external
+// work of the main loop (RunLoop::settle waits for it).
+
+#include "platform/foundation/Record.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct HttpResponse {
+    int status = 0;
+    std::string contentType; // as sent, parameters included
+    std::string body;
+
+    // The media type without parameters, lower case:
+    // "text/html; charset=utf-8" -> "text/html".
+    std::string mediaType() const;
+};
+
+struct HttpError {
+    enum class Kind {
+        Transport, // could not connect, connection dropped, ...
+        TimedOut,
+        BadStatus, // not 2xx
+        BadContentType, // rejected by the caller's accepted types
+        BadBody, // not what the caller's reader accepts (not JSON)
+    };
+    Kind kind = Kind::Transport;
+    int status = 0;
+    std::string description;
+};
+
+struct MultipartPart {
+    std::string name;
+    std::string data;
+    // File parts only: a file name and a content type.
+    std::string fileName;
+    std::string contentType;
+    bool isFile() const { return !fileName.empty() || !contentType.empty(); }
+};
+
+struct HttpRequest {
+    std::string url;
+    std::string method = "POST";
+    std::string body;
+    std::string contentType;
+    // Zero means the client's default time-out.
+    double timeoutSeconds = 0;
+
+    // A form-encoded (UTF-8) POST of `params`; an empty body for none.
+    static HttpRequest form(const std::string& url, const Params& params);
+    // A multipart/form-data POST: the parts in the order given.
+    static HttpRequest multipart(const std::string& url, const std::vector<MultipartPart>& parts);
+};
+
+class HttpClient {
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+    using Failure = std::function<void(const HttpError&)>;
+
+    // Sends the request. `completion` gets every response that arrived, any
+    // status; `failure` gets transport failures and time-outs.
+    static void send(HttpRequest request, Completion completion, Failure failure);
+
+    // Blocks the calling thread until the response arrives or `timeoutSeconds`
+    // pass. Null on failure (with `error` filled when given).
+    static std::optional<HttpResponse> sendSynchronously(HttpRequest request, double timeoutSeconds, HttpError* error = nullptr);
+
+    // 60 seconds unless changed (tests shorten it).
+    static double defaultTimeout();
+    static void setDefaultTimeout(double seconds);
+
+    // Percent-encodes for application/x-www-form-urlencoded.
+    static std::string formEncode(const std::string& text);
+    static std::string formBody(const Params& params);
+
+    // Waits for the worker to finish every transfer (and joins it): called at
+    // exit and by tests between cases.
+    static void shutdown();
+};
+
+}

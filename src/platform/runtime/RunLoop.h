@@ -1,0 +1,122 @@
+#pragma once
+// The main loop. All app logic runs here, one task at a time: tasks posted
+// from any thread, one-shot delays, and repeating timers, all measured on the
+// current Clock.
+//
+// Ownership: a delay is held by the loop until it fires (it keeps what its
+// function captured alive, like a dispatched block). A repeating timer is held
+// by its owner: the loop only keeps a weak reference, so a timer whose owner
+// is gone never fires again, and stop() ends it at once.
+//
+// Work that finishes on another thread (an HTTP transfer) announces itself
+// with beginExternalWork() and ends with endExternalWork() after posting its
+// completion; settle() waits for such work, so tests can run "until the app is
+// idle" without sleeping.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class RunLoop;
+
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    ~Timer();
+    void stop();
+    bool isRunning() const { return running_; }
+    double interval() const { return interval_; }
+
+private:
+    friend class RunLoop;
+    Timer(RunLoop& loop, double interval, std::function<void()> fire);
+
+    RunLoop& loop_;
+    double interval_;
+    std::function<void()> fire_;
+    bool running_ = true;
+};
+
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using DelayID = std::uint64_t;
+
+    // The app's one main loop.
+    static RunLoop& main();
+
+    // Thread-safe: queue a task to run on the loop.
+    void post(Task task);
+
+    // Main thread only from here on.
+    // Run `task` once, `seconds` from now on the current clock.
+    DelayID after(double seconds, Task task);
+    void cancel(DelayID id);
+
+    // A timer that fires every `interval` seconds until stopped or released.
+    std::shared_ptr<Timer> scheduleTimer(double interval, Task fire);
+
+    // Runs every task queued now (and those they queue), then every delay and
+    // timer that is due. Returns whether anything ran.
+    bool runPending();
+
+    // Runs until nothing is queued, nothing due and no external work is in
+    // flight, waiting in real time for external work (at most `limitSeconds`).
+    // Returns false when it gave up with work still in flight.
+    bool settle(double limitSeconds = 30);
+
+    // Moves a manual clock forward in steps, firing every due delay and timer
+    // tick in time order, and runs what they queue. On the real clock it runs
+    // the loop for that much real time.
+    void advance(double seconds);
+
+    // Runs until quit() (real clock: sleeps until the next task or due time).
+    void run();
+    void quit();
+
+    void beginExternalWork();
+    void endExternalWork();
+    int externalWorkInFlight() const;
+
+    // Number of delays waiting and of running timers whose owners still hold them.
+    std::size_t pendingDelays() const { return delays_.size(); }
+    std::size_t liveTimers() const;
+
+    // Drops every queued task, delay and timer (test teardown).
+    void reset();
+
+private:
+    friend class Timer;
+    struct Delay {
+        double due;
+        Task task;
+    };
+    struct TimerEntry {
+        std::weak_ptr<Timer> timer;
+        double due;
+    };
+
+    bool runQueued();
+    bool fireDue(double now);
+    double nextDue() const; // infinity when nothing is scheduled
+    void wake();
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Task> queue_;
+    int external_ = 0;
+    bool quit_ = false;
+
+    DelayID nextDelayID_ = 1;
+    std::map<DelayID, Delay> delays_;
+    std::vector<TimerEntry> timers_;
+    std::uint64_t sequence_ = 0;
+};
+
+}

@@ -1,0 +1,143 @@
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<ManualClock>(1'456'794'307.0);
+        Clock::setCurrent(clock);
+        loop().reset();
+    }
+    void TearDown() override
+    {
+        loop().reset();
+        Clock::setCurrent(nullptr);
+    }
+    RunLoop& loop() { return RunLoop::main(); }
+    std::shared_ptr<ManualClock> clock;
+};
+
+TEST_F(RunLoopTest, DelaysFireInTimeOrderOnlyWhenDue)
+{
+    std::vector<std::string> fired;
+    loop().after(2.0, [&] { fired.push_back("2.0"); });
+    loop().after(0.4, [&] { fired.push_back("0.4"); });
+    loop().after(1.0, [&] { fired.push_back("1.0"); });
+
+    loop().advance(0.39);
+    EXPECT_TRUE(fired.empty());
+    loop().advance(0.61);
+    EXPECT_EQ(fired, (std::vector<std::string> { "0.4", "1.0" }));
+    loop().advance(5);
+    EXPECT_EQ(fired, (std::vector<std::string> { "0.4", "1.0", "2.0" }));
+    EXPECT_EQ(loop().pendingDelays(), 0u);
+}
+
+TEST_F(RunLoopTest, CancelledDelayNeverRuns)
+{
+    bool ran = false;
+    auto id = loop().after(1, [&] { ran = true; });
+    loop().cancel(id);
+    loop().advance(2);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(RunLoopTest, AdvanceFiresEveryDueTickOfARepeatingTimer)
+{
+    int ticks = 0;
+    auto timer = loop().scheduleTimer(1.0, [&] { ++ticks; });
+    loop().advance(60);
+    EXPECT_EQ(ticks, 60);
+    timer->stop();
+    loop().advance(10);
+    EXPECT_EQ(ticks, 60);
+}
+
+TEST_F(RunLoopTest, TimerWhoseOwnerIsGoneNeverFires)
+{
+    int ticks = 0;
+    auto timer = loop().scheduleTimer(1.5, [&] { ++ticks; });
+    loop().advance(1.5);
+    EXPECT_EQ(ticks, 1);
+    timer.reset();
+    loop().advance(10);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(loop().liveTimers(), 0u);
+}
+
+TEST_F(RunLoopTest, TimerMayStopItselfWhileFiring)
+{
+    int ticks = 0;
+    std::shared_ptr<Timer> timer;
+    timer = loop().scheduleTimer(1, [&] {
+        if (++ticks == 3)
+            timer.reset();
+    });
+    loop().advance(10);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(RunLoopTest, DelaysAndTimersInterleaveByTime)
+{
+    std::vector<std::string> fired;
+    auto timer = loop().scheduleTimer(1.0, [&] { fired.push_back("tick"); });
+    loop().after(1.5, [&] { fired.push_back("delay"); });
+    loop().advance(2.0);
+    EXPECT_EQ(fired, (std::vector<std::string> { "tick", "delay", "tick" }));
+}
+
+TEST_F(RunLoopTest, WallTimeMovesWithTheLoop)
+{
+    double start = clock->wallTime();
+    double seenAt = 0;
+    loop().after(2.5, [&] { seenAt = Clock::current().wallTime(); });
+    loop().advance(3);
+    EXPECT_DOUBLE_EQ(seenAt, start + 2.5);
+    EXPECT_DOUBLE_EQ(clock->wallTime(), start + 3);
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadRunsOnSettle)
+{
+    loop().beginExternalWork();
+    int value = 0;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loop().post([&] { value = 42; });
+        loop().endExternalWork();
+    });
+    EXPECT_TRUE(loop().settle(5));
+    worker.join();
+    EXPECT_EQ(value, 42);
+}
+
+TEST_F(RunLoopTest, SettleGivesUpOnWorkThatNeverEnds)
+{
+    loop().beginExternalWork();
+    EXPECT_FALSE(loop().settle(0.05));
+    loop().endExternalWork();
+    EXPECT_TRUE(loop().settle(0.05));
+}
+
+TEST(LogTest, CaptureCollectsLinesAndRestoresStderr)
+{
+    {
+        LogCapture capture;
+        Log::write("--------{ UserID = 7 }");
+        EXPECT_TRUE(capture.contains("UserID = 7"));
+        EXPECT_EQ(capture.lines().size(), 1u);
+    }
+    Log::write("to stderr");
+}
+
+}
