@@ -11,10 +11,11 @@ namespace platform {
 
 class Files {
 public:
-    // The app's data folder (default: ~/.local/share/carapp).
+    // The app's data folder (default: $XDG_DATA_HOME/carapp, or
+    // ~/.local/share/carapp without it).
     static std::filesystem::path dataDirectory();
     // Sets the data folder, creates it and its documents folder, and points the
-    // user defaults at it.
+    // user defaults at it. An empty path goes back to the default folder.
     static void setDataDirectory(const std::filesystem::path& directory);
     // <data>/Documents, created on first use.
     static std::filesystem::path documentsDirectory();

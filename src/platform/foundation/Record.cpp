@@ -1,5 +1,7 @@
 #include "platform/foundation/Record.h"
 
+#include <cmath>
+
 namespace platform {
 
 Text textFromJson(const Json& value)
@@ -11,8 +13,15 @@ Text textFromJson(const Json& value)
         return Text(value.get<bool>() ? "true" : "false");
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
         return Text(value.dump());
+    case Json::value_t::number_float: {
+        // A whole number reads as one ("25", not "25.0"), as a server's 25.0
+        // shows on a phone.
+        double number = value.get<double>();
+        if (std::trunc(number) == number && std::fabs(number) < 1e15)
+            return Text(std::to_string(static_cast<long long>(number)));
+        return Text(value.dump());
+    }
     default:
         return Text();
     }

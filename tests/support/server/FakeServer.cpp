@@ -1,0 +1,348 @@
+#include "server/FakeServer.h"
+
+#include <httplib.h>
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Form decoding as servers do it: "+" and "%20" are both a space, and a
+// malformed escape is kept as it came.
+std::string formDecode(const std::string& text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            decoded += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += c;
+        }
+    }
+    return decoded;
+}
+
+std::map<std::string, std::string> decodeForm(const std::string& body)
+{
+    std::map<std::string, std::string> fields;
+    std::size_t start = 0;
+    while (start < body.size()) {
+        auto end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        auto pair = body.substr(start, end - start);
+        if (!pair.empty()) {
+            auto equals = pair.find('=');
+            if (equals == std::string::npos)
+                fields[formDecode(pair)] = "";
+            else
+                fields[formDecode(pair.substr(0, equals))] = formDecode(pair.substr(equals + 1));
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::string lastComponent(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}
+
+// httplib listens with a backlog of 5: a burst of connections beyond that
+// has its SYNs dropped and retried a second later, which turns many requests
+// at once into multi-second stalls. Listening again with the system's maximum
+// widens the queue of the socket already bound.
+class WideBacklogServer : public httplib::Server {
+public:
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
+struct FakeServer::Impl {
+    WideBacklogServer server;
+    std::thread thread;
+    std::atomic<bool> listenReturned { false };
+};
+
+FakeServer::Reply FakeServer::Reply::envelope(const nlohmann::json& code, const nlohmann::json& result)
+{
+    return json({ { "Code", code }, { "Result", result } });
+}
+
+FakeServer::Reply FakeServer::Reply::json(const nlohmann::json& body)
+{
+    Reply reply;
+    reply.body = body.dump();
+    return reply;
+}
+
+FakeServer::Reply FakeServer::Reply::raw(std::string body, std::string contentType)
+{
+    Reply reply;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
+FakeServer::Reply FakeServer::Reply::withStatus(int status, std::string body)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+FakeServer::Reply FakeServer::Reply::delayed(double seconds) const
+{
+    Reply reply = *this;
+    reply.delaySeconds = seconds;
+    return reply;
+}
+
+std::string FakeServer::ReceivedRequest::field(const std::string& key) const
+{
+    auto it = form.find(key);
+    return it == form.end() ? std::string() : it->second;
+}
+
+std::vector<FakeServer::Part> FakeServer::ReceivedRequest::fileParts() const
+{
+    std::vector<Part> files;
+    for (auto& part : parts) {
+        if (!part.fileName.empty())
+            files.push_back(part);
+    }
+    return files;
+}
+
+FakeServer::FakeServer()
+    : impl_(std::make_unique<Impl>())
+{
+    auto& server = impl_->server;
+    // Enough workers that delayed replies never hold up the others.
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // One request per connection: an idle kept-alive connection would hold a
+    // worker, and stopping the server would wait for it to time out.
+    server.set_keep_alive_max_count(1);
+
+    server.Post(R"(/API/.*)", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        ReceivedRequest received;
+        received.handler = lastComponent(req.path);
+        received.path = req.path;
+        received.method = req.method;
+        received.contentType = req.get_header_value("Content-Type");
+        if (req.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& header) {
+                    received.parts.push_back({ header.name, header.filename, header.content_type, {} });
+                    return true;
+                },
+                [&](const char* data, std::size_t size) {
+                    received.parts.back().bytes.append(data, size);
+                    return true;
+                });
+            for (auto& part : received.parts) {
+                if (part.fileName.empty() && part.contentType.empty())
+                    received.form[part.name] = part.bytes;
+            }
+        } else {
+            reader([&](const char* data, std::size_t size) {
+                received.body.append(data, size);
+                return true;
+            });
+            if (startsWith(received.contentType, "application/x-www-form-urlencoded"))
+                received.form = decodeForm(received.body);
+        }
+        auto handler = received.handler;
+        record(std::move(received));
+
+        auto reply = nextReply(handler);
+        if (reply.delaySeconds > 0 && !wait(reply.delaySeconds)) {
+            res.status = 503;
+            return;
+        }
+        res.status = reply.status;
+        res.set_content(reply.body, reply.contentType.c_str());
+    });
+
+    server.Get(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        ReceivedRequest received;
+        received.handler = lastComponent(req.path);
+        received.path = req.path;
+        received.method = req.method;
+        record(std::move(received));
+        auto served = file(req.path);
+        if (!served) {
+            res.status = 404;
+            return;
+        }
+        res.status = 200;
+        res.set_content(served->bytes, served->contentType.c_str());
+    });
+
+    port_ = server.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("FakeServer: cannot bind a port on 127.0.0.1");
+    server.widenBacklog();
+    impl_->thread = std::thread([this] {
+        impl_->server.listen_after_bind();
+        impl_->listenReturned = true;
+    });
+}
+
+FakeServer::~FakeServer()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    // stop() does nothing until the server runs: let the listening thread get
+    // there (or give up) first.
+    while (!impl_->server.is_running() && !impl_->listenReturned)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->server.stop();
+    impl_->thread.join();
+}
+
+std::string FakeServer::baseURL() const
+{
+    return urlFor("/API/");
+}
+
+std::string FakeServer::urlFor(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void FakeServer::reply(const std::string& handler, Reply reply)
+{
+    replySequence(handler, { std::move(reply) });
+}
+
+void FakeServer::replySequence(const std::string& handler, std::vector<Reply> replies)
+{
+    std::lock_guard lock(mutex_);
+    scripts_[handler] = Script { std::move(replies), 0 };
+}
+
+void FakeServer::serveFile(const std::string& path, std::string bytes, std::string contentType)
+{
+    std::lock_guard lock(mutex_);
+    files_[path] = File { std::move(bytes), std::move(contentType) };
+}
+
+std::vector<FakeServer::ReceivedRequest> FakeServer::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::vector<FakeServer::ReceivedRequest> FakeServer::requestsFor(const std::string& handler) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<ReceivedRequest> matching;
+    for (auto& request : received_) {
+        if (request.handler == handler)
+            matching.push_back(request);
+    }
+    return matching;
+}
+
+std::size_t FakeServer::count(const std::string& handler) const
+{
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (auto& request : received_)
+        n += request.handler == handler;
+    return n;
+}
+
+std::optional<FakeServer::ReceivedRequest> FakeServer::last(const std::string& handler) const
+{
+    std::lock_guard lock(mutex_);
+    for (auto it = received_.rbegin(); it != received_.rend(); ++it) {
+        if (it->handler == handler)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+void FakeServer::clear()
+{
+    std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+bool FakeServer::waitForRequests(const std::string& handler, std::size_t n, double timeoutSeconds) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
+        std::size_t seen = 0;
+        for (auto& request : received_)
+            seen += request.handler == handler;
+        return seen >= n;
+    });
+}
+
+void FakeServer::record(ReceivedRequest request)
+{
+    {
+        std::lock_guard lock(mutex_);
+        received_.push_back(std::move(request));
+    }
+    changed_.notify_all();
+}
+
+FakeServer::Reply FakeServer::nextReply(const std::string& handler)
+{
+    std::lock_guard lock(mutex_);
+    auto it = scripts_.find(handler);
+    if (it == scripts_.end() || it->second.replies.empty())
+        return Reply::envelope(0, "unknown handler");
+    auto& script = it->second;
+    auto index = std::min(script.next, script.replies.size() - 1);
+    ++script.next;
+    return script.replies[index];
+}
+
+std::optional<FakeServer::File> FakeServer::file(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(path);
+    if (it == files_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool FakeServer::wait(double seconds) const
+{
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
+}

@@ -1,0 +1,315 @@
+// Measures the foundation's costs beside plain baselines and prints the
+// ratios:
+//   - one request round trip through PKRequestTool vs a raw libcurl POST;
+//   - mapping a list reply of 10,000 areas vs parsing it with nlohmann-json;
+//   - the area cache's addData (new and known areas) and CarorgOrFrameno vs
+//     the same statements through the SQLite C API in one transaction.
+
+#include "support/server/FakeServer.h"
+
+#include "app/FHMessageTool.h"
+#include "app/JTCarHouseModel.h"
+#include "app/PKConfig.h"
+#include "app/PKRequestTool.h"
+#include "platform/foundation/Files.h"
+#include "platform/net/HttpClient.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+FakeServer* server = nullptr;
+
+Json areaJson(int id)
+{
+    return { { "id", std::to_string(id) }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", "沪" },
+        { "lsnum", std::string(1, static_cast<char>('A' + id % 26)) }, { "carorg", "SH" + std::to_string(id) },
+        { "frameno", "100" }, { "engineno", "6" } };
+}
+
+std::string areaListBody(int count)
+{
+    Json list = Json::array();
+    for (int i = 1; i <= count; ++i)
+        list.push_back(areaJson(i));
+    return Json { { "Code", 1 }, { "Result", list } }.dump();
+}
+
+RecordList<JTCarHouseModel> areas(int first, int count)
+{
+    RecordList<JTCarHouseModel> out;
+    for (int i = first; i < first + count; ++i)
+        out.push_back(recordFromJson<JTCarHouseModel>(areaJson(i)));
+    return out;
+}
+
+// --- request round trip ---------------------------------------------------
+
+void RequestThroughPKRequestTool(benchmark::State& state)
+{
+    LogCapture quiet;
+    for (auto _ : state) {
+        int code = 0;
+        PKRequestTool::requestWithURL("GetPrices.ashx", { { "UserID", "7" } }, ModelClass<JTCarHouseModel>(),
+            [&](RecordList<JTCarHouseModel>, int c) { code = c; }, nullptr);
+        RunLoop::main().settle();
+        benchmark::DoNotOptimize(code);
+    }
+}
+
+size_t discard(char*, size_t size, size_t count, void* sink)
+{
+    static_cast<std::string*>(sink)->append(static_cast<size_t>(size * count), '.');
+    return size * count;
+}
+
+void RequestThroughRawCurl(benchmark::State& state)
+{
+    auto url = server->baseURL() + "GetPrices.ashx";
+    for (auto _ : state) {
+        std::string body;
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "UserID=7");
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        auto reply = Json::parse(body, nullptr, false);
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+// --- mapping --------------------------------------------------------------
+
+const std::string& bigBody()
+{
+    static const std::string body = areaListBody(10'000);
+    return body;
+}
+
+void MapAreaListToRecords(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto reply = Json::parse(bigBody());
+        auto records = recordsFromJson<JTCarHouseModel>(reply["Result"]);
+        benchmark::DoNotOptimize(records);
+    }
+}
+
+void ParseAreaListOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto reply = Json::parse(bigBody());
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+// --- area cache -----------------------------------------------------------
+
+std::filesystem::path cacheFolder()
+{
+    static auto dir = std::filesystem::temp_directory_path() / ("carapp-bench-" + std::to_string(::getpid()));
+    return dir;
+}
+
+void freshCache()
+{
+    FHMessageTool::closeDatabase();
+    std::filesystem::remove(Files::documentsDirectory() / "message.sqlite");
+}
+
+void AddNewAreas(benchmark::State& state)
+{
+    auto list = areas(1, 1000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshCache();
+        FHMessageTool::allData(); // opens the file outside the timing
+        state.ResumeTiming();
+        FHMessageTool::addData(list);
+    }
+}
+
+void AddKnownAreas(benchmark::State& state)
+{
+    auto list = areas(1, 1000);
+    freshCache();
+    FHMessageTool::addData(list);
+    for (auto _ : state)
+        FHMessageTool::addData(list);
+}
+
+void LookUpCarorg(benchmark::State& state)
+{
+    freshCache();
+    FHMessageTool::addData(areas(1, 1000));
+    for (auto _ : state) {
+        auto values = FHMessageTool::CarorgOrFrameno("沪", "K");
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+struct RawCache {
+    sqlite3* db = nullptr;
+    RawCache()
+    {
+        auto path = (cacheFolder() / "raw.sqlite").string();
+        std::filesystem::remove(path);
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text);", nullptr, nullptr, nullptr);
+    }
+    ~RawCache() { sqlite3_close(db); }
+
+    void add(const RecordList<JTCarHouseModel>& list)
+    {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *find, *insert;
+        sqlite3_prepare_v2(db, "SELECT * FROM messagelist WHERE carID = ?;", -1, &find, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);", -1, &insert, nullptr);
+        for (auto& a : list) {
+            sqlite3_bind_int64(find, 1, std::stoll(a->id.str()));
+            bool known = sqlite3_step(find) == SQLITE_ROW;
+            sqlite3_reset(find);
+            if (known)
+                continue;
+            sqlite3_bind_int64(insert, 1, std::stoll(a->id.str()));
+            const Text* fields[] = { &a->province, &a->city, &a->lsprefix, &a->lsnum, &a->carorg, &a->frameno, &a->engineno };
+            for (int i = 0; i < 7; ++i)
+                sqlite3_bind_text(insert, i + 2, fields[i]->c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(find);
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    std::vector<std::string> lookUp(const char* prefix, const char* letter)
+    {
+        std::vector<std::string> values;
+        sqlite3_stmt* query;
+        sqlite3_prepare_v2(db, "SELECT * FROM messagelist WHERE lsprefix=? and lsnum=? order by id", -1, &query, nullptr);
+        sqlite3_bind_text(query, 1, prefix, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query, 2, letter, -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 6)));
+            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 7)));
+        }
+        sqlite3_finalize(query);
+        return values;
+    }
+};
+
+void RawAddNewAreas(benchmark::State& state)
+{
+    auto list = areas(1, 1000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<RawCache>();
+        state.ResumeTiming();
+        cache->add(list);
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+
+void RawAddKnownAreas(benchmark::State& state)
+{
+    auto list = areas(1, 1000);
+    RawCache cache;
+    cache.add(list);
+    for (auto _ : state)
+        cache.add(list);
+}
+
+void RawLookUpCarorg(benchmark::State& state)
+{
+    RawCache cache;
+    cache.add(areas(1, 1000));
+    for (auto _ : state) {
+        auto values = cache.lookUp("沪", "K");
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+// Pairs of (measured, baseline, goal).
+struct Pair {
+    const char* measured;
+    const char* baseline;
+    double goal;
+};
+const Pair pairs[] = {
+    { "RequestThroughPKRequestTool", "RequestThroughRawCurl", 1.2 },
+    { "MapAreaListToRecords", "ParseAreaListOnly", 2.0 },
+    { "AddNewAreas", "RawAddNewAreas", 1.5 },
+    { "AddKnownAreas", "RawAddKnownAreas", 1.5 },
+    { "LookUpCarorg", "RawLookUpCarorg", 1.5 },
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (auto& run : runs) {
+            if (run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}
+
+BENCHMARK(RequestThroughPKRequestTool)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RequestThroughRawCurl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapAreaListToRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAreaListOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddNewAreas)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawAddNewAreas)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddKnownAreas)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawAddKnownAreas)->Unit(benchmark::kMillisecond);
+BENCHMARK(LookUpCarorg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawLookUpCarorg)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    FakeServer fake;
+    server = &fake;
+    fake.reply("GetPrices.ashx", FakeServer::Reply::envelope(1, Json::array({ Json::object() })));
+    setServerBaseURL(fake.baseURL());
+    std::filesystem::create_directories(cacheFolder());
+    Files::setDataDirectory(cacheFolder());
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-30s %-26s %8s %6s\n", "measured", "baseline", "ratio", "goal");
+    for (auto& pair : pairs) {
+        auto m = reporter.times.find(pair.measured);
+        auto b = reporter.times.find(pair.baseline);
+        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+            continue;
+        double ratio = m->second / b->second;
+        std::printf("%-30s %-26s %8.2f %6.2f %s\n", pair.measured, pair.baseline, ratio, pair.goal, ratio <= pair.goal ? "ok" : "OVER");
+    }
+    FHMessageTool::closeDatabase();
+    HttpClient::shutdown();
+    std::filesystem::remove_all(cacheFolder());
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// A member level. Only the first level of a user is used: its name is shown
+// and its discount factor ("0.9") scales the service totals.
+
+#include "platform/foundation/Record.h"
+
+using platform::Text;
+
+struct JTLevelInfoModel {
+    Text LevelID;
+    Text LevelName;
+    Text LevelDescription;
+    Text LevelDiscount;
+
+    static const platform::FieldTable<JTLevelInfoModel>& fieldTable();
+    bool operator==(const JTLevelInfoModel&) const = default;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Compiled-in configuration. The server's base address can be overridden at
+// start (command line or CARAPP_SERVER), which is how tests and the local
+// operator server point the app elsewhere.
+
+#include <string>
+
+// "http://" + the server's numeric address + ":8001/API/" (ends in a slash).
+const std::string& ServerBaseURL();
+void setServerBaseURL(const std::string& url);

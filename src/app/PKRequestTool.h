@@ -1,0 +1,160 @@
+#pragma once
+// The one road from the app to the operator's server. Every operation posts
+// to ServerBaseURL + handler, reads the JSON reply envelope
+// {"Code": ..., "Result": ...} and calls exactly one of its two callbacks,
+// once, on the main thread:
+//   - the error callback for transport failures, time-outs, a status that is
+//     not 2xx, a content type the operation does not accept, and bodies that
+//     are not an envelope (not JSON, not an object, too large, or a list
+//     operation's successful Result that is not a list);
+//   - the completion callback otherwise, with the envelope's Code read as an
+//     integer (1 is success; missing or null is 0). A 2xx reply with an empty
+//     body completes with code 0 and no payload.
+// The layer keeps no state and shows nothing; each screen chooses its texts.
+
+#include "platform/foundation/Image.h"
+#include "platform/foundation/Record.h"
+#include "platform/net/HttpClient.h"
+#include "platform/runtime/Log.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+using platform::Json;
+using platform::Params;
+using platform::RecordList;
+
+// Names the record class of a reply: PKRequestTool::requestWithURL(url,
+// params, ModelClass<JTUserModel>(), ...).
+template <class T>
+struct ModelClass { };
+
+using PKErrorCallback = std::function<void(const platform::HttpError&)>;
+using PKResultCallback = std::function<void(const Json& result, int code)>;
+using PKImages = std::vector<std::shared_ptr<platform::Image>>;
+
+class PKRequestTool {
+public:
+    // The list request: with Code 1 the records mapped from Result, in order;
+    // with another code an empty list.
+    template <platform::RecordType T>
+    static void requestWithURL(const std::string& url, const Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(RecordList<T>, int)>> complete, PKErrorCallback error)
+    {
+        logParams("--------", param);
+        send(platform::HttpRequest::form(urlFor(url), param), false, listHandler<T>(std::move(complete), error), error);
+    }
+
+    // The result request: Result as received and the code, whatever the code.
+    static void requestResultCodeWithURL(const std::string& url, const Params& param, PKResultCallback complete, PKErrorCallback error);
+
+    // Photo upload: text parts, then one "img" part per photo (JPEG 0.9);
+    // completes as the result request. Also accepts "application/json".
+    static void requestUpdataImageWithURL(const std::string& url, const PKImages& images, const Params& param, PKResultCallback complete, PKErrorCallback error);
+
+    // Photo upload with records (JPEG 0.5); completes as the list request.
+    template <platform::RecordType T>
+    static void requestUpdataImageWithURL(const std::string& url, const PKImages& images, const Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(RecordList<T>, int)>> complete, PKErrorCallback error)
+    {
+        logParams("", param);
+        send(multipartRequest(url, images, param, 0.5), false, listHandler<T>(std::move(complete), error), error);
+    }
+
+    // A reply whose Result is a text with "^" for each double quote, holding
+    // JSON whose member "result" is one record.
+    template <platform::RecordType T>
+    static void requestWeatherUrl(const std::string& url, const Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(RecordList<T>, int)>> complete, PKErrorCallback error)
+    {
+        logParams("", param);
+        send(
+            platform::HttpRequest::form(urlFor(url), param), false,
+            [complete, error](const Json& envelope) {
+                int code = codeOf(envelope);
+                RecordList<T> records;
+                if (code == 1) {
+                    auto inner = decodeCaretJson(resultOf(envelope));
+                    if (!inner.is_object()) {
+                        fail(error, "the reply's Result is not a record");
+                        return;
+                    }
+                    auto record = platform::recordFromJson<T>(inner.value("result", Json::object()));
+                    platform::Log::write(platform::describe(*record));
+                    records.push_back(record);
+                }
+                if (complete)
+                    complete(std::move(records), code);
+            },
+            [error](const platform::HttpError& e) {
+                if (error)
+                    error(e);
+                platform::Log::write(e.description);
+            });
+    }
+
+    // A reply {"message", "status", "state", "data"}: the records of data when
+    // message is "ok". Logs nothing.
+    template <platform::RecordType T>
+    static void requestWithLogisticsURL(const std::string& url, const Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(std::string, RecordList<T>, int, int)>> complete, PKErrorCallback error)
+    {
+        send(
+            platform::HttpRequest::form(urlFor(url), param), false,
+            [complete](const Json& reply) {
+                auto message = stringMember(reply, "message");
+                RecordList<T> records;
+                if (message == "ok" && reply.is_object() && reply.contains("data"))
+                    records = platform::recordsFromJson<T>(reply["data"]);
+                if (complete)
+                    complete(message, std::move(records), integerMember(reply, "status"), integerMember(reply, "state"));
+            },
+            error);
+    }
+
+    // Code read as an integer: a number, a numeric string (leading digits) or
+    // a boolean; anything else, missing or null, is 0.
+    static int codeOf(const Json& envelope);
+    // Result as received (null when missing).
+    static Json resultOf(const Json& envelope);
+    // The text of a Result: the string itself, "" for null, JSON text otherwise.
+    static std::string resultText(const Json& result);
+
+    // Largest reply body accepted (bytes).
+    static constexpr std::size_t kMaxReplyBytes = 16 * 1024 * 1024;
+
+private:
+    static std::string urlFor(const std::string& handler);
+    static void logParams(const std::string& prefix, const Params& param);
+    static platform::HttpRequest multipartRequest(const std::string& url, const PKImages& images, const Params& param, double quality);
+    // Checks status, content type and body; hands the parsed JSON reply (null
+    // for an empty body) to `onReply`, or the failure to `error`.
+    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error);
+    static void fail(const PKErrorCallback& error, const std::string& description);
+    static Json decodeCaretJson(const Json& result);
+    static std::string stringMember(const Json& object, const char* name);
+    static int integerMember(const Json& object, const char* name);
+
+    template <platform::RecordType T>
+    static std::function<void(const Json&)> listHandler(std::function<void(RecordList<T>, int)> complete, PKErrorCallback error)
+    {
+        return [complete = std::move(complete), error](const Json& envelope) {
+            int code = codeOf(envelope);
+            RecordList<T> records;
+            if (code == 1) {
+                auto result = resultOf(envelope);
+                if (!result.is_array()) {
+                    fail(error, "the reply's Result is not a list");
+                    return;
+                }
+                records = platform::recordsFromJson<T>(result);
+            }
+            if (complete)
+                complete(std::move(records), code);
+        };
+    }
+};
+

@@ -1,0 +1,109 @@
+#include "platform/foundation/Files.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path>& dataDirectorySlot()
+{
+    static std::optional<fs::path> directory;
+    return directory;
+}
+
+// The desktop convention for per-user application data.
+fs::path defaultDataDirectory()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg)
+        return fs::path(xdg) / "carapp";
+    const char* home = std::getenv("HOME");
+    fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
+    return base / ".local" / "share" / "carapp";
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}
+
+fs::path Files::dataDirectory()
+{
+    auto& slot = dataDirectorySlot();
+    return slot ? *slot : defaultDataDirectory();
+}
+
+void Files::setDataDirectory(const fs::path& directory)
+{
+    if (directory.empty())
+        dataDirectorySlot().reset();
+    else
+        dataDirectorySlot() = directory;
+    auto resolved = dataDirectory();
+    std::error_code error;
+    fs::create_directories(resolved / "Documents", error);
+    UserDefaults::setStorageDirectory(resolved);
+}
+
+fs::path Files::documentsDirectory()
+{
+    auto documents = dataDirectory() / "Documents";
+    std::error_code error;
+    fs::create_directories(documents, error);
+    return documents;
+}
+
+std::optional<std::string> Files::readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(contents).str();
+}
+
+// The bytes go to a unique temporary file next to the target (same file
+// system, so the rename is atomic) and reach the disk before the rename: a
+// reader sees either the old file or the whole new one.
+bool Files::writeFileAtomically(const fs::path& path, const std::string& bytes)
+{
+    auto folder = path.parent_path();
+    std::string pattern = ((folder.empty() ? fs::path(".") : folder) / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(pattern.c_str(), path.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    return true;
+}
+
+}

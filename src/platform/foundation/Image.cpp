@@ -1,0 +1,284 @@
+#include "platform/foundation/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace platform {
+
+namespace {
+
+constexpr double kAssetScale = 2;
+// Generated asset pixels: a light grey, like an image still loading.
+constexpr Color kAssetColor = Color::rgb(224, 224, 224);
+
+std::map<std::string, Size>& assetTable()
+{
+    static std::map<std::string, Size> table {
+        { "home_06", { 320, 160 } },
+        { "login_09", { 12, 20 } },
+        { "nopicture_01", { 100, 75 } },
+        { "user_02", { 60, 60 } },
+    };
+    return table;
+}
+
+bool stripSuffix(std::string& name, std::string_view suffix)
+{
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    name.resize(name.size() - suffix.size());
+    return true;
+}
+
+std::uint8_t channel(double component)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(component, 0.0, 1.0) * 255));
+}
+
+bool isJpeg(const std::string& bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8;
+}
+
+bool isPng(const std::string& bytes)
+{
+    return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+}
+
+// libjpeg reports fatal errors through error_exit, which must not return. We
+// longjmp back to the function that called setjmp. Everything libjpeg touches
+// lives in a JpegJob owned by the caller of that function, never in its own
+// locals, so nothing the jump skips needs destroying and nothing read after
+// the jump can have been clobbered; exceptions never pass through libjpeg's
+// C frames.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnJpegError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void ignoreJpegMessage(j_common_ptr) { }
+
+void installJpegErrorHandler(JpegError& error)
+{
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = jumpOnJpegError;
+    // Warnings about damaged data would otherwise go straight to stderr.
+    error.manager.output_message = ignoreJpegMessage;
+}
+
+struct JpegDecodeJob {
+    JpegError error;
+    jpeg_decompress_struct info;
+    const std::string* bytes = nullptr;
+    std::vector<std::uint8_t>* rgba = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+bool runJpegDecode(JpegDecodeJob& job)
+{
+    job.info.err = &job.error.manager;
+    if (setjmp(job.error.jump)) {
+        jpeg_destroy_decompress(&job.info);
+        return false;
+    }
+    jpeg_create_decompress(&job.info);
+    jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(job.bytes->data()), static_cast<unsigned long>(job.bytes->size()));
+    jpeg_read_header(&job.info, TRUE);
+    job.info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&job.info);
+    job.width = static_cast<int>(job.info.output_width);
+    job.height = static_cast<int>(job.info.output_height);
+    job.rgba->assign(static_cast<std::size_t>(job.width) * job.height * 4, 0);
+    while (job.info.output_scanline < job.info.output_height) {
+        JSAMPROW row = job.rgba->data() + static_cast<std::size_t>(job.info.output_scanline) * job.width * 4;
+        jpeg_read_scanlines(&job.info, &row, 1);
+    }
+    jpeg_finish_decompress(&job.info);
+    jpeg_destroy_decompress(&job.info);
+    return true;
+}
+
+struct JpegEncodeJob {
+    JpegError error;
+    jpeg_compress_struct info;
+    const std::uint8_t* rgba = nullptr;
+    int width = 0;
+    int height = 0;
+    int quality = 0;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+bool runJpegEncode(JpegEncodeJob& job)
+{
+    job.info.err = &job.error.manager;
+    if (setjmp(job.error.jump)) {
+        jpeg_destroy_compress(&job.info);
+        return false;
+    }
+    jpeg_create_compress(&job.info);
+    jpeg_mem_dest(&job.info, &job.buffer, &job.size);
+    job.info.image_width = static_cast<JDIMENSION>(job.width);
+    job.info.image_height = static_cast<JDIMENSION>(job.height);
+    job.info.input_components = 4;
+    job.info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&job.info);
+    jpeg_set_quality(&job.info, job.quality, TRUE);
+    jpeg_start_compress(&job.info, TRUE);
+    while (job.info.next_scanline < job.info.image_height) {
+        // libjpeg takes rows as non-const; it only reads them.
+        auto row = const_cast<JSAMPROW>(job.rgba + static_cast<std::size_t>(job.info.next_scanline) * job.width * 4);
+        jpeg_write_scanlines(&job.info, &row, 1);
+    }
+    jpeg_finish_compress(&job.info);
+    jpeg_destroy_compress(&job.info);
+    return true;
+}
+
+std::shared_ptr<Image> decodeJpeg(const std::string& bytes, double scale)
+{
+    auto job = std::make_unique<JpegDecodeJob>();
+    installJpegErrorHandler(job->error);
+    std::vector<std::uint8_t> rgba;
+    job->bytes = &bytes;
+    job->rgba = &rgba;
+    if (!runJpegDecode(*job))
+        return nullptr;
+    return Image::fromBitmap(job->width, job->height, std::move(rgba), scale);
+}
+
+// libpng's simplified API does its own error recovery inside libpng.
+std::shared_ptr<Image> decodePng(const std::string& bytes, double scale)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return nullptr;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    return Image::fromBitmap(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba), scale);
+}
+
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name)
+{
+    auto base = name;
+    stripSuffix(base, ".png");
+    stripSuffix(base, "@2x");
+    auto& table = assetTable();
+    auto it = table.find(base);
+    if (it == table.end())
+        return nullptr;
+    auto width = static_cast<int>(std::lround(it->second.width * kAssetScale));
+    auto height = static_cast<int>(std::lround(it->second.height * kAssetScale));
+    auto image = solid(width, height, kAssetColor, kAssetScale);
+    if (image)
+        image->name_ = base;
+    return image;
+}
+
+void Image::registerAsset(const std::string& name, Size points)
+{
+    assetTable()[name] = points;
+}
+
+// Null when the bytes do not fit the size, which is a caller's mistake.
+std::shared_ptr<Image> Image::fromBitmap(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale)
+{
+    if (pixelWidth < 0 || pixelHeight < 0 || rgba.size() != static_cast<std::size_t>(pixelWidth) * pixelHeight * 4)
+        return nullptr;
+    auto image = std::make_shared<Image>();
+    image->pixelWidth_ = pixelWidth;
+    image->pixelHeight_ = pixelHeight;
+    image->scale_ = scale > 0 ? scale : 1;
+    image->rgba_ = std::move(rgba);
+    return image;
+}
+
+std::shared_ptr<Image> Image::solid(int pixelWidth, int pixelHeight, Color color, double scale)
+{
+    if (pixelWidth < 0 || pixelHeight < 0)
+        return nullptr;
+    const std::uint8_t pixel[4] = { channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha) };
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixelWidth) * pixelHeight * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        std::copy(pixel, pixel + 4, rgba.begin() + static_cast<std::ptrdiff_t>(i));
+    return fromBitmap(pixelWidth, pixelHeight, std::move(rgba), scale);
+}
+
+std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale)
+{
+    if (isJpeg(bytes))
+        return decodeJpeg(bytes, scale);
+    if (isPng(bytes))
+        return decodePng(bytes, scale);
+    return nullptr;
+}
+
+// Alpha is dropped: JPEG has none. Empty on failure.
+std::string Image::jpegData(double quality) const
+{
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0)
+        return {};
+    auto job = std::make_unique<JpegEncodeJob>();
+    installJpegErrorHandler(job->error);
+    job->rgba = rgba_.data();
+    job->width = pixelWidth_;
+    job->height = pixelHeight_;
+    job->quality = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 0.0 : quality, 0.0, 1.0) * 100));
+    bool encoded = runJpegEncode(*job);
+    std::string out;
+    if (encoded && job->buffer)
+        out.assign(reinterpret_cast<const char*>(job->buffer), job->size);
+    std::free(job->buffer);
+    return out;
+}
+
+std::string Image::pngData() const
+{
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0)
+        return {};
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(pixelWidth_);
+    image.height = static_cast<png_uint_32>(pixelHeight_);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba_.data(), 0, nullptr))
+        return {};
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba_.data(), 0, nullptr))
+        return {};
+    out.resize(size);
+    return out;
+}
+
+std::shared_ptr<Image> Image::resizable(EdgeInsets caps) const
+{
+    auto copy = std::make_shared<Image>(*this);
+    copy->capInsets_ = caps;
+    return copy;
+}
+
+}

@@ -1,0 +1,191 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Files.h"
+
+#include <array>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+// Data values are kept as {"$data": "<base64>"} so that a JSON file can hold
+// arbitrary bytes and they never read back as a string.
+constexpr const char* kDataKey = "$data";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64Encode(const std::string& bytes)
+{
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        auto n = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
+        out += { kAlphabet[n >> 18 & 63], kAlphabet[n >> 12 & 63], kAlphabet[n >> 6 & 63], kAlphabet[n & 63] };
+    }
+    if (i + 1 == bytes.size()) {
+        auto n = static_cast<unsigned char>(bytes[i]) << 16;
+        out += { kAlphabet[n >> 18 & 63], kAlphabet[n >> 12 & 63], '=', '=' };
+    } else if (i + 2 == bytes.size()) {
+        auto n = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += { kAlphabet[n >> 18 & 63], kAlphabet[n >> 12 & 63], kAlphabet[n >> 6 & 63], '=' };
+    }
+    return out;
+}
+
+// Null for anything we did not write: wrong length, stray characters or
+// padding in the middle.
+std::optional<std::string> base64Decode(const std::string& text)
+{
+    static const auto table = [] {
+        std::array<int, 256> t;
+        t.fill(-1);
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(kAlphabet[i])] = i;
+        return t;
+    }();
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        bool last = i + 4 == text.size();
+        int padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+        if (padding == 1 && text[i + 2] == '=')
+            return std::nullopt;
+        unsigned n = 0;
+        for (int k = 0; k < 4; ++k) {
+            int value = k >= 4 - padding ? 0 : table[static_cast<unsigned char>(text[i + k])];
+            if (value < 0)
+                return std::nullopt;
+            n = n << 6 | static_cast<unsigned>(value);
+        }
+        out += static_cast<char>(n >> 16 & 0xFF);
+        if (padding < 2)
+            out += static_cast<char>(n >> 8 & 0xFF);
+        if (padding < 1)
+            out += static_cast<char>(n & 0xFF);
+    }
+    return out;
+}
+
+std::optional<fs::path>& storageDirectorySlot()
+{
+    static std::optional<fs::path> directory;
+    return directory;
+}
+
+Json loadStore()
+{
+    auto bytes = Files::readFile(UserDefaults::storageFile());
+    if (!bytes)
+        return Json::object();
+    auto parsed = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+    return parsed.is_object() ? parsed : Json::object();
+}
+
+}
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults defaults = [] {
+        UserDefaults d;
+        d.values_ = loadStore();
+        return d;
+    }();
+    return defaults;
+}
+
+void UserDefaults::setStorageDirectory(const fs::path& directory)
+{
+    storageDirectorySlot() = directory;
+    standard().reload();
+}
+
+fs::path UserDefaults::storageFile()
+{
+    auto& slot = storageDirectorySlot();
+    return (slot ? *slot : Files::dataDirectory()) / "userdefaults.json";
+}
+
+std::optional<std::string> UserDefaults::dataForKey(const std::string& key) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_object())
+        return std::nullopt;
+    auto data = it->find(kDataKey);
+    if (data == it->end() || !data->is_string())
+        return std::nullopt;
+    return base64Decode(data->get<std::string>());
+}
+
+void UserDefaults::setData(const std::string& key, const std::string& bytes)
+{
+    values_[key] = Json { { kDataKey, base64Encode(bytes) } };
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value)
+{
+    values_[key] = value;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const
+{
+    auto it = values_.find(key);
+    return it != values_.end() && it->is_boolean() && it->get<bool>();
+}
+
+void UserDefaults::setBool(const std::string& key, bool value)
+{
+    values_[key] = value;
+}
+
+long long UserDefaults::integerForKey(const std::string& key) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_number_integer())
+        return 0;
+    return it->get<long long>();
+}
+
+void UserDefaults::setInteger(const std::string& key, long long value)
+{
+    values_[key] = value;
+}
+
+bool UserDefaults::hasKey(const std::string& key) const
+{
+    return values_.contains(key);
+}
+
+void UserDefaults::removeObject(const std::string& key)
+{
+    values_.erase(key);
+}
+
+bool UserDefaults::synchronize()
+{
+    auto file = storageFile();
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    // Broken UTF-8 from outside must not make the store unwritable.
+    auto text = values_.dump(2, ' ', false, Json::error_handler_t::replace);
+    return Files::writeFileAtomically(file, text);
+}
+
+void UserDefaults::reload()
+{
+    values_ = loadStore();
+}
+
+}

@@ -1,0 +1,412 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/runtime/RunLoop.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+
+// How transfers run: send() queues a job and wakes the one worker thread,
+// which owns a libcurl multi handle and everything added to it. The worker is
+// started by the first send and lives until shutdown(), which lets it finish
+// the transfers in flight (each one ends by its own time-out at the latest)
+// and then joins it. Each finished transfer posts its outcome to the main
+// loop before it stops counting as the loop's external work, so
+// RunLoop::settle never sees "idle" while an outcome is on its way.
+//
+// The synchronous request does not use the worker at all: it runs its own
+// easy handle on the calling thread, so it works even when that thread is
+// the main thread and the main loop is not running.
+
+namespace platform {
+
+namespace {
+
+void initializeCurlOnce()
+{
+    // Global state stays for the life of the process: libcurl's global
+    // clean-up is not safe while any other thread might still use it.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::atomic<double> defaultTimeoutSeconds { 60.0 };
+
+// One request in the hands of libcurl. Held by pointer so that the buffers
+// libcurl reads from and writes to never move.
+struct Transfer {
+    HttpRequest request;
+    HttpClient::Completion completion;
+    HttpClient::Failure failure;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string responseBody;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (headers)
+            curl_slist_free_all(headers);
+    }
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<Transfer*>(user)->responseBody.append(data, size * count);
+    return size * count;
+}
+
+void configure(Transfer& transfer, double timeoutSeconds)
+{
+    auto* easy = curl_easy_init();
+    transfer.easy = easy;
+    auto& request = transfer.request;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, timeoutSeconds * 1000.0)));
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+
+    if (request.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        if (request.method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+
+    // libcurl holds large bodies back for a "100 Continue" first, which only
+    // costs a round trip (or a second of waiting) on servers that skip it.
+    transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    if (!request.contentType.empty())
+        transfer.headers = curl_slist_append(transfer.headers, ("Content-Type: " + request.contentType).c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+}
+
+// The outcome of a finished transfer: a response for any status, or an error.
+struct Outcome {
+    std::optional<HttpResponse> response;
+    HttpError error;
+};
+
+Outcome outcomeOf(Transfer& transfer, CURLcode code)
+{
+    Outcome outcome;
+    if (code != CURLE_OK) {
+        outcome.error.kind = code == CURLE_OPERATION_TIMEDOUT ? HttpError::Kind::TimedOut : HttpError::Kind::Transport;
+        outcome.error.description = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+        return outcome;
+    }
+    HttpResponse response;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    char* contentType = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
+    if (contentType)
+        response.contentType = contentType;
+    response.body = std::move(transfer.responseBody);
+    outcome.response = std::move(response);
+    return outcome;
+}
+
+double effectiveTimeout(double requested)
+{
+    return requested > 0 ? requested : defaultTimeoutSeconds.load();
+}
+
+class Worker {
+public:
+    static Worker& shared()
+    {
+        // Never destroyed: shutdown() has joined the thread by exit, and a
+        // static destructor racing a late send would be worse than a leak.
+        static auto* worker = new Worker;
+        return *worker;
+    }
+
+    void send(std::unique_ptr<Transfer> transfer)
+    {
+        RunLoop::main().beginExternalWork();
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(transfer));
+        if (active_) {
+            curl_multi_wakeup(multi_);
+            return;
+        }
+        // A worker that has just left its loop may not be joined yet.
+        if (thread_.joinable())
+            thread_.join();
+        multi_ = curl_multi_init();
+        active_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+
+    void shutdown()
+    {
+        std::unique_lock lock(mutex_);
+        if (!thread_.joinable())
+            return;
+        stopping_ = true;
+        if (active_)
+            curl_multi_wakeup(multi_);
+        exited_.wait(lock, [this] { return !active_; });
+        // The thread touches nothing shared after clearing active_.
+        thread_.join();
+        stopping_ = false;
+    }
+
+private:
+    void run()
+    {
+        std::map<CURL*, std::unique_ptr<Transfer>> running;
+        for (;;) {
+            std::deque<std::unique_ptr<Transfer>> arrived;
+            {
+                std::lock_guard lock(mutex_);
+                arrived.swap(pending_);
+                if (stopping_ && arrived.empty() && running.empty()) {
+                    curl_multi_cleanup(multi_);
+                    multi_ = nullptr;
+                    active_ = false;
+                    exited_.notify_all();
+                    return;
+                }
+            }
+            for (auto& transfer : arrived) {
+                configure(*transfer, effectiveTimeout(transfer->request.timeoutSeconds));
+                curl_multi_add_handle(multi_, transfer->easy);
+                running.emplace(transfer->easy, std::move(transfer));
+            }
+            int stillRunning = 0;
+            curl_multi_perform(multi_, &stillRunning);
+            finishDone(running);
+            if (running.empty() && hasWorkOrStop())
+                continue;
+            // Wakes early for new requests and for shutdown.
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    bool hasWorkOrStop()
+    {
+        std::lock_guard lock(mutex_);
+        return stopping_ || !pending_.empty();
+    }
+
+    void finishDone(std::map<CURL*, std::unique_ptr<Transfer>>& running)
+    {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            auto it = running.find(message->easy_handle);
+            if (it == running.end())
+                continue;
+            auto transfer = std::move(it->second);
+            running.erase(it);
+            auto code = message->data.result;
+            curl_multi_remove_handle(multi_, transfer->easy);
+            deliver(*transfer, outcomeOf(*transfer, code));
+        }
+    }
+
+    static void deliver(Transfer& transfer, Outcome outcome)
+    {
+        RunLoop::main().post([completion = std::move(transfer.completion), failure = std::move(transfer.failure),
+                                 outcome = std::move(outcome)] {
+            if (outcome.response) {
+                if (completion)
+                    completion(*outcome.response);
+            } else if (failure) {
+                failure(outcome.error);
+            }
+        });
+        RunLoop::main().endExternalWork();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable exited_;
+    std::deque<std::unique_ptr<Transfer>> pending_;
+    std::thread thread_;
+    CURLM* multi_ = nullptr;
+    bool active_ = false;
+    bool stopping_ = false;
+};
+
+// RFC 3986's unreserved characters, the only ones a form value keeps as is.
+bool isUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
+        || c == '~';
+}
+
+std::string randomBoundary()
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    thread_local std::mt19937_64 engine { std::random_device {}() };
+    std::string boundary = "Boundary+";
+    for (int i = 0; i < 24; ++i)
+        boundary += digits[engine() % 16];
+    return boundary;
+}
+
+// A name or file name inside a quoted header parameter: quotes and line
+// breaks would end the header early, so they are escaped the way browsers do.
+std::string quotedParameter(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += "%22";
+        else if (c == '\r')
+            quoted += "%0D";
+        else if (c == '\n')
+            quoted += "%0A";
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}
+
+std::string HttpResponse::mediaType() const
+{
+    auto end = contentType.find(';');
+    auto type = contentType.substr(0, end);
+    auto first = type.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    auto last = type.find_last_not_of(" \t");
+    type = type.substr(first, last - first + 1);
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
+    return type;
+}
+
+HttpRequest HttpRequest::form(const std::string& url, const Params& params)
+{
+    HttpRequest request;
+    request.url = url;
+    request.body = HttpClient::formBody(params);
+    request.contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    return request;
+}
+
+HttpRequest HttpRequest::multipart(const std::string& url, const std::vector<MultipartPart>& parts)
+{
+    // The boundary must appear in no part; a random one of 24 hex digits
+    // practically never does, but checking costs little.
+    std::string boundary;
+    do {
+        boundary = randomBoundary();
+    } while (std::any_of(parts.begin(), parts.end(), [&](const MultipartPart& part) {
+        return part.data.find(boundary) != std::string::npos;
+    }));
+
+    std::string body;
+    for (auto& part : parts) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=" + quotedParameter(part.name);
+        if (part.isFile()) {
+            body += "; filename=" + quotedParameter(part.fileName) + "\r\n";
+            body += "Content-Type: " + (part.contentType.empty() ? std::string("application/octet-stream") : part.contentType);
+        }
+        body += "\r\n\r\n";
+        body += part.data;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+
+    HttpRequest request;
+    request.url = url;
+    request.body = std::move(body);
+    request.contentType = "multipart/form-data; boundary=" + boundary;
+    return request;
+}
+
+void HttpClient::send(HttpRequest request, Completion completion, Failure failure)
+{
+    initializeCurlOnce();
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->completion = std::move(completion);
+    transfer->failure = std::move(failure);
+    Worker::shared().send(std::move(transfer));
+}
+
+std::optional<HttpResponse> HttpClient::sendSynchronously(HttpRequest request, double timeoutSeconds, HttpError* error)
+{
+    initializeCurlOnce();
+    Transfer transfer;
+    transfer.request = std::move(request);
+    configure(transfer, effectiveTimeout(timeoutSeconds));
+    auto outcome = outcomeOf(transfer, curl_easy_perform(transfer.easy));
+    if (!outcome.response && error)
+        *error = outcome.error;
+    return outcome.response;
+}
+
+double HttpClient::defaultTimeout()
+{
+    return defaultTimeoutSeconds.load();
+}
+
+void HttpClient::setDefaultTimeout(double seconds)
+{
+    defaultTimeoutSeconds.store(seconds);
+}
+
+std::string HttpClient::formEncode(const std::string& text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (unsigned char c : text) {
+        if (isUnreserved(c)) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += digits[c >> 4];
+            encoded += digits[c & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string HttpClient::formBody(const Params& params)
+{
+    std::string body;
+    for (auto& [key, value] : params) {
+        if (!body.empty())
+            body += '&';
+        body += formEncode(key) + '=' + formEncode(value);
+    }
+    return body;
+}
+
+void HttpClient::shutdown()
+{
+    Worker::shared().shutdown();
+}
+
+}

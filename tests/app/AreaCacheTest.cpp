@@ -1,0 +1,178 @@
+#include "support/app/AppFixture.h"
+
+#include "app/FHMessageTool.h"
+#include "platform/foundation/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sqlite3.h>
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<JTCarHouseModel> area(const std::string& id, const std::string& prefix, const std::string& letter,
+    const std::string& carorg, Text frameno = "100", Text engineno = "6")
+{
+    auto a = std::make_shared<JTCarHouseModel>();
+    a->id = id;
+    a->province = "上海";
+    a->city = "上海";
+    a->lsprefix = prefix;
+    a->lsnum = letter;
+    a->carorg = carorg;
+    a->frameno = frameno;
+    a->engineno = engineno;
+    return a;
+}
+
+std::vector<std::string> ids(const RecordList<JTCarHouseModel>& areas)
+{
+    std::vector<std::string> out;
+    for (auto& a : areas)
+        out.push_back(a->id.str());
+    return out;
+}
+
+class AreaCacheTest : public AppFixture {
+protected:
+    std::filesystem::path databasePath() const { return Files::documentsDirectory() / "message.sqlite"; }
+};
+
+TEST_F(AreaCacheTest, EmptyCacheGivesNothing)
+{
+    EXPECT_TRUE(FHMessageTool::allData().empty());
+    EXPECT_TRUE(FHMessageTool::CarorgOrFrameno("沪", "A").empty());
+    EXPECT_TRUE(std::filesystem::exists(databasePath()));
+}
+
+TEST_F(AreaCacheTest, AllDataComesBackHighestIdFirstWithEveryField)
+{
+    FHMessageTool::addData({ area("3", "沪", "A", "SH01"), area("10", "苏", "E", "JS05", "6", "0"), area("7", "浙", "A", "ZJ01") });
+    auto all = FHMessageTool::allData();
+    EXPECT_EQ(ids(all), (std::vector<std::string> { "10", "7", "3" }));
+    EXPECT_EQ(*all[0], *area("10", "苏", "E", "JS05", "6", "0"));
+}
+
+TEST_F(AreaCacheTest, KnownIdsAreNeverInsertedTwiceNorUpdated)
+{
+    FHMessageTool::addData({ area("5", "沪", "A", "OLD"), area("5", "沪", "B", "DUP") });
+    FHMessageTool::addData({ area("5", "沪", "A", "NEW") });
+    auto all = FHMessageTool::allData();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->carorg, "OLD");
+    EXPECT_EQ(all[0]->lsnum, "A");
+}
+
+TEST_F(AreaCacheTest, MissingFieldIsStoredAsNullAndReadBackEmpty)
+{
+    FHMessageTool::addData({ area("1", "沪", "A", "SH", Text(), "6") });
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT frameno IS NULL, engineno FROM messagelist", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+
+    auto all = FHMessageTool::allData();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(all[0]->frameno.hasValue());
+    EXPECT_EQ(all[0]->frameno, "");
+}
+
+TEST_F(AreaCacheTest, TableIsCreatedWithTheAgreedStatement)
+{
+    FHMessageTool::allData();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name='messagelist'", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+        "CREATE TABLE messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text)");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(AreaCacheTest, CarorgOrFramenoListsMatchingRowsInInsertionOrder)
+{
+    FHMessageTool::addData({ area("9", "沪", "A", "SH09", "100"), area("2", "沪", "B", "SH02", "6"), area("4", "沪", "A", "SH04", "0") });
+    EXPECT_EQ(FHMessageTool::CarorgOrFrameno("沪", "A"), (std::vector<std::string> { "SH09", "100", "SH04", "0" }));
+    EXPECT_EQ(FHMessageTool::CarorgOrFrameno("沪", "B"), (std::vector<std::string> { "SH02", "6" }));
+    EXPECT_TRUE(FHMessageTool::CarorgOrFrameno("沪", "C").empty());
+}
+
+TEST_F(AreaCacheTest, QuoteInAPlateCharacterGivesAnEmptyResultNotABrokenStatement)
+{
+    FHMessageTool::addData({ area("1", "沪", "A", "SH01") });
+    EXPECT_TRUE(FHMessageTool::CarorgOrFrameno("沪'", "A").empty());
+    EXPECT_TRUE(FHMessageTool::CarorgOrFrameno("' OR '1'='1", "' OR '1'='1").empty());
+    EXPECT_EQ(FHMessageTool::allData().size(), 1u);
+}
+
+TEST_F(AreaCacheTest, IdIsTakenByItsLeadingDigits)
+{
+    FHMessageTool::addData({ area("12abc", "沪", "A", "X"), area("abc", "沪", "B", "Y") });
+    EXPECT_EQ(ids(FHMessageTool::allData()), (std::vector<std::string> { "12", "0" }));
+}
+
+TEST_F(AreaCacheTest, RemoveOneAndRemoveAll)
+{
+    FHMessageTool::addData({ area("1", "沪", "A", "a"), area("2", "沪", "B", "b"), area("3", "沪", "C", "c") });
+    FHMessageTool::removeOneData("2");
+    EXPECT_EQ(ids(FHMessageTool::allData()), (std::vector<std::string> { "3", "1" }));
+    FHMessageTool::removeAllData();
+    EXPECT_TRUE(FHMessageTool::allData().empty());
+}
+
+TEST_F(AreaCacheTest, CacheSurvivesReopening)
+{
+    FHMessageTool::addData({ area("1", "沪", "A", "a") });
+    FHMessageTool::closeDatabase();
+    EXPECT_EQ(FHMessageTool::allData().size(), 1u);
+}
+
+TEST_F(AreaCacheTest, UnopenableDatabaseGivesEmptyResultsAndDropsInserts)
+{
+    FHMessageTool::closeDatabase();
+    std::ofstream(databasePath(), std::ios::binary) << std::string(4096, 'x');
+    FHMessageTool::addData({ area("1", "沪", "A", "a") });
+    EXPECT_TRUE(FHMessageTool::allData().empty());
+    EXPECT_TRUE(FHMessageTool::CarorgOrFrameno("沪", "A").empty());
+    FHMessageTool::removeAllData();
+    FHMessageTool::removeOneData("1");
+    EXPECT_FALSE(FHMessageTool::isOpen());
+}
+
+TEST_F(AreaCacheTest, AreaListReplyFillsTheCache)
+{
+    server.reply("GetTrafficAdminList.ashx",
+        FakeServer::Reply::envelope(1,
+            Json::array({
+                { { "id", "1" }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", "沪" }, { "lsnum", "A" }, { "carorg", "SH" }, { "frameno", "100" }, { "engineno", "0" } },
+                { { "id", 2 }, { "province", "江苏" }, { "city", "苏州" }, { "lsprefix", "苏" }, { "lsnum", "E" }, { "carorg", "JS" }, { "frameno", nullptr }, { "engineno", "6" } },
+            })));
+    std::size_t handed = 0;
+    FHMessageTool::requestAreas([&](const RecordList<JTCarHouseModel>& areas, int code) { handed = areas.size(); });
+    settle();
+    EXPECT_EQ(handed, 2u);
+    auto all = FHMessageTool::allData();
+    EXPECT_EQ(ids(all), (std::vector<std::string> { "2", "1" }));
+    EXPECT_EQ(all[0]->frameno, "");
+    EXPECT_EQ(FHMessageTool::CarorgOrFrameno("苏", "E"), (std::vector<std::string> { "JS", "" }));
+}
+
+TEST_F(AreaCacheTest, RefusedAreaListChangesNothing)
+{
+    FHMessageTool::addData({ area("1", "沪", "A", "a") });
+    server.reply("GetTrafficAdminList.ashx", FakeServer::Reply::envelope(0, Json::array({ { { "id", "5" } } })));
+    FHMessageTool::requestAreas();
+    settle();
+    EXPECT_EQ(ids(FHMessageTool::allData()), (std::vector<std::string> { "1" }));
+}
+
+}

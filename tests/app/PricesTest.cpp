@@ -1,0 +1,119 @@
+#include "support/app/AppFixture.h"
+
+#include "app/JTPricesTool.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+Json allPrices()
+{
+    return {
+        { "PriceValidateCarSH", "200.00" },
+        { "PriceValidateCarOther", "300.00" },
+        { "PriceValidateCarAdd", "50.00" },
+        { "PriceAppeal", "30.00" },
+        { "PriceTempLicenseSH", "100.00" },
+        { "PriceTempLicenseOther", "150.00" },
+        { "PriceTempLicenseAdd", "20.00" },
+        { "PriceOrderAdd", "10.00" },
+    };
+}
+
+class PricesTest : public AppFixture {
+protected:
+    std::shared_ptr<JTPricesTool> prices() { return JTPricesTool::sharedInstance(); }
+    void loadPrices(const FakeServer::Reply& reply)
+    {
+        server.reply("GetPrices.ashx", reply);
+        JTPricesTool::requestPrices();
+        settle();
+    }
+};
+
+TEST_F(PricesTest, EveryFieldIsEmptyBeforeAnyReply)
+{
+    auto p = prices();
+    for (auto* field : { &p->PriceValidateCarSH, &p->PriceValidateCarOther, &p->PriceValidateCarAdd, &p->PriceAppeal,
+             &p->PriceTempLicenseSH, &p->PriceTempLicenseOther, &p->PriceTempLicenseAdd, &p->PriceOrderAdd, &p->ServicePhone })
+        EXPECT_TRUE(field->empty());
+}
+
+TEST_F(PricesTest, SharedInstanceIsOneInstanceEvenWhenFirstCallsRace)
+{
+    std::vector<std::shared_ptr<JTPricesTool>> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = JTPricesTool::sharedInstance(); });
+    for (auto& t : threads)
+        t.join();
+    for (auto& instance : seen)
+        EXPECT_EQ(instance, seen.front());
+}
+
+TEST_F(PricesTest, SuccessfulReplySetsAllEightPricesAndSendsNoParameters)
+{
+    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    EXPECT_EQ(prices()->PriceValidateCarSH, "200.00");
+    EXPECT_EQ(prices()->PriceAppeal, "30.00");
+    EXPECT_EQ(prices()->PriceOrderAdd, "10.00");
+    ASSERT_TRUE(server.last("GetPrices.ashx"));
+    EXPECT_TRUE(server.last("GetPrices.ashx")->form.empty());
+}
+
+TEST_F(PricesTest, RecordWithoutAPriceEmptiesThatPriceOnly)
+{
+    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    auto partial = allPrices();
+    partial.erase("PriceAppeal");
+    partial["PriceOrderAdd"] = "12.00";
+    loadPrices(FakeServer::Reply::envelope(1, Json::array({ partial })));
+    EXPECT_TRUE(prices()->PriceAppeal.empty());
+    EXPECT_EQ(prices()->PriceOrderAdd, "12.00");
+    EXPECT_EQ(prices()->PriceTempLicenseSH, "100.00");
+}
+
+TEST_F(PricesTest, EmptyListEmptiesAllPrices)
+{
+    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    loadPrices(FakeServer::Reply::envelope(1, Json::array()));
+    EXPECT_TRUE(prices()->PriceValidateCarSH.empty());
+    EXPECT_TRUE(prices()->PriceOrderAdd.empty());
+}
+
+TEST_F(PricesTest, RefusedOrFailedReplyKeepsThePreviousPrices)
+{
+    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    loadPrices(FakeServer::Reply::envelope(0, "维护中"));
+    EXPECT_EQ(prices()->PriceAppeal, "30.00");
+    loadPrices(FakeServer::Reply::withStatus(503, ""));
+    EXPECT_EQ(prices()->PriceAppeal, "30.00");
+}
+
+TEST_F(PricesTest, PricesAndServicePhoneNeverTouchEachOther)
+{
+    server.reply("getservicephone.ashx", FakeServer::Reply::envelope(1, Json::array({ { { "ServicePhoneNumber", "400-820-0000" } } })));
+    JTPricesTool::requestServicePhone();
+    settle();
+    EXPECT_EQ(prices()->ServicePhone, "400-820-0000");
+
+    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    EXPECT_EQ(prices()->ServicePhone, "400-820-0000");
+
+    server.reply("getservicephone.ashx", FakeServer::Reply::envelope(1, Json::array({ { { "ServicePhoneNumber", "021-1234" } } })));
+    JTPricesTool::requestServicePhone();
+    settle();
+    EXPECT_EQ(prices()->ServicePhone, "021-1234");
+    EXPECT_EQ(prices()->PriceValidateCarSH, "200.00");
+
+    server.reply("getservicephone.ashx", FakeServer::Reply::envelope(0, "x"));
+    JTPricesTool::requestServicePhone();
+    settle();
+    EXPECT_EQ(prices()->ServicePhone, "021-1234");
+}
+
+}

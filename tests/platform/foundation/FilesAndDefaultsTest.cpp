@@ -1,0 +1,294 @@
+#include "platform/foundation/Files.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace platform;
+using testing_support::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value)
+        : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(old_); }
+
+private:
+    void set(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Files::setDataDirectory(folder.path()); }
+    TempFolder folder;
+};
+
+TEST_F(FilesTest, SettingTheDataFolderCreatesDocumentsAndMovesTheDefaults)
+{
+    auto data = folder / "nested" / "data";
+    Files::setDataDirectory(data);
+
+    EXPECT_EQ(Files::dataDirectory(), data);
+    EXPECT_EQ(Files::documentsDirectory(), data / "Documents");
+    EXPECT_TRUE(fs::is_directory(data / "Documents"));
+    EXPECT_EQ(UserDefaults::storageFile(), data / "userdefaults.json");
+}
+
+TEST_F(FilesTest, DocumentsFolderIsCreatedAgainWhenMissing)
+{
+    fs::remove_all(folder / "Documents");
+    EXPECT_TRUE(fs::is_directory(Files::documentsDirectory()));
+}
+
+TEST_F(FilesTest, DefaultDataFolderFollowsXdgDataHomeThenHome)
+{
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", (folder / "xdg").string());
+        Files::setDataDirectory({});
+        EXPECT_EQ(Files::dataDirectory(), folder / "xdg" / "carapp");
+        EXPECT_TRUE(fs::is_directory(folder / "xdg" / "carapp" / "Documents"));
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv home("HOME", (folder / "home").string());
+        EXPECT_EQ(Files::dataDirectory(), folder / "home" / ".local" / "share" / "carapp");
+        ScopedEnv emptyXdg("XDG_DATA_HOME", "");
+        EXPECT_EQ(Files::dataDirectory(), folder / "home" / ".local" / "share" / "carapp");
+    }
+    Files::setDataDirectory(folder.path());
+}
+
+TEST_F(FilesTest, ReadFileGivesExactBytesOrNothing)
+{
+    std::string bytes("a\0b\xff\n", 5);
+    TempFolder::write(folder / "blob", bytes);
+
+    EXPECT_EQ(Files::readFile(folder / "blob"), bytes);
+    EXPECT_EQ(Files::readFile(folder / "missing"), std::nullopt);
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
+{
+    auto file = folder / "state.json";
+    TempFolder::write(file, "old contents that are longer");
+
+    ASSERT_TRUE(Files::writeFileAtomically(file, "new"));
+    EXPECT_EQ(Files::readFile(file), "new");
+    ASSERT_TRUE(Files::writeFileAtomically(file, ""));
+    EXPECT_EQ(Files::readFile(file), "");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string> { "Documents", "state.json" }));
+}
+
+TEST_F(FilesTest, AtomicWriteFailsCleanly)
+{
+    // The target is a folder: the rename fails after the bytes were written.
+    fs::create_directories(folder / "taken" / "inside");
+    EXPECT_FALSE(Files::writeFileAtomically(folder / "taken", "x"));
+    EXPECT_TRUE(fs::is_directory(folder / "taken" / "inside"));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string> { "Documents", "taken" }));
+
+    EXPECT_FALSE(Files::writeFileAtomically(folder / "no-such-folder" / "file", "x"));
+}
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Files::setDataDirectory(folder.path()); }
+    UserDefaults& defaults() { return UserDefaults::standard(); }
+    nlohmann::json fileJson()
+    {
+        auto bytes = Files::readFile(folder / "userdefaults.json");
+        return bytes ? nlohmann::json::parse(*bytes) : nlohmann::json();
+    }
+    TempFolder folder;
+};
+
+TEST_F(UserDefaultsTest, EveryKindOfValueSurvivesSynchronizeAndReload)
+{
+    std::string bytes("\x00\x01\xfe\xff", 4);
+    defaults().setString("UserID", "沪A12345");
+    defaults().setData("UserModel", bytes);
+    defaults().setBool("FirstLaunch", true);
+    defaults().setInteger("Count", -1234567890123);
+    ASSERT_TRUE(defaults().synchronize());
+
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("UserID"), "沪A12345");
+    EXPECT_EQ(defaults().dataForKey("UserModel"), bytes);
+    EXPECT_TRUE(defaults().boolForKey("FirstLaunch"));
+    EXPECT_EQ(defaults().integerForKey("Count"), -1234567890123);
+    EXPECT_FALSE(defaults().hasKey("Missing"));
+}
+
+TEST_F(UserDefaultsTest, ReloadForgetsWhatWasNotSynchronized)
+{
+    defaults().setString("Kept", "1");
+    ASSERT_TRUE(defaults().synchronize());
+    defaults().setString("Lost", "2");
+    defaults().removeObject("Kept");
+
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("Kept"), "1");
+    EXPECT_FALSE(defaults().hasKey("Lost"));
+}
+
+TEST_F(UserDefaultsTest, RemovedKeysStayRemovedOnDisk)
+{
+    defaults().setBool("Flag", true);
+    ASSERT_TRUE(defaults().synchronize());
+    defaults().removeObject("Flag");
+    ASSERT_TRUE(defaults().synchronize());
+
+    defaults().reload();
+    EXPECT_FALSE(defaults().hasKey("Flag"));
+    EXPECT_FALSE(defaults().boolForKey("Flag"));
+}
+
+TEST_F(UserDefaultsTest, DataIsStoredAsBase64UnderADataMarker)
+{
+    struct Case {
+        std::string bytes;
+        std::string base64;
+    };
+    const Case cases[] = {
+        { "", "" },
+        { "f", "Zg==" },
+        { "fo", "Zm8=" },
+        { "foo", "Zm9v" },
+        { "foob", "Zm9vYg==" },
+        { "fooba", "Zm9vYmE=" },
+        { std::string("\xff\xfe\x00\x3e\x3f", 5), "//4APj8=" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.base64);
+        defaults().setData("Blob", c.bytes);
+        ASSERT_TRUE(defaults().synchronize());
+        EXPECT_EQ(fileJson()["Blob"], (nlohmann::json { { "$data", c.base64 } }));
+        defaults().reload();
+        EXPECT_EQ(defaults().dataForKey("Blob"), c.bytes);
+    }
+}
+
+TEST_F(UserDefaultsTest, BrokenDataValuesReadAsNothing)
+{
+    for (auto* value : { R"({"$data": "Zm9"})", R"({"$data": "Z=9v"})", R"({"$data": "Zm9v!A=="})", R"({"$data": 12})", R"({"other": "Zm9v"})" }) {
+        SCOPED_TRACE(value);
+        TempFolder::write(folder / "userdefaults.json", std::string(R"({"Blob": )") + value + "}");
+        defaults().reload();
+        EXPECT_EQ(defaults().dataForKey("Blob"), std::nullopt);
+        EXPECT_TRUE(defaults().hasKey("Blob"));
+    }
+}
+
+TEST_F(UserDefaultsTest, UnreadableOrCorruptFilesStartEmpty)
+{
+    const std::string contents[] = { "", "not json", "{\"UserID\": ", "[\"UserID\", 1]", "\"text\"", "42", std::string("\xff\x00\x13", 3) };
+    for (auto& content : contents) {
+        SCOPED_TRACE(content);
+        defaults().setString("Stale", "x");
+        TempFolder::write(folder / "userdefaults.json", content);
+        defaults().reload();
+        EXPECT_FALSE(defaults().hasKey("Stale"));
+        EXPECT_FALSE(defaults().hasKey("UserID"));
+        // The store is usable again straight away.
+        defaults().setString("UserID", "1");
+        ASSERT_TRUE(defaults().synchronize());
+        defaults().reload();
+        EXPECT_EQ(defaults().stringForKey("UserID"), "1");
+    }
+
+    fs::remove(folder / "userdefaults.json");
+    fs::create_directory(folder / "userdefaults.json");
+    defaults().reload();
+    EXPECT_FALSE(defaults().hasKey("UserID"));
+    EXPECT_FALSE(defaults().synchronize());
+}
+
+TEST_F(UserDefaultsTest, ValuesOfAnotherTypeReadAsEmpty)
+{
+    defaults().setString("String", "1");
+    defaults().setBool("Bool", true);
+    defaults().setInteger("Integer", 1);
+    defaults().setData("Data", "1");
+
+    for (auto* key : { "Bool", "Integer", "Data" })
+        EXPECT_EQ(defaults().stringForKey(key), std::nullopt) << key;
+    for (auto* key : { "String", "Integer", "Data" })
+        EXPECT_FALSE(defaults().boolForKey(key)) << key;
+    for (auto* key : { "String", "Bool", "Data" })
+        EXPECT_EQ(defaults().integerForKey(key), 0) << key;
+    for (auto* key : { "String", "Bool", "Integer" })
+        EXPECT_EQ(defaults().dataForKey(key), std::nullopt) << key;
+}
+
+TEST_F(UserDefaultsTest, MovingToAnotherFolderLoadsThatFolder)
+{
+    TempFolder other;
+    TempFolder::write(other / "userdefaults.json", R"({"UserID": "2", "Logged": true})");
+    defaults().setString("UserID", "1");
+    defaults().setString("Unsaved", "x");
+    ASSERT_TRUE(defaults().synchronize());
+    defaults().setString("Unsaved", "y");
+
+    UserDefaults::setStorageDirectory(other.path());
+    EXPECT_EQ(defaults().stringForKey("UserID"), "2");
+    EXPECT_TRUE(defaults().boolForKey("Logged"));
+
+    Files::setDataDirectory(folder.path());
+    EXPECT_EQ(defaults().stringForKey("UserID"), "1");
+    EXPECT_EQ(defaults().stringForKey("Unsaved"), "x");
+    EXPECT_FALSE(defaults().hasKey("Logged"));
+}
+
+TEST_F(UserDefaultsTest, SynchronizeCreatesAMissingFolderAndReportsFailure)
+{
+    UserDefaults::setStorageDirectory(folder / "later" / "here");
+    defaults().setString("K", "v");
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_TRUE(fs::exists(folder / "later" / "here" / "userdefaults.json"));
+
+    TempFolder::write(folder / "plain-file", "");
+    UserDefaults::setStorageDirectory(folder / "plain-file" / "sub");
+    defaults().setString("K", "v");
+    EXPECT_FALSE(defaults().synchronize());
+}
+
+TEST_F(UserDefaultsTest, BrokenUtf8StillSynchronizes)
+{
+    defaults().setString("Name", "ab\xff");
+    EXPECT_TRUE(defaults().synchronize());
+    defaults().reload();
+    EXPECT_TRUE(defaults().hasKey("Name"));
+}
+
+}

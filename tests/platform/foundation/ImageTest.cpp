@@ -1,0 +1,190 @@
+#include "platform/foundation/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+// A picture with detail in every pixel, so JPEG quality shows in the size.
+std::vector<std::uint8_t> noisyPixels(int width, int height)
+{
+    std::vector<std::uint8_t> rgba;
+    unsigned seed = 12345;
+    for (int i = 0; i < width * height; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1103515245 + 12345;
+            rgba.push_back(static_cast<std::uint8_t>(seed >> 16));
+        }
+        rgba.push_back(255);
+    }
+    return rgba;
+}
+
+bool startsWith(const std::string& bytes, const std::string& prefix)
+{
+    return bytes.compare(0, prefix.size(), prefix) == 0;
+}
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+TEST(ImageTest, NamedAssetsAcceptScaleSuffixAndExtension)
+{
+    for (auto* name : { "login_09", "login_09@2x", "login_09.png", "login_09@2x.png" }) {
+        SCOPED_TRACE(name);
+        auto image = Image::named(name);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->name(), "login_09");
+        EXPECT_EQ(image->size(), (Size { 12, 20 }));
+        EXPECT_EQ(image->scale(), 2);
+        EXPECT_EQ(image->pixelWidth(), 24);
+        EXPECT_EQ(image->pixelHeight(), 40);
+    }
+    for (auto* name : { "", "login", "login_09@3x", "login_09.jpg", "Login_09", "login_09.png@2x" })
+        EXPECT_EQ(Image::named(name), nullptr) << name;
+}
+
+TEST(ImageTest, NamedAssetsArePlainLightGreyPictures)
+{
+    auto image = Image::named("nopicture_01");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size { 100, 75 }));
+    ASSERT_EQ(image->rgba().size(), 200u * 150u * 4u);
+    const auto* first = image->rgba().data();
+    EXPECT_GT(first[0], 180);
+    EXPECT_LT(first[0], 255);
+    EXPECT_EQ(first[0], first[1]);
+    EXPECT_EQ(first[1], first[2]);
+    EXPECT_EQ(first[3], 255);
+    for (std::size_t i = 4; i < image->rgba().size(); ++i)
+        ASSERT_EQ(image->rgba()[i], first[i % 4]) << "byte " << i;
+}
+
+TEST(ImageTest, RegisteredAssetsJoinTheTable)
+{
+    EXPECT_EQ(Image::named("test_only_asset"), nullptr);
+    Image::registerAsset("test_only_asset", { 7.5, 3 });
+    auto image = Image::named("test_only_asset@2x.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 15);
+    EXPECT_EQ(image->pixelHeight(), 6);
+
+    // Registering a known name again replaces its size.
+    Image::registerAsset("test_only_asset", { 1, 2 });
+    EXPECT_EQ(Image::named("test_only_asset")->size(), (Size { 1, 2 }));
+}
+
+TEST(ImageTest, BitmapsMustHoldFourBytesPerPixel)
+{
+    EXPECT_TRUE(Image::fromBitmap(2, 1, std::vector<std::uint8_t>(8)));
+    EXPECT_EQ(Image::fromBitmap(2, 1, std::vector<std::uint8_t>(7)), nullptr);
+    EXPECT_EQ(Image::fromBitmap(-2, -1, std::vector<std::uint8_t>(8)), nullptr);
+
+    auto image = Image::fromBitmap(4, 2, std::vector<std::uint8_t>(32), 2);
+    EXPECT_EQ(image->size(), (Size { 2, 1 }));
+    EXPECT_EQ(image->name(), "");
+}
+
+TEST(ImageTest, SolidFillsEveryPixelWithTheColour)
+{
+    auto image = Image::solid(3, 2, Color::rgb(255, 128, 0, 0.5));
+    ASSERT_TRUE(image);
+    std::vector<std::uint8_t> expected;
+    for (int i = 0; i < 6; ++i)
+        expected.insert(expected.end(), { 255, 128, 0, 128 });
+    EXPECT_EQ(image->rgba(), expected);
+}
+
+TEST(ImageTest, PngRoundTripIsExact)
+{
+    std::vector<std::uint8_t> pixels {
+        255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
+        1, 2, 3, 4, 250, 251, 252, 253, 9, 99, 199, 255,
+    };
+    auto image = Image::fromBitmap(3, 2, pixels);
+    auto png = image->pngData();
+    EXPECT_TRUE(startsWith(png, kPngSignature));
+
+    auto decoded = Image::fromData(png, 2);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 3);
+    EXPECT_EQ(decoded->pixelHeight(), 2);
+    EXPECT_EQ(decoded->scale(), 2);
+    EXPECT_EQ(decoded->rgba(), pixels);
+}
+
+TEST(ImageTest, JpegRoundTripKeepsTheColourAndDropsAlpha)
+{
+    auto image = Image::solid(16, 8, Color::rgb(200, 40, 90, 0.5));
+    auto jpeg = image->jpegData(0.9);
+    ASSERT_GE(jpeg.size(), 4u);
+    EXPECT_TRUE(startsWith(jpeg, "\xFF\xD8"));
+    EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+
+    auto decoded = Image::fromData(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 16);
+    EXPECT_EQ(decoded->pixelHeight(), 8);
+    const int expected[] = { 200, 40, 90, 255 };
+    for (std::size_t i = 0; i < decoded->rgba().size(); ++i)
+        ASSERT_NEAR(decoded->rgba()[i], expected[i % 4], 3) << "byte " << i;
+}
+
+TEST(ImageTest, JpegQualityIsClampedAndChangesTheSize)
+{
+    auto image = Image::fromBitmap(64, 64, noisyPixels(64, 64));
+    auto low = image->jpegData(0.1);
+    auto high = image->jpegData(0.9);
+    EXPECT_LT(low.size(), high.size() / 2);
+    EXPECT_EQ(image->jpegData(-1), image->jpegData(0));
+    EXPECT_EQ(image->jpegData(7), image->jpegData(1));
+    EXPECT_NE(image->jpegData(0.5), image->jpegData(0.6));
+}
+
+TEST(ImageTest, EmptyImagesEncodeToNothing)
+{
+    auto empty = Image::fromBitmap(0, 0, {});
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->jpegData(1), "");
+    EXPECT_EQ(empty->pngData(), "");
+}
+
+TEST(ImageTest, BytesThatAreNotAnImageGiveNothing)
+{
+    auto png = Image::solid(4, 4, Color::white())->pngData();
+    auto jpeg = Image::solid(4, 4, Color::white())->jpegData(0.5);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "empty", "" },
+        { "text", "GIF89a not really" },
+        { "jpeg marker only", "\xFF\xD8" },
+        { "jpeg marker then junk", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, 'x') },
+        { "png signature only", kPngSignature },
+        { "png signature then junk", kPngSignature + std::string(64, 'x') },
+        { "png cut short", png.substr(0, png.size() / 2) },
+        { "png with a broken header", png.substr(0, 16) + std::string(4, '\xFF') + png.substr(20) },
+        { "jpeg without its frame", jpeg.substr(0, 20) },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(Image::fromData(c.bytes), nullptr) << c.what;
+}
+
+TEST(ImageTest, ResizableCopiesTheImageWithCaps)
+{
+    auto original = Image::named("home_06");
+    ASSERT_TRUE(original);
+    auto stretched = original->resizable({ 1, 2, 3, 4 });
+    EXPECT_NE(stretched, original);
+    EXPECT_EQ(stretched->capInsets(), (EdgeInsets { 1, 2, 3, 4 }));
+    EXPECT_EQ(stretched->name(), "home_06");
+    EXPECT_EQ(stretched->size(), original->size());
+    EXPECT_EQ(stretched->rgba(), original->rgba());
+    EXPECT_EQ(original->capInsets(), EdgeInsets {});
+}
+
+}

@@ -1,0 +1,356 @@
+#include "NetTestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A loopback port that nothing listens on: bound, read back, released.
+int unusedPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string randomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes)
+        byte = static_cast<char>(engine() & 0xFF);
+    return bytes;
+}
+
+class HttpClientTest : public NetTest { };
+
+TEST_F(HttpClientTest, FormFieldsArriveDecodedAsSent)
+{
+    Params params {
+        { "NickName", "张三 李四" },
+        { "Address", "北京市朝阳区 1号" },
+        { "Query", "a&b=c" },
+        { "Sum", "1+1 = 2" },
+        { "Padded", "  both ends  " },
+        { "Empty", "" },
+        { "Key & = +", "value" },
+        { "Symbols", "%20%zz/?#~'\"" },
+    };
+    auto outcome = send(HttpRequest::form(url("ChangeUserInfo.ashx"), params));
+    settle();
+
+    ASSERT_EQ(outcome->completions, 1);
+    auto received = server.last("ChangeUserInfo.ashx");
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->method, "POST");
+    EXPECT_EQ(received->contentType, "application/x-www-form-urlencoded; charset=utf-8");
+    EXPECT_EQ(received->form, (std::map<std::string, std::string>(params.begin(), params.end())));
+}
+
+TEST_F(HttpClientTest, NoParamsPostsAnEmptyBody)
+{
+    auto outcome = send(HttpRequest::form(url("GetPrices.ashx"), {}));
+    settle();
+
+    ASSERT_EQ(outcome->completions, 1);
+    auto received = server.last("GetPrices.ashx");
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->method, "POST");
+    EXPECT_EQ(received->body, "");
+    EXPECT_TRUE(received->form.empty());
+}
+
+TEST_F(HttpClientTest, MultipartKeepsPartOrderNamesAndExactBytes)
+{
+    std::string jpegLike("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\r\n--\r\n\x00\xFF\xD9", 22);
+    std::vector<MultipartPart> parts {
+        { "UserID", "42", "", "" },
+        { "Remark", "备注 & \"quoted\"\r\nsecond line", "", "" },
+        { "ImageCode", "20160301090507123", "", "" },
+        { "img", jpegLike, "1img.png", "image/jpeg" },
+        { "img", "", "2img.png", "image/jpeg" },
+        { "img", randomBytes(200'000, 7), "3img.png", "application/octet-stream" },
+    };
+    auto outcome = send(HttpRequest::multipart(url("UploadImage.ashx"), parts));
+    settle();
+
+    ASSERT_EQ(outcome->completions, 1);
+    auto received = server.last("UploadImage.ashx");
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->contentType.rfind("multipart/form-data; boundary=", 0), 0u) << received->contentType;
+    ASSERT_EQ(received->parts.size(), parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE("part " + std::to_string(i));
+        EXPECT_EQ(received->parts[i].name, parts[i].name);
+        EXPECT_EQ(received->parts[i].fileName, parts[i].fileName);
+        EXPECT_EQ(received->parts[i].contentType, parts[i].contentType);
+        EXPECT_TRUE(received->parts[i].bytes == parts[i].data) << "bytes differ";
+    }
+    EXPECT_EQ(received->field("UserID"), "42");
+    EXPECT_EQ(received->field("Remark"), parts[1].data);
+    EXPECT_FALSE(received->hasField("img"));
+}
+
+TEST_F(HttpClientTest, MultipartWithTextPartsOnly)
+{
+    auto outcome = send(HttpRequest::multipart(url("UploadImage.ashx"), { { "UserID", "42", "", "" } }));
+    settle();
+
+    ASSERT_EQ(outcome->completions, 1);
+    auto received = server.last("UploadImage.ashx");
+    ASSERT_TRUE(received);
+    ASSERT_EQ(received->parts.size(), 1u);
+    EXPECT_EQ(received->field("UserID"), "42");
+    EXPECT_TRUE(received->fileParts().empty());
+}
+
+TEST_F(HttpClientTest, EveryHttpStatusReachesTheCompletion)
+{
+    struct Case {
+        int status;
+        std::string body;
+    };
+    for (auto& c : std::vector<Case> { { 200, R"({"Code":1,"Result":"ok"})" }, { 404, "not here" },
+             { 500, R"({"Code":1,"Result":"ok"})" } }) {
+        SCOPED_TRACE(c.status);
+        server.reply("Status.ashx", Reply::withStatus(c.status, c.body));
+        auto outcome = send(HttpRequest::form(url("Status.ashx"), {}));
+        settle();
+        EXPECT_EQ(outcome->completions, 1);
+        EXPECT_EQ(outcome->failures, 0);
+        EXPECT_EQ(outcome->response.status, c.status);
+        EXPECT_EQ(outcome->response.body, c.body);
+    }
+}
+
+TEST_F(HttpClientTest, ContentTypeIsKeptWithItsParameters)
+{
+    server.reply("GetUserInfo.ashx", Reply::raw(R"({"Code":1})", "Text/HTML; charset=UTF-8"));
+    auto outcome = send(HttpRequest::form(url("GetUserInfo.ashx"), {}));
+    settle();
+
+    ASSERT_EQ(outcome->completions, 1);
+    EXPECT_EQ(outcome->response.contentType, "Text/HTML; charset=UTF-8");
+    EXPECT_EQ(outcome->response.mediaType(), "text/html");
+    EXPECT_EQ(outcome->response.body, R"({"Code":1})");
+}
+
+TEST_F(HttpClientTest, SlowServerTimesOutWithoutCompletion)
+{
+    // Both ways of shortening the time-out: the client's default and the
+    // request's own (which wins over a long default).
+    struct Case {
+        const char* name;
+        double defaultTimeout;
+        double requestTimeout;
+    };
+    for (auto& c : std::vector<Case> { { "default", 0.3, 0 }, { "request", 60, 0.3 } }) {
+        SCOPED_TRACE(c.name);
+        HttpClient::setDefaultTimeout(c.defaultTimeout);
+        server.reply("Slow.ashx", Reply::envelope(1, "late").delayed(10));
+        auto request = HttpRequest::form(url("Slow.ashx"), {});
+        request.timeoutSeconds = c.requestTimeout;
+
+        auto start = std::chrono::steady_clock::now();
+        auto outcome = send(request);
+        settle();
+
+        EXPECT_LT(secondsSince(start), 5);
+        EXPECT_EQ(outcome->completions, 0);
+        ASSERT_EQ(outcome->failures, 1);
+        EXPECT_EQ(outcome->error.kind, HttpError::Kind::TimedOut);
+        EXPECT_FALSE(outcome->error.description.empty());
+    }
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsATransportFailure)
+{
+    auto outcome = send(HttpRequest::form("http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/Login.ashx", {}));
+    settle();
+
+    EXPECT_EQ(outcome->completions, 0);
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.kind, HttpError::Kind::Transport);
+    EXPECT_FALSE(outcome->error.description.empty());
+}
+
+TEST_F(HttpClientTest, OutcomesRunOnTheMainThreadOnlyWhenTheLoopRuns)
+{
+    auto outcome = send(HttpRequest::form(url("GetUserInfo.ashx"), {}));
+    auto failed = send(HttpRequest::form("http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/X.ashx", {}));
+    EXPECT_EQ(RunLoop::main().externalWorkInFlight(), 2);
+
+    // Let both transfers finish on the worker without running the loop.
+    auto start = std::chrono::steady_clock::now();
+    while (RunLoop::main().externalWorkInFlight() > 0 && secondsSince(start) < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(RunLoop::main().externalWorkInFlight(), 0);
+    EXPECT_EQ(outcome->completions, 0);
+    EXPECT_EQ(failed->failures, 0);
+
+    settle();
+    EXPECT_EQ(outcome->completions, 1);
+    EXPECT_EQ(failed->failures, 1);
+    EXPECT_EQ(outcome->thread, std::this_thread::get_id());
+    EXPECT_EQ(failed->thread, std::this_thread::get_id());
+}
+
+TEST_F(HttpClientTest, ManyRequestsInFlightEachCompleteOnceWithTheirOwnReply)
+{
+    constexpr int count = 40;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (int i = 0; i < count; ++i) {
+        auto handler = "H" + std::to_string(i) + ".ashx";
+        // Replies come back in reverse order of sending.
+        server.reply(handler, Reply::raw("reply " + std::to_string(i)).delayed(0.02 * (count - i)));
+        outcomes.push_back(send(HttpRequest::form(url(handler), { { "Index", std::to_string(i) } })));
+    }
+    auto start = std::chrono::steady_clock::now();
+    settle();
+
+    // Served side by side, not one after another (which takes 16 s).
+    EXPECT_LT(secondsSince(start), 8);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outcomes[i]->completions, 1);
+        EXPECT_EQ(outcomes[i]->failures, 0);
+        EXPECT_EQ(outcomes[i]->response.body, "reply " + std::to_string(i));
+        auto received = server.last("H" + std::to_string(i) + ".ashx");
+        ASSERT_TRUE(received);
+        EXPECT_EQ(received->field("Index"), std::to_string(i));
+    }
+    EXPECT_EQ(server.requests().size(), std::size_t(count));
+}
+
+TEST_F(HttpClientTest, LargeBodiesArriveIntactBothWays)
+{
+    auto upload = randomBytes(5 * 1024 * 1024, 1);
+    auto download = randomBytes(5 * 1024 * 1024, 2);
+    server.reply("Big.ashx", Reply::raw(download, "application/octet-stream"));
+    HttpRequest request;
+    request.url = url("Big.ashx");
+    request.body = upload;
+    request.contentType = "application/octet-stream";
+
+    auto outcome = send(request);
+    settle();
+
+    ASSERT_EQ(outcome->completions, 1);
+    EXPECT_TRUE(outcome->response.body == download) << "reply of " << outcome->response.body.size() << " bytes differs";
+    auto received = server.last("Big.ashx");
+    ASSERT_TRUE(received);
+    EXPECT_TRUE(received->body == upload) << "request of " << received->body.size() << " bytes differs";
+}
+
+TEST_F(HttpClientTest, GetFetchesServedFiles)
+{
+    std::string picture("\xFF\xD8\x00\x01\xFF\xD9", 6);
+    server.serveFile("/pictures/car.jpg", picture, "image/jpeg");
+    HttpRequest found;
+    found.url = server.urlFor("/pictures/car.jpg");
+    found.method = "GET";
+    HttpRequest missing = found;
+    missing.url = server.urlFor("/pictures/none.jpg");
+
+    auto foundOutcome = send(found);
+    auto missingOutcome = send(missing);
+    settle();
+
+    ASSERT_EQ(foundOutcome->completions, 1);
+    EXPECT_EQ(foundOutcome->response.status, 200);
+    EXPECT_EQ(foundOutcome->response.mediaType(), "image/jpeg");
+    EXPECT_EQ(foundOutcome->response.body, picture);
+    ASSERT_EQ(missingOutcome->completions, 1);
+    EXPECT_EQ(missingOutcome->response.status, 404);
+    EXPECT_EQ(server.last("car.jpg")->method, "GET");
+}
+
+TEST_F(HttpClientTest, SynchronousRequestNeedsNoRunningLoop)
+{
+    server.reply("GetServicePhone.ashx", Reply::envelope(1, "400-800-0000"));
+    HttpError error;
+    auto response = HttpClient::sendSynchronously(HttpRequest::form(url("GetServicePhone.ashx"), { { "City", "北京" } }), 5, &error);
+
+    ASSERT_TRUE(response) << error.description;
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(response->body)["Result"], "400-800-0000");
+    EXPECT_EQ(server.last("GetServicePhone.ashx")->field("City"), "北京");
+    // Nothing was handed to the main loop.
+    EXPECT_EQ(RunLoop::main().externalWorkInFlight(), 0);
+    EXPECT_FALSE(RunLoop::main().runPending());
+}
+
+TEST_F(HttpClientTest, SynchronousRequestHonoursItsOwnTimeOut)
+{
+    server.reply("Slow.ashx", Reply::envelope(1, "late").delayed(10));
+    HttpError error;
+    auto start = std::chrono::steady_clock::now();
+    auto response = HttpClient::sendSynchronously(HttpRequest::form(url("Slow.ashx"), {}), 0.3, &error);
+
+    EXPECT_FALSE(response);
+    EXPECT_EQ(error.kind, HttpError::Kind::TimedOut);
+    EXPECT_LT(secondsSince(start), 5);
+}
+
+TEST_F(HttpClientTest, SynchronousRefusedConnectionFillsTheError)
+{
+    HttpError error;
+    auto response = HttpClient::sendSynchronously(
+        HttpRequest::form("http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/X.ashx", {}), 5, &error);
+    EXPECT_FALSE(response);
+    EXPECT_EQ(error.kind, HttpError::Kind::Transport);
+    // Without an error to fill it still just returns null.
+    EXPECT_FALSE(HttpClient::sendSynchronously(
+        HttpRequest::form("http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/X.ashx", {}), 5));
+}
+
+TEST_F(HttpClientTest, ShutdownFinishesTransfersInFlightAndTheClientRestarts)
+{
+    server.reply("Slow.ashx", Reply::envelope(1, "done").delayed(0.3));
+    auto first = send(HttpRequest::form(url("Slow.ashx"), {}));
+    HttpClient::shutdown();
+
+    // The outcome was posted before the worker stopped; only the loop runs it.
+    EXPECT_EQ(RunLoop::main().externalWorkInFlight(), 0);
+    EXPECT_EQ(first->completions, 0);
+    settle();
+    EXPECT_EQ(first->completions, 1);
+    EXPECT_EQ(first->response.status, 200);
+
+    HttpClient::shutdown();
+    auto second = send(HttpRequest::form(url("Slow.ashx"), {}));
+    settle();
+    EXPECT_EQ(second->completions, 1);
+    HttpClient::shutdown();
+    HttpClient::shutdown();
+}
+
+TEST_F(HttpClientTest, CallbacksMayBeAbsent)
+{
+    HttpClient::send(HttpRequest::form(url("A.ashx"), {}), nullptr, nullptr);
+    HttpClient::send(HttpRequest::form("http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/B.ashx", {}), nullptr, nullptr);
+    settle();
+    EXPECT_EQ(server.count("A.ashx"), 1u);
+}
+
+}

@@ -1,0 +1,80 @@
+#include "support/app/AppFixture.h"
+
+#include "app/FHMessageTool.h"
+#include "app/JTPricesTool.h"
+#include "app/PKConfig.h"
+#include "platform/foundation/Dates.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/runtime/RunLoop.h"
+
+#include <atomic>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+std::filesystem::path freshDirectory()
+{
+    static std::atomic<int> counter { 0 };
+    auto dir = std::filesystem::temp_directory_path()
+        / ("carapp-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+}
+
+void AppFixture::SetUp()
+{
+    clock = std::make_shared<ManualClock>(0, "Asia/Shanghai");
+    Clock::setCurrent(clock);
+    setLocalTime("2016-03-01 09:05:07");
+    RunLoop::main().reset();
+    NotificationCenter::defaultCenter().reset();
+    dataDirectory = freshDirectory();
+    Files::setDataDirectory(dataDirectory);
+    FHMessageTool::closeDatabase();
+    JTPricesTool::resetSharedInstance();
+    HttpClient::setDefaultTimeout(10);
+    setServerBaseURL(server.baseURL());
+    log = std::make_unique<LogCapture>();
+}
+
+void AppFixture::TearDown()
+{
+    settle();
+    HttpClient::shutdown();
+    RunLoop::main().reset();
+    NotificationCenter::defaultCenter().reset();
+    FHMessageTool::closeDatabase();
+    JTPricesTool::resetSharedInstance();
+    log.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDirectory, ignored);
+    Clock::setCurrent(nullptr);
+}
+
+double AppFixture::localTime(const std::string& text)
+{
+    auto wall = DateFormatter("yyyy-MM-dd HH:mm:ss", "zh_CN", "Asia/Shanghai").parse(text);
+    EXPECT_TRUE(wall.has_value()) << "not a local time: " << text;
+    return wall.value_or(0);
+}
+
+void AppFixture::setLocalTime(const std::string& text)
+{
+    clock->setWallTime(localTime(text));
+}
+
+void AppFixture::settle()
+{
+    EXPECT_TRUE(RunLoop::main().settle(30)) << "transfers still in flight";
+}
+
+void AppFixture::advance(double seconds)
+{
+    RunLoop::main().advance(seconds);
+}

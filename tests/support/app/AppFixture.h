@@ -1,0 +1,39 @@
+#pragma once
+// Per-test ground for the app's tests: a fake operator server the app points
+// at, a manual clock standing at a chosen local time in Asia/Shanghai, a fresh
+// data folder (documents and user defaults), captured log lines, and the
+// app's one-per-process state (prices, area cache connection, main loop,
+// notification observers) reset before and after each test.
+
+#include "server/FakeServer.h"
+
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Moves the manual clock's wall time to a local time "yyyy-MM-dd HH:mm:ss"
+    // in the clock's zone.
+    void setLocalTime(const std::string& text);
+    // Wall time of a local time "yyyy-MM-dd HH:mm:ss".
+    static double localTime(const std::string& text);
+
+    // Runs the main loop until no task is queued and no transfer is in flight.
+    void settle();
+    // Moves the clock, firing what falls due.
+    void advance(double seconds);
+
+    FakeServer server;
+    std::shared_ptr<platform::ManualClock> clock;
+    std::filesystem::path dataDirectory;
+    std::unique_ptr<platform::LogCapture> log;
+};
