@@ -1,0 +1,11 @@
+#include "platform/device/MapSearchServices.h"
+
+namespace platform {
+
+MapSearchServices& MapSearchServices::shared()
+{
+    static MapSearchServices services;
+    return services;
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A parsed URL: scheme, host, path and query, enough for the app to route the
+// URLs through which other apps return to it. Query values are percent-decoded.
+
+#include <map>
+#include <string>
+
+namespace platform {
+
+class URL {
+public:
+    explicit URL(std::string text);
+
+    const std::string& absoluteString() const { return text_; }
+    const std::string& scheme() const { return scheme_; }
+    const std::string& host() const { return host_; }
+    const std::string& path() const { return path_; }
+    const std::string& query() const { return query_; }
+    // The query's name=value pairs; a later duplicate replaces an earlier one.
+    std::map<std::string, std::string> queryItems() const;
+    bool isValid() const { return !scheme_.empty(); }
+
+    static std::string percentDecode(const std::string& text);
+    static std::string percentEncode(const std::string& text);
+
+private:
+    std::string text_, scheme_, host_, path_, query_;
+};
+
+}

@@ -1,0 +1,58 @@
+#include "platform/pay/AlipayBridge.h"
+
+#include "platform/foundation/URL.h"
+
+namespace platform {
+
+namespace {
+struct State {
+    std::vector<AlipayBridge::Order> orders;
+    AlipayBridge::Callback pending;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+}
+
+void AlipayBridge::payOrder(const std::string& orderString, const std::string& scheme, Callback callback)
+{
+    state().orders.push_back({ orderString, scheme });
+    state().pending = std::move(callback);
+}
+
+void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callback fallback)
+{
+    URL url(text);
+    Result result;
+    auto items = url.queryItems();
+    for (const char* key : { "resultStatus", "memo", "result" })
+        result[key] = items[key];
+    // The callback runs once: a second result URL for the same payment goes
+    // to the fallback, as after a restart.
+    Callback callback = std::move(state().pending);
+    state().pending = nullptr;
+    if (callback)
+        callback(result);
+    else if (fallback)
+        fallback(result);
+}
+
+const std::vector<AlipayBridge::Order>& AlipayBridge::orders() { return state().orders; }
+bool AlipayBridge::hasPaymentInProgress() { return static_cast<bool>(state().pending); }
+
+std::string AlipayBridge::resultURL(const std::string& status, const std::string& scheme)
+{
+    std::string chosen = scheme;
+    if (chosen.empty() && !state().orders.empty())
+        chosen = state().orders.back().scheme;
+    if (chosen.empty())
+        chosen = "alipayreturn";
+    return chosen + "://safepay/?resultStatus=" + URL::percentEncode(status) + "&memo=&result=";
+}
+
+void AlipayBridge::reset() { state() = {}; }
+
+}

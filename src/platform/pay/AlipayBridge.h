@@ -1,0 +1,37 @@
+#pragma once
+// The Alipay client bridge. A paying screen hands the bridge a signed order
+// string and its return URL scheme with a callback; the Alipay app later
+// returns to this app through a URL whose host is "safepay", which the app
+// hands back to the bridge. The result goes to the callback of the payment in
+// progress; with none (the app was restarted meanwhile) it goes to the
+// fallback callback given with the URL. There is no Alipay app here: orders
+// are recorded and a driver returns with `resultURL(status)`.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class AlipayBridge {
+public:
+    using Result = std::map<std::string, std::string>; // resultStatus, memo, result
+    using Callback = std::function<void(const Result&)>;
+
+    struct Order {
+        std::string orderString;
+        std::string scheme;
+    };
+
+    static void payOrder(const std::string& orderString, const std::string& scheme, Callback callback);
+    static void processOrderWithPaymentResult(const std::string& url, Callback fallback);
+
+    static const std::vector<Order>& orders();
+    static bool hasPaymentInProgress();
+    // The URL the Alipay app returns with: "<scheme>://safepay/?resultStatus=<status>&memo=&result=".
+    static std::string resultURL(const std::string& status, const std::string& scheme = "");
+    static void reset();
+};
+
+}

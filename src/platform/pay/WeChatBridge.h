@@ -1,0 +1,54 @@
+#pragma once
+// The WeChat client bridge. The app registers its application id at launch,
+// sends pay requests to the WeChat app, and hands every URL it is opened with
+// back to the bridge, which turns a payment result URL into a pay response for
+// the response delegate. There is no WeChat app here: the pay request is
+// recorded, and a driver (test or shell) returns to the app with the URL the
+// WeChat app would use, `resultURL(code)`.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct WeChatBaseResp {
+    enum class Type { Pay, Other };
+    Type type = Type::Other;
+    int errCode = 0;
+    std::string errStr;
+    std::string returnKey;
+};
+
+struct WeChatPayReq {
+    std::string partnerId, prepayId, nonceStr, package, sign;
+    unsigned int timeStamp = 0;
+};
+
+class WeChatApiDelegate {
+public:
+    virtual ~WeChatApiDelegate() = default;
+    virtual void onResp(const WeChatBaseResp& response) = 0;
+};
+
+class WeChatBridge {
+public:
+    static bool registerApp(const std::string& appId, const std::string& description);
+    // Answers yes for a URL of the registered app id; a pay result URL
+    // ("<appid>://pay/?ret=<code>") becomes a pay response for the delegate.
+    static bool handleOpenURL(const std::string& url, const std::shared_ptr<WeChatApiDelegate>& delegate);
+    // Answers whether the request reached the WeChat app (it is installed and
+    // the app id is registered).
+    static bool sendReq(const WeChatPayReq& request);
+
+    static const std::string& registeredAppId();
+    static const std::string& registeredDescription();
+    static const std::vector<WeChatPayReq>& sentRequests();
+    static std::string resultURL(int errCode);
+    static void setInstalled(bool installed);
+    static bool isInstalled();
+    static void reset();
+};
+
+}
