@@ -1,0 +1,87 @@
+#include "SandboxSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace sandboxtest {
+
+ScenarioCopy::ScenarioCopy()
+{
+    static std::atomic<int> counter { 0 };
+    dir_ = std::filesystem::temp_directory_path()
+        / ("carapp-sandbox-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::copy(CARAPP_SOURCE_DIR "/resources/sandbox", dir_, std::filesystem::copy_options::recursive);
+}
+
+ScenarioCopy::~ScenarioCopy()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+Json ScenarioCopy::read(const std::string& file) const
+{
+    std::ifstream in(dir_ / file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+}
+
+void ScenarioCopy::write(const std::string& file, const std::string& text) const
+{
+    std::ofstream(dir_ / file, std::ios::binary | std::ios::trunc) << text;
+}
+
+void ScenarioCopy::remove(const std::string& file) const
+{
+    std::filesystem::remove(dir_ / file);
+}
+
+namespace {
+
+Answer answerOf(const std::optional<platform::HttpResponse>& response, const platform::HttpError& error)
+{
+    Answer answer;
+    EXPECT_TRUE(response.has_value()) << "transport failure: " << error.description;
+    if (!response)
+        return answer;
+    answer.status = response->status;
+    answer.contentType = response->contentType;
+    answer.body = response->body;
+    answer.envelope = Json::parse(answer.body, nullptr, false);
+    if (answer.envelope.is_discarded())
+        answer.envelope = nullptr;
+    return answer;
+}
+
+}
+
+Answer post(const std::string& url, const platform::Params& form, double timeoutSeconds)
+{
+    platform::HttpError error;
+    auto response = platform::HttpClient::sendSynchronously(platform::HttpRequest::form(url, form), timeoutSeconds, &error);
+    return answerOf(response, error);
+}
+
+Answer postMultipart(const std::string& url, const std::vector<platform::MultipartPart>& parts)
+{
+    platform::HttpError error;
+    auto response = platform::HttpClient::sendSynchronously(platform::HttpRequest::multipart(url, parts), 5, &error);
+    return answerOf(response, error);
+}
+
+Answer get(const std::string& url)
+{
+    auto request = platform::HttpRequest::form(url, {});
+    request.method = "GET";
+    platform::HttpError error;
+    auto response = platform::HttpClient::sendSynchronously(request, 5, &error);
+    return answerOf(response, error);
+}
+
+}

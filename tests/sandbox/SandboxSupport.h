@@ -1,0 +1,53 @@
+#pragma once
+// Helpers of the local operator server's tests: a throw-away copy of the
+// shipped scenario to break one file of, and plain HTTP calls that return
+// the parsed envelope.
+
+#include "platform/foundation/Record.h"
+#include "platform/net/HttpClient.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sandboxtest {
+
+using Json = nlohmann::json;
+
+// The shipped seed files, copied into a fresh folder removed at destruction.
+class ScenarioCopy {
+public:
+    ScenarioCopy();
+    ~ScenarioCopy();
+    ScenarioCopy(const ScenarioCopy&) = delete;
+    ScenarioCopy& operator=(const ScenarioCopy&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    Json read(const std::string& file) const;
+    void write(const std::string& file, const std::string& text) const;
+    void write(const std::string& file, const Json& json) const { write(file, json.dump()); }
+    void remove(const std::string& file) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+struct Answer {
+    int status = 0;
+    std::string contentType;
+    std::string body;
+    Json envelope; // null when the body is not JSON
+
+    int code() const { return envelope.value("Code", -1); }
+    const Json& result() const { return envelope.at("Result"); }
+};
+
+// A form-encoded POST (or a multipart one) to `url`, waiting at most
+// `timeoutSeconds`; fails the test on a transport failure.
+Answer post(const std::string& url, const platform::Params& form, double timeoutSeconds = 5);
+Answer postMultipart(const std::string& url, const std::vector<platform::MultipartPart>& parts);
+Answer get(const std::string& url);
+
+}

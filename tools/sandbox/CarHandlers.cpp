@@ -1,0 +1,42 @@
+#include "sandbox/CarHandlers.h"
+
+namespace sandbox::CarHandlers {
+
+void registerHandlers(HandlerRegistry& registry)
+{
+    registry.add("GetCarList.ashx", getCarList);
+    registry.add("DeleteCar.ashx", deleteCar);
+}
+
+Reply getCarList(ScenarioState& state, const HandlerRequest& request)
+{
+    auto userID = request.text("UserID");
+    if (!state.userWithID(userID))
+        return Reply::refusal("用户不存在");
+    Json cars = Json::array();
+    for (auto& car : state.cars) {
+        if (car["CarUserID"] == userID)
+            cars.push_back(car);
+    }
+    return Reply::success(cars);
+}
+
+Reply deleteCar(ScenarioState& state, const HandlerRequest& request)
+{
+    auto userID = request.text("UserID");
+    auto carID = request.text("CarID");
+    if (!state.userWithID(userID))
+        return Reply::refusal("用户不存在");
+    auto& cars = state.cars;
+    for (auto it = cars.begin(); it != cars.end(); ++it) {
+        // Another user's car is "not there" for this user: the reply must not
+        // tell the two apart.
+        if ((*it)["CarID"] == carID && (*it)["CarUserID"] == userID) {
+            cars.erase(it);
+            return Reply::success("删除成功");
+        }
+    }
+    return Reply::refusal("车辆不存在");
+}
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The local operator server: a real HTTP server on 127.0.0.1 that answers the
+// app's handlers from a scenario of seed files, so the whole app works on a
+// machine without any network. It answers POST /API/<handler> (form-encoded
+// or multipart) with the {"Code","Result"} envelope, and GETs of the pictures
+// and pages it serves itself.
+//
+// The server's state lives in memory behind one lock: requests arrive on the
+// server's own threads, and every handler runs with the state locked. Changes
+// (a deleted car) last until the server object is destroyed.
+
+#include <memory>
+#include <string>
+
+namespace sandbox {
+
+class OperatorServer {
+public:
+    // Loads the seed files of `scenarioDir`; a missing or malformed file
+    // throws std::runtime_error naming it.
+    explicit OperatorServer(std::string scenarioDir = defaultScenarioDir());
+    // Stops the server and joins its threads.
+    ~OperatorServer();
+    OperatorServer(const OperatorServer&) = delete;
+    OperatorServer& operator=(const OperatorServer&) = delete;
+
+    // Listens on 127.0.0.1:`port` (0 picks a free port) and returns once the
+    // server accepts connections; it serves on its own thread. Throws
+    // std::runtime_error when the port cannot be had, std::logic_error when
+    // the server already runs. A stopped server may be started again.
+    void start(int port = 0);
+    // Stops listening and waits for the requests under way. Idempotent.
+    void stop();
+
+    // The port listened on; 0 while stopped.
+    int port() const;
+    // "http://127.0.0.1:<port>/API/"
+    std::string baseURL() const;
+
+    // CARAPP_RESOURCES_DIR "/sandbox", or the environment's CARAPP_SANDBOX_DIR.
+    static std::string defaultScenarioDir();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}

@@ -1,0 +1,196 @@
+#include "sandbox/ScenarioState.h"
+
+#include "sandbox/BannerArtwork.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace sandbox {
+
+namespace {
+
+// What one seed file must hold: a list of records (or one record), which
+// fields every record needs, which field is unique, and which fields are
+// lists of records instead of strings.
+struct SeedRule {
+    const char* fileName;
+    bool isList = true;
+    std::vector<std::string> required;
+    std::string unique;
+    std::set<std::string> listFields;
+};
+
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what)
+{
+    throw std::runtime_error("sandbox scenario " + path.string() + ": " + what);
+}
+
+Json readJson(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        fail(path, "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Json::parse(text.str());
+    } catch (const Json::exception& e) {
+        fail(path, std::string("is not valid JSON: ") + e.what());
+    }
+}
+
+// Every value of a record is a string, as the operator's server sends them;
+// a list field holds records of strings.
+void checkRecord(const std::filesystem::path& path, const Json& record, const std::string& where, const SeedRule& rule)
+{
+    if (!record.is_object())
+        fail(path, where + " is not a JSON object");
+    for (auto& [key, value] : record.items()) {
+        if (rule.listFields.count(key)) {
+            if (!value.is_array())
+                fail(path, where + " field \"" + key + "\" is not a list");
+            for (auto& element : value) {
+                if (!element.is_object())
+                    fail(path, where + " field \"" + key + "\" holds something other than records");
+                for (auto& [innerKey, innerValue] : element.items()) {
+                    if (!innerValue.is_string())
+                        fail(path, where + " field \"" + key + "." + innerKey + "\" is not a string");
+                }
+            }
+        } else if (!value.is_string()) {
+            fail(path, where + " field \"" + key + "\" is not a string");
+        }
+    }
+    for (auto& key : rule.required) {
+        if (!record.contains(key) || !record[key].is_string() || record[key].get<std::string>().empty())
+            fail(path, where + " lacks \"" + key + "\"");
+    }
+}
+
+Json readSeed(const std::filesystem::path& directory, const SeedRule& rule)
+{
+    auto path = directory / rule.fileName;
+    auto seed = readJson(path);
+    if (!rule.isList) {
+        checkRecord(path, seed, "the record", rule);
+        return seed;
+    }
+    if (!seed.is_array())
+        fail(path, "is not a JSON list of records");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < seed.size(); ++i) {
+        auto where = "record " + std::to_string(i + 1);
+        checkRecord(path, seed[i], where, rule);
+        if (!rule.unique.empty() && !seen.insert(seed[i][rule.unique].get<std::string>()).second)
+            fail(path, where + " repeats \"" + rule.unique + "\" " + seed[i][rule.unique].get<std::string>());
+    }
+    return seed;
+}
+
+bool isPathSafe(const std::string& id)
+{
+    for (char c : id) {
+        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+        if (!plain)
+            return false;
+    }
+    return !id.empty();
+}
+
+// Draws each banner's picture and writes its page; checks what the drawing
+// needs (an id usable in a file name, a colour).
+void addBannerFiles(ScenarioState& state, const std::filesystem::path& path)
+{
+    for (std::size_t i = 0; i < state.banners.size(); ++i) {
+        auto& banner = state.banners[i];
+        auto where = "record " + std::to_string(i + 1);
+        auto id = banner["BannerID"].get<std::string>();
+        if (!isPathSafe(id))
+            fail(path, where + " has a BannerID that is not letters, digits, '-' or '_'");
+        auto colour = banner.value("PictureColor", "#00AFDC");
+        if (!BannerArtwork::isColour(colour))
+            fail(path, where + " has a PictureColor that is not \"#RRGGBB\"");
+        state.files[BannerArtwork::picturePath(id)] = { {}, "image/png", [colour] { return BannerArtwork::picture(colour); } };
+        state.files[BannerArtwork::pagePath(id)]
+            = { BannerArtwork::page(id, banner["BannerName"].get<std::string>(), banner.value("PageText", "")), "text/html; charset=utf-8", {} };
+    }
+}
+
+// Every car belongs to a seeded user.
+void checkCarOwners(ScenarioState& state, const std::filesystem::path& path)
+{
+    for (std::size_t i = 0; i < state.cars.size(); ++i) {
+        auto owner = state.cars[i]["CarUserID"].get<std::string>();
+        if (!state.userWithID(owner))
+            fail(path, "record " + std::to_string(i + 1) + " belongs to the unknown user " + owner);
+    }
+}
+
+Json* findRecord(Json& records, const char* key, const std::string& value)
+{
+    for (auto& record : records) {
+        auto it = record.find(key);
+        if (it != record.end() && it->is_string() && it->get<std::string>() == value)
+            return &record;
+    }
+    return nullptr;
+}
+
+}
+
+ScenarioState ScenarioState::load(const std::filesystem::path& directory)
+{
+    const SeedRule areas { "areas.json", true, { "id", "province", "city", "lsprefix", "carorg", "frameno", "engineno" }, "id", {} };
+    const SeedRule prices { "prices.json", false,
+        { "PriceValidateCarSH", "PriceValidateCarOther", "PriceValidateCarAdd", "PriceAppeal", "PriceTempLicenseSH",
+            "PriceTempLicenseOther", "PriceTempLicenseAdd", "PriceOrderAdd" },
+        "", {} };
+    const SeedRule service { "service.json", false, { "ServicePhoneNumber" }, "", {} };
+    const SeedRule users { "users.json", true, { "UserID", "UserName", "UserPassword" }, "UserID", { "LevelInfo" } };
+    const SeedRule banners { "banners.json", true, { "BannerID", "BannerName" }, "BannerID", {} };
+    const SeedRule notices { "notices.json", true, { "NoticeID", "NoticeTitle" }, "NoticeID", {} };
+    const SeedRule cars { "cars.json", true, { "CarID", "CarUserID", "CarNo" }, "CarID", {} };
+
+    if (!std::filesystem::is_directory(directory))
+        fail(directory, "is not a folder");
+    ScenarioState state;
+    state.areas = readSeed(directory, areas);
+    state.prices = readSeed(directory, prices);
+    state.service = readSeed(directory, service);
+    state.users = readSeed(directory, users);
+    std::set<std::string> names;
+    for (auto& user : state.users) {
+        if (!names.insert(user["UserName"].get<std::string>()).second)
+            fail(directory / users.fileName, "two users share the UserName " + user["UserName"].get<std::string>());
+    }
+    state.banners = readSeed(directory, banners);
+    addBannerFiles(state, directory / banners.fileName);
+    state.notices = readSeed(directory, notices);
+    state.cars = readSeed(directory, cars);
+    checkCarOwners(state, directory / cars.fileName);
+    return state;
+}
+
+const std::string& StoredFile::content()
+{
+    if (draw) {
+        bytes = draw();
+        draw = nullptr;
+    }
+    return bytes;
+}
+
+Json* ScenarioState::userWithID(const std::string& userID)
+{
+    return findRecord(users, "UserID", userID);
+}
+
+Json* ScenarioState::userWithName(const std::string& userName)
+{
+    return findRecord(users, "UserName", userName);
+}
+
+}
