@@ -1,5 +1,10 @@
 #include "app/PKConfig.h"
 
+#include "platform/foundation/Image.h"
+#include "platform/runtime/Log.h"
+
+#include <cstdlib>
+
 namespace {
 std::string& baseURL()
 {
@@ -16,4 +21,18 @@ const std::string& ServerBaseURL()
 void setServerBaseURL(const std::string& url)
 {
     baseURL() = url;
+}
+
+std::string resourcesDirectory()
+{
+    if (const char* dir = std::getenv("CARAPP_RESOURCES"); dir && *dir)
+        return dir;
+    return CARAPP_RESOURCES_DIR;
+}
+
+void loadBundleResources()
+{
+    auto path = resourcesDirectory() + "/assets.json";
+    if (!platform::Image::loadAssetTable(path))
+        platform::Log::write("cannot read the image asset table " + path);
 }

@@ -8,3 +8,10 @@
 // "http://" + the server's numeric address + ":8001/API/" (ends in a slash).
 const std::string& ServerBaseURL();
 void setServerBaseURL(const std::string& url);
+
+// The app's bundle: image asset table, address data, emotion sets. Compiled
+// in as the source tree's resources/ folder; CARAPP_RESOURCES overrides it.
+std::string resourcesDirectory();
+// Loads what the toolkit needs from the bundle (the image asset table); safe
+// to call more than once.
+void loadBundleResources();

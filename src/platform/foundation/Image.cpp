@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+
+#include <nlohmann/json.hpp>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -200,6 +203,24 @@ std::shared_ptr<Image> Image::named(const std::string& name)
 void Image::registerAsset(const std::string& name, Size points)
 {
     assetTable()[name] = points;
+}
+
+bool Image::loadAssetTable(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return false;
+    auto table = nlohmann::json::parse(file, nullptr, false);
+    if (!table.is_object())
+        return false;
+    for (const auto& [name, size] : table.items()) {
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number())
+            continue;
+        Size points { size[0].get<double>(), size[1].get<double>() };
+        if (points.width > 0 && points.height > 0)
+            registerAsset(name, points);
+    }
+    return true;
 }
 
 // Null when the bytes do not fit the size, which is a caller's mistake.

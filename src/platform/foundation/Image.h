@@ -20,6 +20,12 @@ public:
     static std::shared_ptr<Image> named(const std::string& name);
     // Registers an asset name with its size in points (scale 2).
     static void registerAsset(const std::string& name, Size points);
+    // Registers every asset of a JSON table {"name": [width, height], ...}
+    // (sizes in points). Entries that are not a pair of positive numbers are
+    // skipped. Returns false when the file cannot be read or is not such an
+    // object. Names the table does not list stay unknown (named() returns
+    // null), so a misspelt name shows up at once instead of as a blank.
+    static bool loadAssetTable(const std::string& path);
 
     // A bitmap: `rgba` holds width * height * 4 bytes.
     static std::shared_ptr<Image> fromBitmap(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);

@@ -40,6 +40,7 @@ void AppFixture::SetUp()
     JTPricesTool::resetSharedInstance();
     HttpClient::setDefaultTimeout(10);
     setServerBaseURL(server.baseURL());
+    loadBundleResources();
     log = std::make_unique<LogCapture>();
 }
 

@@ -1,0 +1,120 @@
+#include "platform/device/ImagePickerController.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::set<ImagePickerSourceType>& unavailableSources()
+{
+    static std::set<ImagePickerSourceType> sources;
+    return sources;
+}
+
+std::vector<std::weak_ptr<ImagePickerController>>& loadedPickers()
+{
+    static std::vector<std::weak_ptr<ImagePickerController>> pickers;
+    return pickers;
+}
+
+const char* sourceName(ImagePickerSourceType type)
+{
+    switch (type) {
+    case ImagePickerSourceType::PhotoLibrary:
+        return "Photos";
+    case ImagePickerSourceType::Camera:
+        return "Camera";
+    case ImagePickerSourceType::SavedPhotosAlbum:
+        return "Saved Photos";
+    }
+    return "";
+}
+
+}
+
+void ImagePickerControllerDelegate::didCancel(ImagePickerController& picker)
+{
+    picker.dismissViewController(true);
+}
+
+bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type)
+{
+    return !unavailableSources().contains(type);
+}
+
+void ImagePickerController::setSourceAvailable(ImagePickerSourceType type, bool available)
+{
+    if (available)
+        unavailableSources().erase(type);
+    else
+        unavailableSources().insert(type);
+}
+
+void ImagePickerController::resetAvailability()
+{
+    unavailableSources().clear();
+}
+
+std::shared_ptr<ImagePickerController> ImagePickerController::current()
+{
+    auto& pickers = loadedPickers();
+    std::erase_if(pickers, [](auto& picker) { return picker.expired(); });
+    for (auto it = pickers.rbegin(); it != pickers.rend(); ++it) {
+        auto picker = it->lock();
+        if (picker && picker->isPresented())
+            return picker;
+    }
+    return nullptr;
+}
+
+bool ImagePickerController::finishPicking(std::shared_ptr<Image> image)
+{
+    if (!isPresented() || !image)
+        return false;
+    // The delegate usually dismisses the picker, which may release it.
+    auto self = shared_from_this();
+    ImagePickerInfo info { image, allowsEditing_ ? image : nullptr };
+    if (auto delegate = this->delegate())
+        delegate->didFinishPicking(*this, info);
+    return true;
+}
+
+bool ImagePickerController::cancel()
+{
+    if (!isPresented())
+        return false;
+    auto self = shared_from_this();
+    if (auto delegate = this->delegate())
+        delegate->didCancel(*this);
+    else
+        dismissViewController(true);
+    return true;
+}
+
+// A full-screen page naming the source, so the shell can show what is up.
+// The view loads when the picker is presented, which also makes it the
+// latest picker for current().
+void ImagePickerController::loadView()
+{
+    auto root = std::make_shared<View>(Screen::mainBounds());
+    root->setBackgroundColor(Color::black());
+    auto label = std::make_shared<Label>(sourceName(sourceType_), Font::boldSystem(17));
+    label->setTextColor(Color::white());
+    label->setTextAlignment(TextAlignment::Center);
+    label->setFrame({ 0, 20, root->width(), 44 });
+    root->addSubview(label);
+    setView(root);
+
+    auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto& pickers = loadedPickers();
+    std::erase_if(pickers, [&](auto& picker) { return picker.expired() || picker.lock() == self; });
+    pickers.push_back(self);
+}
+
+}

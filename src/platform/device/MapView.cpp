@@ -1,0 +1,12 @@
+#include "platform/device/MapView.h"
+
+namespace platform {
+
+MapView::MapView() = default;
+
+MapView::MapView(Rect frame)
+    : View(frame)
+{
+}
+
+}

@@ -1,0 +1,120 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+namespace {
+
+struct KeyboardState {
+    std::weak_ptr<View> owner;
+    bool visible = false;
+    double height = Keyboard::kHeight;
+    int handoffDepth = 0;
+    // The owner ended while a handoff was open: hide when it closes unless
+    // another input took the keyboard in the meantime.
+    bool hidePending = false;
+    const void* pendingHideObject = nullptr;
+};
+
+KeyboardState& state()
+{
+    static KeyboardState keyboard;
+    return keyboard;
+}
+
+Rect frameFor(bool shown, double height)
+{
+    auto screen = Screen::mainBounds();
+    auto top = shown ? screen.height() - height : screen.height();
+    return { 0, top, screen.width(), height };
+}
+
+void post(const char* name, const void* object, Rect endFrame)
+{
+    NotificationCenter::defaultCenter().post(name, object,
+        {
+            { Keyboard::kFrameEndUserInfoKey, endFrame },
+            { Keyboard::kAnimationDurationUserInfoKey, Keyboard::kAnimationDuration },
+        });
+}
+
+void hideNow(const void* object)
+{
+    auto& keyboard = state();
+    keyboard.visible = false;
+    keyboard.owner.reset();
+    keyboard.hidePending = false;
+    post(Keyboard::kWillHideNotification, object, frameFor(false, keyboard.height));
+}
+
+}
+
+bool Keyboard::isVisible()
+{
+    auto& keyboard = state();
+    // An input that went away while it had the keyboard took it along.
+    return keyboard.visible && !keyboard.owner.expired();
+}
+
+Rect Keyboard::frame()
+{
+    return frameFor(isVisible(), state().height);
+}
+
+std::shared_ptr<View> Keyboard::owner()
+{
+    return isVisible() ? state().owner.lock() : nullptr;
+}
+
+void Keyboard::inputDidBegin(const std::shared_ptr<View>& input, double height)
+{
+    if (!input)
+        return;
+    auto& keyboard = state();
+    keyboard.owner = input;
+    keyboard.visible = true;
+    keyboard.height = height;
+    keyboard.hidePending = false;
+    post(kWillShowNotification, input.get(), frameFor(true, height));
+}
+
+void Keyboard::inputDidEnd(const View* input)
+{
+    auto& keyboard = state();
+    if (!keyboard.visible || keyboard.owner.lock().get() != input)
+        return;
+    if (keyboard.handoffDepth > 0) {
+        keyboard.hidePending = true;
+        keyboard.pendingHideObject = input;
+        return;
+    }
+    hideNow(input);
+}
+
+Keyboard::Handoff::Handoff()
+{
+    ++state().handoffDepth;
+}
+
+Keyboard::Handoff::~Handoff()
+{
+    auto& keyboard = state();
+    if (--keyboard.handoffDepth > 0 || !keyboard.hidePending)
+        return;
+    hideNow(keyboard.pendingHideObject);
+}
+
+void Keyboard::reset()
+{
+    auto& keyboard = state();
+    keyboard.owner.reset();
+    keyboard.visible = false;
+    keyboard.height = kHeight;
+    keyboard.hidePending = false;
+    keyboard.pendingHideObject = nullptr;
+}
+
+}

@@ -1,0 +1,186 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kItemMargin = 8;
+// Room the back button takes when left items sit beside it.
+constexpr double kBackButtonWidth = 60;
+
+}
+
+NavigationBar::NavigationBar(PrototypeTag) { }
+
+NavigationBar::NavigationBar()
+    : View(Rect { 0, kStatusBarHeight, Screen::mainBounds().width(), kBarHeight })
+{
+    copyAppearance();
+}
+
+void NavigationBar::copyAppearance()
+{
+    const NavigationBar& prototype = appearance();
+    barTintColor_ = prototype.barTintColor_;
+    titleFont_ = prototype.titleFont_;
+    titleColor_ = prototype.titleColor_;
+    backgroundImage_ = prototype.backgroundImage_;
+    shadowImage_ = prototype.shadowImage_;
+    backIndicatorImage_ = prototype.backIndicatorImage_;
+    translucent_ = prototype.translucent_;
+    setTintColor(prototype.tintColor());
+    setHidden(prototype.isHidden());
+}
+
+NavigationBar& NavigationBar::appearance()
+{
+    static NavigationBar prototype { PrototypeTag {} };
+    return prototype;
+}
+
+void NavigationBar::resetAppearance()
+{
+    NavigationBar plain { PrototypeTag {} };
+    NavigationBar& prototype = appearance();
+    prototype.barTintColor_ = plain.barTintColor_;
+    prototype.titleFont_ = plain.titleFont_;
+    prototype.titleColor_ = plain.titleColor_;
+    prototype.backgroundImage_ = nullptr;
+    prototype.shadowImage_ = nullptr;
+    prototype.backIndicatorImage_ = nullptr;
+    prototype.translucent_ = plain.translucent_;
+    prototype.setTintColor(plain.tintColor());
+    prototype.setHidden(false);
+}
+
+const NavigationItem* NavigationBar::topItem() const
+{
+    auto controller = controller_.lock();
+    if (!controller)
+        return nullptr;
+    auto top = controller->topViewController();
+    return top ? &top->navigationItem() : nullptr;
+}
+
+const NavigationItem* NavigationBar::backItem() const
+{
+    auto controller = controller_.lock();
+    if (!controller || controller->viewControllers().size() < 2)
+        return nullptr;
+    const auto& stack = controller->viewControllers();
+    return &stack[stack.size() - 2]->navigationItem();
+}
+
+std::string NavigationBar::title() const
+{
+    auto* item = topItem();
+    return item ? item->title() : std::string();
+}
+
+bool NavigationBar::showsBackButton() const
+{
+    auto* top = topItem();
+    if (!top || !backItem() || top->hidesBackButton())
+        return false;
+    return top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton();
+}
+
+std::string NavigationBar::backButtonTitle() const
+{
+    auto* below = backItem();
+    if (!below)
+        return {};
+    if (auto item = below->backBarButtonItem())
+        return item->title();
+    if (!below->title().empty())
+        return below->title();
+    return kDefaultBackTitle;
+}
+
+bool NavigationBar::tapBackButton()
+{
+    auto controller = controller_.lock();
+    if (!controller || !showsBackButton())
+        return false;
+    controller->popViewController(true);
+    return true;
+}
+
+void NavigationBar::refresh()
+{
+    if (auto old = watched_.lock())
+        old->navigationItem().setChangeHandler({});
+    watched_.reset();
+    for (auto& view : placedViews_) {
+        if (view->superview().get() == this)
+            view->removeFromSuperview();
+    }
+    placedViews_.clear();
+
+    auto controller = controller_.lock();
+    auto top = controller ? controller->topViewController() : nullptr;
+    if (!top)
+        return;
+    watched_ = top;
+    std::weak_ptr<NavigationBar> weakBar = std::static_pointer_cast<NavigationBar>(shared_from_this());
+    top->navigationItem().setChangeHandler([weakBar] {
+        if (auto bar = weakBar.lock())
+            bar->refresh();
+    });
+    const NavigationItem& item = top->navigationItem();
+    auto place = [&](const std::shared_ptr<View>& view) {
+        addSubview(view);
+        placedViews_.push_back(view);
+    };
+    if (auto titleView = item.titleView())
+        place(titleView);
+    for (auto& barItem : item.leftBarButtonItems()) {
+        if (barItem->customView())
+            place(barItem->customView());
+    }
+    for (auto& barItem : item.rightBarButtonItems()) {
+        if (barItem->customView())
+            place(barItem->customView());
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void NavigationBar::layoutSubviews()
+{
+    auto* item = topItem();
+    if (!item)
+        return;
+    auto centerVertically = [&](View& view) { view.setY((height() - view.height()) / 2); };
+    if (auto titleView = item->titleView()) {
+        titleView->setX((width() - titleView->width()) / 2);
+        centerVertically(*titleView);
+    }
+    double left = showsBackButton() ? kBackButtonWidth : kItemMargin;
+    for (auto& barItem : item->leftBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            view->setX(left);
+            centerVertically(*view);
+            left += view->width() + kItemMargin;
+        } else {
+            left += barItem->width() + kItemMargin;
+        }
+    }
+    // Right items are listed from the right edge inwards.
+    double right = width() - kItemMargin;
+    for (auto& barItem : item->rightBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            right -= view->width();
+            view->setX(right);
+            centerVertically(*view);
+            right -= kItemMargin;
+        } else {
+            right -= barItem->width() + kItemMargin;
+        }
+    }
+}
+
+}

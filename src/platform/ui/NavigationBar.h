@@ -1,0 +1,91 @@
+#pragma once
+// The bar at the top of a navigation stack: it shows the top screen's
+// navigation item (title or title view, bar items) and a back button when
+// there is a screen below. The custom views of the items and the title view
+// are its subviews while their screen is on top, so they can be found and
+// tapped like any view; plain items are read from topItem().
+//
+// NavigationBar::appearance() is a process-wide prototype whose look every
+// bar made afterwards copies; resetAppearance() restores the plain one.
+
+#include "platform/foundation/Image.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class NavigationController;
+class ViewController;
+
+class NavigationBar : public View {
+public:
+    static constexpr double kStatusBarHeight = 20;
+    static constexpr double kBarHeight = 44;
+    // Where the screens below the bar start.
+    static constexpr double kContentTop = kStatusBarHeight + kBarHeight;
+
+    NavigationBar();
+
+    Color barTintColor() const { return barTintColor_; }
+    void setBarTintColor(Color color) { barTintColor_ = color; }
+    Font titleFont() const { return titleFont_; }
+    void setTitleFont(Font font) { titleFont_ = font; }
+    Color titleColor() const { return titleColor_; }
+    void setTitleColor(Color color) { titleColor_ = color; }
+    std::shared_ptr<Image> backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
+    std::shared_ptr<Image> shadowImage() const { return shadowImage_; }
+    void setShadowImage(std::shared_ptr<Image> image) { shadowImage_ = std::move(image); }
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool translucent) { translucent_ = translucent; }
+    std::shared_ptr<Image> backIndicatorImage() const { return backIndicatorImage_; }
+    void setBackIndicatorImage(std::shared_ptr<Image> image) { backIndicatorImage_ = std::move(image); }
+
+    // What the bar shows: the top screen's item and the one below it (whose
+    // back item or title names the back button). Null when there is none.
+    const NavigationItem* topItem() const;
+    const NavigationItem* backItem() const;
+    std::string title() const;
+    bool showsBackButton() const;
+    std::string backButtonTitle() const;
+    // Taps the back button: pops the top screen, animated. False when the
+    // bar shows no back button.
+    bool tapBackButton();
+
+    // Re-reads the top item: places its title view and custom views.
+    void refresh();
+
+    void layoutSubviews() override;
+    std::string typeName() const override { return "NavigationBar"; }
+    std::string visibleText() const override { return title(); }
+
+    static NavigationBar& appearance();
+    static void resetAppearance();
+
+    // The back button's title when the screen below names none.
+    static constexpr const char* kDefaultBackTitle = "返回";
+
+private:
+    friend class NavigationController;
+    struct PrototypeTag { };
+    explicit NavigationBar(PrototypeTag);
+    void copyAppearance();
+    void setNavigationController(std::weak_ptr<NavigationController> controller) { controller_ = std::move(controller); }
+
+    std::weak_ptr<NavigationController> controller_;
+    std::weak_ptr<ViewController> watched_;
+    Color barTintColor_ = Color::white();
+    Font titleFont_ = Font::boldSystem(17);
+    Color titleColor_ = Color::black();
+    std::shared_ptr<Image> backgroundImage_;
+    std::shared_ptr<Image> shadowImage_;
+    std::shared_ptr<Image> backIndicatorImage_;
+    bool translucent_ = true;
+    std::vector<std::shared_ptr<View>> placedViews_;
+};
+
+}

@@ -1,0 +1,67 @@
+#include "platform/ui/PageControl.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr double kDotSize = 7;
+constexpr double kDotGap = 9;
+constexpr double kStripHeight = 37;
+
+}
+
+PageControl::PageControl() = default;
+
+PageControl::PageControl(Rect frame)
+    : Control(frame)
+{
+}
+
+int PageControl::clamp(int page) const
+{
+    return numberOfPages_ == 0 ? 0 : std::clamp(page, 0, numberOfPages_ - 1);
+}
+
+void PageControl::setNumberOfPages(int pages)
+{
+    numberOfPages_ = std::max(0, pages);
+    currentPage_ = clamp(currentPage_);
+}
+
+void PageControl::setCurrentPage(int page)
+{
+    currentPage_ = clamp(page);
+}
+
+bool PageControl::showsDots() const
+{
+    return numberOfPages_ > (hidesForSinglePage_ ? 1 : 0);
+}
+
+Size PageControl::sizeForNumberOfPages(int pages)
+{
+    if (pages <= 0)
+        return { 0, kStripHeight };
+    return { pages * kDotSize + (pages - 1) * kDotGap, kStripHeight };
+}
+
+Size PageControl::sizeThatFits(Size) const
+{
+    return sizeForNumberOfPages(numberOfPages_);
+}
+
+bool PageControl::userSelectPage(int page)
+{
+    if (!isEnabled())
+        return false;
+    int target = clamp(page);
+    if (target == currentPage_)
+        return false;
+    currentPage_ = target;
+    sendActions(ControlEvent::ValueChanged);
+    return true;
+}
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A row of page dots, the current one highlighted. The current page always
+// lies within the pages (0 when there are none). With hidesForSinglePage on,
+// one page or none shows no dots.
+
+#include "platform/ui/Control.h"
+
+namespace platform {
+
+class PageControl : public Control {
+public:
+    PageControl();
+    explicit PageControl(Rect frame);
+
+    int numberOfPages() const { return numberOfPages_; }
+    void setNumberOfPages(int pages);
+    int currentPage() const { return currentPage_; }
+    void setCurrentPage(int page);
+    bool hidesForSinglePage() const { return hidesForSinglePage_; }
+    void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; }
+    Color pageIndicatorTintColor() const { return pageIndicatorTintColor_; }
+    void setPageIndicatorTintColor(Color color) { pageIndicatorTintColor_ = color; }
+    Color currentPageIndicatorTintColor() const { return currentPageIndicatorTintColor_; }
+    void setCurrentPageIndicatorTintColor(Color color) { currentPageIndicatorTintColor_ = color; }
+
+    // Whether dots show at all (the view itself may still be shown).
+    bool showsDots() const;
+    // Dots of 7 points, 9 apart, in a strip 37 points high.
+    static Size sizeForNumberOfPages(int pages);
+    Size sizeThatFits(Size size) const override;
+
+    // What a finger does: moves to `page` (clamped) and sends ValueChanged
+    // when the page changed. Returns whether it changed.
+    bool userSelectPage(int page);
+
+    std::string typeName() const override { return "PageControl"; }
+
+private:
+    int clamp(int page) const;
+
+    int numberOfPages_ = 0;
+    int currentPage_ = 0;
+    bool hidesForSinglePage_ = false;
+    Color pageIndicatorTintColor_ = Color::rgb(255, 255, 255, 0.5);
+    Color currentPageIndicatorTintColor_ = Color::white();
+};
+
+}

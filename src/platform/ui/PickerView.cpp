@@ -1,0 +1,163 @@
+#include "platform/ui/PickerView.h"
+
+#include "platform/ui/Label.h"
+
+#include <algorithm>
+
+namespace platform {
+
+double PickerViewDelegate::widthForComponent(PickerView& picker, int)
+{
+    int components = picker.numberOfComponents();
+    return components > 0 ? picker.width() / components : 0;
+}
+
+double PickerViewDelegate::rowHeightForComponent(PickerView&, int)
+{
+    return PickerView::kDefaultRowHeight;
+}
+
+PickerView::PickerView()
+    : PickerView(Rect { 0, 0, 320, kDefaultHeight })
+{
+}
+
+PickerView::PickerView(Rect frame)
+    : View(frame)
+{
+}
+
+void PickerView::setDataSource(std::weak_ptr<PickerViewDataSource> dataSource)
+{
+    dataSource_ = std::move(dataSource);
+    loaded_ = false;
+}
+
+void PickerView::loadIfNeeded()
+{
+    if (!loaded_)
+        reloadAllComponents();
+}
+
+void PickerView::reloadAllComponents()
+{
+    loaded_ = true;
+    auto dataSource = dataSource_.lock();
+    int components = dataSource ? std::max(0, dataSource->numberOfComponents(*this)) : 0;
+    wheels_.resize(components);
+    for (int component = 0; component < components; ++component)
+        readRows(component);
+}
+
+void PickerView::reloadComponent(int component)
+{
+    loadIfNeeded();
+    if (component >= 0 && component < static_cast<int>(wheels_.size()))
+        readRows(component);
+}
+
+void PickerView::readRows(int component)
+{
+    auto dataSource = dataSource_.lock();
+    int rows = dataSource ? std::max(0, dataSource->numberOfRows(*this, component)) : 0;
+    // The data source may have reloaded the picker while it answered.
+    if (component >= static_cast<int>(wheels_.size()))
+        return;
+    Wheel& wheel = wheels_[component];
+    wheel.rows = rows;
+    wheel.selected = rows == 0 ? -1 : std::clamp(wheel.selected, 0, rows - 1);
+}
+
+int PickerView::numberOfComponents()
+{
+    loadIfNeeded();
+    return static_cast<int>(wheels_.size());
+}
+
+int PickerView::numberOfRows(int component)
+{
+    loadIfNeeded();
+    if (component < 0 || component >= static_cast<int>(wheels_.size()))
+        return 0;
+    return wheels_[component].rows;
+}
+
+void PickerView::selectRow(int row, int component, bool)
+{
+    if (numberOfRows(component) == 0)
+        return;
+    Wheel& wheel = wheels_[component];
+    wheel.selected = std::clamp(row, 0, wheel.rows - 1);
+}
+
+int PickerView::selectedRow(int component)
+{
+    loadIfNeeded();
+    if (component < 0 || component >= static_cast<int>(wheels_.size()))
+        return -1;
+    return wheels_[component].selected;
+}
+
+bool PickerView::userSelectRow(int row, int component)
+{
+    if (numberOfRows(component) == 0)
+        return false;
+    // The delegate may close the sheet that holds this picker.
+    auto protect = weak_from_this().lock();
+    selectRow(row, component, true);
+    int selected = wheels_[component].selected;
+    if (auto delegate = delegate_.lock())
+        delegate->didSelectRow(*this, selected, component);
+    return true;
+}
+
+std::string PickerView::titleForRow(int row, int component)
+{
+    if (row < 0 || row >= numberOfRows(component))
+        return {};
+    auto delegate = delegate_.lock();
+    if (!delegate)
+        return {};
+    if (auto view = delegate->viewForRow(*this, row, component, nullptr)) {
+        if (auto label = std::dynamic_pointer_cast<Label>(view))
+            return label->text();
+        for (auto& inner : view->allDescendants()) {
+            if (auto label = std::dynamic_pointer_cast<Label>(inner))
+                return label->text();
+        }
+        return {};
+    }
+    return delegate->titleForRow(*this, row, component);
+}
+
+std::vector<std::string> PickerView::titlesForComponent(int component)
+{
+    std::vector<std::string> titles;
+    int rows = numberOfRows(component);
+    for (int row = 0; row < rows; ++row)
+        titles.push_back(titleForRow(row, component));
+    return titles;
+}
+
+double PickerView::widthForComponent(int component)
+{
+    if (auto delegate = delegate_.lock())
+        return delegate->widthForComponent(*this, component);
+    int components = numberOfComponents();
+    return components > 0 ? width() / components : 0;
+}
+
+double PickerView::rowHeightForComponent(int component)
+{
+    if (auto delegate = delegate_.lock())
+        return delegate->rowHeightForComponent(*this, component);
+    return kDefaultRowHeight;
+}
+
+void PickerView::layoutSubviews()
+{
+    // The wheels are read when the picker is first shown.
+    loadIfNeeded();
+}
+
+}

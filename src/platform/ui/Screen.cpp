@@ -1,0 +1,23 @@
+#include "platform/ui/Screen.h"
+
+namespace platform {
+
+namespace {
+
+Rect gBounds = Screen::kDefaultBounds;
+double gScale = 2;
+
+}
+
+Rect Screen::mainBounds() { return gBounds; }
+void Screen::setMainBounds(Rect bounds) { gBounds = bounds; }
+double Screen::scale() { return gScale; }
+void Screen::setScale(double scale) { gScale = scale; }
+
+void Screen::reset()
+{
+    gBounds = kDefaultBounds;
+    gScale = 2;
+}
+
+}

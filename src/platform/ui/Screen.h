@@ -1,0 +1,21 @@
+#pragma once
+// The device's screen: 320 x 568 points at scale 2 unless a test or the
+// shell picks another size.
+
+#include "platform/foundation/Geometry.h"
+
+namespace platform {
+
+class Screen {
+public:
+    static constexpr Rect kDefaultBounds { 0, 0, 320, 568 };
+
+    static Rect mainBounds();
+    static void setMainBounds(Rect bounds);
+    static double scale();
+    static void setScale(double scale);
+    // Back to 320 x 568 at scale 2 (test teardown).
+    static void reset();
+};
+
+}

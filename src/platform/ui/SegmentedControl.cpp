@@ -1,0 +1,116 @@
+#include "platform/ui/SegmentedControl.h"
+
+#include <algorithm>
+
+namespace platform {
+
+SegmentedControl::SegmentedControl(std::vector<std::string> items)
+    : titles_(std::move(items))
+    , segmentEnabled_(titles_.size(), true)
+{
+}
+
+std::string SegmentedControl::titleForSegment(int segment) const
+{
+    return isValid(segment) ? titles_[segment] : std::string {};
+}
+
+void SegmentedControl::setTitle(const std::string& title, int segment)
+{
+    if (isValid(segment))
+        titles_[segment] = title;
+}
+
+void SegmentedControl::insertSegment(const std::string& title, int index, bool)
+{
+    int at = std::clamp(index, 0, numberOfSegments());
+    titles_.insert(titles_.begin() + at, title);
+    segmentEnabled_.insert(segmentEnabled_.begin() + at, true);
+    if (selected_ >= at)
+        ++selected_;
+}
+
+void SegmentedControl::removeSegment(int segment, bool)
+{
+    if (!isValid(segment))
+        return;
+    titles_.erase(titles_.begin() + segment);
+    segmentEnabled_.erase(segmentEnabled_.begin() + segment);
+    if (selected_ == segment)
+        selected_ = kNoSegment;
+    else if (selected_ > segment)
+        --selected_;
+}
+
+void SegmentedControl::removeAllSegments()
+{
+    titles_.clear();
+    segmentEnabled_.clear();
+    selected_ = kNoSegment;
+}
+
+bool SegmentedControl::isEnabledForSegment(int segment) const
+{
+    return isValid(segment) && segmentEnabled_[segment];
+}
+
+void SegmentedControl::setEnabled(bool enabled, int segment)
+{
+    if (isValid(segment))
+        segmentEnabled_[segment] = enabled;
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int index)
+{
+    if (index == kNoSegment || isValid(index))
+        selected_ = index;
+}
+
+void SegmentedControl::setTitleTextAttributes(TextAttributes attributes, ControlState state)
+{
+    titleAttributes_[state] = attributes;
+}
+
+TextAttributes SegmentedControl::titleTextAttributes(ControlState state) const
+{
+    auto found = titleAttributes_.find(state);
+    if (found == titleAttributes_.end())
+        found = titleAttributes_.find(ControlState::Normal);
+    return found == titleAttributes_.end() ? TextAttributes {} : found->second;
+}
+
+bool SegmentedControl::userSelectSegment(int segment)
+{
+    if (!isEnabled() || !isEnabledForSegment(segment))
+        return false;
+    if (momentary_) {
+        sendActions(ControlEvent::ValueChanged);
+        return true;
+    }
+    if (segment == selected_)
+        return true;
+    selected_ = segment;
+    sendActions(ControlEvent::ValueChanged);
+    return true;
+}
+
+bool SegmentedControl::userSelectSegment(const std::string& title)
+{
+    auto found = std::find(titles_.begin(), titles_.end(), title);
+    if (found == titles_.end())
+        return false;
+    return userSelectSegment(static_cast<int>(found - titles_.begin()));
+}
+
+std::string SegmentedControl::visibleText() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        if (i > 0)
+            text += " | ";
+        text += titles_[i];
+    }
+    return text;
+}
+
+}

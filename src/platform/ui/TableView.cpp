@@ -1,0 +1,667 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/runtime/Log.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+constexpr double kPlainSectionHeight = 22;
+constexpr double kGroupedSectionHeight = 18;
+
+std::string describe(IndexPath indexPath)
+{
+    std::ostringstream out;
+    out << indexPath;
+    return out.str();
+}
+
+}
+
+double TableViewDelegate::heightForRow(TableView& table, IndexPath)
+{
+    return table.rowHeight();
+}
+
+double TableViewDelegate::heightForHeader(TableView& table, int section)
+{
+    return table.defaultHeaderFooterHeight(section, true);
+}
+
+double TableViewDelegate::heightForFooter(TableView& table, int section)
+{
+    return table.defaultHeaderFooterHeight(section, false);
+}
+
+TableView::TableView(Rect frame, TableViewStyle style)
+    : ScrollView(frame)
+    , style_(style)
+    , sectionHeaderHeight_(style == TableViewStyle::Plain ? kPlainSectionHeight : kGroupedSectionHeight)
+    , sectionFooterHeight_(style == TableViewStyle::Plain ? kPlainSectionHeight : kGroupedSectionHeight)
+{
+    // A list can be pulled even while its rows fit (refresh controls).
+    setAlwaysBounceVertical(true);
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
+{
+    auto strong = delegate.lock();
+    tableDelegate_ = std::move(delegate);
+    ScrollView::setDelegate(std::shared_ptr<ScrollViewDelegate>(strong));
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view)
+{
+    if (view == tableHeaderView_)
+        return;
+    if (tableHeaderView_ && tableHeaderView_->superview().get() == this)
+        tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = std::move(view);
+    layoutContent();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view)
+{
+    if (view == tableFooterView_)
+        return;
+    if (tableFooterView_ && tableFooterView_->superview().get() == this)
+        tableFooterView_->removeFromSuperview();
+    tableFooterView_ = std::move(view);
+    layoutContent();
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> view)
+{
+    if (view == backgroundView_)
+        return;
+    if (backgroundView_ && backgroundView_->superview().get() == this)
+        backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (backgroundView_)
+        insertSubview(backgroundView_, 0);
+    placeBackgroundView();
+}
+
+// Reuse.
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory)
+{
+    cellFactories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
+{
+    auto pooled = cellPool_.find(identifier);
+    if (pooled != cellPool_.end()) {
+        auto cell = pooled->second;
+        cellPool_.erase(pooled);
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto factory = cellFactories_.find(identifier);
+    if (factory == cellFactories_.end() || !factory->second)
+        return nullptr;
+    return factory->second();
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, IndexPath)
+{
+    return dequeueReusableCell(identifier);
+}
+
+void TableView::registerHeaderFooterView(const std::string& identifier, HeaderFooterFactory factory)
+{
+    headerFooterFactories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(const std::string& identifier)
+{
+    auto pooled = headerFooterPool_.find(identifier);
+    if (pooled != headerFooterPool_.end()) {
+        auto view = pooled->second;
+        headerFooterPool_.erase(pooled);
+        view->prepareForReuse();
+        return view;
+    }
+    auto factory = headerFooterFactories_.find(identifier);
+    if (factory == headerFooterFactories_.end() || !factory->second)
+        return nullptr;
+    return factory->second();
+}
+
+void TableView::recycleCell(const std::shared_ptr<TableViewCell>& cell)
+{
+    if (!cell)
+        return;
+    cell->hideDeleteConfirmation();
+    if (cell->superview().get() == this)
+        cell->removeFromSuperview();
+    if (cell->reuseIdentifier().empty())
+        return;
+    for (auto& [identifier, pooled] : cellPool_) {
+        if (pooled == cell)
+            return;
+    }
+    cellPool_.emplace(cell->reuseIdentifier(), cell);
+}
+
+void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
+{
+    if (!view)
+        return;
+    if (view->superview().get() == this)
+        view->removeFromSuperview();
+    auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
+    if (!reusable || reusable->reuseIdentifier().empty())
+        return;
+    for (auto& [identifier, pooled] : headerFooterPool_) {
+        if (pooled == reusable)
+            return;
+    }
+    headerFooterPool_.emplace(reusable->reuseIdentifier(), reusable);
+}
+
+void TableView::recycleSection(Section& section)
+{
+    for (auto& cell : section.cells)
+        recycleCell(cell);
+    recycleHeaderFooter(section.header);
+    recycleHeaderFooter(section.footer);
+}
+
+// A data source may hand back a cell it keeps itself; once shown again it
+// must leave the pool, or a later dequeue would give it to a second row.
+void TableView::claimFromPool(const std::shared_ptr<View>& view)
+{
+    std::erase_if(cellPool_, [&](const auto& entry) { return entry.second == view; });
+    std::erase_if(headerFooterPool_, [&](const auto& entry) { return entry.second == view; });
+}
+
+// Loading.
+
+void TableView::reloadData()
+{
+    reloadGuarded([this] { rebuildAll(); });
+}
+
+void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation)
+{
+    reloadData();
+}
+
+void TableView::deleteRows(const std::vector<IndexPath>&, TableViewRowAnimation)
+{
+    reloadData();
+}
+
+void TableView::insertRows(const std::vector<IndexPath>&, TableViewRowAnimation)
+{
+    reloadData();
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation)
+{
+    reloadGuarded([this, indexPaths] { reloadRowsNow(indexPaths); });
+}
+
+void TableView::reloadGuarded(const std::function<void()>& work)
+{
+    if (reloading_) {
+        reloadRequested_ = true;
+        return;
+    }
+    auto protect = weak_from_this().lock();
+    reloading_ = true;
+    hasLoaded_ = true;
+    work();
+    // A reload asked for while one ran: once more, from the top. A data
+    // source that asks on every pass would loop; a few passes are enough.
+    for (int pass = 0; reloadRequested_ && pass < 4; ++pass) {
+        reloadRequested_ = false;
+        rebuildAll();
+    }
+    reloadRequested_ = false;
+    reloading_ = false;
+}
+
+void TableView::rebuildAll()
+{
+    userCancelDelete();
+    selected_.reset();
+    for (auto& section : sections_)
+        recycleSection(section);
+    sections_.clear();
+
+    if (auto dataSource = dataSource_.lock()) {
+        int count = std::max(0, dataSource->numberOfSections(*this));
+        std::vector<Section> built;
+        built.reserve(count);
+        for (int section = 0; section < count; ++section)
+            built.push_back(buildSection(*dataSource, section));
+        sections_ = std::move(built);
+    }
+    for (int section = 0; section < numberOfSections(); ++section)
+        measureSection(sections_[section], section);
+    layoutContent();
+    announceCells();
+}
+
+TableView::Section TableView::buildSection(TableViewDataSource& dataSource, int index)
+{
+    Section section;
+    int rows = std::max(0, dataSource.numberOfRows(*this, index));
+    section.cells.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        section.cells.push_back(makeCell(dataSource, { index, row }));
+    section.header = makeHeaderFooter(index, true);
+    section.footer = makeHeaderFooter(index, false);
+    return section;
+}
+
+std::shared_ptr<TableViewCell> TableView::makeCell(TableViewDataSource& dataSource, IndexPath indexPath)
+{
+    auto cell = dataSource.cellForRow(*this, indexPath);
+    if (!cell) {
+        Log::write("TableView: the data source gave no cell for row " + describe(indexPath) + "; showing an empty row");
+        cell = std::make_shared<TableViewCell>();
+    }
+    claimFromPool(cell);
+    return cell;
+}
+
+std::shared_ptr<View> TableView::makeHeaderFooter(int section, bool header)
+{
+    if (auto delegate = tableDelegate_.lock()) {
+        auto view = header ? delegate->viewForHeader(*this, section) : delegate->viewForFooter(*this, section);
+        if (view) {
+            claimFromPool(view);
+            return view;
+        }
+    }
+    auto dataSource = dataSource_.lock();
+    if (!dataSource)
+        return nullptr;
+    std::string title = header ? dataSource->titleForHeader(*this, section) : dataSource->titleForFooter(*this, section);
+    if (title.empty())
+        return nullptr;
+    auto view = std::make_shared<TableViewHeaderFooterView>();
+    view->textLabel()->setText(title);
+    return view;
+}
+
+void TableView::measureSection(Section& section, int index)
+{
+    auto delegate = tableDelegate_.lock();
+    section.rowHeights.clear();
+    for (int row = 0; row < static_cast<int>(section.cells.size()); ++row) {
+        double height = delegate ? delegate->heightForRow(*this, { index, row }) : rowHeight_;
+        section.rowHeights.push_back(std::max(0.0, height));
+    }
+    double header = delegate ? delegate->heightForHeader(*this, index) : defaultHeaderFooterHeight(index, true);
+    double footer = delegate ? delegate->heightForFooter(*this, index) : defaultHeaderFooterHeight(index, false);
+    section.headerHeight = std::max(0.0, header);
+    section.footerHeight = std::max(0.0, footer);
+}
+
+double TableView::defaultHeaderFooterHeight(int section, bool header)
+{
+    double height = header ? sectionHeaderHeight_ : sectionFooterHeight_;
+    if (style_ == TableViewStyle::Grouped)
+        return height;
+    if (section < 0 || section >= numberOfSections())
+        return 0;
+    bool shown = header ? sections_[section].header != nullptr : sections_[section].footer != nullptr;
+    return shown ? height : 0;
+}
+
+void TableView::reloadRowsNow(const std::vector<IndexPath>& indexPaths)
+{
+    auto dataSource = dataSource_.lock();
+    if (!dataSource)
+        return;
+    std::vector<IndexPath> reloaded;
+    for (auto indexPath : indexPaths) {
+        if (!isValid(indexPath))
+            continue;
+        if (pendingDelete_ == indexPath)
+            userCancelDelete();
+        auto& slot = sections_[indexPath.section].cells[indexPath.row];
+        recycleCell(slot);
+        slot = makeCell(*dataSource, indexPath);
+        slot->setSelected(selected_ == indexPath);
+        reloaded.push_back(indexPath);
+    }
+    for (int section = 0; section < numberOfSections(); ++section)
+        measureSection(sections_[section], section);
+    layoutContent();
+    if (auto delegate = tableDelegate_.lock()) {
+        for (auto indexPath : reloaded) {
+            if (auto cell = cellForRow(indexPath))
+                delegate->willDisplayCell(*this, *cell, indexPath);
+        }
+    }
+}
+
+void TableView::announceCells()
+{
+    auto delegate = tableDelegate_.lock();
+    if (!delegate)
+        return;
+    for (int section = 0; section < numberOfSections(); ++section) {
+        // A copy: the delegate may reload from here (done after this pass).
+        auto cells = sections_[section].cells;
+        for (int row = 0; row < static_cast<int>(cells.size()); ++row)
+            delegate->willDisplayCell(*this, *cells[row], { section, row });
+    }
+}
+
+// Layout.
+
+void TableView::layoutContent()
+{
+    double width = bounds().width();
+    laidOutWidth_ = width;
+    auto place = [&](const std::shared_ptr<View>& view, Rect rect) {
+        if (!view)
+            return;
+        view->setFrame(rect);
+        if (view->superview().get() != this)
+            addSubview(view);
+        view->setNeedsLayout();
+        view->layoutIfNeeded();
+    };
+
+    double y = 0;
+    if (tableHeaderView_) {
+        place(tableHeaderView_, { 0, 0, width, tableHeaderView_->height() });
+        y = tableHeaderView_->height();
+    }
+    for (auto& section : sections_) {
+        section.headerRect = { 0, y, width, section.headerHeight };
+        place(section.header, section.headerRect);
+        y += section.headerHeight;
+        section.rowRects.clear();
+        for (std::size_t row = 0; row < section.cells.size(); ++row) {
+            Rect rect { 0, y, width, section.rowHeights[row] };
+            section.rowRects.push_back(rect);
+            place(section.cells[row], rect);
+            y += rect.height();
+        }
+        section.footerRect = { 0, y, width, section.footerHeight };
+        place(section.footer, section.footerRect);
+        y += section.footerHeight;
+    }
+    if (tableFooterView_) {
+        place(tableFooterView_, { 0, y, width, tableFooterView_->height() });
+        y += tableFooterView_->height();
+    }
+    setContentSize({ width, y });
+    placeBackgroundView();
+}
+
+void TableView::placeBackgroundView()
+{
+    if (!backgroundView_)
+        return;
+    backgroundView_->setFrame(bounds());
+    if (backgroundView_->superview().get() != this)
+        insertSubview(backgroundView_, 0);
+}
+
+void TableView::contentOffsetDidChange()
+{
+    // The background stays put while the rows move.
+    placeBackgroundView();
+}
+
+void TableView::setFrame(Rect frame)
+{
+    ScrollView::setFrame(frame);
+    if (hasLoaded_ && frame.width() != laidOutWidth_)
+        layoutContent();
+}
+
+void TableView::layoutSubviews()
+{
+    // Like the platform's, a table that nobody reloaded loads when it is
+    // first laid out.
+    if (!hasLoaded_ && dataSource_.lock()) {
+        reloadData();
+        return;
+    }
+    if (bounds().width() != laidOutWidth_)
+        layoutContent();
+    placeBackgroundView();
+}
+
+// What the table shows.
+
+int TableView::numberOfRows(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return 0;
+    return static_cast<int>(sections_[section].cells.size());
+}
+
+bool TableView::isValid(IndexPath indexPath) const
+{
+    return indexPath.row >= 0 && indexPath.row < numberOfRows(indexPath.section);
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(IndexPath indexPath) const
+{
+    if (!isValid(indexPath))
+        return nullptr;
+    return sections_[indexPath.section].cells[indexPath.row];
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const
+{
+    std::vector<std::shared_ptr<TableViewCell>> cells;
+    for (auto& section : sections_)
+        cells.insert(cells.end(), section.cells.begin(), section.cells.end());
+    return cells;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
+{
+    for (int section = 0; section < numberOfSections(); ++section) {
+        auto& cells = sections_[section].cells;
+        for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
+            if (cells[row].get() == &cell)
+                return IndexPath { section, row };
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const
+{
+    for (int section = 0; section < numberOfSections(); ++section) {
+        auto& rects = sections_[section].rowRects;
+        for (int row = 0; row < static_cast<int>(rects.size()); ++row) {
+            if (rects[row].contains(point))
+                return IndexPath { section, row };
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<View> TableView::headerView(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return nullptr;
+    return sections_[section].header;
+}
+
+std::shared_ptr<View> TableView::footerView(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return nullptr;
+    return sections_[section].footer;
+}
+
+Rect TableView::rectForRow(IndexPath indexPath) const
+{
+    if (!isValid(indexPath))
+        return {};
+    auto& rects = sections_[indexPath.section].rowRects;
+    return indexPath.row < static_cast<int>(rects.size()) ? rects[indexPath.row] : Rect {};
+}
+
+Rect TableView::rectForHeader(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return {};
+    return sections_[section].headerRect;
+}
+
+Rect TableView::rectForFooter(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return {};
+    return sections_[section].footerRect;
+}
+
+Rect TableView::rectForSection(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return {};
+    Rect header = sections_[section].headerRect;
+    Rect footer = sections_[section].footerRect;
+    return { header.origin, { header.width(), footer.maxY() - header.minY() } };
+}
+
+// Selection.
+
+void TableView::selectRow(IndexPath indexPath, bool, TableViewScrollPosition position)
+{
+    if (!isValid(indexPath))
+        return;
+    if (selected_ && *selected_ != indexPath) {
+        if (auto previous = cellForRow(*selected_))
+            previous->setSelected(false);
+    }
+    selected_ = indexPath;
+    cellForRow(indexPath)->setSelected(true);
+    if (position != TableViewScrollPosition::None)
+        scrollToRow(indexPath, position, false);
+}
+
+void TableView::deselectRow(IndexPath indexPath, bool)
+{
+    if (auto cell = cellForRow(indexPath))
+        cell->setSelected(false);
+    if (selected_ == indexPath)
+        selected_.reset();
+}
+
+void TableView::scrollToRow(IndexPath indexPath, TableViewScrollPosition position, bool animated)
+{
+    if (!isValid(indexPath))
+        return;
+    Rect row = rectForRow(indexPath);
+    double visible = bounds().height();
+    Point target = contentOffset();
+    switch (position) {
+    case TableViewScrollPosition::None:
+        scrollRectToVisible(row, animated);
+        return;
+    case TableViewScrollPosition::Top:
+        target.y = row.minY();
+        break;
+    case TableViewScrollPosition::Middle:
+        target.y = row.midY() - visible / 2;
+        break;
+    case TableViewScrollPosition::Bottom:
+        target.y = row.maxY() - visible;
+        break;
+    }
+    setContentOffset(clampedOffset(target), animated);
+}
+
+bool TableView::userSelectRow(IndexPath indexPath)
+{
+    if (!isValid(indexPath) || !allowsSelection_)
+        return false;
+    // The delegate may pop the screen that owns this table, or reload it.
+    auto protect = weak_from_this().lock();
+    auto delegate = tableDelegate_.lock();
+    userCancelDelete();
+    if (selected_ && *selected_ != indexPath) {
+        IndexPath previous = *selected_;
+        deselectRow(previous, false);
+        if (delegate)
+            delegate->didDeselectRow(*this, previous);
+        if (!isValid(indexPath))
+            return true;
+    }
+    selectRow(indexPath, false);
+    if (delegate)
+        delegate->didSelectRow(*this, indexPath);
+    return true;
+}
+
+bool TableView::userSwipeToDelete(IndexPath indexPath)
+{
+    auto dataSource = dataSource_.lock();
+    auto delegate = tableDelegate_.lock();
+    if (!isValid(indexPath) || !dataSource || !delegate)
+        return false;
+    if (!dataSource->canEditRow(*this, indexPath))
+        return false;
+    if (delegate->editingStyleForRow(*this, indexPath) != TableViewCellEditingStyle::Delete)
+        return false;
+    std::string title = delegate->titleForDeleteConfirmationButton(*this, indexPath);
+    if (title.empty())
+        title = "Delete";
+    auto cell = cellForRow(indexPath);
+    if (!cell)
+        return false;
+    userCancelDelete();
+    pendingDelete_ = indexPath;
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    cell->showDeleteConfirmation(title, [weakSelf] {
+        if (auto self = std::static_pointer_cast<TableView>(weakSelf.lock()))
+            self->userConfirmDelete();
+    });
+    return true;
+}
+
+bool TableView::userConfirmDelete()
+{
+    if (!pendingDelete_)
+        return false;
+    IndexPath indexPath = *pendingDelete_;
+    userCancelDelete();
+    auto protect = weak_from_this().lock();
+    auto dataSource = dataSource_.lock();
+    if (!dataSource || !isValid(indexPath))
+        return false;
+    dataSource->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, indexPath);
+    return true;
+}
+
+void TableView::userCancelDelete()
+{
+    if (!pendingDelete_)
+        return;
+    if (auto cell = cellForRow(*pendingDelete_))
+        cell->hideDeleteConfirmation();
+    pendingDelete_.reset();
+}
+
+std::string TableView::deleteConfirmationTitle() const
+{
+    if (!pendingDelete_)
+        return {};
+    auto cell = cellForRow(*pendingDelete_);
+    if (!cell || !cell->deleteConfirmationButton())
+        return {};
+    return cell->deleteConfirmationButton()->currentTitle();
+}
+
+}

@@ -1,0 +1,247 @@
+#pragma once
+// A list of rows in sections. The data source says how many sections and
+// rows there are and gives a cell per row; the delegate gives heights,
+// section header and footer views, and hears of selection.
+//
+// Headless model: reloadData() asks the data source for every row at once
+// and lays all cells out in content coordinates, top to bottom: the table
+// header view, then per section its header, its rows and its footer, then
+// the table footer view. The content size follows. Lists in this app are
+// short, so nothing is created lazily; a row's cell exists while the row
+// does, and cellForRow(indexPath) returns it.
+//
+// Reuse: on every reload the cells shown so far go to a pool keyed by their
+// reuse identifier, and dequeueReusableCell hands them out again (or makes
+// one from a registered factory). A cell without an identifier is never
+// reused. A reload that the data source or delegate starts while a reload
+// runs is done once the running one has finished, never inside it.
+//
+// Selection is single: selecting a row deselects the one before. A reload
+// clears it. userSelectRow() is what a finger does: select, then tell the
+// delegate; the table and the delegate stay alive while it runs, so a
+// didSelectRow that reloads or pops the screen is safe.
+//
+// Swipe to delete: a row offers a delete button only when the data source's
+// canEditRow (default true) allows it and the delegate's editingStyleForRow
+// answers Delete (default None: rows are not deletable unless a screen says
+// so). The button's title comes from titleForDeleteConfirmationButton
+// ("Delete" unless the delegate says otherwise); confirming calls the data
+// source's commitEditingStyle.
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewHeaderFooterView.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TableView;
+
+enum class TableViewStyle { Plain, Grouped };
+enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
+enum class TableViewCellEditingStyle { None, Delete, Insert };
+enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+enum class TableViewRowAnimation { None, Automatic, Fade, Right, Left, Top, Bottom, Middle };
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSections(TableView&) { return 1; }
+    virtual int numberOfRows(TableView&, int section) = 0;
+    // A null cell shows as an empty row (and is logged).
+    virtual std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) = 0;
+    // "" for none. A title makes a plain header or footer view with the text.
+    virtual std::string titleForHeader(TableView&, int section) { return {}; }
+    virtual std::string titleForFooter(TableView&, int section) { return {}; }
+    virtual bool canEditRow(TableView&, IndexPath) { return true; }
+    virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) { }
+};
+
+class TableViewDelegate : public virtual ScrollViewDelegate {
+public:
+    // Defaults: the table's rowHeight; for headers and footers the table's
+    // section header/footer height when the section has a title or a view
+    // (a grouped table always has them), else 0.
+    virtual double heightForRow(TableView& table, IndexPath indexPath);
+    virtual double heightForHeader(TableView& table, int section);
+    virtual double heightForFooter(TableView& table, int section);
+    virtual std::shared_ptr<View> viewForHeader(TableView&, int section) { return nullptr; }
+    virtual std::shared_ptr<View> viewForFooter(TableView&, int section) { return nullptr; }
+    virtual void willDisplayCell(TableView&, TableViewCell&, IndexPath) { }
+    virtual void didSelectRow(TableView&, IndexPath) { }
+    virtual void didDeselectRow(TableView&, IndexPath) { }
+    virtual TableViewCellEditingStyle editingStyleForRow(TableView&, IndexPath) { return TableViewCellEditingStyle::None; }
+    virtual std::string titleForDeleteConfirmationButton(TableView&, IndexPath) { return "Delete"; }
+};
+
+class TableView : public ScrollView {
+public:
+    static constexpr double kDefaultRowHeight = 44;
+
+    explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
+
+    TableViewStyle style() const { return style_; }
+
+    std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
+    void setDataSource(std::weak_ptr<TableViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    std::shared_ptr<TableViewDelegate> tableDelegate() const { return tableDelegate_.lock(); }
+    // Also the scroll view's delegate.
+    void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
+
+    double rowHeight() const { return rowHeight_; }
+    void setRowHeight(double height) { rowHeight_ = height; }
+    double sectionHeaderHeight() const { return sectionHeaderHeight_; }
+    void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; }
+    double sectionFooterHeight() const { return sectionFooterHeight_; }
+    void setSectionFooterHeight(double height) { sectionFooterHeight_ = height; }
+    TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; }
+    Color separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(Color color) { separatorColor_ = color; }
+    EdgeInsets separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(EdgeInsets insets) { separatorInset_ = insets; }
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+
+    // Views above the first and below the last section; they keep their
+    // height and take the table's width.
+    std::shared_ptr<View> tableHeaderView() const { return tableHeaderView_; }
+    void setTableHeaderView(std::shared_ptr<View> view);
+    std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(std::shared_ptr<View> view);
+    // Behind everything, filling the visible area.
+    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<View> view);
+
+    // Reuse.
+    using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
+    using HeaderFooterFactory = std::function<std::shared_ptr<TableViewHeaderFooterView>()>;
+    void registerCell(const std::string& identifier, CellFactory factory);
+    template<typename Cell>
+    void registerCellClass(const std::string& identifier)
+    {
+        registerCell(identifier, [identifier] { return std::make_shared<Cell>(TableViewCellStyle::Default, identifier); });
+    }
+    // A pooled cell with the identifier, else a new one from its factory,
+    // else null.
+    std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
+    std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier, IndexPath indexPath);
+    void registerHeaderFooterView(const std::string& identifier, HeaderFooterFactory factory);
+    std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterView(const std::string& identifier);
+
+    // Loading. reloadSections and reloadRows re-ask the given parts (row
+    // counts may change, so sections reload whole); deleteRows and
+    // insertRows expect the data source to have changed already.
+    void reloadData();
+    void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void deleteRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void insertRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+
+    // What the table shows (after the last reload).
+    int numberOfSections() const { return static_cast<int>(sections_.size()); }
+    int numberOfRows(int section) const;
+    bool isValid(IndexPath indexPath) const;
+    std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath) const;
+    // In display order.
+    std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
+    std::shared_ptr<View> headerView(int section) const;
+    std::shared_ptr<View> footerView(int section) const;
+    // Content coordinates; empty rectangles for what does not exist.
+    Rect rectForRow(IndexPath indexPath) const;
+    Rect rectForHeader(int section) const;
+    Rect rectForFooter(int section) const;
+    Rect rectForSection(int section) const;
+
+    // Selection from code: no delegate calls.
+    void selectRow(IndexPath indexPath, bool animated, TableViewScrollPosition position = TableViewScrollPosition::None);
+    void deselectRow(IndexPath indexPath, bool animated);
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    void scrollToRow(IndexPath indexPath, TableViewScrollPosition position, bool animated);
+
+    // What a finger does. Each returns false, doing nothing, for a row that
+    // does not exist or an action the table does not offer.
+    bool userSelectRow(IndexPath indexPath);
+    bool userSwipeToDelete(IndexPath indexPath);
+    bool userConfirmDelete();
+    void userCancelDelete();
+    // The row whose delete button shows, and the button's title.
+    std::optional<IndexPath> deleteConfirmationIndexPath() const { return pendingDelete_; }
+    std::string deleteConfirmationTitle() const;
+
+    void setFrame(Rect frame) override;
+    void layoutSubviews() override;
+    std::string typeName() const override { return "TableView"; }
+
+protected:
+    void contentOffsetDidChange() override;
+
+private:
+    struct Section {
+        std::shared_ptr<View> header;
+        std::shared_ptr<View> footer;
+        double headerHeight = 0;
+        double footerHeight = 0;
+        std::vector<std::shared_ptr<TableViewCell>> cells;
+        std::vector<double> rowHeights;
+        // Filled by layoutContent.
+        Rect headerRect;
+        Rect footerRect;
+        std::vector<Rect> rowRects;
+    };
+
+    void reloadGuarded(const std::function<void()>& work);
+    void rebuildAll();
+    Section buildSection(TableViewDataSource& dataSource, int section);
+    std::shared_ptr<TableViewCell> makeCell(TableViewDataSource& dataSource, IndexPath indexPath);
+    std::shared_ptr<View> makeHeaderFooter(int section, bool header);
+    void measureSection(Section& section, int index);
+    void recycleSection(Section& section);
+    void recycleCell(const std::shared_ptr<TableViewCell>& cell);
+    void recycleHeaderFooter(const std::shared_ptr<View>& view);
+    void claimFromPool(const std::shared_ptr<View>& view);
+    void reloadRowsNow(const std::vector<IndexPath>& indexPaths);
+    void layoutContent();
+    void placeBackgroundView();
+    double defaultHeaderFooterHeight(int section, bool header);
+    void announceCells();
+
+    friend class TableViewDelegate;
+
+    TableViewStyle style_;
+    std::weak_ptr<TableViewDataSource> dataSource_;
+    std::weak_ptr<TableViewDelegate> tableDelegate_;
+    double rowHeight_ = kDefaultRowHeight;
+    double sectionHeaderHeight_;
+    double sectionFooterHeight_;
+    TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
+    Color separatorColor_ = Color::rgb(200, 199, 204);
+    EdgeInsets separatorInset_ { 0, 15, 0, 0 };
+    bool allowsSelection_ = true;
+    std::shared_ptr<View> tableHeaderView_;
+    std::shared_ptr<View> tableFooterView_;
+    std::shared_ptr<View> backgroundView_;
+
+    std::vector<Section> sections_;
+    std::map<std::string, CellFactory> cellFactories_;
+    std::map<std::string, HeaderFooterFactory> headerFooterFactories_;
+    std::multimap<std::string, std::shared_ptr<TableViewCell>> cellPool_;
+    std::multimap<std::string, std::shared_ptr<TableViewHeaderFooterView>> headerFooterPool_;
+    std::optional<IndexPath> selected_;
+    std::optional<IndexPath> pendingDelete_;
+    bool hasLoaded_ = false;
+    bool reloading_ = false;
+    bool reloadRequested_ = false;
+    double laidOutWidth_ = -1;
+};
+
+}

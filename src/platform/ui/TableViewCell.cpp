@@ -1,0 +1,177 @@
+#include "platform/ui/TableViewCell.h"
+
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr double kMargin = 15;
+constexpr double kDeleteButtonPadding = 15;
+
+}
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : style_(style)
+    , reuseIdentifier_(std::move(reuseIdentifier))
+    , contentView_(std::make_shared<View>())
+    , textLabel_(std::make_shared<Label>())
+    , imageView_(std::make_shared<ImageView>())
+{
+    setBackgroundColor(Color::white());
+    contentView_->addSubview(imageView_);
+    contentView_->addSubview(textLabel_);
+    if (style_ == TableViewCellStyle::Default)
+        return;
+    detailTextLabel_ = std::make_shared<Label>();
+    if (style_ == TableViewCellStyle::Subtitle) {
+        detailTextLabel_->setFont(Font::system(12));
+    } else {
+        detailTextLabel_->setTextColor(Color::rgb(142, 142, 147));
+        if (style_ == TableViewCellStyle::Value1)
+            detailTextLabel_->setTextAlignment(TextAlignment::Right);
+    }
+    contentView_->addSubview(detailTextLabel_);
+}
+
+void TableViewCell::attachParts()
+{
+    // Before the view is owned it cannot be its parts' superview.
+    if (weak_from_this().expired())
+        return;
+    if (contentView_->superview().get() != this)
+        insertSubview(contentView_, 0);
+    if (accessoryView_ && accessoryView_->superview().get() != this)
+        addSubview(accessoryView_);
+    if (deleteButton_ && deleteButton_->superview().get() != this)
+        addSubview(deleteButton_);
+}
+
+void TableViewCell::didMoveToSuperview()
+{
+    attachParts();
+}
+
+void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
+{
+    accessoryType_ = type;
+    setNeedsLayout();
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> view)
+{
+    if (view == accessoryView_)
+        return;
+    if (accessoryView_ && accessoryView_->superview().get() == this)
+        accessoryView_->removeFromSuperview();
+    accessoryView_ = std::move(view);
+    if (accessoryView_ && !weak_from_this().expired())
+        addSubview(accessoryView_);
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelected(bool selected, bool)
+{
+    selected_ = selected;
+    bool shows = selected && selectionStyle_ != TableViewCellSelectionStyle::None;
+    textLabel_->setHighlighted(shows);
+    if (detailTextLabel_)
+        detailTextLabel_->setHighlighted(shows);
+    imageView_->setHighlighted(shows);
+}
+
+void TableViewCell::setHighlighted(bool highlighted, bool)
+{
+    highlighted_ = highlighted;
+}
+
+void TableViewCell::prepareForReuse()
+{
+    setSelected(false);
+    setHighlighted(false);
+    hideDeleteConfirmation();
+}
+
+void TableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> confirm)
+{
+    hideDeleteConfirmation();
+    deleteButton_ = Button::create();
+    deleteButton_->setTitle(title);
+    deleteButton_->setTitleColor(Color::white());
+    deleteButton_->setBackgroundColor(Color::rgb(255, 59, 48));
+    deleteButton_->addTarget(ControlEvent::TouchUpInside, std::move(confirm));
+    if (!weak_from_this().expired())
+        addSubview(deleteButton_);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void TableViewCell::hideDeleteConfirmation()
+{
+    if (!deleteButton_)
+        return;
+    if (deleteButton_->superview().get() == this)
+        deleteButton_->removeFromSuperview();
+    deleteButton_ = nullptr;
+}
+
+double TableViewCell::accessoryReserve() const
+{
+    if (accessoryView_)
+        return accessoryView_->width() + 2 * kMargin;
+    return accessoryType_ == TableViewCellAccessoryType::None ? 0 : kAccessoryWidth;
+}
+
+void TableViewCell::layoutSubviews()
+{
+    attachParts();
+    double contentWidth = std::max(0.0, width() - accessoryReserve());
+    contentView_->setFrame({ 0, 0, contentWidth, height() });
+    if (accessoryView_) {
+        Size size = accessoryView_->size();
+        accessoryView_->setFrame({ width() - kMargin - size.width, (height() - size.height) / 2, size.width, size.height });
+    }
+    if (deleteButton_) {
+        double buttonWidth = measureText(deleteButton_->currentTitle(), deleteButton_->titleLabel()->font(), {}).width + 2 * kDeleteButtonPadding;
+        deleteButton_->setFrame({ width() - buttonWidth, 0, buttonWidth, height() });
+    }
+    layoutLabels(contentWidth);
+}
+
+void TableViewCell::layoutLabels(double contentWidth)
+{
+    double x = kMargin;
+    if (auto image = imageView_->image()) {
+        Size size = imageView_->sizeThatFits({});
+        imageView_->setFrame({ kMargin, (height() - size.height) / 2, size.width, size.height });
+        x = imageView_->maxX() + kMargin;
+    } else {
+        imageView_->setFrame({});
+    }
+    double available = std::max(0.0, contentWidth - x - kMargin);
+    double textHeight = textLabel_->font().lineHeight();
+    switch (style_) {
+    case TableViewCellStyle::Default:
+        textLabel_->setFrame({ x, 0, available, height() });
+        break;
+    case TableViewCellStyle::Subtitle: {
+        double detailHeight = detailTextLabel_->font().lineHeight();
+        double top = (height() - textHeight - detailHeight) / 2;
+        textLabel_->setFrame({ x, top, available, textHeight });
+        detailTextLabel_->setFrame({ x, top + textHeight, available, detailHeight });
+        break;
+    }
+    case TableViewCellStyle::Value1:
+    case TableViewCellStyle::Value2: {
+        double detailWidth = std::min(available, detailTextLabel_->intrinsicContentSize().width);
+        double textWidth = std::max(0.0, available - detailWidth);
+        textLabel_->setFrame({ x, 0, textWidth, height() });
+        detailTextLabel_->setFrame({ x + available - detailWidth, 0, detailWidth, height() });
+        break;
+    }
+    }
+}
+
+}

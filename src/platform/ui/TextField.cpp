@@ -1,0 +1,307 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
+
+namespace platform {
+
+namespace {
+
+// The characters of `text` one by one, each as its own UTF-8 string.
+std::vector<std::string> characters(const std::string& text)
+{
+    std::vector<std::string> result;
+    auto count = utf8Length(text);
+    for (std::size_t i = 0; i < count; ++i)
+        result.push_back(utf8Substring(text, i, 1));
+    return result;
+}
+
+TextRange clamped(TextRange range, std::size_t length)
+{
+    auto location = std::min(range.location, length);
+    return { location, std::min(range.length, length - location) };
+}
+
+std::string replaced(const std::string& text, TextRange range, const std::string& replacement)
+{
+    return utf8Substring(text, 0, range.location) + replacement + utf8Substring(text, range.end());
+}
+
+}
+
+TextField::TextField() = default;
+
+TextField::TextField(Rect frame)
+    : Control(frame)
+{
+}
+
+void TextField::setText(std::string text)
+{
+    text_ = std::move(text);
+    updateAccessoryViews();
+}
+
+std::size_t TextField::length() const
+{
+    return utf8Length(text_);
+}
+
+void TextField::setPlaceholder(std::string placeholder)
+{
+    placeholder_ = std::move(placeholder);
+    attributedPlaceholder_.reset();
+}
+
+AttributedString TextField::attributedPlaceholder() const
+{
+    if (attributedPlaceholder_)
+        return *attributedPlaceholder_;
+    // The platform draws a plain placeholder in the field's font, light grey.
+    return AttributedString(placeholder_, font_, Color::rgb(199, 199, 205));
+}
+
+void TextField::setAttributedPlaceholder(AttributedString placeholder)
+{
+    placeholder_ = placeholder.plainText();
+    attributedPlaceholder_ = std::move(placeholder);
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view)
+{
+    if (leftView_ == view)
+        return;
+    if (leftView_)
+        leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_)
+        addSubview(leftView_);
+    updateAccessoryViews();
+    layoutAccessoryViews();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode)
+{
+    leftViewMode_ = mode;
+    updateAccessoryViews();
+}
+
+void TextField::setRightView(std::shared_ptr<View> view)
+{
+    if (rightView_ == view)
+        return;
+    if (rightView_)
+        rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_)
+        addSubview(rightView_);
+    updateAccessoryViews();
+    layoutAccessoryViews();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode)
+{
+    rightViewMode_ = mode;
+    updateAccessoryViews();
+}
+
+bool TextField::canBecomeFirstResponder() const
+{
+    return isEnabled();
+}
+
+bool TextField::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    auto protector = weak_from_this().lock();
+    if (auto delegate = this->delegate(); delegate && !delegate->shouldBeginEditing(*this))
+        return false;
+    // The input that has the keyboard now resigns inside this call; the
+    // keyboard passes to this field without hiding in between.
+    Keyboard::Handoff handoff;
+    return View::becomeFirstResponder();
+}
+
+void TextField::setEnabled(bool enabled)
+{
+    if (!enabled && isFirstResponder())
+        resignFirstResponder();
+    Control::setEnabled(enabled);
+}
+
+void TextField::didBecomeFirstResponder()
+{
+    auto protector = weak_from_this().lock();
+    if (clearsOnBeginEditing_)
+        text_.clear();
+    updateAccessoryViews();
+    sendActions(ControlEvent::EditingDidBegin);
+    if (auto delegate = this->delegate())
+        delegate->didBeginEditing(*this);
+    if (isFirstResponder())
+        Keyboard::inputDidBegin(protector, keyboardHeight());
+}
+
+void TextField::didResignFirstResponder()
+{
+    auto protector = weak_from_this().lock();
+    updateAccessoryViews();
+    sendActions(ControlEvent::EditingDidEnd);
+    if (auto delegate = this->delegate())
+        delegate->didEndEditing(*this);
+    Keyboard::inputDidEnd(this);
+}
+
+bool TextField::takesUserInput() const
+{
+    return isEnabled() && isUserInteractionEnabled() && !isHidden();
+}
+
+bool TextField::beginEditingForUser()
+{
+    if (!takesUserInput())
+        return false;
+    return isFirstResponder() || becomeFirstResponder();
+}
+
+bool TextField::userTypes(const std::string& text)
+{
+    if (!beginEditingForUser())
+        return false;
+    auto protector = weak_from_this().lock();
+    bool allAccepted = true;
+    for (auto& character : characters(text)) {
+        if (!applyUserEdit({ length(), 0 }, character))
+            allAccepted = false;
+    }
+    return allAccepted;
+}
+
+bool TextField::userPastes(const std::string& text)
+{
+    if (!beginEditingForUser())
+        return false;
+    return applyUserEdit({ length(), 0 }, text);
+}
+
+bool TextField::userReplace(TextRange range, const std::string& text)
+{
+    if (!beginEditingForUser())
+        return false;
+    return applyUserEdit(clamped(range, length()), text);
+}
+
+bool TextField::userDeletesBackward()
+{
+    if (!beginEditingForUser() || text_.empty())
+        return false;
+    return applyUserEdit({ length() - 1, 1 }, "");
+}
+
+bool TextField::userTapsClear()
+{
+    if (!takesUserInput() || !isClearButtonShown())
+        return false;
+    auto protector = weak_from_this().lock();
+    if (auto delegate = this->delegate(); delegate && !delegate->shouldClear(*this))
+        return false;
+    if (!beginEditingForUser())
+        return false;
+    text_.clear();
+    updateAccessoryViews();
+    sendActions(ControlEvent::EditingChanged);
+    NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+    return true;
+}
+
+bool TextField::userReturns()
+{
+    if (!takesUserInput() || !isFirstResponder())
+        return false;
+    auto protector = weak_from_this().lock();
+    if (auto delegate = this->delegate(); delegate && !delegate->shouldReturn(*this))
+        return false;
+    sendActions(ControlEvent::EditingDidEndOnExit);
+    if (hasTargets(ControlEvent::EditingDidEndOnExit) && isFirstResponder())
+        resignFirstResponder();
+    return true;
+}
+
+bool TextField::applyUserEdit(TextRange range, const std::string& replacement)
+{
+    auto protector = weak_from_this().lock();
+    if (auto delegate = this->delegate(); delegate && !delegate->shouldChangeCharacters(*this, range, replacement))
+        return false;
+    text_ = replaced(text_, range, replacement);
+    updateAccessoryViews();
+    sendActions(ControlEvent::EditingChanged);
+    NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+    return true;
+}
+
+bool TextField::isShownInMode(TextFieldViewMode mode) const
+{
+    switch (mode) {
+    case TextFieldViewMode::Never:
+        return false;
+    case TextFieldViewMode::WhileEditing:
+        return isFirstResponder();
+    case TextFieldViewMode::UnlessEditing:
+        return !isFirstResponder();
+    case TextFieldViewMode::Always:
+        return true;
+    }
+    return false;
+}
+
+void TextField::updateAccessoryViews()
+{
+    if (leftView_)
+        leftView_->setHidden(!isShownInMode(leftViewMode_));
+    if (rightView_)
+        rightView_->setHidden(!isShownInMode(rightViewMode_));
+}
+
+double TextField::keyboardHeight() const
+{
+    double keys = inputView_ ? inputView_->height() : Keyboard::kHeight;
+    return keys + (inputAccessoryView_ ? inputAccessoryView_->height() : 0);
+}
+
+void TextField::setFrame(Rect frame)
+{
+    Control::setFrame(frame);
+    layoutAccessoryViews();
+}
+
+void TextField::layoutSubviews()
+{
+    layoutAccessoryViews();
+}
+
+void TextField::layoutAccessoryViews()
+{
+    auto area = bounds();
+    if (leftView_)
+        leftView_->setOrigin({ 0, (area.height() - leftView_->height()) / 2 });
+    if (rightView_)
+        rightView_->setOrigin({ area.width() - rightView_->width(), (area.height() - rightView_->height()) / 2 });
+}
+
+std::string TextField::visibleText() const
+{
+    if (text_.empty())
+        return placeholder_;
+    if (!secure_)
+        return text_;
+    std::string dots;
+    for (std::size_t i = 0; i < length(); ++i)
+        dots += "\xE2\x80\xA2";
+    return dots;
+}
+
+}

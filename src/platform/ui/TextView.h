@@ -1,0 +1,153 @@
+#pragma once
+// A multi-line text input (or, when not editable, a read-only text area).
+// Its content is attributed text: runs of text in a font and colour and
+// inline pictures (attachments). In text() and in every range, an inline
+// picture is one character, U+FFFC (the object replacement character), so
+// ranges always agree with text() whatever the runs hold.
+//
+// As with text fields, code and users take different roads. setText(),
+// setAttributedText() and setSelectedRange() change the view silently. A
+// user's edit (userTypes, userPastes, userReplace, userDeletesBackward)
+// replaces the selection, asks the delegate first (shouldChangeText), and
+// an accepted edit moves the cursor after the inserted text, then calls
+// didChange and posts "UITextViewTextDidChangeNotification" with the view as
+// object. A user's selection (userSelects) calls didChangeSelection.
+// Typed text takes the view's font and text colour.
+//
+// Only an editable view becomes the first responder and takes the
+// keyboard; beginning and ending editing call the delegate and show and
+// hide the keyboard as a text field does (see Keyboard.h).
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class TextView;
+
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool shouldBeginEditing(TextView& view) { return true; }
+    virtual void didBeginEditing(TextView& view) { }
+    // `range` is in characters of text() (an inline picture counts as one).
+    virtual bool shouldChangeText(TextView& view, TextRange range, const std::string& text) { return true; }
+    virtual void didChange(TextView& view) { }
+    virtual void didChangeSelection(TextView& view) { }
+    virtual void didEndEditing(TextView& view) { }
+};
+
+class TextView : public View {
+public:
+    static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+    // What an inline picture reads as in text().
+    static constexpr const char* kAttachmentCharacter = "\xEF\xBF\xBC";
+
+    TextView();
+    explicit TextView(Rect frame);
+
+    // The text; setting it replaces every run with one run in the view's
+    // font and colour and puts the cursor at the end.
+    std::string text() const;
+    void setText(const std::string& text);
+    const AttributedString& attributedText() const { return text_; }
+    void setAttributedText(AttributedString text);
+    bool hasText() const { return !text_.runs().empty(); }
+    // Characters in text().
+    std::size_t length() const;
+
+    // Setting the font or the colour restyles the whole text, as on the
+    // platform; inline pictures keep their size.
+    Font font() const { return font_; }
+    void setFont(Font font);
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+
+    bool isEditable() const { return editable_; }
+    // A view that stops being editable while editing gives up the keyboard.
+    void setEditable(bool editable);
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable) { selectable_ = selectable; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+
+    EdgeInsets textContainerInset() const { return textContainerInset_; }
+    void setTextContainerInset(EdgeInsets insets) { textContainerInset_ = insets; }
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+    // The size of the text within the container insets, as the text view
+    // would scroll over it.
+    Size contentSize() const;
+
+    // The selection (the cursor when its length is 0), clamped to the text.
+    TextRange selectedRange() const { return selectedRange_; }
+    void setSelectedRange(TextRange range);
+    // Nothing to scroll on a headless screen; kept for callers.
+    void scrollRangeToVisible(TextRange range) { }
+
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    std::shared_ptr<View> inputView() const { return inputView_; }
+    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
+    std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
+
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    bool isEditing() const { return isFirstResponder(); }
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+
+    // What a user does; each returns whether the edit was made. Editing
+    // needs an editable view that takes touches; it begins editing first.
+    // Types one character at a time, each a separate edit.
+    bool userTypes(const std::string& text);
+    // Replaces the selection with `text` in one edit.
+    bool userPastes(const std::string& text);
+    bool userReplace(TextRange range, const std::string& text);
+    // Deletes the selection, or the character before the cursor.
+    bool userDeletesBackward();
+    // Selecting needs a selectable (or editable) view.
+    bool userSelects(TextRange range);
+
+    std::string typeName() const override { return "TextView"; }
+    std::string visibleText() const override { return text(); }
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    bool beginEditingForUser();
+    bool applyUserEdit(TextRange range, const std::string& replacement);
+    double keyboardHeight() const;
+
+    AttributedString text_;
+    Font font_ = Font::system(12);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool editable_ = true;
+    bool selectable_ = true;
+    bool scrollEnabled_ = true;
+    EdgeInsets textContainerInset_ { 8, 0, 8, 0 };
+    EdgeInsets contentInset_;
+    TextRange selectedRange_;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> inputAccessoryView_;
+    std::weak_ptr<TextViewDelegate> delegate_;
+};
+
+}

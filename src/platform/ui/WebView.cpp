@@ -1,0 +1,72 @@
+#include "platform/ui/WebView.h"
+
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+bool isPhoneNumberURL(const std::string& url)
+{
+    auto colon = url.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme == "tel" || scheme == "telprompt";
+}
+
+}
+
+WebView::WebView() = default;
+
+WebView::WebView(Rect frame)
+    : View(frame)
+{
+}
+
+void WebView::loadRequest(const std::string& url)
+{
+    if (url.empty())
+        return;
+    load(url);
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    html_ = html;
+    loadedURLs_.push_back(baseURL);
+    if (auto delegate = delegate_.lock()) {
+        delegate->didStartLoad(*this);
+        delegate->didFinishLoad(*this);
+    }
+}
+
+void WebView::reload()
+{
+    if (!loadedURLs_.empty())
+        load(loadedURLs_.back());
+}
+
+void WebView::load(const std::string& url)
+{
+    // The delegate may close the screen that holds this view.
+    auto protect = weak_from_this().lock();
+    auto delegate = delegate_.lock();
+    if (delegate && !delegate->shouldStartLoad(*this, url))
+        return;
+    if (isPhoneNumberURL(url)) {
+        Application::shared().openURL(url);
+        return;
+    }
+    loadedURLs_.push_back(url);
+    if (delegate) {
+        delegate->didStartLoad(*this);
+        delegate->didFinishLoad(*this);
+    }
+}
+
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A web page. Nothing is fetched or drawn: a load is recorded (loadedURLs(),
+// currentURL()) and reported to the delegate as started and finished at
+// once. A "tel:" address is not a page: like the phone's web view, it hands
+// the address to the system (Application::openURL), which places the call,
+// and loads nothing.
+
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class WebView;
+
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // Answering false stops the load (and a "tel:" hand-over).
+    virtual bool shouldStartLoad(WebView&, const std::string& url) { return true; }
+    virtual void didStartLoad(WebView&) { }
+    virtual void didFinishLoad(WebView&) { }
+};
+
+class WebView : public View {
+public:
+    WebView();
+    explicit WebView(Rect frame);
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+
+    // An empty address loads nothing.
+    void loadRequest(const std::string& url);
+    void loadHTMLString(const std::string& html, const std::string& baseURL = {});
+    void reload();
+
+    // Pages loaded, oldest first (phone numbers handed on are not pages).
+    const std::vector<std::string>& loadedURLs() const { return loadedURLs_; }
+    std::string currentURL() const { return loadedURLs_.empty() ? std::string {} : loadedURLs_.back(); }
+    const std::string& loadedHTML() const { return html_; }
+    bool isLoading() const { return false; }
+
+    std::string typeName() const override { return "WebView"; }
+
+private:
+    void load(const std::string& url);
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    bool scalesPageToFit_ = false;
+    std::vector<std::string> loadedURLs_;
+    std::string html_;
+};
+
+}

@@ -1,0 +1,559 @@
+// Tables: layout of sections, headers, footers and rows; cell reuse;
+// selection; swipe to delete; and delegates that reload or leave while
+// the table is calling them.
+
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<ManualClock>();
+        Clock::setCurrent(clock);
+        RunLoop::main().reset();
+    }
+    void TearDown() override
+    {
+        RunLoop::main().reset();
+        Clock::setCurrent(nullptr);
+    }
+    std::shared_ptr<ManualClock> clock;
+};
+
+// Rows are texts; each section may have a header title. Cells are reused
+// under "cell" and show the row's text.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::vector<std::string>> sections;
+    std::vector<std::string> headerTitles;
+    std::map<IndexPath, double> rowHeights;
+    std::map<int, double> headerHeights;
+    std::map<int, double> footerHeights;
+    std::map<int, std::shared_ptr<View>> headerViews;
+    std::vector<std::string> calls;
+    int cellsAsked = 0;
+    TableViewCellEditingStyle editingStyle = TableViewCellEditingStyle::None;
+    std::string deleteTitle;
+    bool editable = true;
+
+    int numberOfSections(TableView&) override { return static_cast<int>(sections.size()); }
+    int numberOfRows(TableView&, int section) override { return static_cast<int>(sections[section].size()); }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override
+    {
+        ++cellsAsked;
+        auto cell = table.dequeueReusableCell("cell");
+        if (!cell)
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "cell");
+        cell->textLabel()->setText(sections[indexPath.section][indexPath.row]);
+        return cell;
+    }
+    std::string titleForHeader(TableView&, int section) override
+    {
+        return section < static_cast<int>(headerTitles.size()) ? headerTitles[section] : std::string {};
+    }
+    bool canEditRow(TableView&, IndexPath) override { return editable; }
+    void commitEditingStyle(TableView& table, TableViewCellEditingStyle style, IndexPath indexPath) override
+    {
+        calls.push_back("commit " + sections[indexPath.section][indexPath.row]);
+        if (style != TableViewCellEditingStyle::Delete)
+            return;
+        auto& rows = sections[indexPath.section];
+        rows.erase(rows.begin() + indexPath.row);
+        table.deleteRows({ indexPath });
+    }
+
+    double heightForRow(TableView& table, IndexPath indexPath) override
+    {
+        auto found = rowHeights.find(indexPath);
+        return found == rowHeights.end() ? TableViewDelegate::heightForRow(table, indexPath) : found->second;
+    }
+    double heightForHeader(TableView& table, int section) override
+    {
+        auto found = headerHeights.find(section);
+        return found == headerHeights.end() ? TableViewDelegate::heightForHeader(table, section) : found->second;
+    }
+    double heightForFooter(TableView& table, int section) override
+    {
+        auto found = footerHeights.find(section);
+        return found == footerHeights.end() ? TableViewDelegate::heightForFooter(table, section) : found->second;
+    }
+    std::shared_ptr<View> viewForHeader(TableView&, int section) override
+    {
+        auto found = headerViews.find(section);
+        return found == headerViews.end() ? nullptr : found->second;
+    }
+    void didSelectRow(TableView&, IndexPath indexPath) override { calls.push_back("select " + sections[indexPath.section][indexPath.row]); }
+    void didDeselectRow(TableView&, IndexPath indexPath) override { calls.push_back("deselect " + sections[indexPath.section][indexPath.row]); }
+    TableViewCellEditingStyle editingStyleForRow(TableView&, IndexPath) override { return editingStyle; }
+    std::string titleForDeleteConfirmationButton(TableView& table, IndexPath indexPath) override
+    {
+        return deleteTitle.empty() ? TableViewDelegate::titleForDeleteConfirmationButton(table, indexPath) : deleteTitle;
+    }
+};
+
+using Sections = std::vector<std::vector<std::string>>;
+
+struct Fixture {
+    std::shared_ptr<TableView> table;
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+
+    explicit Fixture(Sections sections, TableViewStyle style = TableViewStyle::Plain)
+        : table(std::make_shared<TableView>(Rect { 0, 0, 320, 504 }, style))
+    {
+        rows->sections = std::move(sections);
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+    }
+    std::string textAt(IndexPath indexPath) const
+    {
+        auto cell = table->cellForRow(indexPath);
+        return cell ? cell->textLabel()->text() : "<none>";
+    }
+};
+
+TEST_F(TableViewTest, LaysOutHeaderSectionsRowsAndFootersTopDown)
+{
+    Fixture f(Sections { { "a", "b" }, { "c" } });
+    auto tableHeader = std::make_shared<View>(Rect { 0, 0, 100, 30 });
+    auto tableFooter = std::make_shared<View>(Rect { 0, 0, 100, 25 });
+    auto sectionHeader = std::make_shared<View>();
+    f.table->setTableHeaderView(tableHeader);
+    f.table->setTableFooterView(tableFooter);
+    f.rows->headerViews[0] = sectionHeader;
+    f.rows->headerHeights[0] = 20;
+    f.rows->footerHeights[0] = 10;
+    f.rows->rowHeights[{ 0, 1 }] = 60;
+    f.rows->headerTitles = { "", "Second" };
+
+    f.table->reloadData();
+
+    EXPECT_EQ(tableHeader->frame(), (Rect { 0, 0, 320, 30 }));
+    EXPECT_EQ(sectionHeader->frame(), (Rect { 0, 30, 320, 20 }));
+    EXPECT_EQ(f.table->rectForRow({ 0, 0 }), (Rect { 0, 50, 320, 44 }));
+    EXPECT_EQ(f.table->rectForRow({ 0, 1 }), (Rect { 0, 94, 320, 60 }));
+    EXPECT_EQ(f.table->rectForFooter(0), (Rect { 0, 154, 320, 10 }));
+    // Section 1: a plain table's title header takes the default height.
+    EXPECT_EQ(f.table->rectForHeader(1), (Rect { 0, 164, 320, 22 }));
+    auto titled = std::dynamic_pointer_cast<TableViewHeaderFooterView>(f.table->headerView(1));
+    ASSERT_TRUE(titled);
+    EXPECT_EQ(titled->textLabel()->text(), "Second");
+    EXPECT_EQ(f.table->rectForRow({ 1, 0 }), (Rect { 0, 186, 320, 44 }));
+    EXPECT_EQ(f.table->rectForFooter(1).height(), 0);
+    EXPECT_EQ(tableFooter->frame(), (Rect { 0, 230, 320, 25 }));
+    EXPECT_EQ(f.table->contentSize(), (Size { 320, 255 }));
+
+    // Cells sit in content coordinates: scrolled by 50, row 0 meets the top.
+    auto cell = f.table->cellForRow({ 0, 0 });
+    EXPECT_EQ(cell->superview(), f.table);
+    f.table->setContentOffset({ 0, 50 });
+    EXPECT_EQ(cell->convertRectToWindow(cell->bounds()).y(), 0);
+    EXPECT_EQ(f.table->indexPathForRowAtPoint({ 10, 100 }), (IndexPath { 0, 1 }));
+}
+
+TEST_F(TableViewTest, DefaultSectionHeightsByStyle)
+{
+    struct Case {
+        TableViewStyle style;
+        std::string title;
+        double headerHeight;
+        double footerHeight;
+    };
+    const Case cases[] = {
+        { TableViewStyle::Plain, "", 0, 0 },
+        { TableViewStyle::Plain, "Title", 22, 0 },
+        { TableViewStyle::Grouped, "", 18, 18 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title + (c.style == TableViewStyle::Plain ? " plain" : " grouped"));
+        Fixture f(Sections { { "a" } }, c.style);
+        f.rows->headerTitles = { c.title };
+        f.table->reloadData();
+        EXPECT_EQ(f.table->rectForHeader(0).height(), c.headerHeight);
+        EXPECT_EQ(f.table->rectForFooter(0).height(), c.footerHeight);
+        EXPECT_EQ(f.table->rectForRow({ 0, 0 }).y(), c.headerHeight);
+    }
+}
+
+TEST_F(TableViewTest, ATableThatNobodyReloadedLoadsOnItsFirstLayout)
+{
+    Fixture f(Sections { { "a", "b" } });
+    EXPECT_EQ(f.rows->cellsAsked, 0);
+    f.table->layoutIfNeeded();
+    EXPECT_EQ(f.table->numberOfRows(0), 2);
+    EXPECT_EQ(f.textAt({ 0, 1 }), "b");
+}
+
+TEST_F(TableViewTest, ReloadReusesCellsByIdentifier)
+{
+    Fixture f(Sections { { "a", "b", "c" } });
+    f.table->reloadData();
+    auto first = f.table->visibleCells();
+    f.table->selectRow({ 0, 0 }, false);
+    ASSERT_TRUE(first[0]->isSelected());
+
+    f.rows->sections = { { "x", "y" } };
+    f.table->reloadData();
+    auto second = f.table->visibleCells();
+    ASSERT_EQ(second.size(), 2u);
+    for (auto& cell : second)
+        EXPECT_NE(std::find(first.begin(), first.end(), cell), first.end()) << "a new cell although one was pooled";
+    EXPECT_EQ(f.textAt({ 0, 0 }), "x");
+    EXPECT_EQ(f.textAt({ 0, 1 }), "y");
+    for (auto& cell : second) {
+        EXPECT_FALSE(cell->isSelected()) << "a reused cell keeps its old selection";
+        EXPECT_EQ(cell->superview(), f.table);
+    }
+    // The left-over cell is out of the table.
+    int attached = static_cast<int>(std::count_if(first.begin(), first.end(), [&](auto& cell) { return cell->superview() == f.table; }));
+    EXPECT_EQ(attached, 2);
+
+    f.rows->sections = { { "1", "2", "3", "4" } };
+    f.table->reloadData();
+    auto third = f.table->visibleCells();
+    int reused = static_cast<int>(std::count_if(third.begin(), third.end(), [&](auto& cell) { return std::find(first.begin(), first.end(), cell) != first.end(); }));
+    EXPECT_EQ(reused, 3);
+}
+
+TEST_F(TableViewTest, RegisteredFactoryMakesCellsWhenThePoolIsEmpty)
+{
+    auto table = std::make_shared<TableView>(Rect { 0, 0, 320, 504 });
+    EXPECT_EQ(table->dequeueReusableCell("unknown"), nullptr);
+    int made = 0;
+    table->registerCell("address", [&] {
+        ++made;
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "address");
+    });
+    auto cell = table->dequeueReusableCell("address", { 0, 0 });
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->reuseIdentifier(), "address");
+    EXPECT_EQ(cell->style(), TableViewCellStyle::Value1);
+    EXPECT_EQ(made, 1);
+
+    table->registerHeaderFooterView("footer", [] { return std::make_shared<TableViewHeaderFooterView>("footer"); });
+    auto footer = table->dequeueReusableHeaderFooterView("footer");
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->reuseIdentifier(), "footer");
+}
+
+// A data source that keeps one cell of its own for row 0 and dequeues the
+// others under the same identifier: the kept cell must never be handed to
+// a second row.
+TEST_F(TableViewTest, ACellTheDataSourceKeepsIsNeverGivenToAnotherRow)
+{
+    struct Keeper : TableViewDataSource {
+        std::shared_ptr<TableViewCell> kept = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
+        int rows = 3;
+        int numberOfRows(TableView&, int) override { return rows; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override
+        {
+            if (indexPath.row == 0)
+                return kept;
+            auto cell = table.dequeueReusableCell("cell");
+            return cell ? cell : std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
+        }
+    };
+    auto keeper = std::make_shared<Keeper>();
+    auto table = std::make_shared<TableView>(Rect { 0, 0, 320, 504 });
+    table->setDataSource(keeper);
+    for (int pass = 0; pass < 3; ++pass) {
+        table->reloadData();
+        auto cells = table->visibleCells();
+        std::set<TableViewCell*> distinct;
+        for (auto& cell : cells)
+            distinct.insert(cell.get());
+        EXPECT_EQ(distinct.size(), cells.size()) << "pass " << pass;
+    }
+}
+
+TEST_F(TableViewTest, UserSelectionTellsTheDelegateAndCodeSelectionDoesNot)
+{
+    Fixture f(Sections { { "a", "b" }, { "c" } });
+    f.table->reloadData();
+
+    f.table->selectRow({ 0, 1 }, false);
+    EXPECT_TRUE(f.rows->calls.empty());
+    EXPECT_EQ(f.table->indexPathForSelectedRow(), (IndexPath { 0, 1 }));
+
+    EXPECT_TRUE(f.table->userSelectRow({ 1, 0 }));
+    EXPECT_EQ(f.rows->calls, (std::vector<std::string> { "deselect b", "select c" }));
+    EXPECT_FALSE(f.table->cellForRow({ 0, 1 })->isSelected());
+    EXPECT_TRUE(f.table->cellForRow({ 1, 0 })->isSelected());
+
+    // Rows that do not exist, and a table that takes no selection.
+    EXPECT_FALSE(f.table->userSelectRow({ 0, 2 }));
+    EXPECT_FALSE(f.table->userSelectRow({ 2, 0 }));
+    EXPECT_FALSE(f.table->userSelectRow({ -1, 0 }));
+    f.table->setAllowsSelection(false);
+    EXPECT_FALSE(f.table->userSelectRow({ 0, 0 }));
+    EXPECT_EQ(f.rows->calls.size(), 2u);
+
+    f.table->reloadData();
+    EXPECT_FALSE(f.table->indexPathForSelectedRow());
+}
+
+TEST_F(TableViewTest, SwipeToDeleteShowsTheDelegatesTitleAndCommits)
+{
+    Fixture f(Sections { { "粤A", "沪B", "京C" } });
+    f.rows->editingStyle = TableViewCellEditingStyle::Delete;
+    f.rows->deleteTitle = "删除";
+    f.table->reloadData();
+
+    ASSERT_TRUE(f.table->userSwipeToDelete({ 0, 1 }));
+    EXPECT_EQ(f.table->deleteConfirmationIndexPath(), (IndexPath { 0, 1 }));
+    EXPECT_EQ(f.table->deleteConfirmationTitle(), "删除");
+    auto button = f.table->cellForRow({ 0, 1 })->deleteConfirmationButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->currentTitle(), "删除");
+    EXPECT_EQ(button->superview(), f.table->cellForRow({ 0, 1 }));
+
+    // The button itself confirms, as a finger on it would.
+    EXPECT_TRUE(button->simulateTap());
+    EXPECT_EQ(f.rows->calls, (std::vector<std::string> { "commit 沪B" }));
+    EXPECT_FALSE(f.table->deleteConfirmationIndexPath());
+    EXPECT_EQ(f.table->numberOfRows(0), 2);
+    EXPECT_EQ(f.textAt({ 0, 1 }), "京C");
+    EXPECT_FALSE(f.table->userConfirmDelete()) << "a second confirmation without a swipe";
+    EXPECT_EQ(f.rows->calls.size(), 1u);
+}
+
+TEST_F(TableViewTest, SwipeToDeleteIsOfferedOnlyWhereBothSidesAllowIt)
+{
+    struct Case {
+        const char* name;
+        TableViewCellEditingStyle style;
+        bool editable;
+        std::string title;
+        bool offered;
+        std::string shownTitle;
+    };
+    const Case cases[] = {
+        { "delete style, default title", TableViewCellEditingStyle::Delete, true, "", true, "Delete" },
+        { "delete style, own title", TableViewCellEditingStyle::Delete, true, "删除", true, "删除" },
+        { "no editing style", TableViewCellEditingStyle::None, true, "删除", false, "" },
+        { "row not editable", TableViewCellEditingStyle::Delete, false, "删除", false, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(Sections { { "a" } });
+        f.rows->editingStyle = c.style;
+        f.rows->editable = c.editable;
+        f.rows->deleteTitle = c.title;
+        f.table->reloadData();
+        EXPECT_EQ(f.table->userSwipeToDelete({ 0, 0 }), c.offered);
+        EXPECT_EQ(f.table->deleteConfirmationTitle(), c.shownTitle);
+        EXPECT_FALSE(f.table->userSwipeToDelete({ 0, 5 }));
+    }
+}
+
+TEST_F(TableViewTest, CancellingOrReloadingHidesTheDeleteButton)
+{
+    Fixture f(Sections { { "a", "b" } });
+    f.rows->editingStyle = TableViewCellEditingStyle::Delete;
+    f.table->reloadData();
+
+    f.table->userSwipeToDelete({ 0, 0 });
+    f.table->userSwipeToDelete({ 0, 1 });
+    EXPECT_FALSE(f.table->cellForRow({ 0, 0 })->isShowingDeleteConfirmation()) << "only one row shows the button";
+    f.table->userCancelDelete();
+    EXPECT_FALSE(f.table->cellForRow({ 0, 1 })->isShowingDeleteConfirmation());
+    EXPECT_FALSE(f.table->userConfirmDelete());
+
+    f.table->userSwipeToDelete({ 0, 1 });
+    auto cell = f.table->cellForRow({ 0, 1 });
+    f.table->reloadData();
+    EXPECT_FALSE(cell->isShowingDeleteConfirmation());
+    EXPECT_FALSE(f.table->deleteConfirmationIndexPath());
+    EXPECT_TRUE(f.rows->calls.empty());
+}
+
+TEST_F(TableViewTest, ReloadingRowsAsksOnlyForThemAndMovesTheRest)
+{
+    Fixture f(Sections { { "a", "b", "c" } });
+    f.table->reloadData();
+    auto before = f.table->visibleCells();
+    int asked = f.rows->cellsAsked;
+
+    f.rows->sections[0][1] = "B";
+    f.rows->rowHeights[{ 0, 1 }] = 80;
+    f.table->reloadRows({ { 0, 1 }, { 0, 9 } });
+
+    EXPECT_EQ(f.rows->cellsAsked, asked + 1);
+    EXPECT_EQ(f.table->cellForRow({ 0, 0 }), before[0]);
+    EXPECT_EQ(f.table->cellForRow({ 0, 2 }), before[2]);
+    EXPECT_EQ(f.textAt({ 0, 1 }), "B");
+    EXPECT_EQ(f.table->rectForRow({ 0, 2 }).y(), 124);
+    EXPECT_EQ(f.table->contentSize().height, 168);
+}
+
+TEST_F(TableViewTest, AReloadAskedForDuringAReloadRunsAfterIt)
+{
+    struct Reentrant : TableViewDataSource {
+        int rows = 2;
+        int asked = 0;
+        bool reloadOnce = true;
+        int numberOfRows(TableView&, int) override { return rows; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath) override
+        {
+            ++asked;
+            if (reloadOnce) {
+                reloadOnce = false;
+                rows = 3;
+                table.reloadData();
+            }
+            return std::make_shared<TableViewCell>();
+        }
+    };
+    auto source = std::make_shared<Reentrant>();
+    auto table = std::make_shared<TableView>(Rect { 0, 0, 320, 504 });
+    table->setDataSource(source);
+    table->reloadData();
+    EXPECT_EQ(table->numberOfRows(0), 3);
+    EXPECT_EQ(source->asked, 2 + 3);
+    EXPECT_EQ(table->visibleCells().size(), 3u);
+    EXPECT_EQ(table->rectForRow({ 0, 2 }).y(), 88);
+}
+
+TEST_F(TableViewTest, AMissingCellShowsAsAnEmptyRow)
+{
+    struct Empty : TableViewDataSource {
+        int numberOfRows(TableView&, int) override { return 2; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override { return nullptr; }
+    };
+    LogCapture log;
+    auto source = std::make_shared<Empty>();
+    auto table = std::make_shared<TableView>(Rect { 0, 0, 320, 504 });
+    table->setDataSource(source);
+    table->reloadData();
+    ASSERT_EQ(table->visibleCells().size(), 2u);
+    EXPECT_TRUE(table->cellForRow({ 0, 1 }));
+    EXPECT_TRUE(log.contains("no cell for row [0, 1]"));
+}
+
+TEST_F(TableViewTest, SelectionThatPopsTheScreenAndReloadsIsSafe)
+{
+    // A picker list: a tap reports the row and pops the list, which
+    // releases the list and its table while the table is still calling.
+    class PickerList : public ViewController, public TableViewDataSource, public TableViewDelegate {
+    public:
+        std::shared_ptr<TableView> table;
+        std::vector<std::string>* picked = nullptr;
+        void viewDidLoad() override
+        {
+            table = std::make_shared<TableView>(view()->bounds());
+            auto self = std::dynamic_pointer_cast<PickerList>(shared_from_this());
+            table->setDataSource(self);
+            table->setDelegate(self);
+            view()->addSubview(table);
+            table->reloadData();
+        }
+        int numberOfRows(TableView&, int) override { return 3; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+        {
+            auto cell = std::make_shared<TableViewCell>();
+            cell->textLabel()->setText("row " + std::to_string(indexPath.row));
+            return cell;
+        }
+        void didSelectRow(TableView& tableView, IndexPath indexPath) override
+        {
+            picked->push_back(tableView.cellForRow(indexPath)->textLabel()->text());
+            navigationController()->popViewController(true);
+            table = nullptr;
+            tableView.reloadData();
+        }
+    };
+
+    std::vector<std::string> picked;
+    auto root = std::make_shared<ViewController>();
+    auto navigation = std::make_shared<NavigationController>(root);
+    auto list = std::make_shared<PickerList>();
+    list->picked = &picked;
+    navigation->pushViewController(list, false);
+    list->view();
+    // Nobody but the list holds the table: a finger calls it directly.
+    TableView* table = list->table.get();
+    std::weak_ptr<PickerList> weakList = list;
+    std::weak_ptr<TableView> weakTable = list->table;
+    list.reset();
+
+    EXPECT_TRUE(table->userSelectRow({ 0, 2 }));
+
+    EXPECT_EQ(picked, (std::vector<std::string> { "row 2" }));
+    EXPECT_EQ(navigation->topViewController(), root);
+    EXPECT_TRUE(weakList.expired());
+    EXPECT_TRUE(weakTable.expired());
+}
+
+TEST_F(TableViewTest, ScrollToRowPositions)
+{
+    std::vector<std::string> many(30, "row");
+    Fixture f(Sections { many });
+    f.table->reloadData();
+    struct Case {
+        TableViewScrollPosition position;
+        int row;
+        double offset;
+    };
+    const Case cases[] = {
+        { TableViewScrollPosition::Top, 10, 440 },
+        { TableViewScrollPosition::Middle, 10, 440 + 22 - 252 },
+        { TableViewScrollPosition::Bottom, 20, 924 - 504 },
+        { TableViewScrollPosition::Top, 29, 1320 - 504 }, // not past the end
+        { TableViewScrollPosition::Top, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        f.table->scrollToRow({ 0, c.row }, c.position, false);
+        EXPECT_EQ(f.table->contentOffset().y, c.offset);
+    }
+}
+
+TEST_F(TableViewTest, CellStylesLayOutTheirLabels)
+{
+    auto table = std::make_shared<TableView>(Rect { 0, 0, 320, 504 });
+    auto plain = std::make_shared<TableViewCell>(TableViewCellStyle::Default);
+    EXPECT_EQ(plain->detailTextLabel(), nullptr);
+
+    auto value = std::make_shared<TableViewCell>(TableViewCellStyle::Value1);
+    table->addSubview(value);
+    value->setFrame({ 0, 0, 320, 45 });
+    value->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    value->textLabel()->setText("身份证正面");
+    value->detailTextLabel()->setText("上传");
+    value->layoutIfNeeded();
+    EXPECT_EQ(value->contentView()->superview(), value);
+    EXPECT_EQ(value->contentView()->width(), 320 - TableViewCell::kAccessoryWidth);
+    // The detail hugs the right edge of the content, left of the chevron.
+    EXPECT_EQ(value->detailTextLabel()->maxX(), 320 - TableViewCell::kAccessoryWidth - 15);
+    EXPECT_LE(value->textLabel()->maxX(), value->detailTextLabel()->x());
+
+    auto field = std::make_shared<View>(Rect { 0, 0, 150, 30 });
+    value->setAccessoryView(field);
+    value->setNeedsLayout();
+    value->layoutIfNeeded();
+    EXPECT_EQ(field->superview(), value);
+    EXPECT_EQ(field->frame(), (Rect { 320 - 15 - 150, 7.5, 150, 30 }));
+
+    auto subtitle = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle);
+    table->addSubview(subtitle);
+    subtitle->setFrame({ 0, 0, 320, 60 });
+    subtitle->layoutIfNeeded();
+    EXPECT_EQ(subtitle->detailTextLabel()->y(), subtitle->textLabel()->maxY());
+}
+
+}
