@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/RegularExpression.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <random>
 
@@ -42,6 +43,11 @@ bool PKExtension::isPhoneNumber(const std::string& text)
 bool PKExtension::isEmail(const std::string& text)
 {
     return match(text, "^\\s*\\w+(?:\\.{0,1}[\\w-]+)*@[a-zA-Z0-9]+(?:[-.][a-zA-Z0-9]+)*\\.[a-zA-Z]+\\s*$");
+}
+
+platform::Size PKExtension::sizeWithFont(const std::string& text, platform::Font font, platform::Size maxSize)
+{
+    return platform::measureText(text, font, maxSize);
 }
 
 std::string PKImageCode()

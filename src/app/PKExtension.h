@@ -2,6 +2,9 @@
 // Text utilities shared by the screens: random digits, the image codes under
 // which photos are sent, and regular-expression validators.
 
+#include "platform/foundation/Geometry.h"
+#include "platform/ui/Font.h"
+
 #include <set>
 #include <string>
 
@@ -18,6 +21,10 @@ struct PKExtension {
     static bool isIdCard(const std::string& text);
     static bool isPhoneNumber(const std::string& text);
     static bool isEmail(const std::string& text);
+
+    // The width and height the text takes in `font`, wrapped within
+    // maxSize's width (a width or height of 0 or less is unlimited).
+    static platform::Size sizeWithFont(const std::string& text, platform::Font font, platform::Size maxSize);
 };
 
 // The name of one photo on the server: the local time as "yyyyMMddHHmmss"

@@ -1,0 +1,210 @@
+#include "app/AppDelegate.h"
+
+#include "app/FHMessageTool.h"
+#include "app/JTHomeVC.h"
+#include "app/JTPricesTool.h"
+#include "app/KLAccountTool.h"
+#include "app/PKNavigationController.h"
+#include "app/PKNotifications.h"
+#include "app/PKRequestTool.h"
+#include "platform/device/MapSearchServices.h"
+#include "platform/device/PushService.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URL.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/Screen.h"
+
+using namespace platform;
+
+namespace {
+
+// The push client takes text values; other values of the launch options
+// mean nothing to it.
+std::map<std::string, std::string> textValues(const std::map<std::string, std::any>& values)
+{
+    std::map<std::string, std::string> texts;
+    for (const auto& [key, value] : values) {
+        if (auto text = std::any_cast<std::string>(&value))
+            texts[key] = *text;
+        else if (auto chars = std::any_cast<const char*>(&value); chars && *chars)
+            texts[key] = *chars;
+    }
+    return texts;
+}
+
+std::string describeResult(const AlipayBridge::Result& result)
+{
+    std::string text = "{";
+    for (const auto& [key, value] : result)
+        text += " " + key + " = " + value + ";";
+    return text + " }";
+}
+
+}
+
+bool AppDelegate::didFinishLaunching(const LaunchOptions& launchOptions)
+{
+    window_ = std::make_shared<Window>(Screen::mainBounds());
+    makeRootStack();
+    window_->setBackgroundColor(Color::white());
+    window_->makeKeyAndVisible();
+
+    Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
+
+    mapManager_ = std::make_shared<MapManager>();
+    if (!mapManager_->start(kMapManagerKey, weak_from_this()))
+        Log::write("manager start failed!");
+
+    registNotification(launchOptions);
+    WeChatBridge::registerApp(kWeChatAppId, kWeChatDescription);
+    MapSearchServices::shared().setApiKey(kMapSearchApiKey);
+
+    carNo();
+    PricesList();
+    ServicePhone();
+    if (KLAccountTool::GetAccount())
+        UserInfo();
+    return true;
+}
+
+void AppDelegate::makeRootStack()
+{
+    auto home = std::make_shared<JTHomeVC>();
+    window_->setRootViewController(std::make_shared<PKNavigationController>(home));
+}
+
+void AppDelegate::loginOut()
+{
+    if (!window_)
+        return;
+    makeRootStack();
+}
+
+void AppDelegate::registNotification(const LaunchOptions& launchOptions)
+{
+    int types = static_cast<int>(NotificationType::Badge) | static_cast<int>(NotificationType::Sound) | static_cast<int>(NotificationType::Alert);
+    PushService::registerForRemoteNotificationTypes(types);
+    PushService::setup(textValues(launchOptions), kPushAppKey, kPushChannel, kPushIsProduction);
+}
+
+void AppDelegate::carNo()
+{
+    FHMessageTool::requestAreas();
+}
+
+void AppDelegate::PricesList()
+{
+    JTPricesTool::requestPrices();
+}
+
+void AppDelegate::ServicePhone()
+{
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    PKRequestTool::requestWithURL("getservicephone.ashx", Params {}, ModelClass<JTCallModel>(),
+        [weak](RecordList<JTCallModel> phones, int code) {
+            JTPricesTool::fillServicePhone(phones, code);
+            // The home screen's rows are all drawn at once, most likely
+            // before the number arrives; its service row shows it now.
+            auto delegate = weak.lock();
+            if (code != 1 || !delegate || !delegate->window_)
+                return;
+            auto stack = std::dynamic_pointer_cast<NavigationController>(delegate->window_->rootViewController());
+            if (!stack)
+                return;
+            for (const auto& screen : stack->viewControllers())
+                if (auto home = std::dynamic_pointer_cast<JTHomeVC>(screen))
+                    home->reloadServicePhone();
+        },
+        nullptr);
+}
+
+void AppDelegate::UserInfo()
+{
+    KLAccountTool::refreshAccount();
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken)
+{
+    PushService::registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const platform::UserInfo& userInfo)
+{
+    PushService::handleRemoteNotification(textValues(userInfo));
+}
+
+void AppDelegate::didReceiveRemoteNotification(const platform::UserInfo& userInfo, const std::function<void(BackgroundFetchResult)>& completionHandler)
+{
+    PushService::handleRemoteNotification(textValues(userInfo));
+    if (completionHandler)
+        completionHandler(BackgroundFetchResult::NewData);
+}
+
+bool AppDelegate::handleOpenURL(const std::string& url)
+{
+    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
+}
+
+void AppDelegate::handOverToAlipay(const std::string& url)
+{
+    AlipayBridge::processOrderWithPaymentResult(url, [](const AlipayBridge::Result& result) {
+        Log::write("result = " + describeResult(result));
+    });
+}
+
+bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication)
+{
+    URL parsed(url);
+    Log::write(parsed.host());
+    if (parsed.host() == "safepay")
+        handOverToAlipay(url);
+    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
+}
+
+bool AppDelegate::openURL(const std::string& url, const OpenURLOptions& options)
+{
+    WeChatBridge::handleOpenURL(url, weak_from_this().lock());
+    if (URL(url).host() == "safepay")
+        handOverToAlipay(url);
+    return true;
+}
+
+void AppDelegate::willResignActive()
+{
+    MapManager::willBackGround();
+}
+
+void AppDelegate::didBecomeActive()
+{
+    MapManager::didForeGround();
+}
+
+void AppDelegate::onResp(const WeChatBaseResp& response)
+{
+    if (response.type != WeChatBaseResp::Type::Pay)
+        return;
+    switch (response.errCode) {
+    case 0:
+        HUD::showSuccess("支付结果: 成功!");
+        NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, static_cast<const ApplicationDelegate*>(this));
+        break;
+    case -1:
+        HUD::showError("支付结果: 失败!");
+        break;
+    case -3:
+        HUD::showError("发送失败");
+        break;
+    case -4:
+        HUD::showError("授权失败");
+        break;
+    case -5:
+        Log::write("微信不支持");
+        HUD::showError("微信不支持");
+        break;
+    default:
+        // -2 is the user's own cancel; other codes are not payment outcomes.
+        break;
+    }
+}

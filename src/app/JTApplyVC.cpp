@@ -1,0 +1,7 @@
+#include "app/JTApplyVC.h"
+
+void JTApplyVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("违停解答");
+}

@@ -1,0 +1,7 @@
+#include "app/JTBuyTemporaryLicenseVC.h"
+
+void JTBuyTemporaryLicenseVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("临时牌照购买");
+}

@@ -1,0 +1,7 @@
+#include "app/JTQueryTrafficViolationsVC.h"
+
+void JTQueryTrafficViolationsVC::viewDidLoad()
+{
+    PKTableViewVC::viewDidLoad();
+    setTitle("违章处理");
+}

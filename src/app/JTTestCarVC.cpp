@@ -1,0 +1,7 @@
+#include "app/JTTestCarVC.h"
+
+void JTTestCarVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("代验车");
+}

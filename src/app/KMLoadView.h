@@ -1,0 +1,40 @@
+#pragma once
+// The network-failure overlay of a base screen: an icon, two lines of text
+// and a reload button, laid out as one block centred in the overlay.
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+
+class KMLoadView : public platform::View {
+public:
+    explicit KMLoadView(platform::Rect frame = {});
+
+    // Runs `actionForLoadAgain` when "重新加载" is tapped.
+    void addTarget(std::function<void()> actionForLoadAgain);
+
+    std::shared_ptr<platform::ImageView> logoIcon() const { return logoIcon_.lock(); }
+    const std::shared_ptr<platform::Label>& logoTitle() const { return logoTitle_; }
+    const std::shared_ptr<platform::Button>& logoBtn() const { return logoBtn_; }
+
+    void layoutSubviews() override;
+    void didMoveToSuperview() override;
+    std::string typeName() const override { return "KMLoadView"; }
+
+private:
+    // A view cannot adopt subviews while it is being made (it has no owner
+    // yet to be their superview), so the parts join on first use.
+    void attachParts();
+    void addLogoIcon();
+    void addLogoTitle();
+    void addLogoBtn();
+
+    std::shared_ptr<platform::ImageView> pendingIcon_;
+    std::weak_ptr<platform::ImageView> logoIcon_;
+    std::shared_ptr<platform::Label> logoTitle_;
+    std::shared_ptr<platform::Button> logoBtn_;
+};

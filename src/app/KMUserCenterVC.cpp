@@ -1,0 +1,7 @@
+#include "app/KMUserCenterVC.h"
+
+void KMUserCenterVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("个人中心");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Notifications that cross subsystems.
+
+// A payment went through: posted by the application delegate when the
+// WeChat client reports success, and by the paying screen after Alipay does.
+// The poster is the object; there is no further content.
+inline constexpr const char* PKFreshPaySuccessNotification = "PKFreshPaySuccessNotification";

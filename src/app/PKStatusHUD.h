@@ -1,0 +1,12 @@
+#pragma once
+// The short status message of the screens (showStatus): the message
+// overlay's default look, an activity indicator above the text, over a
+// dimmed screen that takes no taps, hidden after 0.7 seconds.
+
+#include <string>
+
+struct PKStatusHUD {
+    static constexpr double kDuration = 0.7;
+    // Main thread only.
+    static void showStatus(const std::string& text);
+};

@@ -1,0 +1,179 @@
+// carapp: the app on this machine, used through the terminal shell.
+//
+//   carapp [--server URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"] [--script FILE|-]
+//
+// Without --server the local operator server starts in-process on a free
+// loopback port, so the app works with no network. --at runs on a manual
+// clock standing at that local time (Asia/Shanghai), which only `wait`
+// moves; otherwise the real clock runs. --script reads the commands from a
+// file (or standard input) and exits at its end; without it the shell is
+// interactive.
+
+#include "app/AppDelegate.h"
+#include "app/PKConfig.h"
+#include "platform/foundation/Dates.h"
+#include "platform/foundation/Files.h"
+#include "platform/net/HttpClient.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/pay/WeChatBridge.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Application.h"
+#include "sandbox/OperatorServer.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Options {
+    std::optional<std::string> server;
+    std::optional<std::string> data;
+    std::optional<std::string> at;
+    std::optional<std::string> script;
+};
+
+const char* const kUsage = "usage: carapp [--server URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] [--script FILE|-]\n";
+
+std::optional<Options> parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::optional<std::string>* slot = nullptr;
+        if (name == "--server")
+            slot = &options.server;
+        else if (name == "--data")
+            slot = &options.data;
+        else if (name == "--at")
+            slot = &options.at;
+        else if (name == "--script")
+            slot = &options.script;
+        if (!slot || i + 1 >= argc) {
+            std::cerr << (slot ? "missing value for " + name : "unknown option " + name) << "\n" << kUsage;
+            return std::nullopt;
+        }
+        *slot = argv[++i];
+    }
+    return options;
+}
+
+// The app's own commands that stand in for the outside world (the payment
+// apps returning) are registered here.
+void addAppCommands(platform::Shell& shell)
+{
+    auto appDelegate = [] { return std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate()); };
+    shell.addCommand(
+        "pay wechat",
+        [](const std::string& arguments) -> std::string {
+            std::size_t used = 0;
+            int code = 0;
+            try {
+                code = std::stoi(arguments, &used);
+            } catch (const std::exception&) {
+                return "pay wechat wants an integer code, not \"" + arguments + "\"";
+            }
+            if (used != arguments.size())
+                return "pay wechat wants an integer code, not \"" + arguments + "\"";
+            platform::Application::shared().deliverURL(platform::WeChatBridge::resultURL(code), "com.tencent.xin");
+            return {};
+        },
+        "pay wechat CODE");
+    shell.addCommand(
+        "pay alipay",
+        [](const std::string& arguments) -> std::string {
+            if (arguments.empty())
+                return "pay alipay wants a result status";
+            platform::Application::shared().deliverURL(platform::AlipayBridge::resultURL(arguments), "com.alipay.iphoneclient");
+            return {};
+        },
+        "pay alipay STATUS");
+    shell.addCommand(
+        "openurl",
+        [appDelegate](const std::string& arguments) -> std::string {
+            if (arguments.empty())
+                return "openurl wants a URL";
+            auto delegate = appDelegate();
+            if (!delegate)
+                return "the app is not running";
+            delegate->openURL(arguments, OpenURLOptions {});
+            return {};
+        },
+        "openurl URL");
+}
+
+int runShell(const Options& options)
+{
+    platform::Shell shell(std::cout);
+    addAppCommands(shell);
+
+    auto& application = platform::Application::shared();
+    application.setDelegate(std::make_shared<AppDelegate>());
+    application.launch({});
+    platform::RunLoop::main().runPending();
+    shell.show();
+
+    if (!options.script) {
+        shell.run(std::cin, true);
+    } else if (*options.script == "-") {
+        shell.run(std::cin, false);
+    } else {
+        std::ifstream file(*options.script);
+        if (!file) {
+            std::cerr << "cannot read " << *options.script << "\n";
+            return 1;
+        }
+        shell.run(file, false);
+    }
+    application.terminate();
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    auto options = parseOptions(argc, argv);
+    if (!options)
+        return 2;
+
+    if (options->at) {
+        auto wall = platform::DateFormatter("yyyy-MM-dd HH:mm:ss", "zh_CN", "Asia/Shanghai").parse(*options->at);
+        if (!wall) {
+            std::cerr << "--at wants \"yyyy-MM-dd HH:mm:ss\", not " << *options->at << "\n";
+            return 2;
+        }
+        platform::Clock::setCurrent(std::make_shared<platform::ManualClock>(*wall, "Asia/Shanghai"));
+    }
+    platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
+    loadBundleResources();
+
+    std::unique_ptr<sandbox::OperatorServer> sandboxServer;
+    if (options->server) {
+        setServerBaseURL(*options->server);
+    } else {
+        try {
+            sandboxServer = std::make_unique<sandbox::OperatorServer>();
+            sandboxServer->start();
+        } catch (const std::exception& error) {
+            std::cerr << "cannot start the local operator server: " << error.what() << "\n";
+            return 1;
+        }
+        setServerBaseURL(sandboxServer->baseURL());
+    }
+
+    int status = runShell(*options);
+
+    // Transfers end before the server they talk to.
+    platform::RunLoop::main().settle(5);
+    platform::HttpClient::shutdown();
+    platform::Application::shared().reset();
+    platform::RunLoop::main().reset();
+    if (sandboxServer)
+        sandboxServer->stop();
+    return status;
+}

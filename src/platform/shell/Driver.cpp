@@ -1,0 +1,763 @@
+#include "platform/shell/Driver.h"
+
+#include "platform/device/ImagePickerController.h"
+#include "platform/foundation/Image.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+// How far beyond the end a pull drags: more than any refresh control needs.
+constexpr double kPullOvershoot = 80;
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return ScreenReader::trimmed(a) == ScreenReader::trimmed(b);
+}
+
+bool isTextInput(const ScreenElement& element)
+{
+    return element.kind == ElementKind::Field || element.kind == ElementKind::TextArea;
+}
+
+bool matches(const ScreenElement& element, const Query& query, Driver::Purpose purpose)
+{
+    if (purpose == Driver::Purpose::Type && !isTextInput(element))
+        return false;
+    switch (query.by) {
+    case Query::By::Text:
+        if (std::any_of(element.texts.begin(), element.texts.end(), [&](auto& text) { return sameText(text, query.value); }))
+            return true;
+        return isTextInput(element) && purpose == Driver::Purpose::Type && !element.placeholder.empty() && sameText(element.placeholder, query.value);
+    case Query::By::Placeholder:
+        return isTextInput(element) && !element.placeholder.empty() && sameText(element.placeholder, query.value);
+    case Query::By::Image:
+        return !element.imageName.empty() && element.imageName == query.value;
+    case Query::By::Type:
+        return element.view && element.view->typeName() == query.value;
+    }
+    return false;
+}
+
+void collectMatches(const ScreenElement& element, const Query& query, Driver::Purpose purpose, std::vector<ScreenElement>& out)
+{
+    if (element.children.empty()) {
+        if (matches(element, query, purpose))
+            out.push_back(element);
+        return;
+    }
+    // A row: a control in it is a target of its own; anything passive in it
+    // stands for the row.
+    bool rowMatched = purpose != Driver::Purpose::Type && query.by == Query::By::Type && matches(element, query, purpose);
+    for (auto& child : element.children) {
+        if (!matches(child, query, purpose))
+            continue;
+        if (child.isActionable() || purpose == Driver::Purpose::Type)
+            out.push_back(child);
+        else
+            rowMatched = true;
+    }
+    if (rowMatched && purpose != Driver::Purpose::Type)
+        out.push_back(element);
+}
+
+std::vector<ScreenElement> matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose)
+{
+    // While an alert or a sheet is up, its buttons answer first.
+    for (auto it = snapshot.overlays.rbegin(); it != snapshot.overlays.rend(); ++it) {
+        if (it->kind != OverlayKind::Alert && it->kind != OverlayKind::Sheet)
+            continue;
+        std::vector<ScreenElement> found;
+        for (auto& element : it->elements)
+            collectMatches(element, query, purpose, found);
+        if (!found.empty())
+            return found;
+        break;
+    }
+    std::vector<ScreenElement> found;
+    for (auto& element : snapshot.barElements)
+        collectMatches(element, query, purpose, found);
+    for (auto& element : snapshot.elements)
+        collectMatches(element, query, purpose, found);
+    for (auto& overlay : snapshot.overlays) {
+        for (auto& element : overlay.elements)
+            collectMatches(element, query, purpose, found);
+    }
+    return found;
+}
+
+std::shared_ptr<View> topLevelOf(const Window& window, std::shared_ptr<View> view)
+{
+    while (view) {
+        auto parent = view->superview();
+        if (parent.get() == &window)
+            return view;
+        view = parent;
+    }
+    return nullptr;
+}
+
+template<typename T>
+std::shared_ptr<T> ancestorOfType(std::shared_ptr<View> view)
+{
+    for (; view; view = view->superview()) {
+        if (auto found = std::dynamic_pointer_cast<T>(view))
+            return found;
+    }
+    return nullptr;
+}
+
+bool takesTouches(const View& view)
+{
+    for (auto current = view.shared_from_this(); current; current = current->superview()) {
+        if (!current->isUserInteractionEnabled())
+            return false;
+    }
+    return true;
+}
+
+template<typename Recognizer>
+std::shared_ptr<Recognizer> recognizerOn(const View& view)
+{
+    if (!view.isUserInteractionEnabled())
+        return nullptr;
+    for (auto& recognizer : view.gestureRecognizers()) {
+        if (auto found = std::dynamic_pointer_cast<Recognizer>(recognizer); found && found->isEnabled())
+            return found;
+    }
+    return nullptr;
+}
+
+Point centerOf(Rect rect, const Window& window)
+{
+    Rect bounds = window.bounds();
+    double x = std::clamp(rect.midX(), bounds.x(), std::max(bounds.x(), bounds.maxX() - 1));
+    double y = std::clamp(rect.midY(), bounds.y(), std::max(bounds.y(), bounds.maxY() - 1));
+    return { x, y };
+}
+
+DriverResult selectRow(const std::shared_ptr<View>& cellView)
+{
+    auto cell = std::dynamic_pointer_cast<TableViewCell>(cellView);
+    auto table = ancestorOfType<TableView>(cellView ? cellView->superview() : nullptr);
+    auto indexPath = table && cell ? table->indexPathForCell(*cell) : std::nullopt;
+    if (!indexPath)
+        return DriverResult::failure("the row is not in a table");
+    if (!table->userSelectRow(*indexPath))
+        return DriverResult::failure("the row cannot be selected");
+    return {};
+}
+
+DriverResult selectItem(const std::shared_ptr<View>& cellView)
+{
+    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(cellView);
+    auto collection = ancestorOfType<CollectionView>(cellView ? cellView->superview() : nullptr);
+    auto indexPath = collection && cell ? collection->indexPathForCell(*cell) : std::nullopt;
+    if (!indexPath)
+        return DriverResult::failure("the item is not in a collection");
+    if (!collection->userSelectItem(*indexPath))
+        return DriverResult::failure("the item cannot be selected");
+    return {};
+}
+
+DriverResult tapControl(Control& control, const std::string& name)
+{
+    if (!control.isEnabled())
+        return DriverResult::failure(name + " is disabled");
+    if (!takesTouches(control))
+        return DriverResult::failure(name + " does not take touches");
+    if (auto field = dynamic_cast<TextField*>(&control)) {
+        if (!field->becomeFirstResponder())
+            return DriverResult::failure(name + " would not start editing");
+        return {};
+    }
+    control.simulateTap();
+    return {};
+}
+
+std::vector<std::shared_ptr<View>> viewsOfType(const std::shared_ptr<View>& root, const std::function<bool(View&)>& accept)
+{
+    std::vector<std::shared_ptr<View>> out;
+    if (!root)
+        return out;
+    if (accept(*root))
+        out.push_back(root);
+    for (auto& view : root->allDescendants()) {
+        if (accept(*view))
+            out.push_back(view);
+    }
+    return out;
+}
+
+std::string describeOverlay(const Overlay& overlay)
+{
+    switch (overlay.kind) {
+    case OverlayKind::HUD:
+        return "the HUD" + (overlay.message.empty() ? std::string() : " (" + quoted(overlay.message) + ")");
+    case OverlayKind::Alert:
+        return "an alert" + (overlay.title.empty() ? std::string() : " (" + quoted(overlay.title) + ")");
+    case OverlayKind::Sheet:
+        return "a sheet" + (overlay.title.empty() ? std::string() : " (" + quoted(overlay.title) + ")");
+    case OverlayKind::PhotoPicker:
+        return "the photo picker";
+    case OverlayKind::Other:
+        break;
+    }
+    return "an overlay (" + (overlay.view ? overlay.view->typeName() : std::string("?")) + ")";
+}
+
+const Overlay* frontOverlay(const ScreenSnapshot& snapshot, OverlayKind kind)
+{
+    for (auto it = snapshot.overlays.rbegin(); it != snapshot.overlays.rend(); ++it) {
+        if (it->kind == kind)
+            return &*it;
+    }
+    return nullptr;
+}
+
+DriverResult answer(const ScreenSnapshot& snapshot, OverlayKind kind, const std::string& button)
+{
+    const char* what = kind == OverlayKind::Sheet ? "sheet" : "alert";
+    const Overlay* overlay = frontOverlay(snapshot, kind);
+    if (!overlay)
+        return DriverResult::failure(std::string("no ") + what + " is shown");
+    for (auto& element : overlay->elements) {
+        if (element.kind == ElementKind::OverlayButton && sameText(element.text, button)) {
+            if (!element.press())
+                return DriverResult::failure(std::string("the ") + what + "'s button " + quoted(button) + " did not respond");
+            return {};
+        }
+    }
+    std::string buttons;
+    for (auto& title : overlay->buttons)
+        buttons += (buttons.empty() ? "" : " ") + ("[" + title + "]");
+    return DriverResult::failure(std::string("the ") + what + " has no button " + quoted(button) + "; its buttons: " + buttons);
+}
+
+}
+
+Query Query::parse(const std::string& spec)
+{
+    Query query;
+    std::string text = ScreenReader::trimmed(spec);
+    auto hash = text.rfind(" #");
+    if (hash != std::string::npos && hash + 2 < text.size()
+        && std::all_of(text.begin() + static_cast<long>(hash) + 2, text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        query.index = std::stoi(text.substr(hash + 2));
+        text = ScreenReader::trimmed(text.substr(0, hash));
+    }
+    if (text.size() > 1 && text[0] == '@') {
+        query.by = By::Image;
+        text = text.substr(1);
+    }
+    query.value = text;
+    return query;
+}
+
+std::string Query::describe() const
+{
+    std::string out;
+    switch (by) {
+    case By::Text:
+        out = quoted(value);
+        break;
+    case By::Image:
+        out = quoted("@" + value);
+        break;
+    case By::Type:
+        out = "a " + value;
+        break;
+    case By::Placeholder:
+        out = "placeholder " + quoted(value);
+        break;
+    }
+    if (index > 0)
+        out += " #" + std::to_string(index);
+    return out;
+}
+
+std::string Driver::describeCandidates(const ScreenSnapshot& snapshot)
+{
+    std::vector<std::string> lines { snapshot.barLine };
+    for (auto& element : snapshot.elements) {
+        if (!element.line.empty())
+            lines.push_back(element.line);
+    }
+    for (auto& overlay : snapshot.overlays)
+        lines.push_back(overlay.line);
+    std::string out;
+    for (auto& line : lines) {
+        if (line.empty())
+            continue;
+        out += (out.empty() ? "" : ", ") + line;
+    }
+    return out.empty() ? "(nothing)" : out;
+}
+
+std::vector<ScreenElement> Driver::findAll(const Query& query, Purpose purpose) const
+{
+    return matchesIn(snapshot(), query, purpose);
+}
+
+FoundElement Driver::find(const Query& query, Purpose purpose) const
+{
+    auto current = snapshot();
+    if (!current.window)
+        return { {}, "no window is shown" };
+    auto found = matchesIn(current, query, purpose);
+    const char* what = purpose == Purpose::Type ? "text input" : "view";
+    if (query.index > 0) {
+        if (static_cast<std::size_t>(query.index) <= found.size())
+            return { found[static_cast<std::size_t>(query.index) - 1], {} };
+        return { {}, "no " + std::string(what) + " #" + std::to_string(query.index) + " shows " + Query { query.by, query.value, 0 }.describe()
+                + " (" + std::to_string(found.size()) + " do); on screen: " + describeCandidates(current) };
+    }
+    if (found.size() == 1)
+        return { found.front(), {} };
+    if (found.empty())
+        return { {}, "no " + std::string(what) + " shows " + query.describe() + "; on screen: " + describeCandidates(current) };
+    std::string list;
+    for (auto& element : found)
+        list += (list.empty() ? "" : ", ") + (element.line.empty() ? element.text : element.line);
+    return { {}, query.describe() + " matches " + std::to_string(found.size()) + " views: " + list + "; add #N to pick one" };
+}
+
+std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const
+{
+    if (!snapshot.window)
+        return {};
+    auto target = element.view;
+    if (!target && element.kind == ElementKind::BarItem)
+        target = snapshot.bar;
+    auto targetTop = topLevelOf(*snapshot.window, target);
+    if (!targetTop)
+        return {};
+    auto hit = snapshot.window->hitTest(centerOf(element.frame, *snapshot.window));
+    auto hitTop = topLevelOf(*snapshot.window, hit);
+    if (!hitTop || hitTop == targetTop)
+        return {};
+    const auto& subviews = snapshot.window->subviews();
+    auto hitIndex = std::find(subviews.begin(), subviews.end(), hitTop);
+    auto targetIndex = std::find(subviews.begin(), subviews.end(), targetTop);
+    if (hitIndex <= targetIndex)
+        return {};
+    for (auto& overlay : snapshot.overlays) {
+        if (overlay.view == hitTop)
+            return describeOverlay(overlay);
+    }
+    return "a " + hitTop->typeName();
+}
+
+DriverResult Driver::tap(const Query& query)
+{
+    auto found = find(query, Purpose::Tap);
+    if (!found.ok())
+        return DriverResult::failure(found.error);
+    if (found.element.kind == ElementKind::Segments) {
+        auto blocker = blockedBy(snapshot(), found.element);
+        if (!blocker.empty())
+            return DriverResult::failure("the tap on " + query.describe() + " is blocked by " + blocker);
+        auto segments = std::static_pointer_cast<SegmentedControl>(found.element.view);
+        if (!segments->isEnabled())
+            return DriverResult::failure(query.describe() + " is disabled");
+        for (int i = 0; i < segments->numberOfSegments(); ++i) {
+            if (sameText(segments->titleForSegment(i), query.value)) {
+                segments->userSelectSegment(i);
+                return {};
+            }
+        }
+    }
+    auto result = tap(found.element);
+    if (!result.ok() && result.error.rfind("the tap", 0) != 0)
+        result.error = quoted(ScreenReader::trimmed(query.value)) + ": " + result.error;
+    return result;
+}
+
+DriverResult Driver::tap(const ScreenElement& element)
+{
+    auto current = snapshot();
+    std::string name = element.line.empty() ? quoted(element.text) : element.line;
+    if (element.press) {
+        if (!element.press())
+            return DriverResult::failure(name + " did not respond");
+        return {};
+    }
+    if (auto blocker = blockedBy(current, element); !blocker.empty())
+        return DriverResult::failure("the tap on " + name + " is blocked by " + blocker);
+
+    switch (element.kind) {
+    case ElementKind::BackButton: {
+        auto bar = std::dynamic_pointer_cast<NavigationBar>(element.view);
+        if (!bar || !bar->tapBackButton())
+            return DriverResult::failure("the back button did not respond");
+        return {};
+    }
+    case ElementKind::BarItem: {
+        if (!element.barItem->isEnabled())
+            return DriverResult::failure(name + " is disabled");
+        if (auto control = std::dynamic_pointer_cast<Control>(element.barItem->customView()); control && !control->isEnabled())
+            return DriverResult::failure(name + " is disabled");
+        if (!element.barItem->performAction())
+            return DriverResult::failure(name + " does nothing");
+        return {};
+    }
+    case ElementKind::Row:
+        return selectRow(element.view);
+    case ElementKind::Item:
+        return selectItem(element.view);
+    case ElementKind::Field:
+    case ElementKind::Button:
+    case ElementKind::Control:
+    case ElementKind::Segments:
+        if (auto control = std::dynamic_pointer_cast<Control>(element.view))
+            return tapControl(*control, name);
+        break;
+    case ElementKind::TextArea:
+        if (!element.view->becomeFirstResponder())
+            return DriverResult::failure(name + " would not start editing");
+        return {};
+    case ElementKind::Picker:
+        return DriverResult::failure("a picker turns with pick COLUMN ROW");
+    default:
+        break;
+    }
+    if (!element.view)
+        return DriverResult::failure(name + " cannot be tapped");
+    Point where = centerOf(element.frame, *current.window);
+    // A passive view passes the tap to whatever takes touches under it.
+    auto start = element.view;
+    if (!element.isActionable()) {
+        auto hit = current.window->hitTest(where);
+        if (hit && topLevelOf(*current.window, hit) == topLevelOf(*current.window, element.view))
+            start = hit;
+    }
+    return activate(start, where);
+}
+
+DriverResult Driver::activate(const std::shared_ptr<View>& start, Point where)
+{
+    for (auto view = start; view && !dynamic_cast<Window*>(view.get()); view = view->superview()) {
+        if (auto control = std::dynamic_pointer_cast<Control>(view))
+            return tapControl(*control, "the " + control->typeName());
+        if (std::dynamic_pointer_cast<TableViewCell>(view))
+            return selectRow(view);
+        if (std::dynamic_pointer_cast<CollectionViewCell>(view))
+            return selectItem(view);
+        if (auto recognizer = recognizerOn<TapGestureRecognizer>(*view); recognizer && takesTouches(*view)) {
+            recognizer->simulateTap(view->convertPointFrom(where, nullptr));
+            return {};
+        }
+        if (view->viewController())
+            break;
+    }
+    start->touchesBegan();
+    return {};
+}
+
+DriverResult Driver::tapBackground()
+{
+    auto current = snapshot();
+    if (!current.screen)
+        return DriverResult::failure("no screen is shown");
+    auto view = current.screen->view();
+    ScreenElement background;
+    background.view = view;
+    background.frame = view->frameInWindow();
+    if (auto blocker = blockedBy(current, background); !blocker.empty())
+        return DriverResult::failure("the tap on the screen is blocked by " + blocker);
+    view->touchesBegan();
+    return {};
+}
+
+DriverResult Driver::longPress(const Query& query)
+{
+    auto found = find(query, Purpose::Any);
+    if (!found.ok())
+        return DriverResult::failure(found.error);
+    auto current = snapshot();
+    if (auto blocker = blockedBy(current, found.element); !blocker.empty())
+        return DriverResult::failure("the long press on " + query.describe() + " is blocked by " + blocker);
+    if (!found.element.view)
+        return DriverResult::failure(query.describe() + " takes no long press");
+    Point where = centerOf(found.element.frame, *current.window);
+    std::vector<std::shared_ptr<View>> starts { found.element.view };
+    if (auto hit = current.window->hitTest(where))
+        starts.push_back(hit);
+    for (auto& start : starts) {
+        for (auto view = start; view && !dynamic_cast<Window*>(view.get()); view = view->superview()) {
+            auto recognizer = recognizerOn<LongPressGestureRecognizer>(*view);
+            if (!recognizer || !takesTouches(*view))
+                continue;
+            Point local = view->convertPointFrom(where, nullptr);
+            recognizer->simulate(GestureState::Began, local);
+            recognizer->simulate(GestureState::Ended, local);
+            return {};
+        }
+    }
+    return DriverResult::failure("nothing under " + query.describe() + " responds to a long press");
+}
+
+DriverResult Driver::type(const Query& query, const std::string& value)
+{
+    auto found = find(query, Purpose::Type);
+    if (!found.ok())
+        return DriverResult::failure(found.error);
+    auto current = snapshot();
+    if (auto blocker = blockedBy(current, found.element); !blocker.empty())
+        return DriverResult::failure("typing into " + query.describe() + " is blocked by " + blocker);
+    DriverResult result;
+    bool accepted = true;
+    if (auto field = std::dynamic_pointer_cast<TextField>(found.element.view)) {
+        if (!field->isEnabled())
+            return DriverResult::failure(query.describe() + " is disabled");
+        if (!field->isFirstResponder() && !field->becomeFirstResponder())
+            return DriverResult::failure(query.describe() + " would not start editing");
+        if (field->length() > 0)
+            accepted = field->userReplace({ 0, field->length() }, "");
+        if (accepted && !value.empty())
+            accepted = field->userTypes(value);
+    } else if (auto textView = std::dynamic_pointer_cast<TextView>(found.element.view)) {
+        if (!textView->isFirstResponder() && !textView->becomeFirstResponder())
+            return DriverResult::failure(query.describe() + " would not start editing");
+        if (textView->length() > 0)
+            accepted = textView->userReplace({ 0, textView->length() }, "");
+        if (accepted && !value.empty())
+            accepted = textView->userTypes(value);
+    } else {
+        return DriverResult::failure(query.describe() + " is not a text input");
+    }
+    if (!accepted)
+        result.note = query.describe() + " refused part of the typing";
+    return result;
+}
+
+DriverResult Driver::endEditing()
+{
+    auto current = snapshot();
+    if (!current.window || !current.window->firstResponder())
+        return DriverResult::failure("nothing is being edited");
+    current.window->endEditing(true);
+    return {};
+}
+
+DriverResult Driver::returnKey()
+{
+    auto responder = View::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+        field->userReturns();
+        return {};
+    }
+    if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) {
+        textView->userTypes("\n");
+        return {};
+    }
+    return DriverResult::failure("nothing is being edited");
+}
+
+DriverResult Driver::back()
+{
+    auto current = snapshot();
+    if (!current.screen)
+        return DriverResult::failure("no screen is shown");
+    if (current.bar) {
+        ScreenElement barElement;
+        barElement.view = current.bar;
+        barElement.frame = current.bar->frameInWindow();
+        barElement.frame.size.width = 60;
+        if (auto blocker = blockedBy(current, barElement); !blocker.empty())
+            return DriverResult::failure("going back is blocked by " + blocker);
+        if (current.bar->showsBackButton()) {
+            current.bar->tapBackButton();
+            return {};
+        }
+        auto left = current.screen->navigationItem().leftBarButtonItem();
+        if (left) {
+            if (!left->performAction())
+                return DriverResult::failure("the left bar item does nothing");
+            return {};
+        }
+    }
+    if (current.navigation && current.navigation->viewControllers().size() > 1) {
+        current.navigation->popViewController(true);
+        return {};
+    }
+    auto presented = current.navigation ? std::static_pointer_cast<ViewController>(current.navigation) : current.screen;
+    if (presented->presentingViewController()) {
+        presented->dismissViewController(true);
+        return {};
+    }
+    return DriverResult::failure("there is no screen to go back to");
+}
+
+std::shared_ptr<ScrollView> Driver::mainScrollView(const ScreenSnapshot& snapshot) const
+{
+    if (!snapshot.screen)
+        return nullptr;
+    auto onScreen = [](View& view) { return ScreenReader::isOnScreen(view); };
+    auto tables = viewsOfType(snapshot.screen->view(), [&](View& view) { return dynamic_cast<TableView*>(&view) && onScreen(view); });
+    if (!tables.empty())
+        return std::static_pointer_cast<ScrollView>(tables.front());
+    auto scrolls = viewsOfType(snapshot.screen->view(), [&](View& view) {
+        auto* scroll = dynamic_cast<ScrollView*>(&view);
+        if (!scroll || !onScreen(view))
+            return false;
+        bool sideways = scroll->contentSize().width > scroll->width() && scroll->contentSize().height <= scroll->height();
+        return !sideways;
+    });
+    return scrolls.empty() ? nullptr : std::static_pointer_cast<ScrollView>(scrolls.front());
+}
+
+DriverResult Driver::pull(bool down)
+{
+    auto current = snapshot();
+    auto scroll = mainScrollView(current);
+    if (!scroll)
+        return DriverResult::failure("the screen has no list to pull");
+    ScreenElement element;
+    element.view = scroll;
+    element.frame = scroll->frameInWindow();
+    if (auto blocker = blockedBy(current, element); !blocker.empty())
+        return DriverResult::failure("the pull is blocked by " + blocker);
+    double offset = scroll->contentOffset().y;
+    double translation = down ? offset - scroll->minimumContentOffset().y + kPullOvershoot
+                              : -(scroll->maximumContentOffset().y - offset + kPullOvershoot);
+    if (!scroll->userDrag({ 0, translation }))
+        return DriverResult::failure("the list does not scroll");
+    return {};
+}
+
+DriverResult Driver::pullDown() { return pull(true); }
+DriverResult Driver::pullUp() { return pull(false); }
+
+DriverResult Driver::swipe(const Query& query)
+{
+    auto found = find(query, Purpose::Any);
+    if (!found.ok())
+        return DriverResult::failure(found.error);
+    auto cell = ancestorOfType<TableViewCell>(found.element.view);
+    auto table = ancestorOfType<TableView>(cell ? cell->superview() : nullptr);
+    auto indexPath = table ? table->indexPathForCell(*cell) : std::nullopt;
+    if (!indexPath)
+        return DriverResult::failure(query.describe() + " is not in a table row");
+    if (auto blocker = blockedBy(snapshot(), found.element); !blocker.empty())
+        return DriverResult::failure("the swipe on " + query.describe() + " is blocked by " + blocker);
+    if (!table->userSwipeToDelete(*indexPath))
+        return DriverResult::failure("the row of " + query.describe() + " cannot be deleted");
+    return {};
+}
+
+DriverResult Driver::confirmDelete()
+{
+    auto current = snapshot();
+    if (!current.screen)
+        return DriverResult::failure("no screen is shown");
+    auto tables = viewsOfType(current.screen->view(), [](View& view) {
+        auto* table = dynamic_cast<TableView*>(&view);
+        return table && table->deleteConfirmationIndexPath().has_value();
+    });
+    if (tables.empty())
+        return DriverResult::failure("no row shows a delete button");
+    if (!std::static_pointer_cast<TableView>(tables.front())->userConfirmDelete())
+        return DriverResult::failure("the delete button did not respond");
+    return {};
+}
+
+DriverResult Driver::swipeToDelete(const Query& query)
+{
+    auto result = swipe(query);
+    if (!result.ok())
+        return result;
+    return confirmDelete();
+}
+
+DriverResult Driver::pick(int column, int row)
+{
+    auto current = snapshot();
+    std::shared_ptr<PickerView> picker;
+    for (auto it = current.overlays.rbegin(); it != current.overlays.rend() && !picker; ++it) {
+        for (auto& element : it->elements) {
+            if (element.kind == ElementKind::Picker) {
+                picker = std::static_pointer_cast<PickerView>(element.view);
+                break;
+            }
+        }
+    }
+    for (auto& element : current.elements) {
+        if (picker)
+            break;
+        if (element.kind == ElementKind::Picker)
+            picker = std::static_pointer_cast<PickerView>(element.view);
+    }
+    if (!picker)
+        return DriverResult::failure("no picker is shown");
+    int columns = picker->numberOfComponents();
+    if (column < 0 || column >= columns)
+        return DriverResult::failure("the picker has " + std::to_string(columns) + " columns, no column " + std::to_string(column));
+    int rows = picker->numberOfRows(column);
+    if (row < 0 || row >= rows)
+        return DriverResult::failure("column " + std::to_string(column) + " has " + std::to_string(rows) + " rows, no row " + std::to_string(row));
+    if (!picker->userSelectRow(row, column))
+        return DriverResult::failure("the picker did not turn");
+    return {};
+}
+
+DriverResult Driver::answerAlert(const std::string& button) { return answer(snapshot(), OverlayKind::Alert, button); }
+DriverResult Driver::answerSheet(const std::string& button) { return answer(snapshot(), OverlayKind::Sheet, button); }
+
+DriverResult Driver::pickPhoto(std::shared_ptr<Image> image)
+{
+    auto picker = ImagePickerController::current();
+    if (!picker)
+        return DriverResult::failure("no photo picker is shown");
+    if (!image)
+        return DriverResult::failure("no picture to pick");
+    if (!picker->finishPicking(std::move(image)))
+        return DriverResult::failure("the photo picker did not take the picture");
+    return {};
+}
+
+DriverResult Driver::cancelPhoto()
+{
+    auto picker = ImagePickerController::current();
+    if (!picker)
+        return DriverResult::failure("no photo picker is shown");
+    if (!picker->cancel())
+        return DriverResult::failure("the photo picker did not cancel");
+    return {};
+}
+
+void Driver::wait(double seconds)
+{
+    RunLoop::main().advance(seconds);
+}
+
+DriverResult Driver::settle()
+{
+    if (!RunLoop::main().settle())
+        return DriverResult::failure("transfers still in flight after 30 s");
+    return {};
+}
+
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The actions a user takes on the screen the ScreenReader reads: find a view
+// by what it shows, tap it, type into it, go back, pull a list, answer an
+// alert, a sheet, a picker or the photo picker, and let time pass. The app
+// tester and the terminal shell both act through here.
+//
+// Finders look at what a user sees: the navigation bar, the screen's
+// visible elements and the overlays. A query names exactly one of them, or
+// the N-th in reading order ("TEXT #N"); a miss or an ambiguity is an error
+// that lists what is on screen, so a failing test or a mistyped command
+// says what could have been meant. While an alert or a sheet is up, its
+// buttons are found first.
+//
+// A tap goes where a finger would: a control gets touch-down and
+// touch-up-inside, a row or a collection item is selected, a bar item runs
+// its action, a field takes the focus, and anything passive (a label) passes
+// the tap to whatever takes touches under it: a control, a view with a tap
+// recognizer, a row, or in the end the screen's background. A tap on a view
+// that lies under a modal HUD, a dimmed alert or sheet or any other overlay
+// that takes touches is refused, as is one on a disabled control.
+
+#include "platform/shell/ScreenReader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Image;
+class ScrollView;
+
+struct Query {
+    enum class By { Text, Image, Type, Placeholder };
+    By by = By::Text;
+    std::string value;
+    // 1-based position among the matches in reading order; 0 asks for the
+    // only match.
+    int index = 0;
+
+    static Query text(std::string value, int index = 0) { return { By::Text, std::move(value), index }; }
+    static Query image(std::string name, int index = 0) { return { By::Image, std::move(name), index }; }
+    static Query type(std::string typeName, int index = 0) { return { By::Type, std::move(typeName), index }; }
+    static Query placeholder(std::string value, int index = 0) { return { By::Placeholder, std::move(value), index }; }
+    // "TEXT", "@image", either followed by " #N".
+    static Query parse(const std::string& spec);
+    // How the query reads in messages: "登录", "@icon #2".
+    std::string describe() const;
+};
+
+struct DriverResult {
+    // Empty when the action happened.
+    std::string error;
+    // Something worth telling that is not a failure (a field refused part of
+    // the typed text).
+    std::string note;
+
+    bool ok() const { return error.empty(); }
+    explicit operator bool() const { return ok(); }
+    static DriverResult failure(std::string message) { return { std::move(message), {} }; }
+};
+
+struct FoundElement {
+    ScreenElement element;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+class Driver {
+public:
+    enum class Purpose { Tap, Type, Any };
+
+    // The element a query names. For Purpose::Type only text inputs count,
+    // matched by their placeholder or their text.
+    FoundElement find(const Query& query, Purpose purpose = Purpose::Any) const;
+    // Every element a query matches, in the order finders count them.
+    std::vector<ScreenElement> findAll(const Query& query, Purpose purpose = Purpose::Any) const;
+
+    DriverResult tap(const Query& query);
+    DriverResult tap(const ScreenElement& element);
+    // A tap on the screen's background (no control under the finger).
+    DriverResult tapBackground();
+    DriverResult longPress(const Query& query);
+    // Replaces the text of the field or text view that shows `query` (as
+    // placeholder or text) with `value`, as a user deleting and typing does:
+    // every edit goes through the delegate.
+    DriverResult type(const Query& query, const std::string& value);
+    // The first responder lets the keyboard go.
+    DriverResult endEditing();
+    // The return key of the field being edited.
+    DriverResult returnKey();
+    // The back button, else the first left item, else a pop of the stack
+    // (animated), else the dismissal of a presented screen.
+    DriverResult back();
+    // Drags the screen's list beyond its top (or its end) and lets go.
+    DriverResult pullDown();
+    DriverResult pullUp();
+    // Shows the delete button of the row showing `query`; confirmDelete
+    // taps it.
+    DriverResult swipe(const Query& query);
+    DriverResult confirmDelete();
+    DriverResult swipeToDelete(const Query& query);
+    // Turns wheel `column` of the front-most picker to `row` (0-based).
+    DriverResult pick(int column, int row);
+    // Taps a button of the alert (or sheet) that is up.
+    DriverResult answerAlert(const std::string& button);
+    DriverResult answerSheet(const std::string& button);
+    // Answers the photo picker that is up.
+    DriverResult pickPhoto(std::shared_ptr<Image> image);
+    DriverResult cancelPhoto();
+    // Lets `seconds` pass on the clock (at once on a manual clock), firing
+    // what falls due.
+    void wait(double seconds);
+    // Runs the loop until nothing is queued and no transfer is in flight.
+    DriverResult settle();
+
+    ScreenSnapshot snapshot() const { return ScreenReader::read(); }
+
+    // What finders list when they miss: each element as it reads on screen.
+    static std::string describeCandidates(const ScreenSnapshot& snapshot);
+
+private:
+    DriverResult activate(const std::shared_ptr<View>& start, Point where);
+    std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
+    std::shared_ptr<ScrollView> mainScrollView(const ScreenSnapshot& snapshot) const;
+    DriverResult pull(bool down);
+};
+
+}

@@ -1,0 +1,719 @@
+#include "platform/shell/ScreenReader.h"
+
+#include "platform/device/ImagePickerController.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator)
+{
+    std::string out;
+    for (auto& part : parts) {
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out += separator;
+        out += part;
+    }
+    return out;
+}
+
+bool overlaps(double a0, double a1, double b0, double b1)
+{
+    // A zero-width element counts as the point it sits on, so an element a
+    // layout forgot to size is still read where it is.
+    if (a0 == a1)
+        return a0 >= b0 && a0 < b1;
+    return a0 < b1 && b0 < a1;
+}
+
+bool hasTapRecognizer(const View& view)
+{
+    return std::any_of(view.gestureRecognizers().begin(), view.gestureRecognizers().end(),
+        [](auto& recognizer) { return recognizer->isEnabled() && dynamic_cast<TapGestureRecognizer*>(recognizer.get()); });
+}
+
+std::string imageNameOf(const std::shared_ptr<Image>& image)
+{
+    return image ? image->name() : std::string();
+}
+
+std::string buttonLine(const std::string& title, const std::string& imageName)
+{
+    if (!title.empty())
+        return "[" + title + "]";
+    if (!imageName.empty())
+        return "[@" + imageName + "]";
+    return {};
+}
+
+std::string hudKindName(HUDKind kind)
+{
+    switch (kind) {
+    case HUDKind::Progress:
+        return "progress";
+    case HUDKind::Success:
+        return "success";
+    case HUDKind::Error:
+        return "error";
+    case HUDKind::Info:
+        return "info";
+    case HUDKind::Status:
+        return "status";
+    case HUDKind::None:
+        break;
+    }
+    return "none";
+}
+
+std::string sourceName(ImagePickerSourceType type)
+{
+    switch (type) {
+    case ImagePickerSourceType::Camera:
+        return "camera";
+    case ImagePickerSourceType::SavedPhotosAlbum:
+        return "saved photos";
+    case ImagePickerSourceType::PhotoLibrary:
+        break;
+    }
+    return "photo library";
+}
+
+// Sorts elements into reading order: lines top to bottom, each line left to
+// right.
+void sortReadingOrder(std::vector<ScreenElement>& elements)
+{
+    std::stable_sort(elements.begin(), elements.end(), [](auto& a, auto& b) {
+        if (a.frame.y() != b.frame.y())
+            return a.frame.y() < b.frame.y();
+        return a.frame.x() < b.frame.x();
+    });
+    std::vector<ScreenElement> ordered;
+    std::size_t start = 0;
+    while (start < elements.size()) {
+        const Rect anchor = elements[start].frame;
+        double limit = anchor.y() + std::max(anchor.height() / 2, 1.0);
+        std::size_t end = start + 1;
+        while (end < elements.size() && elements[end].frame.y() < limit)
+            ++end;
+        std::stable_sort(elements.begin() + static_cast<long>(start), elements.begin() + static_cast<long>(end),
+            [](auto& a, auto& b) { return a.frame.x() < b.frame.x(); });
+        start = end;
+    }
+}
+
+class Collector {
+public:
+    explicit Collector(bool imagesAlwaysRead)
+        : imagesAlwaysRead_(imagesAlwaysRead)
+    {
+    }
+
+    std::vector<ScreenElement> collect(const std::shared_ptr<View>& root)
+    {
+        std::vector<ScreenElement> out;
+        visit(root, out);
+        sortReadingOrder(out);
+        return out;
+    }
+
+private:
+    void visit(const std::shared_ptr<View>& view, std::vector<ScreenElement>& out)
+    {
+        if (!view || view->isHidden() || view->alpha() < 0.01)
+            return;
+        if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
+            addGroup(view, ElementKind::Row, out);
+            return;
+        }
+        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) {
+            addGroup(view, ElementKind::Item, out);
+            return;
+        }
+        bool descend = true;
+        if (auto element = makeLeaf(view, descend); element && ScreenReader::isOnScreen(*view))
+            out.push_back(std::move(*element));
+        if (!descend)
+            return;
+        for (auto& child : view->subviews())
+            visit(child, out);
+    }
+
+    void addGroup(const std::shared_ptr<View>& cell, ElementKind kind, std::vector<ScreenElement>& out)
+    {
+        if (!ScreenReader::isOnScreen(*cell))
+            return;
+        ScreenElement group;
+        group.kind = kind;
+        group.view = cell;
+        group.frame = cell->frameInWindow();
+        std::vector<ScreenElement> children;
+        for (auto& child : cell->subviews())
+            visit(child, children);
+        // A cell inside a cell (a collection in a table row) is an element of
+        // its own, not part of the outer row.
+        for (auto it = children.begin(); it != children.end();) {
+            if (it->kind == ElementKind::Row || it->kind == ElementKind::Item) {
+                out.push_back(std::move(*it));
+                it = children.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        sortReadingOrder(children);
+        bool hasText = std::any_of(children.begin(), children.end(), [](auto& child) { return !child.text.empty(); });
+        std::vector<std::string> lines;
+        for (auto& child : children) {
+            if (child.kind == ElementKind::Image && child.line.empty() && !hasText)
+                child.line = "@" + child.imageName;
+            lines.push_back(child.line);
+            for (auto& text : child.texts)
+                group.texts.push_back(text);
+        }
+        group.text = joined(group.texts, " ");
+        group.line = "- " + joined(lines, " | ");
+        group.children = std::move(children);
+        out.push_back(std::move(group));
+    }
+
+    std::optional<ScreenElement> makeLeaf(const std::shared_ptr<View>& view, bool& descend)
+    {
+        ScreenElement element;
+        element.view = view;
+        element.frame = view->frameInWindow();
+        if (auto field = std::dynamic_pointer_cast<TextField>(view)) {
+            element.kind = ElementKind::Field;
+            element.text = field->visibleText();
+            element.placeholder = field->placeholder();
+            element.texts = { element.text };
+            if (!field->text().empty() && !field->placeholder().empty())
+                element.texts.push_back(field->placeholder());
+            element.line = "{" + element.text + "}";
+            return element;
+        }
+        if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
+            descend = false;
+            element.text = textView->text();
+            element.texts = { element.text };
+            if (textView->isEditable()) {
+                element.kind = ElementKind::TextArea;
+                element.line = "{" + element.text + "}";
+                return element;
+            }
+            if (element.text.empty())
+                return std::nullopt;
+            element.kind = ElementKind::Text;
+            element.line = element.text;
+            return element;
+        }
+        if (auto segments = std::dynamic_pointer_cast<SegmentedControl>(view)) {
+            element.kind = ElementKind::Segments;
+            std::vector<std::string> shown;
+            for (int i = 0; i < segments->numberOfSegments(); ++i) {
+                auto title = segments->titleForSegment(i);
+                element.texts.push_back(title);
+                shown.push_back(i == segments->selectedSegmentIndex() ? "*" + title + "*" : title);
+            }
+            element.text = joined(element.texts, " ");
+            std::string inner;
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                inner += (i ? "|" : "") + shown[i];
+            element.line = "(" + inner + ")";
+            return element;
+        }
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) {
+            element.kind = ElementKind::Button;
+            element.text = button->currentTitle();
+            element.imageName = imageNameOf(button->currentImage());
+            if (element.imageName.empty())
+                element.imageName = imageNameOf(button->currentBackgroundImage());
+            element.line = buttonLine(element.text, element.imageName);
+            if (element.line.empty())
+                return std::nullopt;
+            if (!element.text.empty())
+                element.texts = { element.text };
+            return element;
+        }
+        if (auto label = std::dynamic_pointer_cast<Label>(view)) {
+            if (label->text().empty())
+                return std::nullopt;
+            element.kind = ElementKind::Text;
+            element.text = label->text();
+            element.texts = { element.text };
+            element.line = element.text;
+            return element;
+        }
+        if (auto image = std::dynamic_pointer_cast<ImageView>(view)) {
+            element.kind = ElementKind::Image;
+            element.imageName = image->imageName();
+            if (element.imageName.empty() && !hasTapRecognizer(*view))
+                return std::nullopt;
+            bool tappable = view->isUserInteractionEnabled() && hasTapRecognizer(*view);
+            if ((tappable || imagesAlwaysRead_) && !element.imageName.empty())
+                element.line = tappable ? "[@" + element.imageName + "]" : "@" + element.imageName;
+            return element;
+        }
+        if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) {
+            descend = false;
+            element.kind = ElementKind::Picker;
+            std::vector<std::string> wheels;
+            for (int component = 0; component < picker->numberOfComponents(); ++component) {
+                int row = picker->selectedRow(component);
+                wheels.push_back("[" + (row >= 0 ? picker->titleForRow(row, component) : std::string()) + "]");
+            }
+            std::string line = "PICKER:";
+            for (auto& wheel : wheels)
+                line += " " + wheel;
+            element.line = line;
+            return element;
+        }
+        if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
+            element.kind = ElementKind::Web;
+            element.text = web->currentURL();
+            element.line = "WEB: " + element.text;
+            return element;
+        }
+        if (auto control = std::dynamic_pointer_cast<Control>(view)) {
+            element.kind = ElementKind::Control;
+            element.text = control->visibleText();
+            if (element.text.empty())
+                return std::nullopt;
+            element.texts = { element.text };
+            element.line = "[" + element.text + "]";
+            return element;
+        }
+        return std::nullopt;
+    }
+
+    bool imagesAlwaysRead_;
+};
+
+std::shared_ptr<View> topLevelOf(const Window& window, const std::shared_ptr<View>& view)
+{
+    auto current = view;
+    while (current) {
+        auto parent = current->superview();
+        if (parent.get() == &window)
+            return current;
+        current = parent;
+    }
+    return nullptr;
+}
+
+ScreenElement overlayButton(const std::string& title, std::shared_ptr<View> view, std::function<bool()> press)
+{
+    ScreenElement element;
+    element.kind = ElementKind::OverlayButton;
+    element.text = title;
+    element.texts = { title };
+    element.line = "[" + title + "]";
+    element.view = std::move(view);
+    if (element.view)
+        element.frame = element.view->frameInWindow();
+    element.press = std::move(press);
+    return element;
+}
+
+std::string overlayLine(const std::string& head, const Overlay& overlay, const std::vector<std::string>& fields)
+{
+    std::vector<std::string> buttons;
+    for (auto& title : overlay.buttons)
+        buttons.push_back("[" + title + "]");
+    std::vector<std::string> parts { overlay.title, overlay.message };
+    for (auto& field : fields)
+        parts.push_back(field);
+    parts.push_back(joined(buttons, " "));
+    return head + ": " + joined(parts, " | ");
+}
+
+Overlay readAlertController(const std::shared_ptr<AlertController>& alert, std::shared_ptr<View> view)
+{
+    Overlay overlay;
+    bool isSheet = alert->preferredStyle() == AlertControllerStyle::ActionSheet;
+    overlay.kind = isSheet ? OverlayKind::Sheet : OverlayKind::Alert;
+    overlay.view = view;
+    overlay.isModal = true;
+    overlay.title = alert->title();
+    overlay.message = alert->message();
+    std::vector<std::string> fields;
+    for (auto& field : alert->textFields()) {
+        ScreenElement element;
+        element.kind = ElementKind::Field;
+        element.view = field;
+        element.frame = field->frameInWindow();
+        element.text = field->visibleText();
+        element.placeholder = field->placeholder();
+        element.texts = { element.text };
+        element.line = "{" + element.text + "}";
+        fields.push_back(element.line);
+        overlay.elements.push_back(std::move(element));
+    }
+    std::weak_ptr<AlertController> weakAlert = alert;
+    for (std::size_t i = 0; i < alert->actions().size(); ++i) {
+        auto& action = alert->actions()[i];
+        overlay.buttons.push_back(action.title);
+        overlay.elements.push_back(overlayButton(action.title, view, [weakAlert, i] {
+            auto strong = weakAlert.lock();
+            return strong && strong->tapButton(i);
+        }));
+    }
+    overlay.line = overlayLine(isSheet ? "SHEET" : "ALERT", overlay, fields);
+    return overlay;
+}
+
+template<typename LegacyView>
+Overlay readLegacy(const std::shared_ptr<LegacyView>& legacy, OverlayKind kind, const std::string& message)
+{
+    Overlay overlay;
+    overlay.kind = kind;
+    overlay.view = legacy;
+    overlay.isModal = true;
+    overlay.title = legacy->title();
+    overlay.message = message;
+    std::weak_ptr<LegacyView> weak = legacy;
+    for (int i = 0; i < legacy->numberOfButtons(); ++i) {
+        auto title = legacy->buttonTitleAtIndex(i);
+        overlay.buttons.push_back(title);
+        overlay.elements.push_back(overlayButton(title, legacy, [weak, i] {
+            auto strong = weak.lock();
+            return strong && strong->tapButton(i);
+        }));
+    }
+    overlay.line = overlayLine(kind == OverlayKind::Sheet ? "SHEET" : "ALERT", overlay, {});
+    return overlay;
+}
+
+Overlay readHUD(std::shared_ptr<View> view)
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::HUD;
+    overlay.view = std::move(view);
+    overlay.isModal = HUD::isModal();
+    overlay.message = HUD::text();
+    overlay.line = "HUD: " + hudKindName(HUD::kind());
+    if (!HUD::text().empty())
+        overlay.line += " " + HUD::text();
+    return overlay;
+}
+
+Overlay readOther(const std::shared_ptr<View>& view)
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::Other;
+    overlay.view = view;
+    overlay.isModal = view->isUserInteractionEnabled() && view->frameInWindow().width() > 0;
+    overlay.elements = Collector(true).collect(view);
+    std::vector<std::string> lines;
+    for (auto& element : overlay.elements)
+        lines.push_back(element.line);
+    overlay.line = "OVERLAY: " + joined(lines, " | ");
+    return overlay;
+}
+
+std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, std::string& line)
+{
+    std::vector<ScreenElement> elements;
+    std::vector<std::string> parts;
+    const NavigationItem& item = screen.navigationItem();
+    auto barFrame = bar.frameInWindow();
+    auto addItem = [&](const std::shared_ptr<BarButtonItem>& barItem) {
+        if (barItem->isSpace())
+            return;
+        ScreenElement element;
+        element.kind = ElementKind::BarItem;
+        element.barItem = barItem;
+        element.view = barItem->customView();
+        element.frame = element.view ? element.view->frameInWindow() : barFrame;
+        element.text = barItem->visibleText();
+        element.imageName = imageNameOf(barItem->image());
+        if (auto button = std::dynamic_pointer_cast<Button>(barItem->customView()); button && element.imageName.empty())
+            element.imageName = imageNameOf(button->currentImage() ? button->currentImage() : button->currentBackgroundImage());
+        if (!element.text.empty())
+            element.texts = { element.text };
+        element.line = buttonLine(element.text, element.imageName);
+        if (element.line.empty())
+            element.line = "[]";
+        parts.push_back(element.line);
+        elements.push_back(std::move(element));
+    };
+
+    if (bar.showsBackButton()) {
+        ScreenElement back;
+        back.kind = ElementKind::BackButton;
+        back.text = bar.backButtonTitle();
+        back.texts = { back.text };
+        back.frame = { barFrame.x(), barFrame.y(), 60, barFrame.height() };
+        back.view = bar.shared_from_this();
+        back.line = "[< " + back.text + "]";
+        parts.push_back(back.line);
+        elements.push_back(std::move(back));
+    }
+    for (auto& barItem : item.leftBarButtonItems())
+        addItem(barItem);
+
+    if (auto titleView = item.titleView(); titleView && !titleView->isHidden()) {
+        auto titleElements = Collector(true).collect(titleView);
+        if (auto image = std::dynamic_pointer_cast<ImageView>(titleView); image && titleElements.empty() && !image->imageName().empty()) {
+            ScreenElement element;
+            element.kind = ElementKind::Image;
+            element.view = titleView;
+            element.imageName = image->imageName();
+            element.frame = titleView->frameInWindow();
+            element.line = "@" + element.imageName;
+            titleElements.push_back(element);
+        }
+        std::vector<std::string> lines;
+        for (auto& element : titleElements) {
+            lines.push_back(element.line);
+            elements.push_back(element);
+        }
+        parts.push_back(joined(lines, " "));
+    } else {
+        std::string title = item.title().empty() ? screen.title() : item.title();
+        parts.push_back(title);
+    }
+
+    auto right = item.rightBarButtonItems();
+    // Right items are listed from the right edge inwards; a user reads them
+    // from the left.
+    for (auto it = right.rbegin(); it != right.rend(); ++it)
+        addItem(*it);
+    line = joined(parts, " ");
+    return elements;
+}
+
+}
+
+bool ScreenElement::isActionable() const
+{
+    switch (kind) {
+    case ElementKind::Text:
+    case ElementKind::Web:
+        return false;
+    case ElementKind::Image:
+        return view && view->isUserInteractionEnabled() && hasTapRecognizer(*view);
+    default:
+        return true;
+    }
+}
+
+std::string ScreenReader::trimmed(const std::string& text)
+{
+    static const std::vector<std::string> blanks { " ", "\t", "\n", "\r", "\u3000", "\u00a0" };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (auto& blank : blanks) {
+            if (end - begin >= blank.size() && text.compare(begin, blank.size(), blank) == 0) {
+                begin += blank.size();
+                moved = true;
+            }
+            if (end - begin >= blank.size() && text.compare(end - blank.size(), blank.size(), blank) == 0) {
+                end -= blank.size();
+                moved = true;
+            }
+        }
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool ScreenReader::isOnScreen(const View& view)
+{
+    if (!view.isVisibleOnScreen())
+        return false;
+    auto window = view.window();
+    if (!window)
+        return false;
+    Rect screen = window->bounds();
+    std::shared_ptr<View> outermostScroll;
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(ancestor.get());
+        if (!scroll)
+            continue;
+        // In the scroll view's content coordinates: sideways it must show
+        // now; downwards it may lie anywhere in the content (a user scrolls
+        // there), but not beyond it (a refresh control waiting above the top).
+        Rect inContent = view.convertRect(view.bounds(), scroll);
+        Rect shown = scroll->bounds();
+        if (!overlaps(inContent.x(), inContent.maxX(), shown.x(), shown.maxX()))
+            return false;
+        bool showsNow = overlaps(inContent.y(), inContent.maxY(), shown.y(), shown.maxY());
+        bool inExtent = overlaps(inContent.y(), inContent.maxY(), 0, std::max(scroll->contentSize().height, shown.height()));
+        if (!showsNow && !inExtent)
+            return false;
+        outermostScroll = ancestor;
+    }
+    Rect area = outermostScroll ? outermostScroll->frameInWindow() : view.frameInWindow();
+    return overlaps(area.x(), area.maxX(), screen.x(), screen.maxX())
+        && overlaps(area.y(), area.maxY(), screen.y(), screen.maxY());
+}
+
+std::shared_ptr<ViewController> ScreenReader::visibleScreen(const Window& window)
+{
+    auto screen = window.topViewController();
+    while (screen && (dynamic_cast<AlertController*>(screen.get()) || dynamic_cast<ImagePickerController*>(screen.get()))) {
+        auto below = screen->presentingViewController();
+        if (!below)
+            break;
+        // The presenter may be a navigation stack: the user sees its top.
+        auto navigation = std::dynamic_pointer_cast<NavigationController>(below);
+        screen = navigation && navigation->topViewController() ? navigation->topViewController() : below;
+    }
+    return screen;
+}
+
+ScreenSnapshot ScreenReader::read()
+{
+    auto window = Application::shared().keyWindow();
+    if (!window)
+        window = Window::keyWindow();
+    if (!window)
+        window = Application::shared().lastWindow();
+    return read(window);
+}
+
+ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window)
+{
+    ScreenSnapshot snapshot;
+    snapshot.window = window;
+    if (!window)
+        return snapshot;
+    snapshot.screen = visibleScreen(*window);
+    std::shared_ptr<View> screenTop;
+    if (snapshot.screen) {
+        snapshot.navigation = snapshot.screen->navigationController();
+        if (snapshot.navigation && !snapshot.navigation->isNavigationBarHidden() && snapshot.navigation->topViewController() == snapshot.screen) {
+            auto bar = snapshot.navigation->navigationBar();
+            if (bar && bar->isVisibleOnScreen())
+                snapshot.bar = bar;
+        }
+        if (snapshot.bar)
+            snapshot.barElements = readBar(*snapshot.bar, *snapshot.screen, snapshot.barLine);
+        else
+            snapshot.barLine = "(no navigation bar)";
+        auto view = snapshot.screen->view();
+        snapshot.elements = Collector(false).collect(view);
+        screenTop = topLevelOf(*window, view);
+    }
+
+    // Overlays: the window's subviews above the screen's.
+    const auto& subviews = window->subviews();
+    auto start = std::find(subviews.begin(), subviews.end(), screenTop);
+    start = start == subviews.end() ? subviews.begin() : start + 1;
+    auto hudView = HUD::view();
+    for (auto it = start; it != subviews.end(); ++it) {
+        auto& view = *it;
+        if (!view->isVisibleOnScreen())
+            continue;
+        if (view == hudView) {
+            if (HUD::isVisible())
+                snapshot.overlays.push_back(readHUD(view));
+            continue;
+        }
+        if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(view)) {
+            snapshot.overlays.push_back(readLegacy(sheet, OverlayKind::Sheet, {}));
+            continue;
+        }
+        if (auto alert = std::dynamic_pointer_cast<AlertView>(view)) {
+            snapshot.overlays.push_back(readLegacy(alert, OverlayKind::Alert, alert->message()));
+            continue;
+        }
+        if (auto controller = view->viewController()) {
+            if (auto alert = std::dynamic_pointer_cast<AlertController>(controller)) {
+                snapshot.overlays.push_back(readAlertController(alert, view));
+            } else if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(controller)) {
+                Overlay overlay;
+                overlay.kind = OverlayKind::PhotoPicker;
+                overlay.view = view;
+                overlay.isModal = true;
+                overlay.title = sourceName(picker->sourceType());
+                overlay.line = "PHOTO: " + overlay.title;
+                snapshot.overlays.push_back(overlay);
+            }
+            // Any other screen's view here belongs to the screen on top or
+            // lies beneath it.
+            continue;
+        }
+        auto other = readOther(view);
+        if (!other.elements.empty() || other.isModal)
+            snapshot.overlays.push_back(std::move(other));
+    }
+    if (HUD::isVisible() && !hudView)
+        snapshot.overlays.push_back(readHUD(nullptr));
+    return snapshot;
+}
+
+std::string ScreenSnapshot::render() const
+{
+    if (!window)
+        return "(no window)\n";
+    std::string out = barLine + "\n";
+    for (auto& element : elements) {
+        if (!element.line.empty())
+            out += element.line + "\n";
+    }
+    for (auto& overlay : overlays)
+        out += overlay.line + "\n";
+    return out;
+}
+
+std::vector<std::string> ScreenSnapshot::texts() const
+{
+    std::vector<std::string> out;
+    auto add = [&](const std::string& text) {
+        if (!text.empty())
+            out.push_back(text);
+    };
+    auto addElement = [&](const ScreenElement& element) {
+        if (element.children.empty() && element.texts.empty())
+            add(element.text);
+        for (auto& text : element.texts)
+            add(text);
+    };
+    for (auto& element : barElements)
+        addElement(element);
+    if (bar && !screen->navigationItem().titleView())
+        add(bar->title().empty() ? screen->title() : bar->title());
+    for (auto& element : elements)
+        addElement(element);
+    for (auto& overlay : overlays) {
+        if (overlay.kind == OverlayKind::PhotoPicker)
+            continue;
+        add(overlay.title);
+        add(overlay.message);
+        if (overlay.kind == OverlayKind::HUD)
+            continue;
+        for (auto& element : overlay.elements)
+            addElement(element);
+    }
+    return out;
+}
+
+}

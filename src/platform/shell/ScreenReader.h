@@ -1,0 +1,143 @@
+#pragma once
+// What a user sees, read from the key window: the screen on top with its
+// navigation bar, the visible elements of that screen in reading order, and
+// whatever lies over the window (the HUD, alerts and sheets, the photo
+// picker, picker wheels, an image viewer). The app tester and the terminal
+// shell both read screens through here, so that "what is on screen" means
+// one thing everywhere, and the Driver finds its targets in the same lists.
+//
+// Reading order: top to bottom, then left to right, by window coordinates.
+// Elements whose tops lie within the upper half of the first element of a
+// line count as the same line (a label beside a taller button).
+//
+// Visibility: an element is read when it and its ancestors are shown and
+// not transparent and it lies on the window. Content inside a vertically
+// scrolling view counts as reachable however far down it is (a user scrolls
+// to it), but content scrolled sideways out of a scroll view does not (the
+// other pages of a carousel). Table rows and collection items are read as
+// one element each, holding the elements of the cell.
+//
+// The text rendering, one element a line:
+//   first line   the bar: "[< back]" or left items, the title (or "@image"
+//                of a title view), right items; "(no navigation bar)"
+//   labels       their text
+//   buttons      "[title]", or "[@image]" when they show only an image
+//   fields       "{text}" or "{placeholder}" when empty; secure text as dots
+//   rows, items  "- " and the row's elements joined by " | "
+//   segments     "(A|*B*|C)" with the selected segment starred
+//   pickers      "PICKER: [row] [row]" with each wheel's selected row
+//   overlays     "HUD: <kind> <text>", "ALERT: title | message | [buttons]",
+//                "SHEET: title | [buttons]", "PHOTO: <source> ...",
+//                "OVERLAY: <elements>" for anything else over the window
+
+#include "platform/foundation/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class BarButtonItem;
+class NavigationBar;
+class NavigationController;
+class View;
+class ViewController;
+class Window;
+
+enum class ElementKind {
+    BackButton, // the navigation bar's back button
+    BarItem, // a left or right item of the navigation bar
+    Text, // a label, a read-only text view
+    Button,
+    Field, // a text field
+    TextArea, // an editable text view
+    Image, // an image view
+    Segments, // a segmented control
+    Picker, // picker wheels
+    Web, // a web view
+    Control, // any other control with a text
+    Row, // a table row (its elements in children)
+    Item, // a collection item (its elements in children)
+    OverlayButton, // a button of an alert or a sheet
+};
+
+struct ScreenElement {
+    ElementKind kind = ElementKind::Text;
+    // What it shows ("" for an image only).
+    std::string text;
+    // Every text a finder matches it by (segment titles, a row's texts).
+    std::vector<std::string> texts;
+    std::string placeholder;
+    std::string imageName;
+    std::shared_ptr<View> view;
+    std::shared_ptr<BarButtonItem> barItem;
+    // In window coordinates.
+    Rect frame;
+    std::vector<ScreenElement> children;
+    // How the element reads in the text rendering.
+    std::string line;
+    // Overlay buttons: what pressing it does (returns whether it happened).
+    std::function<bool()> press;
+
+    // An element a tap acts on by itself (a control, a field), as opposed to
+    // a passive one whose tap goes to what lies under it (a label in a row).
+    bool isActionable() const;
+};
+
+enum class OverlayKind { HUD, Alert, Sheet, PhotoPicker, Other };
+
+struct Overlay {
+    OverlayKind kind = OverlayKind::Other;
+    // The window's subview that holds it (null for a HUD with no view).
+    std::shared_ptr<View> view;
+    // Whether it takes the taps meant for what lies below.
+    bool isModal = false;
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+    std::vector<ScreenElement> elements;
+    std::string line;
+};
+
+struct ScreenSnapshot {
+    std::shared_ptr<Window> window;
+    // The screen a user looks at (alerts and the photo picker over it are
+    // overlays, not screens).
+    std::shared_ptr<ViewController> screen;
+    std::shared_ptr<NavigationController> navigation;
+    // Null when the screen shows no navigation bar.
+    std::shared_ptr<NavigationBar> bar;
+    std::string barLine;
+    std::vector<ScreenElement> barElements;
+    // The screen's elements in reading order.
+    std::vector<ScreenElement> elements;
+    // Over the window, back to front.
+    std::vector<Overlay> overlays;
+
+    // The whole text screen, each line ending in "\n".
+    std::string render() const;
+    // Every text a user reads: the bar, the screen (each text of a row on
+    // its own) and the overlays.
+    std::vector<std::string> texts() const;
+};
+
+class ScreenReader {
+public:
+    // The key window (or the last window) as a user sees it now; a snapshot
+    // with no window when there is none.
+    static ScreenSnapshot read();
+    static ScreenSnapshot read(const std::shared_ptr<Window>& window);
+
+    // The screen a user looks at in `window`: its top screen, below any alert
+    // or photo picker presented over it.
+    static std::shared_ptr<ViewController> visibleScreen(const Window& window);
+    // Whether `view` lies where a user could see it or scroll to it.
+    static bool isOnScreen(const View& view);
+    // Leading and trailing blanks (spaces, tabs, line breaks, the ideographic
+    // space) removed: finders compare texts this way.
+    static std::string trimmed(const std::string& text);
+};
+
+}

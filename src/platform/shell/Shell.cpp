@@ -1,0 +1,204 @@
+#include "platform/shell/Shell.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Image.h"
+#include "platform/runtime/RunLoop.h"
+
+#include <cstdlib>
+#include <optional>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+std::string errorOf(const DriverResult& result) { return result.error; }
+
+std::optional<double> parseNumber(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseIndex(const std::string& text)
+{
+    auto value = parseNumber(text);
+    if (!value || *value < 0 || *value != static_cast<int>(*value))
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+}
+
+Shell::Shell(std::ostream& out)
+    : out_(out)
+{
+    addBuiltins();
+}
+
+void Shell::addCommand(const std::string& name, CommandHandler handler, std::string usage)
+{
+    commands_[name] = { std::move(handler), usage.empty() ? name : std::move(usage) };
+}
+
+void Shell::addBuiltins()
+{
+    addCommand("show", [](const std::string&) { return std::string(); });
+    addCommand("tap", [this](const std::string& arguments) {
+        if (arguments.empty())
+            return std::string("tap what? (tap TEXT, tap @image, tap TEXT #N)");
+        return errorOf(driver_.tap(Query::parse(arguments)));
+    }, "tap TEXT | tap @image | tap TEXT #N");
+    addCommand("longpress", [this](const std::string& arguments) {
+        if (arguments.empty())
+            return std::string("long-press what? (longpress TEXT)");
+        return errorOf(driver_.longPress(Query::parse(arguments)));
+    }, "longpress TEXT");
+    addCommand("type", [this](const std::string& arguments) {
+        auto equals = arguments.find(" =");
+        if (equals == std::string::npos)
+            equals = arguments.find('=');
+        if (equals == std::string::npos || equals == 0)
+            return std::string("type TEXT = VALUE");
+        std::string target = arguments.substr(0, equals);
+        std::string value = arguments.substr(arguments.find('=', equals) + 1);
+        if (!value.empty() && value.front() == ' ')
+            value.erase(0, 1);
+        auto result = driver_.type(Query::parse(target), value);
+        if (result.ok() && !result.note.empty())
+            out_ << "note: " << result.note << "\n";
+        return result.error;
+    }, "type TEXT = VALUE");
+    addCommand("return", [this](const std::string&) { return errorOf(driver_.returnKey()); });
+    addCommand("back", [this](const std::string&) { return errorOf(driver_.back()); });
+    addCommand("pull down", [this](const std::string&) { return errorOf(driver_.pullDown()); });
+    addCommand("pull up", [this](const std::string&) { return errorOf(driver_.pullUp()); });
+    addCommand("swipe", [this](const std::string& arguments) {
+        if (arguments.empty())
+            return std::string("swipe which row? (swipe TEXT)");
+        return errorOf(driver_.swipe(Query::parse(arguments)));
+    }, "swipe TEXT");
+    addCommand("pick", [this](const std::string& arguments) {
+        std::istringstream in(arguments);
+        std::string column, row, rest;
+        in >> column >> row >> rest;
+        auto columnIndex = parseIndex(column);
+        auto rowIndex = parseIndex(row);
+        if (!columnIndex || !rowIndex || !rest.empty())
+            return std::string("pick COLUMN ROW (numbers from 0)");
+        return errorOf(driver_.pick(*columnIndex, *rowIndex));
+    }, "pick COLUMN ROW");
+    addCommand("photo", [this](const std::string& arguments) { return photo(arguments); }, "photo FILE | photo - | photo cancel");
+    addCommand("wait", [this](const std::string& arguments) {
+        auto seconds = parseNumber(arguments);
+        if (!seconds || *seconds < 0)
+            return std::string("wait SECONDS (a number, 0 or more)");
+        driver_.wait(*seconds);
+        return std::string();
+    }, "wait SECONDS");
+    addCommand("settle", [this](const std::string&) { return errorOf(driver_.settle()); });
+    addCommand("help", [this](const std::string&) {
+        out_ << help();
+        return std::string();
+    });
+    addCommand("quit", [this](const std::string&) {
+        quit_ = true;
+        return std::string();
+    });
+}
+
+std::string Shell::photo(const std::string& arguments)
+{
+    if (arguments.empty())
+        return "photo FILE | photo - | photo cancel";
+    if (arguments == "cancel")
+        return errorOf(driver_.cancelPhoto());
+    if (arguments == "-")
+        return errorOf(driver_.pickPhoto(Image::solid(640, 480, Color::rgb(90, 140, 200))));
+    auto bytes = Files::readFile(arguments);
+    if (!bytes)
+        return "cannot read " + arguments;
+    auto image = Image::fromData(*bytes);
+    if (!image)
+        return arguments + " is not a JPEG or PNG picture";
+    return errorOf(driver_.pickPhoto(image));
+}
+
+std::string Shell::help() const
+{
+    std::string out = "commands:\n";
+    for (auto& [name, command] : commands_)
+        out += "  " + command.usage + "\n";
+    return out;
+}
+
+bool Shell::execute(const std::string& rawLine)
+{
+    std::string line = ScreenReader::trimmed(rawLine);
+    if (line.empty() || line.front() == '#')
+        return !quit_;
+    const Command* command = nullptr;
+    std::string arguments;
+    std::size_t matched = 0;
+    for (auto& [name, candidate] : commands_) {
+        bool fits = line == name || (line.size() > name.size() && line.compare(0, name.size(), name) == 0 && line[name.size()] == ' ');
+        if (fits && name.size() > matched) {
+            command = &candidate;
+            matched = name.size();
+            arguments = ScreenReader::trimmed(line.substr(name.size()));
+        }
+    }
+    if (!command) {
+        auto word = line.substr(0, line.find(' '));
+        out_ << "error: unknown command \"" << word << "\" (help lists the commands)\n";
+        return true;
+    }
+    auto error = command->handler(arguments);
+    if (!error.empty()) {
+        out_ << "error: " << error << "\n";
+        return !quit_;
+    }
+    if (quit_)
+        return false;
+    // What the action queued for now (a completion at once) runs before the
+    // screen is read; transfers and timers keep their own time.
+    RunLoop::main().runPending();
+    show();
+    return true;
+}
+
+void Shell::run(std::istream& in, bool interactive)
+{
+    std::string line;
+    while (!quit_) {
+        if (interactive)
+            out_ << "> " << std::flush;
+        if (!std::getline(in, line))
+            break;
+        if (!interactive) {
+            auto trimmed = ScreenReader::trimmed(line);
+            if (trimmed.empty() || trimmed.front() == '#')
+                continue;
+            out_ << "> " << trimmed << "\n";
+        } else {
+            // Whatever finished while the user was typing shows now.
+            RunLoop::main().runPending();
+        }
+        execute(line);
+        out_ << std::flush;
+    }
+}
+
+void Shell::show()
+{
+    out_ << ScreenReader::read().render();
+}
+
+}

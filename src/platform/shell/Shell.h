@@ -1,0 +1,79 @@
+#pragma once
+// The terminal front end: reads commands, acts through the Driver and prints
+// the screen (ScreenReader's rendering) after every command. A command that
+// cannot be carried out (unknown, or its target is not on screen) prints one
+// line "error: ..." and changes nothing.
+//
+// Commands:
+//   show                     print the screen again
+//   tap TEXT | tap @image    tap what shows TEXT (or the image); "TEXT #N"
+//                            picks the N-th match in reading order
+//   longpress TEXT
+//   type TEXT = VALUE        replace the text of the field showing TEXT
+//                            (placeholder or text)
+//   return                   the return key of the field being edited
+//   back
+//   pull down | pull up      drag the screen's list beyond its top or end
+//   swipe TEXT               show the delete button of a row
+//   pick COLUMN ROW          turn a wheel of the picker (0-based)
+//   photo FILE | photo - | photo cancel
+//                            answer the photo picker with a picture file,
+//                            a generated picture, or cancel it
+//   wait SECONDS             let time pass (at once on a manual clock)
+//   settle                   run until nothing is queued or in flight
+//   help, quit
+// The app adds its own (answers of the payment apps) with addCommand; a
+// command name may have several words ("pay wechat").
+
+#include "platform/shell/Driver.h"
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Shell {
+public:
+    // Returns "" when the command was carried out, else what went wrong
+    // (printed as "error: <text>").
+    using CommandHandler = std::function<std::string(const std::string& arguments)>;
+
+    explicit Shell(std::ostream& out);
+
+    // Adds or replaces a command. `usage` shows in help ("pay wechat CODE").
+    void addCommand(const std::string& name, CommandHandler handler, std::string usage = {});
+
+    // Runs one command line and prints the outcome: the screen, or an error
+    // line. Blank lines and lines starting with '#' are skipped. Returns
+    // false once quit was asked.
+    bool execute(const std::string& line);
+    // Reads commands until the input ends or quit. Interactive: a prompt
+    // "> " before each command. Otherwise each command is echoed as
+    // "> command" so that a transcript reads on its own.
+    void run(std::istream& in, bool interactive);
+    // Prints the screen.
+    void show();
+
+    bool hasQuit() const { return quit_; }
+    Driver& driver() { return driver_; }
+
+private:
+    struct Command {
+        CommandHandler handler;
+        std::string usage;
+    };
+
+    void addBuiltins();
+    std::string photo(const std::string& arguments);
+    std::string help() const;
+
+    std::ostream& out_;
+    Driver driver_;
+    std::map<std::string, Command> commands_;
+    bool quit_ = false;
+};
+
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Remote pictures for image views, with a memory cache and a disk cache.
+//
+// setImage(view, url, placeholder) shows the placeholder at once, then looks
+// for the picture: the memory cache, then the disk cache (files under the
+// data folder's Caches/images, each holding its URL so a name clash can
+// never hand out the wrong picture), then an HTTP GET through HttpClient.
+// The answer comes on the main loop. A URL that is empty or not http(s)
+// keeps the placeholder and asks nothing; a fetch that fails (transport,
+// status not 2xx, bytes that are not a picture) keeps it too and caches
+// nothing. Each view remembers the last URL it was given: an answer for an
+// older URL never replaces what a newer call asked for, whatever order the
+// answers arrive in. Fetches of one URL in flight together are shared.
+//
+// Completions capture the image view weakly: a view that is gone by then is
+// simply not filled.
+
+#include "platform/foundation/Image.h"
+#include "platform/ui/ImageView.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ImageLoader {
+public:
+    using Completion = std::function<void(std::shared_ptr<Image>)>;
+
+    static ImageLoader& shared();
+
+    void setImage(const std::shared_ptr<ImageView>& imageView, const std::string& url, std::shared_ptr<Image> placeholder);
+    // The picture of `url` (null when it cannot be had), on the main loop;
+    // at once for a memory hit.
+    void load(const std::string& url, Completion completion);
+
+    static bool isValidURL(const std::string& url);
+
+    // The memory cache's picture, or null.
+    std::shared_ptr<Image> cachedImage(const std::string& url) const;
+    // Forgets the memory cache (what a restart does); the disk cache stays.
+    void clearMemoryCache();
+    // Forgets both caches and every view's pending URL.
+    void reset();
+    std::filesystem::path diskCacheDirectory() const;
+    std::filesystem::path diskCachePath(const std::string& url) const;
+    // HTTP fetches started since the last reset.
+    int fetchCount() const { return fetchCount_; }
+
+private:
+    ImageLoader() = default;
+    std::shared_ptr<Image> readDisk(const std::string& url) const;
+    void writeDisk(const std::string& url, const std::string& bytes) const;
+    void fetch(const std::string& url);
+    void finish(const std::string& url, const std::shared_ptr<Image>& image);
+
+    std::map<std::string, std::shared_ptr<Image>> memory_;
+    std::map<std::string, std::vector<Completion>> inFlight_;
+    // The latest request number per image view; entries of views that are
+    // gone are dropped as answers come in.
+    std::map<const ImageView*, std::uint64_t> latest_;
+    std::uint64_t nextRequest_ = 1;
+    int fetchCount_ = 0;
+};
+
+}

@@ -1,0 +1,266 @@
+// The terminal shell driving a small screen of toolkit widgets: the printed
+// screens byte for byte, reading order, the N-th match, images, secure
+// fields, overlays, and the one-line errors that change nothing.
+
+#include "platform/shell/Shell.h"
+
+#include "platform/foundation/Image.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+class SecondVC : public ViewController {
+public:
+    SecondVC() { setTitle("详情"); }
+    void viewDidLoad() override
+    {
+        auto label = std::make_shared<Label>("第二屏");
+        label->setFrame({ 10, 10, 100, 20 });
+        view()->addSubview(label);
+    }
+};
+
+class TestVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    TestVC() { setTitle("测试"); }
+
+    void viewDidLoad() override
+    {
+        // Added out of reading order on purpose: the table first, the top
+        // line last.
+        table = std::make_shared<TableView>(Rect { 0, 230, 320, 200 });
+        auto self = std::static_pointer_cast<TestVC>(shared_from_this());
+        table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+        table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+        view()->addSubview(table);
+        table->reloadData();
+
+        auto submit = addButton("提交", { 10, 180, 300, 40 });
+        submit->addTarget(ControlEvent::TouchUpInside, [] { HUD::showSuccess("提交成功"); });
+        auto icon = addButton("", { 230, 130, 40, 40 });
+        icon->setImage(Image::named("icon_add"));
+        icon->addTarget(ControlEvent::TouchUpInside, [this] { ++iconTaps; });
+        addButton("重复", { 120, 130, 100, 40 })->addTarget(ControlEvent::TouchUpInside, [this] { ++secondRepeatTaps; });
+        addButton("重复", { 10, 130, 100, 40 });
+
+        auto secret = std::make_shared<TextField>(Rect { 10, 90, 300, 30 });
+        secret->setSecureTextEntry(true);
+        secret->setText("abc");
+        view()->addSubview(secret);
+        phone = std::make_shared<TextField>(Rect { 10, 50, 300, 30 });
+        phone->setPlaceholder("手机号");
+        view()->addSubview(phone);
+
+        auto alertButton = addButton("提示", { 250, 8, 60, 30 });
+        alertButton->addTarget(ControlEvent::TouchUpInside, [this] { showAlert(); });
+        greeting = std::make_shared<Label>("欢迎使用");
+        greeting->setFrame({ 10, 10, 200, 20 });
+        view()->addSubview(greeting);
+    }
+
+    void showAlert()
+    {
+        auto alert = AlertController::create("提示", "确定删除?", AlertControllerStyle::Alert);
+        alert->addAction({ "取消", AlertActionStyle::Cancel, {} });
+        std::weak_ptr<Label> label = greeting;
+        alert->addAction({ "确定", AlertActionStyle::Default, [label] {
+                              if (auto shown = label.lock())
+                                  shown->setText("已删除");
+                          } });
+        presentViewController(alert, true);
+    }
+
+    std::shared_ptr<Button> addButton(const std::string& title, Rect frame)
+    {
+        auto button = std::make_shared<Button>(frame);
+        button->setTitle(title);
+        view()->addSubview(button);
+        return button;
+    }
+
+    int numberOfRows(TableView&, int) override { return 2; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+    {
+        auto cell = std::make_shared<TableViewCell>();
+        cell->textLabel()->setText(indexPath.row == 0 ? "第一行" : "第二行");
+        return cell;
+    }
+    void didSelectRow(TableView&, IndexPath indexPath) override
+    {
+        if (indexPath.row == 1)
+            navigationController()->pushViewController(std::make_shared<SecondVC>(), true);
+    }
+
+    std::shared_ptr<TableView> table;
+    std::shared_ptr<TextField> phone;
+    std::shared_ptr<Label> greeting;
+    int iconTaps = 0;
+    int secondRepeatTaps = 0;
+};
+
+const char* const kFirstScreen =
+    "测试\n"
+    "欢迎使用\n"
+    "[提示]\n"
+    "{手机号}\n"
+    "{\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2}\n"
+    "[重复]\n"
+    "[重复]\n"
+    "[@icon_add]\n"
+    "[提交]\n"
+    "- 第一行\n"
+    "- 第二行\n";
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setCurrent(std::make_shared<ManualClock>(1456794307));
+        RunLoop::main().reset();
+        Application::shared().reset();
+        HUD::reset();
+        Keyboard::reset();
+        Image::registerAsset("icon_add", { 20, 20 });
+        screen = std::make_shared<TestVC>();
+        auto window = std::make_shared<Window>();
+        window->setRootViewController(std::make_shared<NavigationController>(screen));
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        if (auto responder = View::currentFirstResponder())
+            responder->resignFirstResponder();
+        Application::shared().reset();
+        HUD::reset();
+        Keyboard::reset();
+        RunLoop::main().reset();
+        Clock::setCurrent(nullptr);
+    }
+
+    // Runs one command and returns what the shell printed for it.
+    std::string run(const std::string& command)
+    {
+        out.str({});
+        shell.execute(command);
+        return out.str();
+    }
+
+    std::ostringstream out;
+    Shell shell { out };
+    std::shared_ptr<TestVC> screen;
+};
+
+TEST_F(ShellTest, PrintsTheScreenInReadingOrder)
+{
+    EXPECT_EQ(run("show"), kFirstScreen);
+}
+
+TEST_F(ShellTest, AStoryPrintsEveryScreen)
+{
+    std::istringstream script(
+        "# a comment, skipped\n"
+        "type 手机号 = 13800138000\n"
+        "tap 提交\n"
+        "wait 1.5\n"
+        "tap 第二行\n"
+        "back\n");
+    shell.run(script, false);
+    std::string afterTyping = std::string(kFirstScreen).replace(std::string(kFirstScreen).find("{手机号}"), std::string("{手机号}").size(), "{13800138000}");
+    EXPECT_EQ(out.str(),
+        "> type 手机号 = 13800138000\n" + afterTyping
+            + "> tap 提交\n" + afterTyping + "HUD: success 提交成功\n"
+            + "> wait 1.5\n" + afterTyping
+            + "> tap 第二行\n"
+              "[< 测试] 详情\n"
+              "第二屏\n"
+            + "> back\n" + afterTyping);
+    EXPECT_EQ(screen->phone->text(), "13800138000");
+}
+
+TEST_F(ShellTest, NthMatchAndImages)
+{
+    run("tap 重复 #2");
+    EXPECT_EQ(screen->secondRepeatTaps, 1);
+    EXPECT_EQ(run("tap @icon_add"), kFirstScreen);
+    EXPECT_EQ(screen->iconTaps, 1);
+}
+
+TEST_F(ShellTest, AlertsShowOverTheScreenAndTakeTheTap)
+{
+    EXPECT_EQ(run("tap 提示"), std::string(kFirstScreen) + "ALERT: 提示 | 确定删除? | [取消] [确定]\n");
+    // With the alert up, "确定" is its button; the screen below takes no taps.
+    EXPECT_EQ(run("tap 第一行"), "error: the tap on - 第一行 is blocked by an alert (\"提示\")\n");
+    auto afterAlert = run("tap 确定");
+    EXPECT_EQ(afterAlert.substr(0, afterAlert.find('\n', afterAlert.find('\n') + 1) + 1), "测试\n已删除\n");
+    EXPECT_EQ(afterAlert.find("ALERT:"), std::string::npos);
+}
+
+TEST_F(ShellTest, ErrorsPrintOneLineAndChangeNothing)
+{
+    struct Case {
+        const char* command;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "fly away", "error: unknown command \"fly\" (help lists the commands)\n" },
+        { "tap", "error: tap what? (tap TEXT, tap @image, tap TEXT #N)\n" },
+        { "tap 重复", "error: \"重复\" matches 2 views: [重复], [重复]; add #N to pick one\n" },
+        { "type 欢迎使用 = 1", nullptr },
+        { "pick 0 0", "error: no picker is shown\n" },
+        { "photo -", "error: no photo picker is shown\n" },
+        { "wait soon", "error: wait SECONDS (a number, 0 or more)\n" },
+        { "back", "error: there is no screen to go back to\n" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto printed = run(c.command);
+        if (c.error)
+            EXPECT_EQ(printed, c.error);
+        else
+            EXPECT_EQ(printed.rfind("error: no text input shows \"欢迎使用\"; on screen: 测试, 欢迎使用, [提示], {手机号}", 0), 0u) << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+        EXPECT_EQ(run("show"), kFirstScreen);
+    }
+}
+
+TEST_F(ShellTest, MissingTargetListsWhatIsOnScreen)
+{
+    EXPECT_EQ(run("tap 没有"),
+        "error: no view shows \"没有\"; on screen: 测试, 欢迎使用, [提示], {手机号}, {\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2}, "
+        "[重复], [重复], [@icon_add], [提交], - 第一行, - 第二行\n");
+}
+
+TEST_F(ShellTest, AppCommandsJoinTheBuiltins)
+{
+    std::string received;
+    shell.addCommand("pay wechat", [&received](const std::string& arguments) {
+        received = arguments;
+        return arguments == "0" ? std::string() : std::string("unknown code");
+    }, "pay wechat CODE");
+    EXPECT_EQ(run("pay wechat 0"), kFirstScreen);
+    EXPECT_EQ(received, "0");
+    EXPECT_EQ(run("pay wechat 9"), "error: unknown code\n");
+    EXPECT_EQ(run("pay alipay 9000"), "error: unknown command \"pay\" (help lists the commands)\n");
+    EXPECT_FALSE(shell.execute("quit"));
+    EXPECT_TRUE(shell.hasQuit());
+}
+
+}

@@ -1,0 +1,198 @@
+#include "support/app/AppTester.h"
+
+#include "app/AppDelegate.h"
+#include "platform/device/ImagePickerController.h"
+#include "platform/foundation/Image.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/pay/WeChatBridge.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+void AppTester::SetUp()
+{
+    AppFixture::SetUp();
+    resetToolkit();
+}
+
+void AppTester::TearDown()
+{
+    // Screens leave as they would on the phone (their disappearance stops
+    // what they own), then the window goes; whatever still runs after that
+    // outlived its screen.
+    if (auto responder = View::currentFirstResponder())
+        responder->resignFirstResponder();
+    auto windows = Application::shared().windows();
+    for (auto& window : windows) {
+        window->setRootViewController(nullptr);
+        window->removeAllSubviews();
+    }
+    windows.clear();
+    Application::shared().reset();
+    HUD::reset();
+    Keyboard::reset();
+    EXPECT_TRUE(RunLoop::main().settle(30)) << "transfers still in flight at the end of the test";
+    if (auto timers = RunLoop::main().liveTimers(); timers > 0)
+        ADD_FAILURE() << timers << " timer(s) still running after every screen was closed (an owner outlived its screen)";
+    if (auto transfers = RunLoop::main().externalWorkInFlight(); transfers > 0)
+        ADD_FAILURE() << transfers << " transfer(s) still in flight after every screen was closed";
+    resetToolkit();
+    AppFixture::TearDown();
+}
+
+void AppTester::resetToolkit()
+{
+    Application::shared().reset();
+    HUD::reset();
+    Keyboard::reset();
+    NavigationBar::resetAppearance();
+    BarButtonItem::resetAppearance();
+    View::clearAnimationLog();
+    ImagePickerController::resetAvailability();
+    Screen::reset();
+    WeChatBridge::reset();
+    AlipayBridge::reset();
+}
+
+std::shared_ptr<NavigationController> AppTester::show(std::shared_ptr<ViewController> screen)
+{
+    auto navigation = std::make_shared<NavigationController>(std::move(screen));
+    showRoot(navigation);
+    return navigation;
+}
+
+void AppTester::showRoot(std::shared_ptr<ViewController> root)
+{
+    auto window = std::make_shared<Window>(Screen::mainBounds());
+    window->setRootViewController(std::move(root));
+    window->makeKeyAndVisible();
+    RunLoop::main().runPending();
+}
+
+void AppTester::launch()
+{
+    Application::shared().setDelegate(std::make_shared<AppDelegate>());
+    Application::shared().launch({});
+    RunLoop::main().runPending();
+}
+
+std::shared_ptr<Window> AppTester::window() const
+{
+    return snapshot().window;
+}
+
+bool AppTester::check(const DriverResult& result, const Where& where, bool failOnNote)
+{
+    if (!result.ok()) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << result.error;
+        return false;
+    }
+    RunLoop::main().runPending();
+    return !failOnNote || result.note.empty();
+}
+
+bool AppTester::tap(const std::string& text, Where where) { return check(driver.tap(Query::parse(text)), where); }
+bool AppTester::tapImage(const std::string& name, Where where)
+{
+    auto query = Query::parse("@" + name);
+    return check(driver.tap(query), where);
+}
+bool AppTester::tapBackground(Where where) { return check(driver.tapBackground(), where); }
+bool AppTester::longPress(const std::string& text, Where where) { return check(driver.longPress(Query::parse(text)), where); }
+bool AppTester::type(const std::string& placeholderOrText, const std::string& value, Where where)
+{
+    return check(driver.type(Query::parse(placeholderOrText), value), where, true);
+}
+bool AppTester::endEditing(Where where) { return check(driver.endEditing(), where); }
+bool AppTester::pressReturn(Where where) { return check(driver.returnKey(), where); }
+bool AppTester::back(Where where) { return check(driver.back(), where); }
+bool AppTester::pullDown(Where where) { return check(driver.pullDown(), where); }
+bool AppTester::pullUp(Where where) { return check(driver.pullUp(), where); }
+bool AppTester::swipeToDelete(const std::string& text, Where where) { return check(driver.swipeToDelete(Query::parse(text)), where); }
+bool AppTester::pick(int column, int row, Where where) { return check(driver.pick(column, row), where); }
+bool AppTester::answerAlert(const std::string& button, Where where) { return check(driver.answerAlert(button), where); }
+bool AppTester::answerSheet(const std::string& button, Where where) { return check(driver.answerSheet(button), where); }
+bool AppTester::pickPhoto(std::shared_ptr<Image> image, Where where)
+{
+    if (!image)
+        image = Image::solid(640, 480, Color::rgb(90, 140, 200));
+    return check(driver.pickPhoto(std::move(image)), where);
+}
+bool AppTester::cancelPhoto(Where where) { return check(driver.cancelPhoto(), where); }
+
+std::shared_ptr<ViewController> AppTester::topScreen() const
+{
+    return snapshot().screen;
+}
+
+std::string AppTester::title() const
+{
+    auto current = snapshot();
+    if (!current.screen)
+        return {};
+    if (current.bar)
+        return current.bar->title().empty() ? current.screen->title() : current.bar->title();
+    return current.screen->title();
+}
+
+std::vector<std::string> AppTester::stack() const
+{
+    std::vector<std::string> names;
+    auto screen = topScreen();
+    auto navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return screen ? std::vector<std::string> { screen->typeName() } : names;
+    for (auto& controller : navigation->viewControllers())
+        names.push_back(controller->typeName());
+    return names;
+}
+
+std::vector<std::string> AppTester::texts() const
+{
+    return snapshot().texts();
+}
+
+bool AppTester::isShown(const std::string& text) const
+{
+    auto all = texts();
+    auto wanted = ScreenReader::trimmed(text);
+    return std::any_of(all.begin(), all.end(), [&](auto& shown) { return ScreenReader::trimmed(shown) == wanted; });
+}
+
+AppTester::HudState AppTester::hud() const
+{
+    return { HUD::kind(), HUD::text(), HUD::isVisible() };
+}
+
+namespace {
+
+AppTester::AlertState readOverlay(const ScreenSnapshot& current, OverlayKind kind)
+{
+    for (auto it = current.overlays.rbegin(); it != current.overlays.rend(); ++it) {
+        if (it->kind == kind)
+            return { true, it->title, it->message, it->buttons };
+    }
+    return {};
+}
+
+}
+
+AppTester::AlertState AppTester::alert() const { return readOverlay(snapshot(), OverlayKind::Alert); }
+AppTester::AlertState AppTester::sheet() const { return readOverlay(snapshot(), OverlayKind::Sheet); }
+
+const std::vector<std::string>& AppTester::openedURLs() const
+{
+    return Application::shared().openedURLs();
+}
+
+std::string AppTester::screenText() const
+{
+    return snapshot().render();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Drives screens, or the whole app, as a person would, on top of AppFixture
+// (fake server, manual clock, fresh data folder). It shows a screen in a
+// window of its own (show) or launches the app through its delegate
+// (launch), then taps, types, pulls and answers through the shared Driver,
+// and reads what a user sees through the ScreenReader.
+//
+// Finders fail loudly: an action whose target is missing, ambiguous,
+// disabled or covered adds a test failure naming what is on screen, at the
+// caller's line, and returns false. Teardown closes the window, settles the
+// loop and then reports timers still held by objects that outlived their
+// screens and transfers still in flight.
+
+#include "support/app/AppFixture.h"
+
+#include "platform/shell/Driver.h"
+#include "platform/shell/ScreenReader.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+#include <source_location>
+#include <string>
+#include <vector>
+
+class AppTester : public AppFixture {
+public:
+    struct HudState {
+        platform::HUDKind kind = platform::HUDKind::None;
+        std::string text;
+        bool visible = false;
+    };
+    struct AlertState {
+        bool shown = false;
+        std::string title;
+        std::string message;
+        std::vector<std::string> buttons;
+    };
+
+    using Where = std::source_location;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    // A window whose root is a platform navigation stack over `screen`;
+    // returns the stack.
+    std::shared_ptr<platform::NavigationController> show(std::shared_ptr<platform::ViewController> screen);
+    // A window whose root is `root` as it is (a stack of the caller's own).
+    void showRoot(std::shared_ptr<platform::ViewController> root);
+    // The whole app, started as the phone starts it.
+    void launch();
+    std::shared_ptr<platform::Window> window() const;
+
+    // Actions; each fails the test (and returns false) when its target is
+    // missing, ambiguous, disabled or covered. `text` may end in " #N".
+    bool tap(const std::string& text, Where where = Where::current());
+    bool tapImage(const std::string& name, Where where = Where::current());
+    bool tapBackground(Where where = Where::current());
+    bool longPress(const std::string& text, Where where = Where::current());
+    // Replaces the text of the field or text view showing `placeholderOrText`
+    // by typing `value`. Returns false also when the field refused part of
+    // it (that alone is no failure: limits are behaviour to test).
+    bool type(const std::string& placeholderOrText, const std::string& value, Where where = Where::current());
+    bool endEditing(Where where = Where::current());
+    bool pressReturn(Where where = Where::current());
+    bool back(Where where = Where::current());
+    bool pullDown(Where where = Where::current());
+    bool pullUp(Where where = Where::current());
+    bool swipeToDelete(const std::string& text, Where where = Where::current());
+    bool pick(int column, int row, Where where = Where::current());
+    bool answerAlert(const std::string& button, Where where = Where::current());
+    bool answerSheet(const std::string& button, Where where = Where::current());
+    // Answers the photo picker with `image`, or with a generated picture.
+    bool pickPhoto(std::shared_ptr<platform::Image> image = nullptr, Where where = Where::current());
+    bool cancelPhoto(Where where = Where::current());
+
+    // Readers.
+    std::shared_ptr<platform::ViewController> topScreen() const;
+    template<typename Screen>
+    std::shared_ptr<Screen> topScreenAs() const { return std::dynamic_pointer_cast<Screen>(topScreen()); }
+    template<typename Screen>
+    bool topScreenIs() const { return topScreenAs<Screen>() != nullptr; }
+    // The navigation bar's title (the screen's title without a bar).
+    std::string title() const;
+    // Type names of the top screen's navigation stack, root first.
+    std::vector<std::string> stack() const;
+    // Every text a user reads now: bar, screen (each text of a row on its
+    // own) and overlays.
+    std::vector<std::string> texts() const;
+    bool isShown(const std::string& text) const;
+
+    HudState hud() const;
+
+    // The front-most alert, or sheet.
+    AlertState alert() const;
+    AlertState sheet() const;
+
+    const std::vector<std::string>& openedURLs() const;
+    // The text screen, as the shell prints it.
+    std::string screenText() const;
+    platform::ScreenSnapshot snapshot() const { return platform::ScreenReader::read(); }
+
+    platform::Driver driver;
+
+private:
+    bool check(const platform::DriverResult& result, const Where& where, bool failOnNote = false);
+    void resetToolkit();
+};
