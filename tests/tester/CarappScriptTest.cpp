@@ -82,8 +82,8 @@ TEST_F(CarappScript, RunsAScriptAndPrintsEveryScreen)
     EXPECT_EQ(errors[0].rfind("error: no view shows \"没有这个按钮\"; on screen: ", 0), 0u);
     EXPECT_EQ(errors[1], "error: unknown command \"fly\" (help lists the commands)");
 
-    // On the manual clock, after settling, waiting and showing print the
-    // same settled screen; an error prints nothing else.
+    // Showing prints the screen as the last command left it (the carousel
+    // may have turned while waiting); an error prints nothing else.
     auto screenAfter = [&](const std::string& echo) {
         auto at = run.output.find(echo + "\n");
         EXPECT_NE(at, std::string::npos) << echo;
@@ -92,7 +92,7 @@ TEST_F(CarappScript, RunsAScriptAndPrintsEveryScreen)
     };
     auto settled = screenAfter("> settle");
     EXPECT_FALSE(settled.empty());
-    EXPECT_EQ(screenAfter("> show"), settled);
+    EXPECT_EQ(screenAfter("> show"), screenAfter("> wait 2"));
     EXPECT_EQ(screenAfter("> tap 没有这个按钮"), errors[0] + "\n");
 }
 
