@@ -1,12 +1,468 @@
 #include "platform/device/MapView.h"
 
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace platform {
+
+namespace {
+
+// Mercator runs to infinity at the poles; maps stop where the world is square.
+constexpr double kMaxLatitude = 85.05112878;
+constexpr double kUserDotSize = 20;
+constexpr double kCalloutGap = 4;
+const Font kCalloutTitleFont = Font::boldSystem(15);
+const Font kCalloutSubtitleFont = Font::system(12);
+
+std::optional<MapCoordinate>& device()
+{
+    static std::optional<MapCoordinate> location = MapView::kDefaultDeviceLocation;
+    return location;
+}
+
+double worldSize(double zoomLevel)
+{
+    return MapView::kWorldTileSize * std::pow(2.0, zoomLevel);
+}
+
+// The coordinate's place on the world at `zoomLevel`, from the top left.
+Point worldPoint(MapCoordinate coordinate, double zoomLevel)
+{
+    double world = worldSize(zoomLevel);
+    double latitude = std::clamp(coordinate.latitude, -kMaxLatitude, kMaxLatitude) * std::numbers::pi / 180;
+    double sine = std::sin(latitude);
+    double x = (coordinate.longitude + 180) / 360 * world;
+    double y = (0.5 - std::log((1 + sine) / (1 - sine)) / (4 * std::numbers::pi)) * world;
+    return { x, y };
+}
+
+}
+
+// --- AnnotationView ---
+
+AnnotationView::AnnotationView(std::shared_ptr<MapAnnotation> annotation, std::string reuseIdentifier)
+    : annotation_(std::move(annotation))
+    , reuseIdentifier_(std::move(reuseIdentifier))
+{
+    setFrame({ 0, 0, kUserDotSize, kUserDotSize });
+}
+
+void AnnotationView::setAnnotation(std::shared_ptr<MapAnnotation> annotation)
+{
+    annotation_ = std::move(annotation);
+    // The callout shows what the annotation says now.
+    if (callout_) {
+        hideCallout();
+        showCallout();
+    }
+}
+
+void AnnotationView::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    if (selected)
+        showCallout();
+    else
+        hideCallout();
+}
+
+void AnnotationView::prepareForReuse()
+{
+    setSelected(false);
+}
+
+void AnnotationView::showCallout()
+{
+    if (!canShowCallout_ || !annotation_ || annotation_->title().empty())
+        return;
+    auto title = annotation_->title();
+    auto subtitle = annotation_->subtitle();
+    Size unlimited { 0, 0 };
+    double textWidth = std::max(measureText(title, kCalloutTitleFont, unlimited, 1).width,
+        measureText(subtitle, kCalloutSubtitleFont, unlimited, 1).width);
+    double width = std::min(kCalloutMaxWidth, textWidth + 20);
+
+    callout_ = std::make_shared<View>(Rect { (this->width() - width) / 2, -kCalloutHeight - kCalloutGap, width, kCalloutHeight });
+    callout_->setBackgroundColor(Color::white());
+    callout_->setCornerRadius(6);
+    calloutTitle_ = std::make_shared<Label>(Rect { 10, 6, width - 20, 18 });
+    calloutTitle_->setFont(kCalloutTitleFont);
+    calloutTitle_->setText(title);
+    callout_->addSubview(calloutTitle_);
+    calloutSubtitle_ = std::make_shared<Label>(Rect { 10, 26, width - 20, 16 });
+    calloutSubtitle_->setFont(kCalloutSubtitleFont);
+    calloutSubtitle_->setText(subtitle);
+    callout_->addSubview(calloutSubtitle_);
+    addSubview(callout_);
+}
+
+void AnnotationView::hideCallout()
+{
+    if (callout_)
+        callout_->removeFromSuperview();
+    callout_.reset();
+    calloutTitle_.reset();
+    calloutSubtitle_.reset();
+}
+
+void AnnotationView::didMoveToSuperview()
+{
+    if (tapRecognizerAdded_)
+        return;
+    tapRecognizerAdded_ = true;
+    // A tap on the marker selects it on its map. The action finds both
+    // through the recognizer, so nothing here holds the view.
+    addGestureRecognizer(std::make_shared<TapGestureRecognizer>([](GestureRecognizer& recognizer) {
+        auto view = std::dynamic_pointer_cast<AnnotationView>(recognizer.view());
+        auto map = view ? std::dynamic_pointer_cast<MapView>(view->superview()) : nullptr;
+        if (map)
+            map->annotationViewTapped(*view);
+    }));
+}
+
+// --- PinAnnotationView ---
+
+PinAnnotationView::PinAnnotationView(std::shared_ptr<MapAnnotation> annotation, std::string reuseIdentifier)
+    : AnnotationView(std::move(annotation), std::move(reuseIdentifier))
+{
+    setFrame({ 0, 0, kWidth, kHeight });
+    // The pin's tip, at its bottom centre, marks the place.
+    setCenterOffset({ 0, -kHeight / 2 });
+}
+
+// --- MapView ---
 
 MapView::MapView() = default;
 
 MapView::MapView(Rect frame)
     : View(frame)
 {
+}
+
+MapView::~MapView() = default;
+
+void MapView::setZoomLevel(double level, bool animated)
+{
+    moveTo(center_, std::clamp(level, kMinZoomLevel, kMaxZoomLevel), animated);
+}
+
+void MapView::setCenterCoordinate(MapCoordinate center, bool animated)
+{
+    trackingMode_ = UserTrackingMode::None;
+    moveTo(center, zoomLevel_, animated);
+}
+
+void MapView::moveTo(MapCoordinate center, double zoomLevel, bool animated)
+{
+    auto apply = [this, center, zoomLevel] {
+        center_ = center;
+        zoomLevel_ = zoomLevel;
+        placeAnnotationViews();
+    };
+    if (animated)
+        View::animate(kMoveDuration, apply);
+    else
+        apply();
+    regionChanges_.push_back({ center, zoomLevel, animated });
+    if (auto listener = delegate_.lock())
+        listener->regionDidChange(*this, animated);
+}
+
+void MapView::setShowsUserLocation(bool shows)
+{
+    if (showsUserLocation_ == shows)
+        return;
+    showsUserLocation_ = shows;
+    userLocation_->updating_ = shows;
+    auto listener = delegate_.lock();
+    if (!shows) {
+        trackingMode_ = UserTrackingMode::None;
+        userLocation_->location_.reset();
+        if (userLocationView_)
+            userLocationView_->removeFromSuperview();
+        userLocationView_.reset();
+        if (listener)
+            listener->didStopLocatingUser(*this);
+        return;
+    }
+    int session = ++locatingSession_;
+    if (listener)
+        listener->willStartLocatingUser(*this);
+    // The first fix takes a moment: it comes on the next turn of the loop.
+    std::weak_ptr<MapView> weak = std::static_pointer_cast<MapView>(shared_from_this());
+    RunLoop::main().post([weak, session] {
+        auto map = weak.lock();
+        if (map && map->showsUserLocation_ && map->locatingSession_ == session)
+            map->deliverFirstFix();
+    });
+}
+
+void MapView::deliverFirstFix()
+{
+    if (auto location = device()) {
+        applyFix(*location);
+        return;
+    }
+    if (auto listener = delegate_.lock())
+        listener->didFailToLocateUser(*this, "the device's position is not available");
+}
+
+void MapView::applyFix(MapCoordinate location)
+{
+    userLocation_->location_ = location;
+    if (!userLocationView_) {
+        std::shared_ptr<MapAnnotation> annotation = userLocation_;
+        if (auto listener = delegate_.lock())
+            userLocationView_ = listener->viewForAnnotation(*this, annotation);
+        if (!userLocationView_)
+            userLocationView_ = std::make_shared<AnnotationView>(annotation, std::string());
+        addSubview(userLocationView_);
+        if (auto listener = delegate_.lock())
+            listener->didAddAnnotationViews(*this, { userLocationView_ });
+    }
+    placeView(*userLocationView_);
+    if (auto listener = delegate_.lock())
+        listener->didUpdateUserLocation(*this, *userLocation_, true);
+    if (trackingMode_ != UserTrackingMode::None)
+        moveTo(location, zoomLevel_, trackingAnimated_);
+}
+
+void MapView::setUserTrackingMode(UserTrackingMode mode, bool animated)
+{
+    trackingMode_ = mode;
+    trackingAnimated_ = animated;
+    if (mode == UserTrackingMode::None)
+        return;
+    // Following the user needs the user's position.
+    if (!showsUserLocation_)
+        setShowsUserLocation(true);
+    if (auto location = userLocation_->location())
+        moveTo(*location, zoomLevel_, animated);
+}
+
+void MapView::simulateLocationUpdate(MapCoordinate location)
+{
+    if (showsUserLocation_)
+        applyFix(location);
+}
+
+void MapView::setDeviceLocation(std::optional<MapCoordinate> location)
+{
+    device() = location;
+}
+
+std::optional<MapCoordinate> MapView::deviceLocation()
+{
+    return device();
+}
+
+void MapView::resetDevice()
+{
+    device() = kDefaultDeviceLocation;
+}
+
+MapView::Entry* MapView::entryFor(const MapAnnotation* annotation)
+{
+    auto it = std::find_if(entries_.begin(), entries_.end(), [annotation](auto& entry) { return entry.annotation.get() == annotation; });
+    return it == entries_.end() ? nullptr : &*it;
+}
+
+const MapView::Entry* MapView::entryFor(const MapAnnotation* annotation) const
+{
+    return const_cast<MapView*>(this)->entryFor(annotation);
+}
+
+void MapView::addAnnotation(const std::shared_ptr<MapAnnotation>& annotation)
+{
+    if (!annotation)
+        return;
+    if (auto* entry = entryFor(annotation.get())) {
+        // Already on the map: its view follows what the annotation says now.
+        auto view = entry->view;
+        view->setAnnotation(annotation);
+        placeView(*view);
+        return;
+    }
+    annotations_.push_back(annotation);
+    auto view = makeView(annotation);
+    // The delegate may have taken the annotation off the map while asked.
+    if (std::find(annotations_.begin(), annotations_.end(), annotation) == annotations_.end())
+        return;
+    entries_.push_back({ annotation, view });
+    view->removeFromSuperview();
+    addSubview(view);
+    placeView(*view);
+    dropIn(view);
+    if (auto listener = delegate_.lock())
+        listener->didAddAnnotationViews(*this, { view });
+}
+
+void MapView::addAnnotations(const std::vector<std::shared_ptr<MapAnnotation>>& annotations)
+{
+    for (auto& annotation : annotations)
+        addAnnotation(annotation);
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<MapAnnotation>& annotation)
+{
+    if (!annotation)
+        return;
+    std::erase(annotations_, annotation);
+    auto* entry = entryFor(annotation.get());
+    if (!entry)
+        return;
+    auto view = entry->view;
+    std::erase_if(entries_, [&](auto& candidate) { return candidate.annotation == annotation; });
+    if (selected_.lock() == annotation) {
+        selected_.reset();
+        view->setSelected(false);
+    }
+    view->removeFromSuperview();
+    if (!view->reuseIdentifier().empty())
+        reusable_[view->reuseIdentifier()].push_back(view);
+}
+
+void MapView::removeAnnotations(const std::vector<std::shared_ptr<MapAnnotation>>& annotations)
+{
+    for (auto& annotation : annotations)
+        removeAnnotation(annotation);
+}
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const std::shared_ptr<MapAnnotation>& annotation) const
+{
+    if (annotation && annotation == std::static_pointer_cast<MapAnnotation>(userLocation_))
+        return userLocationView_;
+    auto* entry = entryFor(annotation.get());
+    return entry ? entry->view : nullptr;
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(const std::string& identifier)
+{
+    auto it = reusable_.find(identifier);
+    if (it == reusable_.end() || it->second.empty())
+        return nullptr;
+    auto view = it->second.back();
+    it->second.pop_back();
+    view->prepareForReuse();
+    return view;
+}
+
+std::shared_ptr<AnnotationView> MapView::makeView(const std::shared_ptr<MapAnnotation>& annotation)
+{
+    std::shared_ptr<AnnotationView> view;
+    if (auto listener = delegate_.lock())
+        view = listener->viewForAnnotation(*this, annotation);
+    if (view) {
+        if (view->annotation() != annotation)
+            view->setAnnotation(annotation);
+        return view;
+    }
+    auto pin = std::make_shared<PinAnnotationView>(annotation, std::string());
+    pin->setCanShowCallout(true);
+    return pin;
+}
+
+void MapView::dropIn(const std::shared_ptr<AnnotationView>& view)
+{
+    auto pin = std::dynamic_pointer_cast<PinAnnotationView>(view);
+    if (!pin || !pin->animatesDrop())
+        return;
+    // The pin starts above the map's top edge and falls onto its place.
+    Rect landed = pin->frame();
+    pin->setY(-landed.height());
+    View::animate(PinAnnotationView::kDropDuration, [pin, landed] { pin->setFrame(landed); });
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<MapAnnotation>& annotation)
+{
+    auto* entry = entryFor(annotation.get());
+    if (!entry)
+        return;
+    auto view = entry->view;
+    if (auto current = selected_.lock(); current && current != annotation)
+        deselectAnnotation(current);
+    if (selected_.lock() == annotation)
+        return;
+    selected_ = annotation;
+    view->setSelected(true);
+    if (auto listener = delegate_.lock())
+        listener->didSelectAnnotationView(*this, *view);
+}
+
+void MapView::deselectAnnotation(const std::shared_ptr<MapAnnotation>& annotation)
+{
+    if (!annotation || selected_.lock() != annotation)
+        return;
+    selected_.reset();
+    auto* entry = entryFor(annotation.get());
+    if (!entry)
+        return;
+    auto view = entry->view;
+    view->setSelected(false);
+    if (auto listener = delegate_.lock())
+        listener->didDeselectAnnotationView(*this, *view);
+}
+
+void MapView::annotationViewTapped(AnnotationView& view)
+{
+    auto annotation = view.annotation();
+    if (annotation && entryFor(annotation.get()))
+        selectAnnotation(annotation);
+}
+
+Point MapView::pointForCoordinate(MapCoordinate coordinate) const
+{
+    Point place = worldPoint(coordinate, zoomLevel_);
+    Point middle = worldPoint(center_, zoomLevel_);
+    return { place.x - middle.x + width() / 2, place.y - middle.y + height() / 2 };
+}
+
+MapCoordinate MapView::coordinateForPoint(Point point) const
+{
+    double world = worldSize(zoomLevel_);
+    Point middle = worldPoint(center_, zoomLevel_);
+    double x = middle.x + point.x - width() / 2;
+    double y = middle.y + point.y - height() / 2;
+    double longitude = x / world * 360 - 180;
+    double latitude = std::atan(std::sinh(std::numbers::pi * (1 - 2 * y / world))) * 180 / std::numbers::pi;
+    return { latitude, longitude };
+}
+
+void MapView::placeView(AnnotationView& view) const
+{
+    auto annotation = view.annotation();
+    if (!annotation)
+        return;
+    Point point = pointForCoordinate(annotation->coordinate());
+    view.setCenter({ point.x + view.centerOffset().x, point.y + view.centerOffset().y });
+}
+
+void MapView::placeAnnotationViews()
+{
+    for (auto& entry : entries_)
+        placeView(*entry.view);
+    if (userLocationView_)
+        placeView(*userLocationView_);
+}
+
+void MapView::setFrame(Rect frame)
+{
+    View::setFrame(frame);
+    placeAnnotationViews();
+}
+
+void MapView::layoutSubviews()
+{
+    placeAnnotationViews();
 }
 
 }

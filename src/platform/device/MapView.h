@@ -116,6 +116,7 @@ public:
     // Called when the view is taken from the reuse queue.
     virtual void prepareForReuse();
 
+    void didMoveToSuperview() override;
     std::string typeName() const override { return "AnnotationView"; }
 
     static constexpr double kCalloutMaxWidth = 240;
@@ -130,6 +131,7 @@ private:
     bool canShowCallout_ = false;
     bool draggable_ = false;
     bool selected_ = false;
+    bool tapRecognizerAdded_ = false;
     Point centerOffset_;
     std::shared_ptr<View> callout_;
     std::shared_ptr<Label> calloutTitle_;
