@@ -1,0 +1,54 @@
+// The built program on this machine: carapp starts its own local operator
+// server and prints the home screen with the operator's notice and service
+// phone.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    ::pclose(pipe);
+    return output;
+}
+
+TEST(Carapp, PrintsTheHomeScreenFilledFromTheLocalOperatorServer)
+{
+    std::string binary = CARAPP_BINARY_DIR "/carapp";
+    if (!std::filesystem::exists(binary))
+        GTEST_SKIP() << "carapp is not built";
+    auto dir = std::filesystem::temp_directory_path() / ("carapp-home-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    auto script = dir / "script.txt";
+    std::ofstream(script) << "wait 1\nshow\n";
+
+    auto output = run(binary + " --data " + (dir / "data").string() + " --at \"2016-03-01 09:05:07\" --script " + script.string() + " 2>/dev/null");
+    std::filesystem::remove_all(dir);
+
+    // The last screen printed, after the requests of the start have been
+    // answered.
+    auto last = output.rfind("> show\n");
+    ASSERT_NE(last, std::string::npos) << output;
+    auto screen = output.substr(last + 7);
+    EXPECT_EQ(screen.substr(0, screen.find('\n')), "@home_title [@home_03]") << screen;
+    EXPECT_NE(screen.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("- 联系客服 | 400-820-1234 | 遇到了问题找客服\n"), std::string::npos) << screen;
+    for (const char* row : { "- @home_08\n", "- @home_09\n", "- 临牌购买 | 购买临时牌照\n", "- 代验车 | 代验验车\n", "- 路况查询 | 查询当前位置周围的路况\n" })
+        EXPECT_NE(screen.find(row), std::string::npos) << row << screen;
+}
+
+}

@@ -1,0 +1,444 @@
+// The app's start as the phone runs it: the window and the home screen, the
+// outside services, the prefetches, and what the application delegate does
+// with what the system hands it later (URLs, WeChat results, push, log-out).
+
+#include "support/app/AppTester.h"
+
+#include "app/AppDelegate.h"
+#include "app/FHMessageTool.h"
+#include "app/JTHomeVC.h"
+#include "app/JTPricesTool.h"
+#include "app/KLAccountTool.h"
+#include "app/PKNavigationController.h"
+#include "app/PKNotifications.h"
+#include "platform/device/MapManager.h"
+#include "platform/device/MapSearchServices.h"
+#include "platform/device/PushService.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RegularExpression.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/pay/WeChatBridge.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationBar.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+Json storedUser(const std::string& nickName)
+{
+    return {
+        { "UserID", "42" },
+        { "UserName", "13800000000" },
+        { "UserNickName", nickName },
+        { "HaveDriveLicense", "1" },
+        { "LevelInfo", Json::array({ { { "LevelID", "1" }, { "LevelName", "银卡会员" }, { "LevelDiscount", "0.9" } } }) },
+    };
+}
+
+Json areas()
+{
+    return Json::array({
+        { { "id", "1" }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", "沪" }, { "lsnum", "A" }, { "carorg", "shanghai" }, { "frameno", "100" }, { "engineno", "0" } },
+    });
+}
+
+Json prices()
+{
+    return Json::array({ {
+        { "PriceValidateCarSH", "200.00" },
+        { "PriceValidateCarOther", "300.00" },
+        { "PriceValidateCarAdd", "50.00" },
+        { "PriceAppeal", "30.00" },
+        { "PriceTempLicenseSH", "100.00" },
+        { "PriceTempLicenseOther", "150.00" },
+        { "PriceTempLicenseAdd", "20.00" },
+        { "PriceOrderAdd", "10.00" },
+    } });
+}
+
+bool matches(const std::string& text, const std::string& pattern)
+{
+    return std::regex_match(text, std::regex(pattern));
+}
+
+class Startup : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        PushService::reset();
+        MapManager::reset();
+        MapSearchServices::shared().reset();
+        server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, areas()));
+        server.reply("GetPrices.ashx", Reply::envelope(1, prices()));
+        server.reply("getservicephone.ashx", Reply::envelope(1, Json::array({ { { "ServicePhoneNumber", "400-820-1234" } } })));
+        server.reply("GetBanners.ashx", Reply::envelope(1, Json::array()));
+        server.reply("GetNoticeList.ashx", Reply::envelope(1, Json::array()));
+    }
+    void TearDown() override
+    {
+        AppTester::TearDown();
+        PushService::reset();
+        MapManager::reset();
+        MapSearchServices::shared().reset();
+    }
+
+    void signIn(const std::string& nickName = "老用户")
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(storedUser(nickName)));
+    }
+
+    std::shared_ptr<AppDelegate> appDelegate() const
+    {
+        return std::dynamic_pointer_cast<AppDelegate>(Application::shared().delegate());
+    }
+
+    // Sends the app an incoming URL through one of the two hand-over forms.
+    bool handOver(const std::string& url, bool withOptions)
+    {
+        bool answer = withOptions ? appDelegate()->openURL(url, OpenURLOptions {})
+                                  : Application::shared().deliverURL(url, "com.example.source");
+        RunLoop::main().runPending();
+        return answer;
+    }
+};
+
+// Launch.
+
+TEST_F(Startup, LaunchShowsTheHomeScreenAtTheRootOfTheAppsStack)
+{
+    launch();
+    settle();
+    auto window = Window::keyWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window, appDelegate()->window());
+    EXPECT_EQ(window->backgroundColor(), Color::white());
+    EXPECT_TRUE(std::dynamic_pointer_cast<PKNavigationController>(window->rootViewController()));
+    EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::LightContent);
+}
+
+TEST_F(Startup, LaunchStartsTheOutsideServicesWithTheCompiledInKeys)
+{
+    std::map<std::string, std::string> expectedOptions { { "source", "push" } };
+    Application::shared().setDelegate(std::make_shared<AppDelegate>());
+    EXPECT_TRUE(Application::shared().launch({ { "source", std::string("push") }, { "badge", 3 } }));
+    settle();
+
+    auto delegate = appDelegate();
+    ASSERT_TRUE(delegate->mapManager());
+    EXPECT_TRUE(matches(delegate->mapManager()->startedKey(), "[A-Za-z0-9]{24}"));
+
+    int allTypes = static_cast<int>(NotificationType::Badge) | static_cast<int>(NotificationType::Sound) | static_cast<int>(NotificationType::Alert);
+    EXPECT_EQ(PushService::registeredTypes(), allTypes);
+    ASSERT_TRUE(PushService::isSetUp());
+    EXPECT_TRUE(matches(PushService::setupGiven().appKey, "[0-9a-f]{24}"));
+    EXPECT_EQ(PushService::setupGiven().channel, "Publish channel");
+    EXPECT_FALSE(PushService::setupGiven().isProduction);
+    EXPECT_EQ(PushService::setupGiven().launchOptions, expectedOptions);
+
+    EXPECT_TRUE(matches(WeChatBridge::registeredAppId(), "wx[0-9a-f]{16}"));
+    EXPECT_EQ(WeChatBridge::registeredDescription(), "payWinxin");
+    EXPECT_TRUE(matches(MapSearchServices::shared().apiKey(), "[0-9a-f]{32}"));
+    EXPECT_FALSE(log->contains("manager start failed!"));
+}
+
+TEST_F(Startup, AFailedMapServiceStartIsOnlyLogged)
+{
+    MapManager::setStartAnswer(false);
+    launch();
+    settle();
+    EXPECT_TRUE(log->contains("manager start failed!"));
+    EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+    EXPECT_FALSE(WeChatBridge::registeredAppId().empty());
+    EXPECT_EQ(server.count("GetPrices.ashx"), 2u);
+}
+
+TEST_F(Startup, WithoutAnAccountTheUserIsNotFetched)
+{
+    launch();
+    settle();
+    // The delegate's three prefetches, and the home screen's own requests
+    // (its first appearance asks for the prices again).
+    EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), 1u);
+    EXPECT_EQ(server.count("GetPrices.ashx"), 2u);
+    EXPECT_EQ(server.count("getservicephone.ashx"), 1u);
+    EXPECT_EQ(server.count("GetBanners.ashx"), 1u);
+    EXPECT_EQ(server.count("GetNoticeList.ashx"), 1u);
+    EXPECT_EQ(server.count("GetUserInfo.ashx"), 0u);
+    for (const char* handler : { "GetTrafficAdminList.ashx", "GetPrices.ashx", "getservicephone.ashx" })
+        for (const auto& request : server.requestsFor(handler))
+            EXPECT_TRUE(request.form.empty()) << handler;
+}
+
+TEST_F(Startup, PrefetchedAreasPricesAndPhoneAreKept)
+{
+    launch();
+    settle();
+    auto cached = FHMessageTool::allData();
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached.front()->carorg, "shanghai");
+    EXPECT_EQ(JTPricesTool::sharedInstance()->PriceOrderAdd, "10.00");
+    EXPECT_EQ(JTPricesTool::sharedInstance()->ServicePhone, "400-820-1234");
+    EXPECT_TRUE(HUD::history().empty());
+}
+
+TEST_F(Startup, FailedPrefetchesShowNothingAndChangeNothing)
+{
+    server.reply("GetTrafficAdminList.ashx", Reply::withStatus(500));
+    server.reply("GetPrices.ashx", Reply::envelope(0, "服务器忙"));
+    server.reply("getservicephone.ashx", Reply::raw("not json"));
+    launch();
+    settle();
+    EXPECT_TRUE(FHMessageTool::allData().empty());
+    EXPECT_TRUE(JTPricesTool::sharedInstance()->PriceOrderAdd.empty());
+    EXPECT_TRUE(JTPricesTool::sharedInstance()->ServicePhone.empty());
+    EXPECT_TRUE(HUD::history().empty());
+    EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+}
+
+TEST_F(Startup, WithAnAccountTheFreshUserReplacesTheStoredOne)
+{
+    signIn("旧昵称");
+    server.reply("GetUserInfo.ashx", Reply::envelope(1, Json::array({ storedUser("新昵称") })));
+    launch();
+    settle();
+    // Once by the delegate, once by the home screen's first appearance.
+    ASSERT_EQ(server.count("GetUserInfo.ashx"), 2u);
+    for (const auto& request : server.requestsFor("GetUserInfo.ashx"))
+        EXPECT_EQ(request.form, (std::map<std::string, std::string> { { "UserID", "42" } }));
+    EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), 1u);
+    EXPECT_EQ(server.count("getservicephone.ashx"), 1u);
+    auto account = KLAccountTool::GetAccount();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->UserNickName, "新昵称");
+}
+
+TEST_F(Startup, ARefusedOrFailedUserFetchKeepsTheStoredAccount)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+    };
+    const Case cases[] = {
+        { "other code", Reply::envelope(0, "用户不存在") },
+        { "server error", Reply::withStatus(500) },
+        { "not an envelope", Reply::raw("<html>") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn("旧昵称");
+        server.reply("GetUserInfo.ashx", c.reply);
+        launch();
+        settle();
+        auto account = KLAccountTool::GetAccount();
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->UserNickName, "旧昵称");
+        EXPECT_TRUE(HUD::history().empty());
+        Application::shared().reset();
+        settle();
+    }
+}
+
+TEST_F(Startup, AnEmptyUserListSignsTheUserOut)
+{
+    signIn();
+    server.reply("GetUserInfo.ashx", Reply::envelope(1, Json::array()));
+    launch();
+    settle();
+    EXPECT_FALSE(KLAccountTool::GetAccount());
+}
+
+// The WeChat client's payment result.
+
+TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
+{
+    struct Case {
+        int code;
+        HUDKind kind;
+        const char* text;
+        bool posted;
+    };
+    const Case cases[] = {
+        { 0, HUDKind::Success, "支付结果: 成功!", true },
+        { -1, HUDKind::Error, "支付结果: 失败!", false },
+        { -2, HUDKind::None, "", false },
+        { -3, HUDKind::Error, "发送失败", false },
+        { -4, HUDKind::Error, "授权失败", false },
+        { -5, HUDKind::Error, "微信不支持", false },
+        { 7, HUDKind::None, "", false },
+    };
+    launch();
+    settle();
+    auto observer = std::make_shared<int>(0);
+    std::vector<const void*> posters;
+    NotificationCenter::defaultCenter().addObserver(observer, PKFreshPaySuccessNotification, nullptr,
+        [&posters](const Notification& notification) { posters.push_back(notification.object); });
+    const void* delegateObject = static_cast<const ApplicationDelegate*>(appDelegate().get());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        HUD::reset();
+        posters.clear();
+        log->clear();
+        handOver(WeChatBridge::resultURL(c.code), false);
+        if (c.kind == HUDKind::None) {
+            EXPECT_TRUE(HUD::history().empty());
+        } else {
+            ASSERT_EQ(HUD::history().size(), 1u);
+            EXPECT_EQ(HUD::history().front(), (HUDMessage { c.kind, c.text }));
+        }
+        EXPECT_EQ(posters, c.posted ? std::vector<const void*> { delegateObject } : std::vector<const void*> {});
+        EXPECT_EQ(log->contains("微信不支持"), c.code == -5);
+        EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+    }
+}
+
+TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
+{
+    launch();
+    settle();
+    EXPECT_TRUE(handOver(WeChatBridge::resultURL(-1), true));
+    EXPECT_EQ(HUD::text(), "支付结果: 失败!");
+    HUD::reset();
+    EXPECT_TRUE(handOver(WeChatBridge::resultURL(-3), false));
+    EXPECT_EQ(HUD::text(), "发送失败");
+    HUD::reset();
+    EXPECT_TRUE(appDelegate()->handleOpenURL(WeChatBridge::resultURL(-4)));
+    EXPECT_EQ(HUD::text(), "授权失败");
+}
+
+// URL hand-overs.
+
+TEST_F(Startup, IncomingUrlsGoToTheBridgesTheirHostNames)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        bool withOptions;
+        bool answer;
+        bool alipaySeesIt;
+    };
+    launch();
+    settle();
+    std::string safepay = "zudozizaraVI://safepay/?resultStatus=9000&memo=&result=";
+    const Case cases[] = {
+        { "safepay, source form", safepay, false, false, true },
+        { "safepay, options form", safepay, true, true, true },
+        { "other host, source form", "zudozizaraVI://platformapi/?x=1", false, false, false },
+        { "other host, options form", "zudozizaraVI://platformapi/?x=1", true, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AlipayBridge::Result> results;
+        AlipayBridge::payOrder("order", "zudozizaraVI", [&results](const AlipayBridge::Result& result) { results.push_back(result); });
+        log->clear();
+        EXPECT_EQ(handOver(c.url, c.withOptions), c.answer);
+        ASSERT_EQ(results.size(), c.alipaySeesIt ? 1u : 0u);
+        if (c.alipaySeesIt) {
+            EXPECT_EQ(results.front().at("resultStatus"), "9000");
+        }
+        EXPECT_EQ(log->contains(c.alipaySeesIt ? "safepay" : "platformapi"), !c.withOptions);
+        EXPECT_TRUE(HUD::history().empty());
+        AlipayBridge::reset();
+    }
+}
+
+TEST_F(Startup, AnAlipayResultWithNoPaymentWaitingIsOnlyLogged)
+{
+    launch();
+    settle();
+    EXPECT_TRUE(handOver(AlipayBridge::resultURL("6001", "zudozizaraVI"), true));
+    EXPECT_TRUE(log->contains("result = "));
+    EXPECT_TRUE(log->contains("6001"));
+    EXPECT_TRUE(HUD::history().empty());
+    EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+}
+
+// What else the system hands the app.
+
+TEST_F(Startup, PushTokenAndNotificationsGoToThePushClientAndShowNothing)
+{
+    launch();
+    settle();
+    Application::shared().deliverDeviceToken("a1b2c3");
+    Application::shared().deliverRemoteNotification({ { "aps", std::string("hello") } });
+    std::vector<BackgroundFetchResult> fetched;
+    appDelegate()->didReceiveRemoteNotification({ { "id", std::string("7") } },
+        [&fetched](BackgroundFetchResult result) { fetched.push_back(result); });
+    RunLoop::main().runPending();
+
+    EXPECT_EQ(PushService::deviceToken(), "a1b2c3");
+    ASSERT_EQ(PushService::notifications().size(), 2u);
+    EXPECT_EQ(PushService::notifications()[0].at("aps"), "hello");
+    EXPECT_EQ(PushService::notifications()[1].at("id"), "7");
+    EXPECT_EQ(fetched, std::vector<BackgroundFetchResult> { BackgroundFetchResult::NewData });
+    EXPECT_TRUE(HUD::history().empty());
+    EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+}
+
+TEST_F(Startup, TheMapServiceIsToldOfTheTripsToTheBackground)
+{
+    launch();
+    settle();
+    appDelegate()->willResignActive();
+    EXPECT_TRUE(MapManager::isInBackground());
+    appDelegate()->didBecomeActive();
+    EXPECT_FALSE(MapManager::isInBackground());
+}
+
+// Log-out.
+
+TEST_F(Startup, LogOutWithScreensStackedShowsAFreshHomeWithoutBackButton)
+{
+    signIn();
+    server.reply("GetUserInfo.ashx", Reply::envelope(1, Json::array({ storedUser("老用户") })));
+    launch();
+    settle();
+    std::weak_ptr<ViewController> oldHome = topScreen();
+    ASSERT_TRUE(tap("临牌购买"));
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(tap("代验车"));
+    ASSERT_EQ(stack(), (std::vector<std::string> { "JTHomeVC", "JTTestCarVC" }));
+    server.clear();
+
+    KLAccountTool::SaveAccount(nullptr);
+    appDelegate()->loginOut();
+    settle();
+
+    EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+    EXPECT_NE(topScreen(), oldHome.lock());
+    auto bar = snapshot().bar;
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->showsBackButton());
+    EXPECT_FALSE(topScreen()->navigationItem().leftBarButtonItem());
+    // The new home starts over: its own banner, notice and price requests.
+    EXPECT_EQ(server.count("GetBanners.ashx"), 1u);
+    EXPECT_EQ(server.count("GetNoticeList.ashx"), 1u);
+    EXPECT_EQ(server.count("GetPrices.ashx"), 1u);
+    EXPECT_EQ(server.count("GetUserInfo.ashx"), 0u);
+    // The old stack and its screens are gone, carousel timer and all.
+    EXPECT_TRUE(oldHome.expired());
+}
+
+TEST_F(Startup, ReplacedHomeScreensLeaveOnlyTheNewCarouselTurning)
+{
+    launch();
+    settle();
+    auto timersWithOneHome = RunLoop::main().liveTimers();
+    for (int i = 0; i < 3; ++i)
+        appDelegate()->loginOut();
+    settle();
+    advance(10);
+    EXPECT_EQ(RunLoop::main().liveTimers(), timersWithOneHome);
+}
+
+}
