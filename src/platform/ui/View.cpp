@@ -35,7 +35,11 @@ View::View(Rect frame)
 {
 }
 
-View::~View() = default;
+View::~View()
+{
+    for (auto& child : subviews_)
+        child->superview_ = nullptr;
+}
 
 // Geometry
 
@@ -133,15 +137,15 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index)
     if (view.get() == this || isDescendantOf(view.get()))
         return;
     auto oldWindow = view->window();
-    if (auto old = view->superview()) {
+    if (View* old = view->superview_) {
         auto& siblings = old->subviews_;
         auto it = std::find(siblings.begin(), siblings.end(), view);
-        if (old.get() == this && static_cast<std::size_t>(it - siblings.begin()) < index)
+        if (old == this && static_cast<std::size_t>(it - siblings.begin()) < index)
             --index;
         siblings.erase(it);
     }
     index = std::min(index, subviews_.size());
-    view->superview_ = weak_from_this();
+    view->superview_ = this;
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->didMoveToSuperview();
     if (view->window() != oldWindow)
@@ -150,7 +154,7 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index)
 
 void View::removeFromSuperview()
 {
-    auto parent = superview();
+    View* parent = superview_;
     if (!parent)
         return;
     // Keep this view alive while it is taken out: the superview may hold the
@@ -160,7 +164,7 @@ void View::removeFromSuperview()
     endEditing(true);
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
-    superview_.reset();
+    superview_ = nullptr;
     didMoveToSuperview();
     if (hadWindow)
         notifyMovedToWindow();
@@ -203,8 +207,8 @@ void View::notifyMovedToWindow()
 const View* View::root() const
 {
     const View* view = this;
-    while (auto parent = view->superview_.lock())
-        view = parent.get();
+    while (view->superview_)
+        view = view->superview_;
     return view;
 }
 
@@ -224,8 +228,7 @@ bool View::isDescendantOf(const View* ancestor) const
     for (const View* view = this; view;) {
         if (view == ancestor)
             return true;
-        auto parent = view->superview_.lock();
-        view = parent.get();
+        view = view->superview_;
     }
     return false;
 }
@@ -271,8 +274,7 @@ Point View::toRoot(Point point) const
     for (const View* view = this; view;) {
         point.x += view->frame_.x() - view->bounds_.x();
         point.y += view->frame_.y() - view->bounds_.y();
-        auto parent = view->superview_.lock();
-        view = parent.get();
+        view = view->superview_;
     }
     return point;
 }
@@ -283,8 +285,7 @@ Point View::fromRoot(Point point) const
     std::vector<const View*> chain;
     for (const View* view = this; view;) {
         chain.push_back(view);
-        auto parent = view->superview_.lock();
-        view = parent.get();
+        view = view->superview_;
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         point.x -= (*it)->frame_.x() - (*it)->bounds_.x();
@@ -332,10 +333,9 @@ bool View::isVisibleOnScreen() const
     while (true) {
         if (view->hidden_ || view->alpha_ < kMinimumHitAlpha)
             return false;
-        auto parent = view->superview_.lock();
-        if (!parent)
+        if (!view->superview_)
             return dynamic_cast<const Window*>(view) != nullptr;
-        view = parent.get();
+        view = view->superview_;
     }
 }
 
@@ -427,8 +427,7 @@ std::shared_ptr<ViewController> View::enclosingViewController() const
     for (const View* view = this; view;) {
         if (auto controller = view->viewController())
             return controller;
-        auto parent = view->superview_.lock();
-        view = parent.get();
+        view = view->superview_;
     }
     return nullptr;
 }

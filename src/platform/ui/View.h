@@ -133,7 +133,7 @@ public:
     void removeAllSubviews();
     void bringSubviewToFront(const std::shared_ptr<View>& view);
     void sendSubviewToBack(const std::shared_ptr<View>& view);
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
     // The window at the top of this view's tree, or null when it has none.
     std::shared_ptr<Window> window() const;
     // True for the view itself too.
@@ -241,7 +241,10 @@ private:
     bool needsLayout_ = true;
 
     std::vector<std::shared_ptr<View>> subviews_;
-    std::weak_ptr<View> superview_;
+    // A plain back pointer: the superview owns this view and clears the
+    // pointer when it goes or lets go, and unlike a weak_ptr it is already
+    // valid for subviews added in the superview's constructor.
+    View* superview_ = nullptr;
     std::weak_ptr<ViewController> viewController_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };

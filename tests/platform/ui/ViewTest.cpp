@@ -522,3 +522,33 @@ TEST_F(ViewTest, LabelShrinksItsFontToFitButNotBelowTheMinimum)
 }
 
 }
+
+namespace {
+// A composite view that builds its parts in its constructor, as cells and
+// overlays like to.
+class Composite : public platform::View {
+public:
+    Composite()
+    {
+        part = std::make_shared<platform::View>();
+        addSubview(part);
+    }
+    std::shared_ptr<platform::View> part;
+};
+}
+
+TEST_F(ViewTest, PartsAddedInAConstructorKnowTheirSuperview)
+{
+    auto composite = std::make_shared<Composite>();
+    EXPECT_EQ(composite->part->superview(), composite);
+    auto window = std::make_shared<platform::Window>();
+    window->addSubview(composite);
+    EXPECT_EQ(composite->part->window(), window);
+
+    // A part that outlives its superview is left without one.
+    auto part = composite->part;
+    window->removeAllSubviews();
+    composite.reset();
+    EXPECT_EQ(part->superview(), nullptr);
+    EXPECT_FALSE(part->isVisibleOnScreen());
+}
