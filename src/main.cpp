@@ -11,6 +11,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/PKConfig.h"
+#include "platform/device/PlaceSearch.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv)
     }
     platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
     loadBundleResources();
+    // The map's place suggestions come from the sandbox's table of places.
+    platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswerer(resourcesDirectory() + "/sandbox/places.json"));
 
     std::unique_ptr<sandbox::OperatorServer> sandboxServer;
     if (options->server) {

@@ -423,13 +423,7 @@ TEST_F(Home, TappingTheNoticeStripOpensTheNoticeList)
 {
     start();
     ASSERT_TRUE(isShown("临牌业务办理时间调整"));
-    // FIXME: tap("临牌业务办理时间调整") once the tester hands a tap on a
-    // row's label to a tap recognizer inside the row rather than to the row.
-    auto strip = home()->PropertyView();
-    ASSERT_EQ(strip->gestureRecognizers().size(), 1u);
-    auto recognizer = std::dynamic_pointer_cast<TapGestureRecognizer>(strip->gestureRecognizers().front());
-    ASSERT_TRUE(recognizer);
-    ASSERT_TRUE(recognizer->simulateTap({ 200, 20 }));
+    ASSERT_TRUE(tap("临牌业务办理时间调整"));
     RunLoop::main().runPending();
     EXPECT_EQ(lastMove(navigation()), (NavigationMove { NavigationMove::Push, false, "JTAdvertiseVC" }));
     EXPECT_EQ(stack().back(), "JTAdvertiseVC");

@@ -61,6 +61,8 @@ bool matches(const ScreenElement& element, const Query& query, Driver::Purpose p
     return false;
 }
 
+bool hasOwnTapTarget(const ScreenElement& child, const ScreenElement& row);
+
 void collectMatches(const ScreenElement& element, const Query& query, Driver::Purpose purpose, std::vector<ScreenElement>& out)
 {
     if (element.children.empty()) {
@@ -74,7 +76,7 @@ void collectMatches(const ScreenElement& element, const Query& query, Driver::Pu
     for (auto& child : element.children) {
         if (!matches(child, query, purpose))
             continue;
-        if (child.isActionable() || purpose == Driver::Purpose::Type)
+        if (child.isActionable() || purpose == Driver::Purpose::Type || hasOwnTapTarget(child, element))
             out.push_back(child);
         else
             rowMatched = true;
@@ -148,6 +150,17 @@ std::shared_ptr<Recognizer> recognizerOn(const View& view)
             return found;
     }
     return nullptr;
+}
+
+// A passive view inside a row that sits in a view with its own tap recognizer
+// (a strip in a header row) is tapped there, not as the row.
+bool hasOwnTapTarget(const ScreenElement& child, const ScreenElement& row)
+{
+    for (auto view = child.view; view && view != row.view; view = view->superview()) {
+        if (recognizerOn<TapGestureRecognizer>(*view))
+            return true;
+    }
+    return false;
 }
 
 Point centerOf(Rect rect, const Window& window)
