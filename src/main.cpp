@@ -1,13 +1,15 @@
 // carapp: the app on this machine, used through the terminal shell.
 //
-//   carapp [--server URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"] [--script FILE|-]
+//   carapp [--server URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"] [--script FILE|-] [--log FILE|-]
 //
 // Without --server the local operator server starts in-process on a free
 // loopback port, so the app works with no network. --at runs on a manual
 // clock standing at that local time (Asia/Shanghai), which only `wait`
 // moves; otherwise the real clock runs. --script reads the commands from a
 // file (or standard input) and exits at its end; without it the shell is
-// interactive.
+// interactive. The app's log (every request's parameters among others)
+// goes to carapp.log in the data folder, where it does not break up the
+// screens; --log names another file, or - for standard error.
 
 #include "app/AppDelegate.h"
 #include "app/PKConfig.h"
@@ -18,6 +20,7 @@
 #include "platform/pay/AlipayBridge.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
@@ -36,9 +39,10 @@ struct Options {
     std::optional<std::string> data;
     std::optional<std::string> at;
     std::optional<std::string> script;
+    std::optional<std::string> log;
 };
 
-const char* const kUsage = "usage: carapp [--server URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] [--script FILE|-]\n";
+const char* const kUsage = "usage: carapp [--server URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] [--script FILE|-] [--log FILE|-]\n";
 
 std::optional<Options> parseOptions(int argc, char** argv)
 {
@@ -54,6 +58,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             slot = &options.at;
         else if (name == "--script")
             slot = &options.script;
+        else if (name == "--log")
+            slot = &options.log;
         if (!slot || i + 1 >= argc) {
             std::cerr << (slot ? "missing value for " + name : "unknown option " + name) << "\n" << kUsage;
             return std::nullopt;
@@ -151,6 +157,16 @@ int main(int argc, char** argv)
         platform::Clock::setCurrent(std::make_shared<platform::ManualClock>(*wall, "Asia/Shanghai"));
     }
     platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
+    static std::ofstream logFile; // outlives every early return
+    if (options->log != "-") {
+        auto path = options->log ? std::filesystem::path(*options->log) : platform::Files::dataDirectory() / "carapp.log";
+        logFile.open(path, std::ios::app);
+        if (!logFile) {
+            std::cerr << "cannot write the log to " << path.string() << "\n";
+            return 1;
+        }
+        platform::Log::setSink([&logFile](const std::string& line) { logFile << line << "\n" << std::flush; });
+    }
     loadBundleResources();
     // The map's place suggestions come from the sandbox's table of places.
     platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswerer(resourcesDirectory() + "/sandbox/places.json"));
@@ -178,5 +194,6 @@ int main(int argc, char** argv)
     platform::RunLoop::main().reset();
     if (sandboxServer)
         sandboxServer->stop();
+    platform::Log::setSink(nullptr);
     return status;
 }

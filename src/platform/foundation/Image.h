@@ -34,7 +34,10 @@ public:
     // Decodes JPEG or PNG bytes; null when they are neither.
     static std::shared_ptr<Image> fromData(const std::string& bytes, double scale = 1);
 
+    // An asset's name; a picture fetched from an address carries the
+    // address's file name, so that whoever reads the screen can tell it.
     const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
     Size size() const { return { pixelWidth_ / scale_, pixelHeight_ / scale_ }; }
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }

@@ -1,5 +1,7 @@
 #include "platform/shell/Shell.h"
 
+#include "platform/ui/Application.h"
+
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/RunLoop.h"
@@ -101,7 +103,8 @@ void Shell::addBuiltins()
         if (!seconds || *seconds < 0)
             return std::string("wait SECONDS (a number, 0 or more)");
         driver_.wait(*seconds);
-        return std::string();
+        // What the network started meanwhile has had that long to answer.
+        return errorOf(driver_.settle());
     }, "wait SECONDS");
     addCommand("settle", [this](const std::string&) { return errorOf(driver_.settle()); });
     addCommand("help", [this](const std::string&) {
@@ -160,6 +163,7 @@ bool Shell::execute(const std::string& rawLine)
         out_ << "error: unknown command \"" << word << "\" (help lists the commands)\n";
         return true;
     }
+    auto openedBefore = Application::shared().openedURLs().size();
     auto error = command->handler(arguments);
     if (!error.empty()) {
         out_ << "error: " << error << "\n";
@@ -170,6 +174,11 @@ bool Shell::execute(const std::string& rawLine)
     // What the action queued for now (a completion at once) runs before the
     // screen is read; transfers and timers keep their own time.
     RunLoop::main().runPending();
+    // A URL handed to the system (a phone call) leaves no trace on the
+    // screen, so the shell says what was opened.
+    const auto& opened = Application::shared().openedURLs();
+    for (auto i = openedBefore; i < opened.size(); ++i)
+        out_ << "OPENED: " << opened[i] << "\n";
     show();
     return true;
 }

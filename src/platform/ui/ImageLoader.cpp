@@ -10,6 +10,23 @@
 namespace platform {
 
 namespace {
+// The file name a picture from `url` goes by: its last path component.
+std::string pictureName(const std::string& url)
+{
+    auto end = url.find_first_of("?#");
+    auto path = url.substr(0, end);
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::shared_ptr<Image> namedPicture(const std::string& bytes, const std::string& url)
+{
+    auto image = Image::fromData(bytes);
+    if (image)
+        image->setName(pictureName(url));
+    return image;
+}
+
 // A stable name for a URL's file (FNV-1a, 64 bits).
 std::string fileNameFor(const std::string& url)
 {
@@ -103,7 +120,7 @@ void ImageLoader::fetch(const std::string& url)
             auto& loader = ImageLoader::shared();
             std::shared_ptr<Image> image;
             if (response.status >= 200 && response.status < 300)
-                image = Image::fromData(response.body);
+                image = namedPicture(response.body, url);
             if (image) {
                 loader.memory_[url] = image;
                 loader.writeDisk(url, response.body);
@@ -168,7 +185,7 @@ std::shared_ptr<Image> ImageLoader::readDisk(const std::string& url) const
     auto lineEnd = contents->find('\n');
     if (lineEnd == std::string::npos || contents->compare(0, lineEnd, url) != 0)
         return nullptr;
-    return Image::fromData(contents->substr(lineEnd + 1));
+    return namedPicture(contents->substr(lineEnd + 1), url);
 }
 
 void ImageLoader::writeDisk(const std::string& url, const std::string& bytes) const
