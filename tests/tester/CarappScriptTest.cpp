@@ -92,6 +92,7 @@ TEST_F(CarappScript, RunsAScriptAndPrintsEveryScreen)
     };
     auto settled = screenAfter("> settle");
     EXPECT_FALSE(settled.empty());
+    EXPECT_NE(settled.find("- @banner1.png\n"), std::string::npos) << "a fetched banner reads as its file name";
     EXPECT_EQ(screenAfter("> show"), screenAfter("> wait 2"));
     EXPECT_EQ(screenAfter("> tap 没有这个按钮"), errors[0] + "\n");
 }

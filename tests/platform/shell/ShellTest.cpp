@@ -263,4 +263,15 @@ TEST_F(ShellTest, AppCommandsJoinTheBuiltins)
     EXPECT_TRUE(shell.hasQuit());
 }
 
+
+TEST_F(ShellTest, AURLHandedToTheSystemIsPrintedBeforeTheScreen)
+{
+    shell.addCommand("call", [](const std::string&) {
+        Application::shared().openURL("tel:400-820-1234");
+        return std::string();
+    });
+    EXPECT_EQ(run("call"), std::string("OPENED: tel:400-820-1234\n") + kFirstScreen);
+    EXPECT_EQ(run("show"), kFirstScreen) << "a URL is reported once";
+}
+
 }
