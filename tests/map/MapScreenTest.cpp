@@ -464,6 +464,38 @@ TEST_F(MapScreen, LeavingTheScreenTurnsTrafficOff)
     EXPECT_FALSE(map->showsTraffic());
 }
 
+TEST_F(MapScreen, EachOpeningStartsWithAnEmptyFieldOnTheUserAndNoPin)
+{
+    launch();
+    settle();
+    ASSERT_TRUE(tap("路况查询"));
+    settle();
+    auto first = topScreenAs<JTSearchMapVC>();
+    ASSERT_TRUE(first);
+    type("请输入地址关键字", "外");
+    answer("外", { "外滩" });
+    ASSERT_TRUE(tap("外滩"));
+    settle();
+    ASSERT_EQ(first->mapView()->annotations().size(), 1u);
+    ASSERT_TRUE(back());
+    settle();
+    advance(2);
+
+    ASSERT_TRUE(tap("路况查询"));
+    settle();
+    auto second = topScreenAs<JTSearchMapVC>();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->textKeys()->text(), "");
+    EXPECT_TRUE(isShown("请输入地址关键字"));
+    EXPECT_FALSE(isShown("外滩"));
+    EXPECT_FALSE(second->chooserList());
+    EXPECT_TRUE(second->mapView()->annotations().empty());
+    EXPECT_EQ(second->mapView()->centerCoordinate(), MapView::kDefaultDeviceLocation);
+    EXPECT_EQ(second->mapView()->userTrackingMode(), UserTrackingMode::Follow);
+    EXPECT_TRUE(second->mapView()->showsTraffic());
+}
+
 TEST_F(MapScreen, AnswersForAScreenThatIsGoneAreIgnored)
 {
     std::weak_ptr<JTSearchMapVC> weak;
@@ -526,6 +558,9 @@ TEST_F(FirstServiceMap, TheMapIsCloserAndShowsPointsOfInterest)
     EXPECT_TRUE(screen->isLocating());
     EXPECT_EQ(map->delegate(), std::static_pointer_cast<MapViewDelegate>(screen));
     EXPECT_EQ(screen->title(), "路况查询");
+    // Only foreign annotations are turned away: the user's own dot stays.
+    ASSERT_TRUE(map->userLocationView());
+    EXPECT_EQ(map->userLocationView()->superview(), map);
     back();
     EXPECT_FALSE(map->delegate());
 }
