@@ -165,7 +165,7 @@ int main(int argc, char** argv)
             std::cerr << "cannot write the log to " << path.string() << "\n";
             return 1;
         }
-        platform::Log::setSink([&logFile](const std::string& line) { logFile << line << "\n" << std::flush; });
+        platform::Log::setSink([](const std::string& line) { logFile << line << "\n" << std::flush; });
     }
     loadBundleResources();
     // The map's place suggestions come from the sandbox's table of places.

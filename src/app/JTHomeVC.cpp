@@ -8,6 +8,7 @@
 #include "app/JTCycleDetailVC.h"
 #include "app/JTHomeCell.h"
 #include "app/JTItemCell.h"
+#include "app/JTMyCarListModel.h"
 #include "app/JTPricesTool.h"
 #include "app/JTQueryTrafficViolationsVC.h"
 #include "app/JTSearchMapVC.h"
@@ -15,6 +16,7 @@
 #include "app/KLAccountTool.h"
 #include "app/KMUserCenterVC.h"
 #include "app/LoginVC.h"
+#include "app/PKBackItem.h"
 #include "app/PKRequestTool.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
@@ -35,22 +37,6 @@ constexpr double kNoticeStripHeight = 40;
 constexpr double kTileStripHeight = 100;
 constexpr Size kTileSize { 133, 68 };
 constexpr int kServiceRow = 4;
-
-// The car list's reply, of which the home screen only needs whether it
-// holds a car. FIXME: use the user's car record once the vehicle screens
-// bring it.
-struct CarListRecord {
-    Text CarID;
-    Text CarNo;
-
-    static const FieldTable<CarListRecord>& fieldTable()
-    {
-        static const FieldTable<CarListRecord> table("JTMyCarListModel",
-            { field("CarID", &CarListRecord::CarID), field("CarNo", &CarListRecord::CarNo) });
-        return table;
-    }
-    bool operator==(const CarListRecord&) const = default;
-};
 
 std::shared_ptr<Image> loginBackImage() { return Image::named("login_09"); }
 
@@ -198,7 +184,7 @@ void JTHomeVC::advertiseClick()
         stack->pushViewController(std::make_shared<JTAdvertiseVC>(loginBackImage()), false);
 }
 
-void JTHomeVC::bannerViewDidSelectItemAtIndex(PKBannerView&, int index)
+void JTHomeVC::bannerView(PKBannerView&, int index)
 {
     // The placeholder pages shown before the first banner reply have no
     // record behind them, and a banner page needs one.
@@ -214,12 +200,7 @@ void JTHomeVC::bannerViewDidSelectItemAtIndex(PKBannerView&, int index)
 
 void JTHomeVC::backItem()
 {
-    auto image = Image::named("login_09@2x");
-    auto item = std::make_shared<BarButtonItem>();
-    if (image)
-        item->setBackButtonBackgroundImage(image->resizable({ 0, image->size().width, 0, 0 }), ControlState::Normal);
-    item->setBackButtonTitlePositionAdjustment({ -400, 0 });
-    navigationItem().setBackBarButtonItem(item);
+    PKBackItem::installOn(*this);
 }
 
 // Violation handling: the car list decides between the violation entry and
@@ -238,8 +219,8 @@ void JTHomeVC::queryTrafficViolations()
         RunLoop::main().after(kCarListDelay, [] { HUD::showError(kCarListFailureText); });
     };
     PKRequestTool::requestWithURL(
-        "GetCarList.ashx", Params { { "UserID", account->UserID.str() } }, ModelClass<CarListRecord>(),
-        [home, failed](RecordList<CarListRecord> cars, int code) {
+        "GetCarList.ashx", Params { { "UserID", account->UserID.str() } }, ModelClass<JTMyCarListModel>(),
+        [home, failed](RecordList<JTMyCarListModel> cars, int code) {
             if (code != 1) {
                 failed();
                 return;

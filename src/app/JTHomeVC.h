@@ -49,7 +49,7 @@ public:
     // A tap on the notice strip: the notice list.
     void advertiseClick();
     // A tap on a banner page: the banner page of the record at `index`.
-    void bannerViewDidSelectItemAtIndex(PKBannerView& bannerView, int index) override;
+    void bannerView(PKBannerView& carousel, int index) override;
     // Gives the navigation item the app's back item (stretched "login_09@2x",
     // title out of sight). Nothing on this screen calls it.
     void backItem();

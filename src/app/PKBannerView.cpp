@@ -252,5 +252,5 @@ void PKBannerView::didSelectItem(int item)
     // The delegate may replace this carousel's screen: stay alive meanwhile.
     auto protect = weak_from_this().lock();
     if (auto delegate = delegate_.lock())
-        delegate->bannerViewDidSelectItemAtIndex(*this, picture);
+        delegate->bannerView(*this, picture);
 }

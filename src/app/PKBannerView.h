@@ -31,7 +31,7 @@ class PKBannerViewDelegate {
 public:
     virtual ~PKBannerViewDelegate() = default;
     // A tap on a page; `index` is the picture's index, from 0 to n - 1.
-    virtual void bannerViewDidSelectItemAtIndex(PKBannerView& bannerView, int index) { }
+    virtual void bannerView(PKBannerView& carousel, int index) { }
 };
 
 class PKBannerView : public platform::View {

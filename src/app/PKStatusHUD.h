@@ -1,7 +1,8 @@
 #pragma once
 // The short status message of the screens (showStatus): the message
 // overlay's default look, an activity indicator above the text, over a
-// dimmed screen that takes no taps, hidden after 0.7 seconds.
+// dimmed screen; while it shows, the screen below takes no taps. It hides
+// itself after 0.7 seconds.
 
 #include <string>
 

@@ -37,7 +37,9 @@ void SJAvatarBrowser::showImage(const std::shared_ptr<ImageView>& avatarImageVie
     Rect screen = Screen::mainBounds();
     auto backgroundView = std::make_shared<ScrollView>(Rect { 0, 0, screen.width(), screen.height() });
     backgroundView->setDelegate(std::move(addtarget));
-    Rect oldframe = avatarImageView->convertRect(avatarImageView->bounds(), nullptr);
+    // A photo on no screen has no place in the window to grow out of; it
+    // grows from a point at the top left instead.
+    Rect oldframe = avatarImageView->window() ? avatarImageView->convertRect(avatarImageView->bounds(), nullptr) : Rect {};
     backgroundView->setBackgroundColor(Color::black());
     backgroundView->setAlpha(0);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 using namespace platform;
 
@@ -119,6 +120,22 @@ TEST_F(AccountTest, RefreshReplacesTheStoredAccountWithTheFirstRecord)
     EXPECT_EQ(stored->firstLevel()->LevelDiscount, "0.8");
     // The whole record is replaced: fields the reply lacks are gone.
     EXPECT_FALSE(stored->UserWalletMoney.hasValue());
+}
+
+TEST_F(AccountTest, UserWithoutLevelsHasNoLevelNameNorDiscount)
+{
+    // No LevelInfo member at all, then members that hold no level record.
+    std::vector<std::optional<Json>> cases = { std::nullopt, Json::array(), Json(nullptr), Json("金卡"), Json::array({ "not a record" }) };
+    for (auto& levels : cases) {
+        Json user = { { "UserID", "7" } };
+        if (levels)
+            user["LevelInfo"] = *levels;
+        auto record = recordFromJson<JTUserModel>(user);
+        EXPECT_EQ(record->firstLevel(), nullptr) << user.dump();
+        KLAccountTool::SaveAccount(record);
+        ASSERT_TRUE(KLAccountTool::GetAccount()) << user.dump();
+        EXPECT_EQ(KLAccountTool::GetAccount()->firstLevel(), nullptr) << user.dump();
+    }
 }
 
 TEST_F(AccountTest, RefreshWithAnEmptyListSignsOut)

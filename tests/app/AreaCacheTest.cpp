@@ -35,6 +35,24 @@ std::vector<std::string> ids(const RecordList<JTCarHouseModel>& areas)
     return out;
 }
 
+// Counts the transactions committed on every connection opened while a
+// CommitCounter is alive (SQLite calls the extension on each new connection).
+int commits = 0;
+int countCommit(void*)
+{
+    ++commits;
+    return 0;
+}
+int installCommitHook(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_commit_hook(db, countCommit, nullptr);
+    return SQLITE_OK;
+}
+struct CommitCounter {
+    CommitCounter() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(installCommitHook)); }
+    ~CommitCounter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(installCommitHook)); }
+};
+
 class AreaCacheTest : public AppFixture {
 protected:
     std::filesystem::path databasePath() const { return Files::documentsDirectory() / "message.sqlite"; }
@@ -63,6 +81,17 @@ TEST_F(AreaCacheTest, KnownIdsAreNeverInsertedTwiceNorUpdated)
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->carorg, "OLD");
     EXPECT_EQ(all[0]->lsnum, "A");
+}
+
+TEST_F(AreaCacheTest, AddDataWritesAWholeListInOneTransaction)
+{
+    CommitCounter counter;
+    FHMessageTool::closeDatabase();
+    ASSERT_TRUE(FHMessageTool::isOpen());
+    commits = 0;
+    FHMessageTool::addData({ area("1", "沪", "A", "a"), area("2", "沪", "B", "b"), area("3", "沪", "C", "c"), area("1", "沪", "D", "d") });
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(FHMessageTool::allData().size(), 3u);
 }
 
 TEST_F(AreaCacheTest, MissingFieldIsStoredAsNullAndReadBackEmpty)

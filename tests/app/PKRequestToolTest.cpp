@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace platform;
@@ -328,6 +329,36 @@ TEST_F(PKRequestToolTest, LogShowsParametersButNeverAPassword)
     EXPECT_TRUE(log->contains("Password = ***"));
 }
 
+TEST_F(PKRequestToolTest, EachOperationWritesItsParametersWithItsOwnPrefix)
+{
+    server.reply("Log.ashx", FakeServer::Reply::envelope(0, "x"));
+    const Params params { { "UserID", "7" } };
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::vector<std::string> lines;
+    };
+    std::vector<Case> cases = {
+        { "list request", [&] { PKRequestTool::requestWithURL("Log.ashx", params, ModelClass<JTUserModel>(), nullptr, nullptr); },
+            { "--------{ UserID = 7 }" } },
+        { "result request", [&] { PKRequestTool::requestResultCodeWithURL("Log.ashx", params, nullptr, nullptr); }, { "--------{ UserID = 7 }" } },
+        { "photo upload", [&] { PKRequestTool::requestUpdataImageWithURL("Log.ashx", {}, params, nullptr, nullptr); }, { "{ UserID = 7 }" } },
+        { "photo upload with records",
+            [&] { PKRequestTool::requestUpdataImageWithURL("Log.ashx", {}, params, ModelClass<JTUserModel>(), nullptr, nullptr); },
+            { "{ UserID = 7 }" } },
+        { "weather", [&] { PKRequestTool::requestWeatherUrl("Log.ashx", params, ModelClass<JTUserModel>(), nullptr, nullptr); },
+            { "{ UserID = 7 }" } },
+        { "logistics", [&] { PKRequestTool::requestWithLogisticsURL("Log.ashx", params, ModelClass<JTUserModel>(), nullptr, nullptr); },
+            {} },
+    };
+    for (auto& c : cases) {
+        log->clear();
+        c.send();
+        settle();
+        EXPECT_EQ(log->lines(), c.lines) << c.name;
+    }
+}
+
 TEST_F(PKRequestToolTest, PhotoUploadSendsTextPartsThenNumberedJpegParts)
 {
     server.reply("AddTempLicense.ashx", FakeServer::Reply::envelope(1, "2016030100001"));
@@ -421,6 +452,37 @@ TEST_F(PKRequestToolTest, WeatherReplyDecodesCaretQuotedJson)
     ASSERT_EQ(outcome->records.size(), 1u);
     EXPECT_EQ(outcome->records[0]->UserID, "42");
     EXPECT_EQ(outcome->records[0]->UserName, "上海");
+}
+
+TEST_F(PKRequestToolTest, WeatherRefusalGivesNoRecordAndItsErrorIsLoggedAfterTheCallback)
+{
+    server.reply("Weather.ashx", FakeServer::Reply::envelope(3, R"({^result^:{^UserID^:^42^}})"));
+    auto refused = std::make_shared<ListOutcome<JTUserModel>>();
+    PKRequestTool::requestWeatherUrl(
+        "Weather.ashx", {}, ModelClass<JTUserModel>(),
+        [refused](RecordList<JTUserModel> records, int code) {
+            refused->completions++;
+            refused->records = records;
+            refused->code = code;
+        },
+        nullptr);
+    settle();
+    EXPECT_EQ(refused->completions, 1);
+    EXPECT_EQ(refused->code, 3);
+    EXPECT_TRUE(refused->records.empty());
+
+    server.reply("Weather.ashx", FakeServer::Reply::withStatus(502, ""));
+    log->clear();
+    std::size_t linesAtCallback = 99;
+    std::string description;
+    PKRequestTool::requestWeatherUrl("Weather.ashx", {}, ModelClass<JTUserModel>(), nullptr, [&](const HttpError& error) {
+        linesAtCallback = log->lines().size();
+        description = error.description;
+    });
+    settle();
+    ASSERT_EQ(linesAtCallback, 1u); // the parameters only
+    ASSERT_EQ(log->lines().size(), 2u);
+    EXPECT_EQ(log->lines()[1], description);
 }
 
 TEST_F(PKRequestToolTest, LogisticsReplyMapsDataOnlyWhenMessageIsOk)

@@ -58,9 +58,21 @@ TEST_F(PricesTest, SharedInstanceIsOneInstanceEvenWhenFirstCallsRace)
 TEST_F(PricesTest, SuccessfulReplySetsAllEightPricesAndSendsNoParameters)
 {
     loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
-    EXPECT_EQ(prices()->PriceValidateCarSH, "200.00");
-    EXPECT_EQ(prices()->PriceAppeal, "30.00");
-    EXPECT_EQ(prices()->PriceOrderAdd, "10.00");
+    // Every value differs, so a price filled from its neighbour shows here.
+    auto p = prices();
+    std::vector<std::pair<const char*, const Text*>> fields = {
+        { "PriceValidateCarSH", &p->PriceValidateCarSH },
+        { "PriceValidateCarOther", &p->PriceValidateCarOther },
+        { "PriceValidateCarAdd", &p->PriceValidateCarAdd },
+        { "PriceAppeal", &p->PriceAppeal },
+        { "PriceTempLicenseSH", &p->PriceTempLicenseSH },
+        { "PriceTempLicenseOther", &p->PriceTempLicenseOther },
+        { "PriceTempLicenseAdd", &p->PriceTempLicenseAdd },
+        { "PriceOrderAdd", &p->PriceOrderAdd },
+    };
+    for (auto& [name, value] : fields)
+        EXPECT_EQ(value->str(), allPrices()[name].get<std::string>()) << name;
+    EXPECT_FALSE(p->ServicePhone.hasValue());
     ASSERT_TRUE(server.last("GetPrices.ashx"));
     EXPECT_TRUE(server.last("GetPrices.ashx")->form.empty());
 }

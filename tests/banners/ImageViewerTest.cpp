@@ -119,6 +119,24 @@ TEST_F(ImageViewer, APortraitPictureReachesBeyondTheTopAndBottom)
     EXPECT_GT(picture->maxY(), 568);
 }
 
+TEST_F(ImageViewer, APhotoOnNoScreenGrowsOutOfTheTopLeftAndShrinksBackThere)
+{
+    auto detached = std::make_shared<ImageView>(Rect { 40, 60, 100, 50 });
+    auto holder = std::make_shared<View>(Rect { 10, 10, 300, 300 });
+    holder->addSubview(detached);
+    detached->setImage(Image::solid(200, 100, Color::white()));
+
+    SJAvatarBrowser::showImage(detached, host);
+    auto picture = SJAvatarBrowser::currentview();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->frame(), (Rect { 0, (568 - 160) / 2.0, 320, 160 }));
+
+    tapOnViewer(picture);
+    EXPECT_EQ(picture->frame(), (Rect {}));
+    advance(0.3);
+    EXPECT_EQ(SJAvatarBrowser::scrollView(), nullptr);
+}
+
 TEST_F(ImageViewer, ATapOnThePhotoOpensTheViewerAsAUserWould)
 {
     host->photo->setImage(Image::named("nopicture_01"));

@@ -233,6 +233,9 @@ TEST_F(Notices, ATapOnARowOpensTheNotice)
     auto detail = std::dynamic_pointer_cast<KMAdvertiseDetailVC>(topScreen());
     EXPECT_EQ(title(), "公告详情");
     EXPECT_EQ(detail->titleLabel()->text(), "    春节放假");
+    EXPECT_EQ(detail->view()->backgroundColor(), Color::rgb(235, 235, 235));
+    EXPECT_EQ(detail->titleLabel()->textColor(), Color::rgb(22, 66, 145));
+    EXPECT_EQ(detail->contentTextView()->textColor(), Color::rgb(74, 74, 74));
     EXPECT_EQ(detail->contentTextView()->text(), "2016-02-01 12:00\n\n二月七日至十三日放假。\n请提前办理。");
     EXPECT_FALSE(detail->contentTextView()->isEditable());
     EXPECT_EQ(detail->titleLabel()->frame(), (Rect { 0, 69, 320, 40 }));

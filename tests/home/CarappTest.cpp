@@ -2,6 +2,8 @@
 // server and prints the home screen with the operator's notice and service
 // phone.
 
+#include "support/server/FakeServer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,6 +51,36 @@ TEST(Carapp, PrintsTheHomeScreenFilledFromTheLocalOperatorServer)
     EXPECT_NE(screen.find("- 联系客服 | 400-820-1234 | 遇到了问题找客服\n"), std::string::npos) << screen;
     for (const char* row : { "- @home_08\n", "- @home_09\n", "- 临牌购买 | 购买临时牌照\n", "- 代验车 | 代验验车\n", "- 路况查询 | 查询当前位置周围的路况\n" })
         EXPECT_NE(screen.find(row), std::string::npos) << row << screen;
+}
+
+TEST(Carapp, ServerOptionPointsTheAppAtAnotherServer)
+{
+    std::string binary = CARAPP_BINARY_DIR "/carapp";
+    if (!std::filesystem::exists(binary))
+        GTEST_SKIP() << "carapp is not built";
+    using Reply = FakeServer::Reply;
+    FakeServer server;
+    server.reply("getservicephone.ashx", Reply::envelope(1, nlohmann::json::array({ { { "ServicePhoneNumber", "021-55550000" } } })));
+    server.reply("GetNoticeList.ashx", Reply::envelope(1, nlohmann::json::array({ { { "NoticeID", "9" }, { "NoticeTitle", "另一台服务器的公告" } } })));
+    server.reply("GetBanners.ashx", Reply::envelope(1, nlohmann::json::array()));
+    auto dir = std::filesystem::temp_directory_path() / ("carapp-server-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    auto script = dir / "script.txt";
+    std::ofstream(script) << "wait 1\nshow\n";
+
+    auto output = run(binary + " --server " + server.baseURL() + " --data " + (dir / "data").string() + " --at \"2016-03-01 09:05:07\" --script " + script.string() + " 2>/dev/null");
+    std::filesystem::remove_all(dir);
+
+    auto last = output.rfind("> show\n");
+    ASSERT_NE(last, std::string::npos) << output;
+    auto screen = output.substr(last + 7);
+    EXPECT_NE(screen.find("- 另一台服务器的公告\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("- 联系客服 | 021-55550000 | 遇到了问题找客服\n"), std::string::npos) << screen;
+    // The start-up requests went to that server, and no local one answered.
+    EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), 1u);
+    EXPECT_EQ(server.count("GetBanners.ashx"), 1u);
+    EXPECT_GE(server.count("GetPrices.ashx"), 1u);
 }
 
 }

@@ -15,6 +15,7 @@
 #include "app/PKBannerView.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/HUD.h"
@@ -130,6 +131,49 @@ TEST_F(Home, ShowsTitleImageRightButtonRowsAndTiles)
     auto text = screenText();
     EXPECT_NE(text.find("[@home_03]"), std::string::npos) << text;
     EXPECT_FALSE(snapshot().bar->showsBackButton());
+
+    auto rightItem = home()->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(rightItem);
+    auto rightButton = std::dynamic_pointer_cast<Button>(rightItem->customView());
+    ASSERT_TRUE(rightButton);
+    EXPECT_EQ(rightButton->size(), (Size { 40, 40 }));
+    ASSERT_TRUE(rightButton->imageForState(ControlState::Highlighted));
+    EXPECT_EQ(rightButton->imageForState(ControlState::Highlighted)->name(), "home_01");
+}
+
+TEST_F(Home, LaysTheRowsOutWithIconTitlesArrowAndThePhoneAtTheRight)
+{
+    start();
+    struct Case {
+        int row;
+        const char* icon;
+    };
+    for (Case c : { Case { 1, "home_10" }, Case { 2, "home_11" }, Case { 3, "home_12" }, Case { 4, "home_13" } }) {
+        SCOPED_TRACE(c.row);
+        auto cell = std::dynamic_pointer_cast<JTHomeCell>(home()->tableView()->cellForRow(IndexPath::forRow(c.row, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->titleIcon()->imageName(), c.icon);
+        EXPECT_EQ(cell->titleIcon()->frame(), (Rect { 20, 10, 60, 60 }));
+        EXPECT_EQ(cell->titleIcon()->contentMode(), ContentMode::AspectFit);
+        EXPECT_EQ(cell->titleName()->frame(), (Rect { 90, 20, 320 - 122, 20 }));
+        EXPECT_EQ(cell->titleName()->font(), Font::system(13));
+        EXPECT_EQ(cell->titleName()->textColor(), Color::rgb(50, 50, 50));
+        EXPECT_EQ(cell->titleTime()->frame(), (Rect { 90, 40, 320 - 27, 20 }));
+        EXPECT_EQ(cell->titleTime()->font(), Font::system(11));
+        EXPECT_EQ(cell->titleTime()->textColor(), Color::rgb(90, 90, 90));
+        EXPECT_FALSE(cell->titleClock());
+    }
+    auto phone = serviceRow()->phoneLabel();
+    EXPECT_EQ(phone->frame(), (Rect { 320 - 125, 30, 100, 20 }));
+    EXPECT_EQ(phone->font(), Font::system(12));
+    EXPECT_EQ(phone->textColor(), Color::rgb(0, 175, 220));
+    EXPECT_EQ(phone->textAlignment(), TextAlignment::Right);
+    // The arrow of every row.
+    const auto& parts = serviceRow()->contentView()->subviews();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const std::shared_ptr<View>& view) {
+        auto image = std::dynamic_pointer_cast<ImageView>(view);
+        return image && image->imageName() == "home_05" && image->frame() == Rect { 320 - 22, 34, 12, 12 };
+    }));
 }
 
 TEST_F(Home, LaysRowZeroOutFromTheScreenWidth)
@@ -478,6 +522,8 @@ TEST_F(Home, AnEmptyBannerListLeavesNothingToTap)
     start();
     EXPECT_TRUE(home()->cycleView()->imagesGroup().empty());
     EXPECT_EQ(home()->cycleView()->totalItemsCount(), 0);
+    EXPECT_FALSE(home()->cycleView()->pageControl());
+    EXPECT_FALSE(home()->cycleView()->timer());
     tapBanner(0);
     advance(3);
     EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });

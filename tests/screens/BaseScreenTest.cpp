@@ -4,7 +4,10 @@
 
 #include "app/PKNavigationController.h"
 #include "app/PKViewController.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 
@@ -196,6 +199,58 @@ TEST_F(BaseScreenTest, OverlaySwitchedOnLastLiesInFront)
     for (auto& subview : plain->view()->subviews())
         overlays += subview == load || subview == content;
     EXPECT_EQ(overlays, 2) << "each overlay joins the view once";
+}
+
+// The two overlays as a user sees them: their pictures, the two lines of
+// text in their own sizes and greys, and where each part lies.
+TEST_F(BaseScreenTest, OverlaysShowTheirTextsInTwoSizesAndCentreTheirBlock)
+{
+    auto stack = showHome();
+    auto load = home->loadSuccessView();
+    auto content = home->contentView();
+    home->setLoadSuccess(false);
+    home->setContentSuccess(false);
+    home->view()->layoutIfNeeded();
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<Label> title;
+        std::shared_ptr<ImageView> icon;
+        const char* iconName;
+        std::vector<TextRun> runs;
+        double blockHeight;
+    };
+    for (auto c : std::vector<Case> {
+             { "network failure", load->logoTitle(), load->logoIcon(), "other_16",
+                 { { "网络请求失败\n", Font::system(14), Color::rgb(93, 93, 93), nullptr, {} },
+                     { "请检查您的网络", Font::system(12), Color::rgb(172, 172, 172), nullptr, {} } },
+                 135 },
+             { "no content", content->logoTitle(), content->logoIcon(), "other_13",
+                 { { "尚无内容\n", Font::system(14), Color::rgb(61, 61, 61), nullptr, {} },
+                     { "店主太忙还没传资料", Font::system(12), Color::rgb(176, 176, 176), nullptr, {} } },
+                 107 },
+         }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.icon, nullptr);
+        EXPECT_EQ(c.icon->imageName(), c.iconName);
+        EXPECT_EQ(c.title->attributedText().runs(), c.runs);
+        EXPECT_EQ(c.title->textAlignment(), TextAlignment::Center);
+        EXPECT_EQ(c.title->numberOfLines(), 0) << "both lines show";
+        // The block is centred in the 504 points below the bar; the text
+        // spans the width right under the icon.
+        double top = (504 - c.blockHeight) / 2;
+        EXPECT_EQ(c.icon->frame(), (Rect { 131.5, top, 57, 57 }));
+        EXPECT_EQ(c.title->frame(), (Rect { 0, top + 57, 320, 50 }));
+    }
+
+    auto button = load->logoBtn();
+    ASSERT_NE(button->backgroundImageForState(ControlState::Normal), nullptr);
+    EXPECT_EQ(button->backgroundImageForState(ControlState::Normal)->name(), "other_12");
+    EXPECT_EQ(button->titleForState(ControlState::Normal), "重新加载");
+    EXPECT_EQ(button->titleLabel()->font(), Font::system(12));
+    EXPECT_EQ(button->titleColorForState(ControlState::Normal), Color::rgb(122, 122, 122));
+    EXPECT_EQ(load->backgroundColor(), Color::white());
+    EXPECT_EQ(content->backgroundColor(), Color::white());
 }
 
 TEST_F(BaseScreenTest, FirstLayoutMakesBothOverlaysHidden)

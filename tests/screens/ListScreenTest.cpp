@@ -291,6 +291,61 @@ TEST_F(ListScreenTest, ListThatNeverPagesKeepsItsControlRefreshing)
     EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
 }
 
+TEST_F(ListScreenTest, ShowFreshFromCodeStartsTheControlOfItsFlag)
+{
+    struct Case {
+        int flag;
+        std::string pageAsked;
+        std::vector<std::string> rows;
+    };
+    for (auto c : std::vector<Case> {
+             { 0, "1", { "again-1" } },
+             { 1, "2", { "p1-1", "p1-2", "again-1" } },
+             { 7, "2", { "p1-1", "p1-2", "again-1" } },
+         }) {
+        SCOPED_TRACE(c.flag);
+        server.clear();
+        server.replySequence("GetWalletList.ashx", { page("p1", 2), page("again", 1) });
+        auto screen = open();
+
+        screen->ShowFresh(c.flag);
+        EXPECT_EQ(screen->refreshHeader()->isRefreshing(), c.flag == 0);
+        EXPECT_EQ(screen->refreshFooter()->isRefreshing(), c.flag != 0);
+        settle();
+        EXPECT_EQ(pagesAsked(), (std::vector<std::string> { "1", c.pageAsked }));
+        EXPECT_EQ(rowTexts(*screen), c.rows);
+        EXPECT_FALSE(screen->refreshHeader()->isRefreshing());
+        EXPECT_FALSE(screen->refreshFooter()->isRefreshing());
+    }
+}
+
+TEST_F(ListScreenTest, ShowAndEndFreshActOnATableTheScreenInstalled)
+{
+    auto screen = std::make_shared<PKTableViewVC>();
+    show(screen);
+    auto original = screen->tableView();
+    auto own = std::make_shared<TableView>(Rect { 0, 0, 320, 504 });
+    int heads = 0;
+    int foots = 0;
+    auto ownHeader = RefreshHeader::attach(own, [&] { ++heads; });
+    auto ownFooter = RefreshFooter::attach(own, [&] { ++foots; });
+    screen->setTableView(own);
+
+    screen->ShowFresh(1);
+    EXPECT_EQ(foots, 1);
+    EXPECT_TRUE(ownFooter->isRefreshing());
+    EXPECT_FALSE(RefreshFooter::of(*original)->isRefreshing()) << "the table it replaced is left alone";
+    screen->EndFresh(1);
+    EXPECT_FALSE(ownFooter->isRefreshing());
+
+    screen->ShowFresh(0);
+    EXPECT_EQ(heads, 1);
+    EXPECT_TRUE(ownHeader->isRefreshing());
+    EXPECT_FALSE(RefreshHeader::of(*original)->isRefreshing());
+    screen->EndFresh(0);
+    EXPECT_FALSE(ownHeader->isRefreshing());
+}
+
 TEST_F(ListScreenTest, GroupedStyleTableIsMadeAtOnceWithTheScreensBounds)
 {
     auto screen = std::make_shared<PKTableViewVC>(TableViewStyle::Grouped);

@@ -300,6 +300,21 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
         EXPECT_EQ(log->contains("微信不支持"), c.code == -5);
         EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
     }
+
+    // Responses other than payment responses are not looked at, whatever
+    // their code.
+    for (int code : { 0, -1, -5 }) {
+        SCOPED_TRACE(code);
+        HUD::reset();
+        posters.clear();
+        WeChatBaseResp other;
+        other.type = WeChatBaseResp::Type::Other;
+        other.errCode = code;
+        appDelegate()->onResp(other);
+        RunLoop::main().runPending();
+        EXPECT_TRUE(HUD::history().empty());
+        EXPECT_TRUE(posters.empty());
+    }
 }
 
 TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
@@ -320,10 +335,11 @@ TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
 
 TEST_F(Startup, IncomingUrlsGoToTheBridgesTheirHostNames)
 {
+    enum class Form { Source, Options, UrlOnly };
     struct Case {
         const char* name;
         std::string url;
-        bool withOptions;
+        Form form;
         bool answer;
         bool alipaySeesIt;
     };
@@ -331,22 +347,37 @@ TEST_F(Startup, IncomingUrlsGoToTheBridgesTheirHostNames)
     settle();
     std::string safepay = "zudozizaraVI://safepay/?resultStatus=9000&memo=&result=";
     const Case cases[] = {
-        { "safepay, source form", safepay, false, false, true },
-        { "safepay, options form", safepay, true, true, true },
-        { "other host, source form", "zudozizaraVI://platformapi/?x=1", false, false, false },
-        { "other host, options form", "zudozizaraVI://platformapi/?x=1", true, true, false },
+        { "safepay, source form", safepay, Form::Source, false, true },
+        { "safepay, options form", safepay, Form::Options, true, true },
+        { "safepay, URL-only form", safepay, Form::UrlOnly, false, false },
+        { "other host, source form", "zudozizaraVI://platformapi/?x=1", Form::Source, false, false },
+        { "other host, options form", "zudozizaraVI://platformapi/?x=1", Form::Options, true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<AlipayBridge::Result> results;
-        AlipayBridge::payOrder("order", "zudozizaraVI", [&results](const AlipayBridge::Result& result) { results.push_back(result); });
+        // What the WeChat bridge had been shown when the Alipay result came.
+        std::vector<std::string> weChatSawBefore;
+        AlipayBridge::payOrder("order", "zudozizaraVI", [&results, &weChatSawBefore](const AlipayBridge::Result& result) {
+            results.push_back(result);
+            weChatSawBefore = WeChatBridge::handledURLs();
+        });
         log->clear();
-        EXPECT_EQ(handOver(c.url, c.withOptions), c.answer);
+        WeChatBridge::reset();
+        WeChatBridge::registerApp(AppDelegate::kWeChatAppId, AppDelegate::kWeChatDescription);
+        bool answer = c.form == Form::UrlOnly ? appDelegate()->handleOpenURL(c.url) : handOver(c.url, c.form == Form::Options);
+        RunLoop::main().runPending();
+        EXPECT_EQ(answer, c.answer);
+        // The WeChat bridge sees every URL, once.
+        EXPECT_EQ(WeChatBridge::handledURLs(), std::vector<std::string> { c.url });
         ASSERT_EQ(results.size(), c.alipaySeesIt ? 1u : 0u);
         if (c.alipaySeesIt) {
             EXPECT_EQ(results.front().at("resultStatus"), "9000");
+            // The newer form asks the WeChat bridge first, the older one last.
+            EXPECT_EQ(weChatSawBefore, c.form == Form::Options ? std::vector<std::string> { c.url } : std::vector<std::string> {});
         }
-        EXPECT_EQ(log->contains(c.alipaySeesIt ? "safepay" : "platformapi"), !c.withOptions);
+        // Only the older form writes the host to the log.
+        EXPECT_EQ(log->contains(c.url.find("safepay") != std::string::npos ? "safepay" : "platformapi"), c.form == Form::Source);
         EXPECT_TRUE(HUD::history().empty());
         AlipayBridge::reset();
     }
@@ -427,6 +458,28 @@ TEST_F(Startup, LogOutWithScreensStackedShowsAFreshHomeWithoutBackButton)
     EXPECT_EQ(server.count("GetUserInfo.ashx"), 0u);
     // The old stack and its screens are gone, carousel timer and all.
     EXPECT_TRUE(oldHome.expired());
+}
+
+TEST_F(Startup, ANewRootWhileSignedInKeepsTheAccount)
+{
+    // Skipping the profile completion replaces the root without signing out.
+    signIn("老用户");
+    server.reply("GetUserInfo.ashx", Reply::envelope(1, Json::array({ storedUser("老用户") })));
+    launch();
+    settle();
+    ASSERT_TRUE(tap("代验车"));
+    server.clear();
+
+    appDelegate()->loginOut();
+    settle();
+
+    EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+    ASSERT_TRUE(KLAccountTool::GetAccount());
+    EXPECT_EQ(KLAccountTool::GetAccount()->UserID, "42");
+    // The new home refreshes the user on its first appearance.
+    EXPECT_EQ(server.count("GetUserInfo.ashx"), 1u);
+    ASSERT_TRUE(tap("代验车"));
+    EXPECT_EQ(stack(), (std::vector<std::string> { "JTHomeVC", "JTTestCarVC" }));
 }
 
 TEST_F(Startup, ReplacedHomeScreensLeaveOnlyTheNewCarouselTurning)

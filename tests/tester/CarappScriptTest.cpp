@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -49,7 +52,45 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-class CarappScript : public AppFixture { };
+// The run cut at each echoed command: the command and what it printed.
+struct Step {
+    std::string command;
+    std::vector<std::string> screen;
+};
+
+std::vector<Step> stepsOf(const std::string& output)
+{
+    std::vector<Step> steps;
+    for (auto& line : linesOf(output)) {
+        if (line.rfind("> ", 0) == 0)
+            steps.push_back({ line.substr(2), {} });
+        else if (!steps.empty())
+            steps.back().screen.push_back(line);
+    }
+    return steps;
+}
+
+std::size_t rowCount(const Step& step)
+{
+    return static_cast<std::size_t>(std::count_if(step.screen.begin(), step.screen.end(),
+        [](const std::string& line) { return line.rfind("- ", 0) == 0; }));
+}
+
+bool shows(const Step& step, const std::string& line)
+{
+    return std::find(step.screen.begin(), step.screen.end(), line) != step.screen.end();
+}
+
+class CarappScript : public AppFixture {
+protected:
+    std::string scriptOf(const std::string& commands)
+    {
+        auto script = dataDirectory / "script.txt";
+        std::ofstream(script) << commands;
+        return script.string();
+    }
+    std::string options() const { return "--at \"2016-03-01 09:05:07\" --data " + (dataDirectory / "app").string(); }
+};
 
 TEST_F(CarappScript, RunsAScriptAndPrintsEveryScreen)
 {
@@ -114,6 +155,68 @@ TEST_F(CarappScript, RefusesBadOptions)
     for (auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(runCarapp(std::string(c.arguments) + " --data " + (dataDirectory / "app").string() + " </dev/null").status, c.status);
+    }
+}
+
+// A list screen on the base list screen, driven as a person would: open it
+// from the home screen, page further with a pull-up, go back.
+TEST_F(CarappScript, ListScreenPagesWithAPullUpAndGoesBack)
+{
+    if (!std::filesystem::exists(std::string(CARAPP_BINARY_DIR) + "/carapp"))
+        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
+    auto notices = nlohmann::json::parse(std::ifstream(std::string(CARAPP_SOURCE_DIR) + "/resources/sandbox/notices.json"));
+    ASSERT_GT(notices.size(), 10u) << "the sandbox has more than one page of notices";
+    auto newest = notices.at(0).at("NoticeTitle").get<std::string>();
+
+    auto run = runCarapp(options() + " --script " + scriptOf("settle\ntap " + newest + "\nsettle\npull up\nsettle\nback\n"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    auto steps = stepsOf(run.output);
+    ASSERT_EQ(steps.size(), 6u) << run.output;
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        ASSERT_FALSE(step.screen.empty());
+        EXPECT_EQ(step.screen.front().rfind("error: ", 0), std::string::npos) << step.screen.front();
+    }
+
+    auto& firstPage = steps[2];
+    EXPECT_EQ(firstPage.screen.front(), "[@login_09] 公告") << "a back button at the left of the bar";
+    EXPECT_EQ(rowCount(firstPage), 10u);
+    EXPECT_EQ(firstPage.screen.at(1).rfind("- " + newest, 0), 0u) << "the newest first";
+
+    auto& pulling = steps[3];
+    EXPECT_TRUE(shows(pulling, "正在帮你加载数据...")) << "the footer while the next page travels";
+    EXPECT_EQ(rowCount(pulling), 10u);
+
+    auto& secondPage = steps[4];
+    EXPECT_EQ(rowCount(secondPage), std::min<std::size_t>(20, notices.size()));
+    EXPECT_FALSE(shows(secondPage, "正在帮你加载数据..."));
+    EXPECT_EQ(std::vector<std::string>(secondPage.screen.begin(), secondPage.screen.begin() + 11),
+        std::vector<std::string>(firstPage.screen.begin(), firstPage.screen.end()))
+        << "the next page is appended below the first";
+
+    EXPECT_EQ(steps[5].screen.front().rfind("@home_title", 0), 0u) << "back on the home screen";
+}
+
+// With the operator's server out of reach, a list screen shows the
+// network-failure overlay, and reloading keeps it up while the server stays
+// away.
+TEST_F(CarappScript, UnreachableServerShowsTheNetworkFailureOverlay)
+{
+    if (!std::filesystem::exists(std::string(CARAPP_BINARY_DIR) + "/carapp"))
+        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
+    auto run = runCarapp("--server http://127.0.0.1:1/API/ " + options() + " --script "
+        + scriptOf("settle\ntap @home_07\nsettle\ntap 重新加载\nsettle\n"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    auto steps = stepsOf(run.output);
+    ASSERT_EQ(steps.size(), 5u) << run.output;
+    for (auto index : { 2, 4 }) {
+        auto& step = steps[static_cast<std::size_t>(index)];
+        SCOPED_TRACE(step.command);
+        ASSERT_FALSE(step.screen.empty());
+        EXPECT_EQ(step.screen.front(), "[@login_09] 公告");
+        for (auto line : { "网络请求失败", "请检查您的网络", "[重新加载]" })
+            EXPECT_TRUE(shows(step, line)) << line;
+        EXPECT_EQ(rowCount(step), 0u);
     }
 }
 

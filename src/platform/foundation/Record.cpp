@@ -34,6 +34,23 @@ bool namesPassword(const std::string& key)
 }
 }
 
+void maskPasswords(Json& value)
+{
+    if (value.is_array()) {
+        for (auto& element : value)
+            maskPasswords(element);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    for (auto& [key, member] : value.items()) {
+        if (namesPassword(key))
+            member = "***";
+        else
+            maskPasswords(member);
+    }
+}
+
 std::string describe(const Params& params)
 {
     std::string out = "{";

@@ -170,11 +170,17 @@ Params recordToParams(const R& record)
     return params;
 }
 
-// "<JTUserModel: {...}>", the record as the log shows it.
+// Replaces the values of members whose names name a password (also inside
+// nested records) with "***", so a logged record never shows one in clear.
+void maskPasswords(Json& value);
+
+// "<JTUserModel: {...}>", the record as the log shows it; passwords masked.
 template <RecordType R>
 std::string describe(const R& record)
 {
-    return "<" + R::fieldTable().className() + ": " + recordToJson(record).dump() + ">";
+    auto object = recordToJson(record);
+    maskPasswords(object);
+    return "<" + R::fieldTable().className() + ": " + object.dump() + ">";
 }
 
 // Params as the log shows them ("{Key = value; ...}"); values of keys that

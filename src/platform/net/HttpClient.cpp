@@ -19,7 +19,7 @@
 // started by the first send and lives until shutdown(), which lets it finish
 // the transfers in flight (each one ends by its own time-out at the latest)
 // and then joins it. Each finished transfer posts its outcome to the main
-// loop before it stops counting as the loop's external work, so
+// loop and stops counting as the loop's external work in one step, so
 // RunLoop::settle never sees "idle" while an outcome is on its way.
 //
 // The synchronous request does not use the worker at all: it runs its own
@@ -230,8 +230,8 @@ private:
 
     static void deliver(Transfer& transfer, Outcome outcome)
     {
-        RunLoop::main().post([completion = std::move(transfer.completion), failure = std::move(transfer.failure),
-                                 outcome = std::move(outcome)] {
+        RunLoop::main().postEndingExternalWork([completion = std::move(transfer.completion),
+                                                   failure = std::move(transfer.failure), outcome = std::move(outcome)] {
             if (outcome.response) {
                 if (completion)
                     completion(*outcome.response);
@@ -239,7 +239,6 @@ private:
                 failure(outcome.error);
             }
         });
-        RunLoop::main().endExternalWork();
     }
 
     std::mutex mutex_;

@@ -9,6 +9,7 @@ namespace {
 struct State {
     std::string appId, description;
     std::vector<WeChatPayReq> sent;
+    std::vector<std::string> handled;
     bool installed = true;
 };
 
@@ -28,6 +29,7 @@ bool WeChatBridge::registerApp(const std::string& appId, const std::string& desc
 
 bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<WeChatApiDelegate>& delegate)
 {
+    state().handled.push_back(text);
     URL url(text);
     if (state().appId.empty() || url.scheme() != state().appId)
         return false;
@@ -54,6 +56,7 @@ bool WeChatBridge::sendReq(const WeChatPayReq& request)
 const std::string& WeChatBridge::registeredAppId() { return state().appId; }
 const std::string& WeChatBridge::registeredDescription() { return state().description; }
 const std::vector<WeChatPayReq>& WeChatBridge::sentRequests() { return state().sent; }
+const std::vector<std::string>& WeChatBridge::handledURLs() { return state().handled; }
 
 std::string WeChatBridge::resultURL(int errCode)
 {

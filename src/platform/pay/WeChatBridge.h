@@ -45,6 +45,9 @@ public:
     static const std::string& registeredAppId();
     static const std::string& registeredDescription();
     static const std::vector<WeChatPayReq>& sentRequests();
+    // Every URL handed to handleOpenURL, in order, whether the bridge took it
+    // or not.
+    static const std::vector<std::string>& handledURLs();
     static std::string resultURL(int errCode);
     static void setInstalled(bool installed);
     static bool isInstalled();

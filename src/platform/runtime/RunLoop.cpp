@@ -245,6 +245,16 @@ void RunLoop::endExternalWork()
     cv_.notify_all();
 }
 
+void RunLoop::postEndingExternalWork(Task task)
+{
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(task));
+        --external_;
+    }
+    cv_.notify_all();
+}
+
 int RunLoop::externalWorkInFlight() const
 {
     std::lock_guard lock(mutex_);

@@ -82,6 +82,10 @@ public:
 
     void beginExternalWork();
     void endExternalWork();
+    // Thread-safe: posts `task` and ends one piece of external work in one
+    // step, so a settling loop wakes once and finds both the task and the
+    // work's end.
+    void postEndingExternalWork(Task task);
     int externalWorkInFlight() const;
 
     // Number of delays waiting and of running timers whose owners still hold them.

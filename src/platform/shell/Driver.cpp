@@ -1,5 +1,7 @@
 #include "platform/shell/Driver.h"
 
+#include "platform/foundation/Text.h"
+
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/RunLoop.h"
@@ -532,6 +534,21 @@ DriverResult Driver::longPress(const Query& query)
     return DriverResult::failure("nothing under " + query.describe() + " responds to a long press");
 }
 
+// Typing over a text selects it all and types: the first character replaces
+// the old text in one edit (so the input never passes through empty), the
+// rest follow one by one as on a keyboard.
+template<typename Input>
+bool replaceTyping(Input& input, const std::string& value)
+{
+    if (value.empty())
+        return input.length() == 0 || input.userReplace({ 0, input.length() }, "");
+    auto first = utf8Substring(value, 0, 1);
+    if (!input.userReplace({ 0, input.length() }, first))
+        return false;
+    auto rest = value.substr(first.size());
+    return rest.empty() || input.userTypes(rest);
+}
+
 DriverResult Driver::type(const Query& query, const std::string& value)
 {
     auto found = find(query, Purpose::Type);
@@ -547,17 +564,11 @@ DriverResult Driver::type(const Query& query, const std::string& value)
             return DriverResult::failure(query.describe() + " is disabled");
         if (!field->isFirstResponder() && !field->becomeFirstResponder())
             return DriverResult::failure(query.describe() + " would not start editing");
-        if (field->length() > 0)
-            accepted = field->userReplace({ 0, field->length() }, "");
-        if (accepted && !value.empty())
-            accepted = field->userTypes(value);
+        accepted = replaceTyping(*field, value);
     } else if (auto textView = std::dynamic_pointer_cast<TextView>(found.element.view)) {
         if (!textView->isFirstResponder() && !textView->becomeFirstResponder())
             return DriverResult::failure(query.describe() + " would not start editing");
-        if (textView->length() > 0)
-            accepted = textView->userReplace({ 0, textView->length() }, "");
-        if (accepted && !value.empty())
-            accepted = textView->userTypes(value);
+        accepted = replaceTyping(*textView, value);
     } else {
         return DriverResult::failure(query.describe() + " is not a text input");
     }

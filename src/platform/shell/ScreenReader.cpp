@@ -21,6 +21,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
+#include "platform/device/MapView.h"
+
+#include <cstdio>
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -125,6 +128,22 @@ void sortReadingOrder(std::vector<ScreenElement>& elements)
             [](auto& a, auto& b) { return a.frame.x() < b.frame.x(); });
         start = end;
     }
+}
+
+// A map reads as where it stands and what is pinned on it.
+std::string mapLine(const MapView& map)
+{
+    char head[96];
+    auto centre = map.centerCoordinate();
+    std::snprintf(head, sizeof head, "MAP: %.6f,%.6f zoom %g", centre.latitude, centre.longitude, map.zoomLevel());
+    std::string line = head;
+    if (map.showsTraffic())
+        line += " traffic";
+    for (auto& annotation : map.annotations()) {
+        if (!annotation->title().empty())
+            line += " | pin " + annotation->title();
+    }
+    return line;
 }
 
 class Collector {
@@ -290,6 +309,12 @@ private:
             for (auto& wheel : wheels)
                 line += " " + wheel;
             element.line = line;
+            return element;
+        }
+        if (auto map = std::dynamic_pointer_cast<MapView>(view)) {
+            // Its pins' callouts are views of their own and read as texts.
+            element.kind = ElementKind::Map;
+            element.line = mapLine(*map);
             return element;
         }
         if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
@@ -514,6 +539,7 @@ bool ScreenElement::isActionable() const
     switch (kind) {
     case ElementKind::Text:
     case ElementKind::Web:
+    case ElementKind::Map:
         return false;
     case ElementKind::Image:
         return view && view->isUserInteractionEnabled() && hasTapRecognizer(*view);

@@ -26,6 +26,8 @@
 //   rows, items  "- " and the row's elements joined by " | "
 //   segments     "(A|*B*|C)" with the selected segment starred
 //   pickers      "PICKER: [row] [row]" with each wheel's selected row
+//   maps         "MAP: <lat>,<lng> zoom <z>[ traffic]" then " | pin <title>"
+//                for each titled annotation
 //   overlays     "HUD: <kind> <text>", "ALERT: title | message | [buttons]",
 //                "SHEET: title | [buttons]", "PHOTO: <source> ...",
 //                "OVERLAY: <elements>" for anything else over the window
@@ -57,6 +59,7 @@ enum class ElementKind {
     Segments, // a segmented control
     Picker, // picker wheels
     Web, // a web view
+    Map, // a map view
     Control, // any other control with a text
     Row, // a table row (its elements in children)
     Item, // a collection item (its elements in children)

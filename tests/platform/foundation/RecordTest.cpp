@@ -203,6 +203,17 @@ TEST(RecordTest, DescribedRecordsNameTheirClass)
     EXPECT_EQ(describe(car), R"(<TestCar: {"CarID":"1"}>)");
 }
 
+TEST(RecordTest, DescribedRecordsMaskPasswords)
+{
+    TestOwner owner;
+    owner.UserID = "1001";
+    owner.UserPassword = "secret";
+    owner.Cars.push_back(std::make_shared<TestCar>(TestCar { "1", "沪A12345" }));
+    EXPECT_EQ(describe(owner), R"(<TestOwner: {"Cars":[{"CarID":"1","CarNo":"沪A12345"}],"UserID":"1001","UserPassword":"***"}>)");
+    // Only the description is masked, never the record itself.
+    EXPECT_EQ(recordToJson(owner)["UserPassword"], "secret");
+}
+
 // Keyed archive
 
 TEST(KeyedArchiveTest, RoundTripKeepsValuesNestedListsAndMissingFields)

@@ -48,6 +48,10 @@ TEST_F(BridgesTest, WeChatIgnoresURLsOfOtherApps)
     EXPECT_FALSE(WeChatBridge::handleOpenURL("zudozizaraVI://safepay/?resultStatus=9000", delegate));
     EXPECT_TRUE(WeChatBridge::handleOpenURL("wx0123://oauth?code=1", delegate));
     EXPECT_TRUE(delegate->responses.empty());
+    // It was shown every one of them, taken or not.
+    EXPECT_EQ(WeChatBridge::handledURLs(), (std::vector<std::string> { "wx0123://pay/?ret=0", "zudozizaraVI://safepay/?resultStatus=9000", "wx0123://oauth?code=1" }));
+    WeChatBridge::reset();
+    EXPECT_TRUE(WeChatBridge::handledURLs().empty());
 }
 
 TEST_F(BridgesTest, WeChatPayRequestNeedsTheAppAndARegisteredId)

@@ -1,0 +1,7 @@
+#include "app/JTCarInfoVC.h"
+
+void JTCarInfoVC::viewDidLoad()
+{
+    platform::ViewController::viewDidLoad();
+    view()->setBackgroundColor(platform::Color::rgb(230, 230, 230));
+}

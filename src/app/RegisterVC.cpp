@@ -1,0 +1,7 @@
+#include "app/RegisterVC.h"
+
+void RegisterVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    view()->setBackgroundColor(platform::Color::white());
+}

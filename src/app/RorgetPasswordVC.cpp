@@ -1,0 +1,7 @@
+#include "app/RorgetPasswordVC.h"
+
+void RorgetPasswordVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    view()->setBackgroundColor(platform::Color::white());
+}

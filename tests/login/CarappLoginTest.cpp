@@ -1,0 +1,93 @@
+// The built program on this machine: a person signs in from the home screen
+// against the in-process local operator server, and the home screen then
+// treats them as signed in.
+
+#include "support/app/AppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string output;
+};
+
+Run runCarapp(const std::string& arguments)
+{
+    Run run;
+    std::string command = std::string(CARAPP_BINARY_DIR) + "/carapp " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer {};
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.output.append(buffer.data(), count);
+    int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+enum class Occurrence { First, Last };
+
+// The screen printed after the echo of `command`.
+std::string screenAfter(const std::string& output, const std::string& command, Occurrence occurrence)
+{
+    auto echo = "> " + command + "\n";
+    auto start = occurrence == Occurrence::First ? output.find(echo) : output.rfind(echo);
+    if (start == std::string::npos)
+        return {};
+    start += echo.size();
+    auto end = output.find("\n> ", start);
+    return output.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+}
+
+class CarappLogin : public AppFixture { };
+
+TEST_F(CarappLogin, SignsInFromTheHomeScreenAgainstTheLocalOperatorServer)
+{
+    if (!std::filesystem::exists(std::string(CARAPP_BINARY_DIR) + "/carapp"))
+        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
+    auto script = dataDirectory / "script.txt";
+    std::ofstream(script) << "settle\n"
+                             "tap @home_03\n"
+                             "type 请输入您的手机号 = 13800000000\n"
+                             "type 请输入密码 = 000000\n"
+                             "tap 登    录\n"
+                             "settle\n"
+                             "type •••••• = 123456\n"
+                             "tap 登    录\n"
+                             "settle\n"
+                             "wait 1\n"
+                             "tap @home_03\n"
+                             "quit\n";
+    auto run = runCarapp("--at \"2016-03-01 09:05:07\" --data " + (dataDirectory / "app").string() + " --script " + script.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("error: "), std::string::npos) << run.output;
+
+    auto login = screenAfter(run.output, "tap @home_03", Occurrence::First);
+    EXPECT_NE(login.find("{  请输入您的手机号}"), std::string::npos) << run.output;
+
+    // The wrong password first: the server's refusal, told as the app tells it.
+    auto refused = screenAfter(run.output, "type •••••• = 123456", Occurrence::First);
+    EXPECT_NE(refused.find("HUD: error 登入失败"), std::string::npos) << run.output;
+
+    // Then the right one: the account is stored, the screen closes a second
+    // later, and the right button now opens the user centre.
+    auto signedIn = screenAfter(run.output, "settle", Occurrence::Last);
+    EXPECT_NE(signedIn.find("HUD: success 登入成功"), std::string::npos) << run.output;
+    auto home = screenAfter(run.output, "wait 1", Occurrence::Last);
+    EXPECT_EQ(home.substr(0, home.find('\n')), "@home_title [@home_03]") << run.output;
+    auto centre = screenAfter(run.output, "tap @home_03", Occurrence::Last);
+    EXPECT_EQ(centre.substr(0, centre.find('\n')), "[@login_09] 个人中心") << run.output;
+}
+
+}
