@@ -1,6 +1,7 @@
-// "我的车辆" as a user meets it: the cars fetched on every appearance, the
-// rows, the car information and the add-car form it opens, the picker mode
-// that hands a car back, and deleting by swipe.
+// "我的车辆" as a user meets it: opened from the user centre, the cars
+// fetched on every appearance, the rows, the car information and the add-car
+// form it opens, the picker mode that hands a car back, and deleting by
+// swipe.
 
 #include "support/app/AppTester.h"
 
@@ -8,6 +9,7 @@
 #include "app/JTCarInfoVC.h"
 #include "app/JTMyCarVC.h"
 #include "app/KLAccountTool.h"
+#include "app/KMUserCenterVC.h"
 #include "platform/shell/Driver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -101,11 +103,42 @@ TEST_F(MyCars, ListsTheUsersCarsWithTheirEngineNumbers)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->reuseIdentifier(), "carCell");
     EXPECT_EQ(row->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
+    EXPECT_EQ(row->carNo()->frame(), (Rect { 20, 10, 100, 20 }));
+    EXPECT_EQ(row->carNo()->font().size, 15);
+    EXPECT_EQ(row->carEngineNo()->frame(), (Rect { 20, 40, 150, 10 }));
+    EXPECT_EQ(row->carEngineNo()->font().size, 12);
+    EXPECT_EQ(cars->tableView()->rectForRow(IndexPath::forRow(0, 0)).y(), JTMyCarVC::kHeaderHeight);
     EXPECT_EQ(cars->tableView()->rectForRow(IndexPath::forRow(0, 0)).height(), JTMyCarVC::kRowHeight);
     auto add = cars->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(add);
     EXPECT_EQ(add->image()->name(), "address_02");
     EXPECT_EQ(add->style(), BarButtonItemStyle::Done);
+}
+
+TEST_F(MyCars, TheUserCentresRowOpensTheListWithoutAnimation)
+{
+    launch();
+    settle();
+    ASSERT_TRUE(tapImage("home_03"));
+    ASSERT_TRUE(topScreenIs<KMUserCenterVC>());
+    server.clear();
+    ASSERT_TRUE(tap("我的车辆"));
+    EXPECT_EQ(stack(), (std::vector<std::string> { "JTHomeVC", "KMUserCenterVC", "JTMyCarVC" }));
+    EXPECT_EQ(snapshot().navigation->moves().back(), (NavigationMove { NavigationMove::Push, false, "JTMyCarVC" }));
+    EXPECT_EQ(title(), "我的车辆");
+    auto cars = topScreenAs<JTMyCarVC>();
+    ASSERT_TRUE(cars);
+    ASSERT_TRUE(cars->backimage());
+    EXPECT_EQ(cars->backimage()->name(), "login_09");
+    // A list, not a picker: a tap on a car opens its information.
+    EXPECT_FALSE(cars->delegate());
+    settle();
+    ASSERT_EQ(server.count("GetCarList.ashx"), 1u);
+    EXPECT_EQ(server.last("GetCarList.ashx")->field("UserID"), "42");
+    EXPECT_TRUE(screenHasLine(screenText(), kFirstRow));
+
+    ASSERT_TRUE(back());
+    EXPECT_TRUE(topScreenIs<KMUserCenterVC>());
 }
 
 TEST_F(MyCars, WithoutCarsTheListIsEmptyAndNothingElseShows)

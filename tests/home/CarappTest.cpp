@@ -2,50 +2,26 @@
 // server and prints the home screen with the operator's notice and service
 // phone.
 
+#include "support/app/CarappRun.h"
 #include "support/server/FakeServer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    ::pclose(pipe);
-    return output;
-}
-
 TEST(Carapp, PrintsTheHomeScreenFilledFromTheLocalOperatorServer)
 {
-    std::string binary = CARAPP_BINARY_DIR "/carapp";
-    if (!std::filesystem::exists(binary))
+    if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built";
-    auto dir = std::filesystem::temp_directory_path() / ("carapp-home-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
-    auto script = dir / "script.txt";
-    std::ofstream(script) << "wait 1\nshow\n";
-
-    auto output = run(binary + " --data " + (dir / "data").string() + " --at \"2016-03-01 09:05:07\" --script " + script.string() + " 2>/dev/null");
-    std::filesystem::remove_all(dir);
+    ScratchDirectory dir("carapp-home");
+    auto output = runCarappScript(dir.path(), "wait 1\nshow\n").output;
 
     // The last screen printed, after the requests of the start have been
     // answered.
-    auto last = output.rfind("> show\n");
-    ASSERT_NE(last, std::string::npos) << output;
-    auto screen = output.substr(last + 7);
+    auto screen = screenAfter(output, "show", Occurrence::Last);
+    ASSERT_FALSE(screen.empty()) << output;
     EXPECT_EQ(screen.substr(0, screen.find('\n')), "@home_title [@home_03]") << screen;
     EXPECT_NE(screen.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("- 联系客服 | 400-820-1234 | 遇到了问题找客服\n"), std::string::npos) << screen;
@@ -55,26 +31,18 @@ TEST(Carapp, PrintsTheHomeScreenFilledFromTheLocalOperatorServer)
 
 TEST(Carapp, ServerOptionPointsTheAppAtAnotherServer)
 {
-    std::string binary = CARAPP_BINARY_DIR "/carapp";
-    if (!std::filesystem::exists(binary))
+    if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built";
     using Reply = FakeServer::Reply;
     FakeServer server;
     server.reply("getservicephone.ashx", Reply::envelope(1, nlohmann::json::array({ { { "ServicePhoneNumber", "021-55550000" } } })));
     server.reply("GetNoticeList.ashx", Reply::envelope(1, nlohmann::json::array({ { { "NoticeID", "9" }, { "NoticeTitle", "另一台服务器的公告" } } })));
     server.reply("GetBanners.ashx", Reply::envelope(1, nlohmann::json::array()));
-    auto dir = std::filesystem::temp_directory_path() / ("carapp-server-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
-    auto script = dir / "script.txt";
-    std::ofstream(script) << "wait 1\nshow\n";
+    ScratchDirectory dir("carapp-server");
+    auto output = runCarappScript(dir.path(), "wait 1\nshow\n", "--server " + server.baseURL()).output;
 
-    auto output = run(binary + " --server " + server.baseURL() + " --data " + (dir / "data").string() + " --at \"2016-03-01 09:05:07\" --script " + script.string() + " 2>/dev/null");
-    std::filesystem::remove_all(dir);
-
-    auto last = output.rfind("> show\n");
-    ASSERT_NE(last, std::string::npos) << output;
-    auto screen = output.substr(last + 7);
+    auto screen = screenAfter(output, "show", Occurrence::Last);
+    ASSERT_FALSE(screen.empty()) << output;
     EXPECT_NE(screen.find("- 另一台服务器的公告\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("- 联系客服 | 021-55550000 | 遇到了问题找客服\n"), std::string::npos) << screen;
     // The start-up requests went to that server, and no local one answered.

@@ -3,73 +3,33 @@
 // treats them as signed in.
 
 #include "support/app/AppFixture.h"
+#include "support/app/CarappRun.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    std::string output;
-};
-
-Run runCarapp(const std::string& arguments)
-{
-    Run run;
-    std::string command = std::string(CARAPP_BINARY_DIR) + "/carapp " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer {};
-    std::size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.output.append(buffer.data(), count);
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-enum class Occurrence { First, Last };
-
-// The screen printed after the echo of `command`.
-std::string screenAfter(const std::string& output, const std::string& command, Occurrence occurrence)
-{
-    auto echo = "> " + command + "\n";
-    auto start = occurrence == Occurrence::First ? output.find(echo) : output.rfind(echo);
-    if (start == std::string::npos)
-        return {};
-    start += echo.size();
-    auto end = output.find("\n> ", start);
-    return output.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
-}
 
 class CarappLogin : public AppFixture { };
 
 TEST_F(CarappLogin, SignsInFromTheHomeScreenAgainstTheLocalOperatorServer)
 {
-    if (!std::filesystem::exists(std::string(CARAPP_BINARY_DIR) + "/carapp"))
+    if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
-    auto script = dataDirectory / "script.txt";
-    std::ofstream(script) << "settle\n"
-                             "tap @home_03\n"
-                             "type 请输入您的手机号 = 13800000000\n"
-                             "type 请输入密码 = 000000\n"
-                             "tap 登    录\n"
-                             "settle\n"
-                             "type •••••• = 123456\n"
-                             "tap 登    录\n"
-                             "settle\n"
-                             "wait 1\n"
-                             "tap @home_03\n"
-                             "quit\n";
-    auto run = runCarapp("--at \"2016-03-01 09:05:07\" --data " + (dataDirectory / "app").string() + " --script " + script.string());
+    auto run = runCarappScript(dataDirectory,
+        "settle\n"
+        "tap @home_03\n"
+        "type 请输入您的手机号 = 13800000000\n"
+        "type 请输入密码 = 000000\n"
+        "tap 登    录\n"
+        "settle\n"
+        "type •••••• = 123456\n"
+        "tap 登    录\n"
+        "settle\n"
+        "wait 1\n"
+        "tap @home_03\n"
+        "quit\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("error: "), std::string::npos) << run.output;
 

@@ -123,6 +123,11 @@ TEST_F(Login, ShowsTheFormOnWhiteLaidOutBelowEachOther)
     EXPECT_EQ(login->registerButton()->backgroundImageForState(ControlState::Normal)->name(), "login_07");
     EXPECT_EQ(login->registerButton()->titleColorForState(ControlState::Normal), Color::rgb(0, 175, 220));
     EXPECT_FALSE(login->fButton()->backgroundImageForState(ControlState::Normal));
+    EXPECT_EQ(login->loginButton()->titleColorForState(ControlState::Normal), Color::white());
+    for (const auto& button : { login->fButton(), login->loginButton(), login->registerButton() }) {
+        EXPECT_EQ(button->titleLabel()->font().size, 14);
+        EXPECT_EQ(button->titleLabel()->textAlignment(), TextAlignment::Center);
+    }
 }
 
 TEST_F(Login, FieldFactoryGivesIconClearButtonDelegateAndAnUnderlineInTheTargetsView)

@@ -2,59 +2,27 @@
 // opens the map, and a keyword typed into its field lists places from the
 // sandbox's table of places in Shanghai.
 
+#include "support/app/CarappRun.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    while (auto n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    ::pclose(pipe);
-    return output;
-}
-
-// What the program printed after the command `command` (the text up to the
-// next prompt line).
-std::string screenAfter(const std::string& output, const std::string& command)
-{
-    auto at = output.find("> " + command + "\n");
-    if (at == std::string::npos)
-        return {};
-    auto start = at + command.size() + 3;
-    auto end = output.find("\n> ", start);
-    return output.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-}
-
 TEST(CarappMap, ATypedKeywordListsPlacesAndAChoiceFillsTheField)
 {
-    std::string binary = CARAPP_BINARY_DIR "/carapp";
-    if (!std::filesystem::exists(binary))
+    if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built";
-    auto dir = std::filesystem::temp_directory_path() / ("carapp-map-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
-    auto script = dir / "script.txt";
-    std::ofstream(script) << "settle\n"
-                             "tap 路况查询\n"
-                             "type 请输入地址关键字 = 人民\n"
-                             "settle\n"
-                             "tap 人民公园\n"
-                             "quit\n";
-
-    auto output = run(binary + " --data " + (dir / "data").string() + " --at \"2016-03-01 09:05:07\" --script " + script.string() + " 2>/dev/null");
-    std::filesystem::remove_all(dir);
+    ScratchDirectory dir("carapp-map");
+    auto run = runCarappScript(dir.path(),
+        "settle\n"
+        "tap 路况查询\n"
+        "type 请输入地址关键字 = 人民\n"
+        "settle\n"
+        "tap 人民公园\n"
+        "quit\n");
+    const std::string& output = run.output;
 
     auto opened = screenAfter(output, "tap 路况查询");
     EXPECT_NE(opened.find("{请输入地址关键字}"), std::string::npos) << output;

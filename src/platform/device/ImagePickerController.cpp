@@ -2,6 +2,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShownList.h"
 
 #include <algorithm>
 #include <set>
@@ -17,9 +18,9 @@ std::set<ImagePickerSourceType>& unavailableSources()
     return sources;
 }
 
-std::vector<std::weak_ptr<ImagePickerController>>& loadedPickers()
+ShownList<ImagePickerController>& loadedPickers()
 {
-    static std::vector<std::weak_ptr<ImagePickerController>> pickers;
+    static ShownList<ImagePickerController> pickers;
     return pickers;
 }
 
@@ -63,14 +64,7 @@ void ImagePickerController::resetAvailability()
 
 std::shared_ptr<ImagePickerController> ImagePickerController::current()
 {
-    auto& pickers = loadedPickers();
-    std::erase_if(pickers, [](auto& picker) { return picker.expired(); });
-    for (auto it = pickers.rbegin(); it != pickers.rend(); ++it) {
-        auto picker = it->lock();
-        if (picker && picker->isPresented())
-            return picker;
-    }
-    return nullptr;
+    return loadedPickers().latest([](const ImagePickerController& picker) { return picker.isPresented(); });
 }
 
 bool ImagePickerController::finishPicking(std::shared_ptr<Image> image)
@@ -111,10 +105,7 @@ void ImagePickerController::loadView()
     root->addSubview(label);
     setView(root);
 
-    auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
-    auto& pickers = loadedPickers();
-    std::erase_if(pickers, [&](auto& picker) { return picker.expired() || picker.lock() == self; });
-    pickers.push_back(self);
+    loadedPickers().add(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
 }
 
 }

@@ -24,6 +24,7 @@
 #include "platform/device/MapView.h"
 
 #include <cstdio>
+#include <map>
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -157,15 +158,57 @@ public:
     {
         std::vector<ScreenElement> out;
         visit(root, out);
+        dropCovered(out);
         sortReadingOrder(out);
         return out;
     }
 
 private:
+    // An opaque view drawn later (in front) hides what lies wholly under it:
+    // a list under the network-failure overlay is not read.
+    struct Cover {
+        const View* view;
+        Rect frame;
+        std::size_t order;
+    };
+
+    void noteDrawn(const std::shared_ptr<View>& view)
+    {
+        auto order = drawOrder_.size();
+        drawOrder_[view.get()] = order;
+        auto colour = view->backgroundColor();
+        if (colour.alpha >= 0.99 && view->alpha() >= 0.99 && ScreenReader::isOnScreen(*view))
+            covers_.push_back({ view.get(), view->frameInWindow(), order });
+    }
+
+    static bool contains(const Rect& outer, const Rect& inner)
+    {
+        return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY()
+            && inner.maxY() <= outer.maxY();
+    }
+
+    bool isCovered(const ScreenElement& element) const
+    {
+        auto found = drawOrder_.find(element.view.get());
+        if (found == drawOrder_.end() || element.frame.isEmpty())
+            return false;
+        for (auto& cover : covers_) {
+            if (cover.order > found->second && !element.view->isDescendantOf(cover.view) && contains(cover.frame, element.frame))
+                return true;
+        }
+        return false;
+    }
+
+    void dropCovered(std::vector<ScreenElement>& elements) const
+    {
+        std::erase_if(elements, [this](const ScreenElement& element) { return isCovered(element); });
+    }
+
     void visit(const std::shared_ptr<View>& view, std::vector<ScreenElement>& out)
     {
         if (!view || view->isHidden() || view->alpha() < 0.01)
             return;
+        noteDrawn(view);
         if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
             addGroup(view, ElementKind::Row, out);
             return;
@@ -336,6 +379,8 @@ private:
     }
 
     bool imagesAlwaysRead_;
+    std::map<const View*, std::size_t> drawOrder_;
+    std::vector<Cover> covers_;
 };
 
 std::shared_ptr<View> topLevelOf(const Window& window, const std::shared_ptr<View>& view)

@@ -102,8 +102,10 @@ void Shell::addBuiltins()
         auto seconds = parseNumber(arguments);
         if (!seconds || *seconds < 0)
             return std::string("wait SECONDS (a number, 0 or more)");
+        // The network answers what was sent before the time passes, and
+        // what the passing time sent has had that long to answer.
+        driver_.settle();
         driver_.wait(*seconds);
-        // What the network started meanwhile has had that long to answer.
         return errorOf(driver_.settle());
     }, "wait SECONDS");
     addCommand("settle", [this](const std::string&) { return errorOf(driver_.settle()); });
@@ -171,9 +173,10 @@ bool Shell::execute(const std::string& rawLine)
     }
     if (quit_)
         return false;
-    // What the action queued for now (a completion at once) runs before the
-    // screen is read; transfers and timers keep their own time.
-    RunLoop::main().runPending();
+    // A person at the terminal reads the screen after the network has
+    // answered what the command sent (as a phone's would within moments);
+    // timers and delays keep their own time.
+    RunLoop::main().settle();
     // A URL handed to the system (a phone call) leaves no trace on the
     // screen, so the shell says what was opened.
     const auto& opened = Application::shared().openedURLs();

@@ -1,37 +1,25 @@
 #include "platform/ui/AlertController.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonDialog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShownList.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 
 namespace platform {
 
+using dialog::kMargin;
+using dialog::kRowHeight;
+
 namespace {
-
-constexpr double kRowHeight = 44;
-constexpr double kMargin = 10;
-
-std::vector<std::weak_ptr<AlertController>>& loadedAlerts()
+ShownList<AlertController>& loadedAlerts()
 {
-    static std::vector<std::weak_ptr<AlertController>> alerts;
+    static ShownList<AlertController> alerts;
     return alerts;
 }
-
-std::shared_ptr<Label> makeLabel(const std::string& text, Font font, double y, double width)
-{
-    auto label = std::make_shared<Label>(text, font);
-    label->setTextAlignment(TextAlignment::Center);
-    label->setNumberOfLines(0);
-    label->setPreferredMaxLayoutWidth(width);
-    label->setFrame({ kMargin, y, width, 0 });
-    label->sizeToFit();
-    label->setFrame({ kMargin, y, width, label->height() });
-    return label;
-}
-
 }
 
 AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
@@ -113,14 +101,7 @@ bool AlertController::tapButton(std::size_t index)
 
 std::shared_ptr<AlertController> AlertController::current()
 {
-    auto& alerts = loadedAlerts();
-    std::erase_if(alerts, [](auto& alert) { return alert.expired(); });
-    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
-        auto alert = it->lock();
-        if (alert && alert->isShown())
-            return alert;
-    }
-    return nullptr;
+    return loadedAlerts().latest([](const AlertController& alert) { return alert.isShown(); });
 }
 
 void AlertController::dismissForTap()
@@ -136,10 +117,7 @@ void AlertController::dismissForTap()
 
 void AlertController::registerAsShown()
 {
-    auto& alerts = loadedAlerts();
-    auto self = std::static_pointer_cast<AlertController>(shared_from_this());
-    std::erase_if(alerts, [&](auto& alert) { return alert.expired() || alert.lock() == self; });
-    alerts.push_back(self);
+    loadedAlerts().add(std::static_pointer_cast<AlertController>(shared_from_this()));
 }
 
 void AlertController::viewWillAppear(bool animated)
@@ -155,18 +133,18 @@ void AlertController::loadView()
 {
     auto bounds = Screen::mainBounds();
     auto root = std::make_shared<View>(bounds);
-    root->setBackgroundColor({ 0, 0, 0, 0.4 });
+    root->setBackgroundColor(dialog::dimmingColor());
     auto box = std::make_shared<View>();
     box->setBackgroundColor(Color::white());
     double width = bounds.width() - 4 * kMargin;
     double y = kMargin;
     if (!title().empty()) {
-        auto label = makeLabel(title(), Font::boldSystem(17), y, width);
+        auto label = dialog::makeLabel(title(), Font::boldSystem(17), y, width);
         box->addSubview(label);
         y = label->maxY() + kMargin;
     }
     if (!message_.empty()) {
-        auto label = makeLabel(message_, Font::system(13), y, width);
+        auto label = dialog::makeLabel(message_, Font::system(13), y, width);
         box->addSubview(label);
         y = label->maxY() + kMargin;
     }

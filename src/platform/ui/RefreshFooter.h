@@ -7,13 +7,10 @@
 //   WillRefresh "松开立即加载更多数据", pulled kHeight or more past the end;
 //   Refreshing  "正在帮你加载数据...", the bottom inset widened, until
 //               endRefreshing().
-// Entering Refreshing, by a pull or by beginRefreshing(), calls the action
-// once. There is no end-of-list state: every pull past the end asks again.
+// There is no end-of-list state: every pull past the end asks again.
 
-#include "platform/ui/Label.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>
@@ -21,46 +18,24 @@
 
 namespace platform {
 
-class RefreshFooter : public View {
+class RefreshFooter : public RefreshControl {
 public:
-    static constexpr double kHeight = 54;
-
     // Attaches a new footer to `scrollView`, replacing any footer it had.
     static std::shared_ptr<RefreshFooter> attach(const std::shared_ptr<ScrollView>& scrollView, std::function<void()> action);
     // The footer attached to `scrollView`, or null.
     static std::shared_ptr<RefreshFooter> of(const ScrollView& scrollView);
 
     RefreshFooter();
-    ~RefreshFooter() override;
-
-    RefreshState state() const { return state_; }
-    bool isRefreshing() const { return state_ == RefreshState::Refreshing; }
-    void beginRefreshing();
-    void endRefreshing();
-    void remove();
-
-    void setAction(std::function<void()> action) { action_ = std::move(action); }
-    const std::shared_ptr<Label>& stateLabel() const { return stateLabel_; }
 
     std::string typeName() const override { return "RefreshFooter"; }
     void layoutSubviews() override;
 
 private:
-    void attachTo(const std::shared_ptr<ScrollView>& scrollView);
-    void scrollViewDidScroll(ScrollView& scrollView);
-    void scrollViewDidDrag(ScrollView& scrollView, DragEvent event);
-    // How far the content is pulled up past its end (positive) .
-    double overshoot(const ScrollView& scrollView) const;
-    void placeBelowContent(const ScrollView& scrollView);
-    void setState(RefreshState state);
-
-    std::weak_ptr<ScrollView> scrollView_;
-    int scrollObserver_ = 0;
-    int dragObserver_ = 0;
-    std::function<void()> action_;
-    RefreshState state_ = RefreshState::Idle;
-    double insetAdded_ = 0;
-    std::shared_ptr<Label> stateLabel_;
+    const char* stateText(RefreshState state) const override;
+    // How far the content is pulled up past its end.
+    double pullDistance(const ScrollView& scrollView) const override;
+    // Below the content, which may have grown since the last look.
+    void place(const ScrollView& scrollView) override;
 };
 
 }

@@ -10,8 +10,28 @@ namespace platform {
 
 namespace {
 constexpr double kStateLabelHeight = 27;
+}
 
-const char* stateText(RefreshState state)
+RefreshHeader::RefreshHeader()
+    : RefreshControl(Edge::Top)
+{
+    lastUpdatedTimeLabel_ = std::make_shared<Label>();
+    lastUpdatedTimeLabel_->setFont(Font::boldSystem(14));
+    lastUpdatedTimeLabel_->setTextAlignment(TextAlignment::Center);
+    updateTexts();
+}
+
+std::shared_ptr<RefreshHeader> RefreshHeader::attach(const std::shared_ptr<ScrollView>& scrollView, std::function<void()> action)
+{
+    return attachNew<RefreshHeader>(scrollView, std::move(action));
+}
+
+std::shared_ptr<RefreshHeader> RefreshHeader::of(const ScrollView& scrollView)
+{
+    return attachedTo<RefreshHeader>(scrollView);
+}
+
+const char* RefreshHeader::stateText(RefreshState state) const
 {
     switch (state) {
     case RefreshState::WillRefresh:
@@ -26,174 +46,37 @@ const char* stateText(RefreshState state)
 }
 
 // How far the content is pulled down past its resting top.
-double pullDistance(const ScrollView& scrollView)
+double RefreshHeader::pullDistance(const ScrollView& scrollView) const
 {
     return -(scrollView.contentOffset().y + scrollView.contentInset().top);
 }
+
+void RefreshHeader::place(const ScrollView& scrollView)
+{
+    setFrame({ 0, -kHeight, scrollView.width(), kHeight });
 }
 
-RefreshHeader::RefreshHeader()
+void RefreshHeader::addLabels()
 {
-    stateLabel_ = std::make_shared<Label>();
-    stateLabel_->setFont(Font::boldSystem(14));
-    stateLabel_->setTextAlignment(TextAlignment::Center);
-    lastUpdatedTimeLabel_ = std::make_shared<Label>();
-    lastUpdatedTimeLabel_->setFont(Font::boldSystem(14));
-    lastUpdatedTimeLabel_->setTextAlignment(TextAlignment::Center);
-    setHidden(true);
-    updateTexts();
-}
-
-RefreshHeader::~RefreshHeader()
-{
-    if (auto scrollView = scrollView_.lock()) {
-        scrollView->removeObserver(scrollObserver_);
-        scrollView->removeObserver(dragObserver_);
-    }
-}
-
-std::shared_ptr<RefreshHeader> RefreshHeader::attach(const std::shared_ptr<ScrollView>& scrollView, std::function<void()> action)
-{
-    if (!scrollView)
-        return nullptr;
-    if (auto old = of(*scrollView))
-        old->remove();
-    auto header = std::make_shared<RefreshHeader>();
-    header->action_ = std::move(action);
-    header->attachTo(scrollView);
-    return header;
-}
-
-std::shared_ptr<RefreshHeader> RefreshHeader::of(const ScrollView& scrollView)
-{
-    for (auto& subview : scrollView.subviews()) {
-        if (auto header = std::dynamic_pointer_cast<RefreshHeader>(subview))
-            return header;
-    }
-    return nullptr;
-}
-
-void RefreshHeader::attachTo(const std::shared_ptr<ScrollView>& scrollView)
-{
-    scrollView_ = scrollView;
-    // Labels join here: while the header was being made it had no owner to
-    // be their superview.
-    addSubview(stateLabel_);
+    RefreshControl::addLabels();
     addSubview(lastUpdatedTimeLabel_);
-    setFrame({ 0, -kHeight, scrollView->width(), kHeight });
-    scrollView->addSubview(shared_from_this());
-    // A short list must still be pullable.
-    scrollView->setAlwaysBounceVertical(true);
-    std::weak_ptr<RefreshHeader> weakSelf = std::static_pointer_cast<RefreshHeader>(shared_from_this());
-    scrollObserver_ = scrollView->addScrollObserver([weakSelf](ScrollView& view) {
-        if (auto self = weakSelf.lock())
-            self->scrollViewDidScroll(view);
-    });
-    dragObserver_ = scrollView->addDragObserver([weakSelf](ScrollView& view, DragEvent event) {
-        if (auto self = weakSelf.lock())
-            self->scrollViewDidDrag(view, event);
-    });
 }
 
-void RefreshHeader::remove()
+void RefreshHeader::didWidenInset(ScrollView& scrollView)
 {
-    auto scrollView = scrollView_.lock();
-    if (!scrollView)
-        return;
-    auto protect = shared_from_this();
-    scrollView->removeObserver(scrollObserver_);
-    scrollView->removeObserver(dragObserver_);
-    scrollObserver_ = dragObserver_ = 0;
-    if (insetAdded_ != 0) {
-        auto inset = scrollView->contentInset();
-        inset.top -= insetAdded_;
-        scrollView->setContentInset(inset);
-        insetAdded_ = 0;
-    }
-    state_ = RefreshState::Idle;
-    scrollView_.reset();
-    removeFromSuperview();
-}
-
-void RefreshHeader::scrollViewDidScroll(ScrollView& scrollView)
-{
-    setWidth(scrollView.width());
-    if (isRefreshing() || !scrollView.isDragging())
-        return;
-    double pull = pullDistance(scrollView);
-    if (pull >= kHeight)
-        setState(RefreshState::WillRefresh);
-    else if (pull > 0)
-        setState(RefreshState::Pulling);
-    else
-        setState(RefreshState::Idle);
-}
-
-void RefreshHeader::scrollViewDidDrag(ScrollView&, DragEvent event)
-{
-    if (event != DragEvent::DidEndDragging || isRefreshing())
-        return;
-    if (state_ == RefreshState::WillRefresh)
-        beginRefreshing();
-    else
-        setState(RefreshState::Idle);
-}
-
-void RefreshHeader::beginRefreshing()
-{
-    auto scrollView = scrollView_.lock();
-    if (!scrollView || isRefreshing())
-        return;
-    auto protect = shared_from_this();
-    setState(RefreshState::Refreshing);
-    auto inset = scrollView->contentInset();
-    inset.top += kHeight;
-    insetAdded_ = kHeight;
-    scrollView->setContentInset(inset);
     // Started from code: scroll so the header shows. After a pull the scroll
     // view settles there by itself when the finger lifts.
-    if (!scrollView->isDragging())
-        scrollView->setContentOffset({ scrollView->contentOffset().x, -inset.top });
-    if (action_) {
-        auto action = action_;
-        action();
-    }
+    if (!scrollView.isDragging())
+        scrollView.setContentOffset({ scrollView.contentOffset().x, -scrollView.contentInset().top });
 }
 
-void RefreshHeader::endRefreshing()
+void RefreshHeader::didEndRefreshing()
 {
-    if (!isRefreshing())
-        return;
-    auto protect = shared_from_this();
-    setState(RefreshState::Idle);
     auto& defaults = UserDefaults::standard();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%.3f", now());
     defaults.setString(lastUpdatedTimeKey_, stamp);
     defaults.synchronize();
-    updateTexts();
-    auto scrollView = scrollView_.lock();
-    if (!scrollView)
-        return;
-    auto inset = scrollView->contentInset();
-    inset.top -= insetAdded_;
-    insetAdded_ = 0;
-    scrollView->setContentInset(inset);
-    if (!scrollView->isDragging()) {
-        Point offset = scrollView->contentOffset();
-        Point minimum = scrollView->minimumContentOffset();
-        Point maximum = scrollView->maximumContentOffset();
-        offset.y = std::min(std::max(offset.y, minimum.y), maximum.y);
-        scrollView->setContentOffset(offset);
-    }
-}
-
-void RefreshHeader::setState(RefreshState state)
-{
-    if (state_ == state)
-        return;
-    state_ = state;
-    setHidden(state == RefreshState::Idle);
     updateTexts();
 }
 
@@ -231,7 +114,7 @@ std::string RefreshHeader::lastUpdatedText(double time, double now)
 
 void RefreshHeader::updateTexts()
 {
-    stateLabel_->setText(stateText(state_));
+    RefreshControl::updateTexts();
     auto time = lastUpdatedTime();
     lastUpdatedTimeLabel_->setText(time ? lastUpdatedText(*time, now()) : std::string());
     lastUpdatedTimeLabel_->setHidden(!time);
@@ -239,7 +122,7 @@ void RefreshHeader::updateTexts()
 
 void RefreshHeader::layoutSubviews()
 {
-    stateLabel_->setFrame({ 0, 0, width(), kStateLabelHeight });
+    stateLabel()->setFrame({ 0, 0, width(), kStateLabelHeight });
     lastUpdatedTimeLabel_->setFrame({ 0, kStateLabelHeight, width(), height() - kStateLabelHeight });
 }
 

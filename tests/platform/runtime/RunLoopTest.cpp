@@ -109,16 +109,24 @@ TEST_F(RunLoopTest, WallTimeMovesWithTheLoop)
 
 TEST_F(RunLoopTest, PostFromAnotherThreadRunsOnSettle)
 {
-    loop().beginExternalWork();
-    int value = 0;
-    std::thread worker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        loop().post([&] { value = 42; });
-        loop().endExternalWork();
-    });
-    EXPECT_TRUE(loop().settle(5));
-    worker.join();
-    EXPECT_EQ(value, 42);
+    // The worker ends its work after posting, in two calls or in one.
+    for (bool inOneStep : { false, true }) {
+        loop().beginExternalWork();
+        int value = 0;
+        std::thread worker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (inOneStep) {
+                loop().postEndingExternalWork([&] { value = 42; });
+            } else {
+                loop().post([&] { value = 42; });
+                loop().endExternalWork();
+            }
+        });
+        EXPECT_TRUE(loop().settle(5)) << inOneStep;
+        worker.join();
+        EXPECT_EQ(value, 42) << inOneStep;
+        EXPECT_EQ(loop().externalWorkInFlight(), 0) << inOneStep;
+    }
 }
 
 TEST_F(RunLoopTest, SettleGivesUpOnWorkThatNeverEnds)

@@ -1,6 +1,8 @@
 // Collection views: flow layout positions, cells only for the items that
 // show, a paging carousel, and selection.
 
+#include "ManualClockFixture.h"
+
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -16,21 +18,7 @@ using namespace platform;
 
 namespace {
 
-class CollectionViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        clock = std::make_shared<ManualClock>();
-        Clock::setCurrent(clock);
-        RunLoop::main().reset();
-    }
-    void TearDown() override
-    {
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
-    }
-    std::shared_ptr<ManualClock> clock;
-};
+class CollectionViewTest : public ManualClockFixture { };
 
 class NumberCell : public CollectionViewCell {
 public:

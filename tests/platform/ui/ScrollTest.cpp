@@ -1,6 +1,8 @@
 // Scroll views: what a drag does to the offset and in which order everyone
 // hears of it, paging, zooming, and content coordinates.
 
+#include "ManualClockFixture.h"
+
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/ImageView.h"
@@ -17,21 +19,7 @@ using namespace platform;
 
 namespace {
 
-class ScrollViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        clock = std::make_shared<ManualClock>();
-        Clock::setCurrent(clock);
-        RunLoop::main().reset();
-    }
-    void TearDown() override
-    {
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
-    }
-    std::shared_ptr<ManualClock> clock;
-};
+class ScrollViewTest : public ManualClockFixture { };
 
 std::string describe(Point p)
 {

@@ -2,6 +2,8 @@
 // selection; swipe to delete; and delegates that reload or leave while
 // the table is calling them.
 
+#include "ManualClockFixture.h"
+
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -20,21 +22,7 @@ using namespace platform;
 
 namespace {
 
-class TableViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        clock = std::make_shared<ManualClock>();
-        Clock::setCurrent(clock);
-        RunLoop::main().reset();
-    }
-    void TearDown() override
-    {
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
-    }
-    std::shared_ptr<ManualClock> clock;
-};
+class TableViewTest : public ManualClockFixture { };
 
 // Rows are texts; each section may have a header title. Cells are reused
 // under "cell" and show the row's text.

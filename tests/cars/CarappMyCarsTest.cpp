@@ -1,0 +1,58 @@
+// The built program on this machine: a person who has signed in reaches
+// "我的车辆" through the user centre, sees the cars the local operator server
+// keeps for them, and deletes one for good.
+
+#include "support/app/AppFixture.h"
+#include "support/app/CarappRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CarappMyCars : public AppFixture { };
+
+TEST_F(CarappMyCars, ASignedInUserListsAndDeletesCarsFromTheUserCentre)
+{
+    if (!carappIsBuilt())
+        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
+    auto run = runCarappScript(dataDirectory,
+        "settle\n"
+        "tap @home_03\n"
+        "type 请输入您的手机号 = 13800000000\n"
+        "type 请输入密码 = 123456\n"
+        "tap 登    录\n"
+        "settle\n"
+        "wait 1\n"
+        "tap @home_03\n"
+        "tap 我的车辆\n"
+        "settle\n"
+        "swipe 沪A12345\n"
+        "tap 删除\n"
+        "settle\n"
+        "back\n"
+        "tap 我的车辆\n"
+        "settle\n"
+        "quit\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("error: "), std::string::npos) << run.output;
+
+    auto centre = screenAfter(run.output, "tap @home_03", Occurrence::Last);
+    EXPECT_EQ(centre.substr(0, centre.find('\n')), "[@login_09] 个人中心") << run.output;
+    EXPECT_NE(centre.find("- 我的车辆\n"), std::string::npos) << run.output;
+
+    auto listed = screenAfter(run.output, "tap 我的车辆", Occurrence::First);
+    EXPECT_EQ(listed.substr(0, listed.find('\n')), "[@login_09] 我的车辆 [@address_02]") << run.output;
+    EXPECT_NE(listed.find("- 沪A12345 | 发动机号 A8B3C1D2\n"), std::string::npos) << run.output;
+    EXPECT_NE(listed.find("- 苏E6B789 | 发动机号 K7731206\n"), std::string::npos) << run.output;
+
+    auto deleted = screenAfter(run.output, "tap 删除");
+    EXPECT_NE(deleted.find("HUD: success 删除成功"), std::string::npos) << run.output;
+    EXPECT_EQ(deleted.find("沪A12345"), std::string::npos) << run.output;
+
+    // Opened again, the list comes from the server: the car stays gone.
+    auto again = screenAfter(run.output, "tap 我的车辆", Occurrence::Last);
+    EXPECT_EQ(again.find("沪A12345"), std::string::npos) << run.output;
+    EXPECT_NE(again.find("- 苏E6B789 | 发动机号 K7731206\n"), std::string::npos) << run.output;
+}
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The built carapp program, run as a person would run it from a terminal:
+// with a script of shell commands, on a fixed start time, with its data in a
+// folder of the test's own. Its standard output is what the tests read: the
+// screen printed after the echo of each command ("> tap 登    录").
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CarappRun {
+    // The exit status, or -1 when the program did not exit by itself.
+    int status = -1;
+    std::string output;
+};
+
+// False when carapp is not built in this build tree (the tests then skip).
+bool carappIsBuilt();
+// Runs carapp with `arguments` (shell words), dropping its standard error.
+CarappRun runCarapp(const std::string& arguments);
+// The start time and data folder (`directory`/app) of every scripted run.
+std::string carappOptions(const std::filesystem::path& directory);
+// Writes `commands` to `directory`/script.txt and runs carapp on it with
+// `arguments` before carappOptions(directory).
+CarappRun runCarappScript(const std::filesystem::path& directory, const std::string& commands, const std::string& arguments = {});
+
+// `text` split at its line ends, without them.
+std::vector<std::string> linesOf(const std::string& text);
+
+enum class Occurrence { First, Last };
+// The screen printed after the echo of `command`: the text up to the next
+// echo, its last line end included. "" when `command` was not echoed.
+std::string screenAfter(const std::string& output, const std::string& command, Occurrence occurrence = Occurrence::First);
+
+// A fresh folder in the system's temporary folder, removed with this object.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& name);
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
