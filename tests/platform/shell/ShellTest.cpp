@@ -4,6 +4,7 @@
 
 #include "platform/shell/Shell.h"
 
+#include "platform/device/MapView.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RunLoop.h"
@@ -272,6 +273,42 @@ TEST_F(ShellTest, AURLHandedToTheSystemIsPrintedBeforeTheScreen)
     });
     EXPECT_EQ(run("call"), std::string("OPENED: tel:400-820-1234\n") + kFirstScreen);
     EXPECT_EQ(run("show"), kFirstScreen) << "a URL is reported once";
+}
+
+
+TEST_F(ShellTest, AnOpaqueViewInFrontHidesWhatLiesWhollyUnderIt)
+{
+    // A white panel over the top line, like the network-failure overlay
+    // over a list: the greeting under it is not read, the rest still is.
+    auto panel = std::make_shared<View>(Rect { 0, 0, 320, 40 });
+    panel->setBackgroundColor(Color::white());
+    screen->view()->addSubview(panel);
+    auto shown = run("show");
+    EXPECT_EQ(shown.find("欢迎使用"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("[提示]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("{手机号}"), std::string::npos) << shown;
+
+    // A clear panel hides nothing, nor does one drawn behind.
+    panel->setBackgroundColor(Color::clear());
+    EXPECT_EQ(run("show"), kFirstScreen);
+    panel->setBackgroundColor(Color::white());
+    screen->view()->insertSubview(panel, 0);
+    EXPECT_EQ(run("show"), kFirstScreen);
+}
+
+TEST_F(ShellTest, AMapReadsAsItsCentreZoomTrafficAndPins)
+{
+    auto map = std::make_shared<MapView>(Rect { 0, 440, 320, 60 });
+    screen->view()->addSubview(map);
+    map->setCenterCoordinate({ 31.2304, 121.4737 });
+    map->setZoomLevel(12);
+    map->setShowsTraffic(true);
+    auto pin = std::make_shared<PointAnnotation>();
+    pin->setCoordinate({ 31.2336, 121.4703 });
+    pin->setTitle("人民公园");
+    map->addAnnotation(pin);
+    auto shown = run("show");
+    EXPECT_NE(shown.find("\nMAP: 31.230400,121.473700 zoom 12 traffic | pin 人民公园\n"), std::string::npos) << shown;
 }
 
 }
