@@ -34,9 +34,19 @@ constexpr double kPullOvershoot = 80;
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string withoutSpaces(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+// Texts match when they read the same: blanks around them, and blanks that
+// only spread a title out ("登    录"), do not count.
 bool sameText(const std::string& a, const std::string& b)
 {
-    return ScreenReader::trimmed(a) == ScreenReader::trimmed(b);
+    auto left = ScreenReader::trimmed(a);
+    auto right = ScreenReader::trimmed(b);
+    return left == right || (!right.empty() && withoutSpaces(left) == withoutSpaces(right));
 }
 
 bool isTextInput(const ScreenElement& element)

@@ -204,6 +204,13 @@ TEST_F(ShellTest, NthMatchAndImages)
     EXPECT_EQ(screen->iconTaps, 1);
 }
 
+TEST_F(ShellTest, BlanksThatSpreadATitleDoNotCount)
+{
+    // "登    录" is tapped as "登录", and "提交" as "提  交".
+    EXPECT_NE(run("tap 提  交").find("HUD: success 提交成功"), std::string::npos);
+    EXPECT_EQ(run("tap 欢迎 使用").rfind("error: ", 0), std::string::npos);
+}
+
 TEST_F(ShellTest, AlertsShowOverTheScreenAndTakeTheTap)
 {
     EXPECT_EQ(run("tap 提示"), std::string(kFirstScreen) + "ALERT: 提示 | 确定删除? | [取消] [确定]\n");
