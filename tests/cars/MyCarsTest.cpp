@@ -5,11 +5,11 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/JTAddCarVC.h"
-#include "app/JTCarInfoVC.h"
-#include "app/JTMyCarVC.h"
+#include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTCarInfoVC.h"
+#include "vehicles/JTMyCarVC.h"
 #include "app/KLAccountTool.h"
-#include "app/KMUserCenterVC.h"
+#include "account/KMUserCenterVC.h"
 #include "platform/shell/Driver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"

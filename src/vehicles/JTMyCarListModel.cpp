@@ -1,4 +1,4 @@
-#include "app/JTMyCarListModel.h"
+#include "vehicles/JTMyCarListModel.h"
 
 using platform::field;
 

@@ -12,7 +12,7 @@
 // (the one after a delete) is made once the running one has finished, so
 // the rows never stay at an answer older than the delete.
 
-#include "app/JTMyCarListModel.h"
+#include "vehicles/JTMyCarListModel.h"
 #include "app/PKTableViewVC.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Label.h"

@@ -1,4 +1,4 @@
-#include "app/QHClass.h"
+#include "account/QHClass.h"
 
 #include "platform/foundation/Image.h"
 #include "platform/ui/AttributedString.h"

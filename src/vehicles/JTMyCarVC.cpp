@@ -1,7 +1,7 @@
-#include "app/JTMyCarVC.h"
+#include "vehicles/JTMyCarVC.h"
 
-#include "app/JTAddCarVC.h"
-#include "app/JTCarInfoVC.h"
+#include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTCarInfoVC.h"
 #include "app/KLAccountTool.h"
 #include "app/PKBackItem.h"
 #include "app/PKRequestTool.h"

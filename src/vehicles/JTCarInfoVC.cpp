@@ -1,4 +1,4 @@
-#include "app/JTCarInfoVC.h"
+#include "vehicles/JTCarInfoVC.h"
 
 void JTCarInfoVC::viewDidLoad()
 {

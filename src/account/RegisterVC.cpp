@@ -1,6 +1,6 @@
-#include "app/RorgetPasswordVC.h"
+#include "account/RegisterVC.h"
 
-void RorgetPasswordVC::viewDidLoad()
+void RegisterVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
     view()->setBackgroundColor(platform::Color::white());

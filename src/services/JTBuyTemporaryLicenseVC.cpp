@@ -1,4 +1,4 @@
-#include "app/JTBuyTemporaryLicenseVC.h"
+#include "services/JTBuyTemporaryLicenseVC.h"
 
 void JTBuyTemporaryLicenseVC::viewDidLoad()
 {

@@ -1,4 +1,4 @@
-#include "app/JTApplyVC.h"
+#include "services/JTApplyVC.h"
 
 void JTApplyVC::viewDidLoad()
 {

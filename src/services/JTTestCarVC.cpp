@@ -1,4 +1,4 @@
-#include "app/JTTestCarVC.h"
+#include "services/JTTestCarVC.h"
 
 void JTTestCarVC::viewDidLoad()
 {

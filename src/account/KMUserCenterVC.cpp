@@ -1,6 +1,6 @@
-#include "app/KMUserCenterVC.h"
+#include "account/KMUserCenterVC.h"
 
-#include "app/JTMyCarVC.h"
+#include "vehicles/JTMyCarVC.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"

@@ -1,6 +1,6 @@
-#include "app/RegisterVC.h"
+#include "account/RorgetPasswordVC.h"
 
-void RegisterVC::viewDidLoad()
+void RorgetPasswordVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
     view()->setBackgroundColor(platform::Color::white());

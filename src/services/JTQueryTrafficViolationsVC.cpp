@@ -1,4 +1,4 @@
-#include "app/JTQueryTrafficViolationsVC.h"
+#include "services/JTQueryTrafficViolationsVC.h"
 
 void JTQueryTrafficViolationsVC::viewDidLoad()
 {

@@ -9,7 +9,7 @@
 // as a failed login and the stored account stays as it was.
 
 #include "app/PKViewController.h"
-#include "app/UserParam.h"
+#include "account/UserParam.h"
 #include "app/JTUserModel.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"

@@ -3,7 +3,7 @@
 // car with setModel and the car's plate as title. FIXME: the violation query
 // itself comes with the vehicle services.
 
-#include "app/JTMyCarListModel.h"
+#include "vehicles/JTMyCarListModel.h"
 #include "app/PKTableViewVC.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // FIXME: only the car so far; the four rows, the area rules, editing,
 // deleting and the violation query come with the vehicle screens.
 
-#include "app/JTMyCarListModel.h"
+#include "vehicles/JTMyCarListModel.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>

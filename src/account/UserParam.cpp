@@ -1,4 +1,4 @@
-#include "app/UserParam.h"
+#include "account/UserParam.h"
 
 using platform::field;
 
