@@ -1,7 +1,116 @@
 #include "account/RorgetPasswordVC.h"
 
+#include "account/QHClass.h"
+#include "account/ResetPasswordVC.h"
+#include "app/PKBackItem.h"
+#include "app/PKExtension.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <limits>
+
+using namespace platform;
+
+namespace {
+
+constexpr double kMargin = 40;
+constexpr double kRowHeight = 44;
+constexpr Color kBrown { 0.6, 0.4, 0.2, 1 };
+
+double screenWidth() { return Screen::mainBounds().width(); }
+
+double codeTitleWidth()
+{
+    return PKExtension::sizeWithFont(SMSCodeCountdown::kTitle, Font::system(14), { std::numeric_limits<double>::max(), 20 }).width;
+}
+
+}
+
+std::shared_ptr<RorgetPasswordVC> RorgetPasswordVC::self()
+{
+    return std::static_pointer_cast<RorgetPasswordVC>(shared_from_this());
+}
+
 void RorgetPasswordVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
-    view()->setBackgroundColor(platform::Color::white());
+    view()->setBackgroundColor(Color::white());
+
+    double width = screenWidth();
+    phoneNumberTF_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width - 2 * kMargin, kRowHeight }, TextBorderStyle::None,
+        "请输入您的手机号", "login_01@2x", self());
+    phoneNumberTF_->setKeyboardType(KeyboardType::NumbersAndPunctuation);
+    view()->addSubview(phoneNumberTF_);
+    verificationCodeTF_ = QHClass::loginTextFiledWithFrame({ kMargin, phoneNumberTF_->maxY() + 20, width - 2 * kMargin, kRowHeight },
+        TextBorderStyle::None, "请输入短信验证码", "login_12@2x", self());
+    view()->addSubview(verificationCodeTF_);
+
+    nextBtn_ = makeButton({ kMargin, verificationCodeTF_->maxY() + 40, width - 2 * kMargin, kRowHeight }, "login_05@2x", "下一步",
+        Color::white(), 17);
+    view()->addSubview(nextBtn_);
+    double t = codeTitleWidth();
+    receiveVerificationCodeBtn_ = makeButton({ width - t - 40, phoneNumberTF_->maxY() + 27, t, 30 }, "login_11@2x", SMSCodeCountdown::kTitle,
+        kBrown, 12);
+    receiveVerificationCodeBtn_->setBackgroundColor(Color::white());
+    view()->addSubview(receiveVerificationCodeBtn_);
+
+    countdown_ = std::make_shared<SMSCodeCountdown>(receiveVerificationCodeBtn_);
 }
+
+std::shared_ptr<Button> RorgetPasswordVC::makeButton(Rect frame, const std::string& background, const std::string& title, Color color,
+    double fontSize)
+{
+    std::weak_ptr<RorgetPasswordVC> weak = self();
+    return QHClass::loginButtonWithFrame(frame, background, title, color, fontSize, TextAlignment::Center, [weak](Button& sender) {
+        if (auto screen = weak.lock())
+            screen->forgetPasswordCickedButton(sender);
+    });
+}
+
+void RorgetPasswordVC::forgetPasswordCickedButton(Button& sender)
+{
+    if (&sender == receiveVerificationCodeBtn_.get())
+        countdown_->send(phoneNumberTF_->text());
+    else if (&sender == nextBtn_.get())
+        next();
+}
+
+void RorgetPasswordVC::Regist()
+{
+    if (countdown_)
+        countdown_->Regist();
+}
+
+// The code must be the last one received on this screen, and for the number
+// now in the field: that number is the one whose password is reset.
+void RorgetPasswordVC::next()
+{
+    const auto& phone = phoneNumberTF_->text();
+    const auto& code = verificationCodeTF_->text();
+    if (phone.empty()) {
+        HUD::showError(kEmptyPhoneText);
+        return;
+    }
+    if (code.empty()) {
+        HUD::showError(kEmptyCodeText);
+        return;
+    }
+    if (!countdown_->accepts(code, phone)) {
+        HUD::showError(kWrongCodeText);
+        return;
+    }
+
+    auto reset = std::make_shared<ResetPasswordVC>();
+    reset->setUserId(phone);
+    reset->setTitle(kResetTitle);
+    // The back item goes on first: the pushed screen shows it at once.
+    PKBackItem::installOn(*this);
+    if (auto stack = navigationController())
+        stack->pushViewController(reset, true);
+}
+
+int RorgetPasswordVC::times() const { return countdown_ ? countdown_->times() : SMSCodeCountdown::kSeconds; }
+std::shared_ptr<Timer> RorgetPasswordVC::RegistTimer() const { return countdown_ ? countdown_->RegistTimer() : nullptr; }
+Text RorgetPasswordVC::result() const { return countdown_ ? countdown_->result() : Text {}; }
+PhoneParam RorgetPasswordVC::mobileParam() const { return countdown_ ? countdown_->mobileParam() : PhoneParam {}; }

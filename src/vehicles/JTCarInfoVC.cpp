@@ -1,7 +1,206 @@
 #include "vehicles/JTCarInfoVC.h"
 
+#include "vehicles/JTAddCarVC.h"
+#include "services/JTEndorsementsVC.h"
+#include "app/KLAccountTool.h"
+#include "app/PKBackItem.h"
+#include "app/PKRequestTool.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+using namespace platform;
+
+namespace {
+
+const Color kThemeColor = Color::rgb(0, 175, 220);
+
+}
+
+std::shared_ptr<JTCarInfoVC> JTCarInfoVC::self()
+{
+    return std::static_pointer_cast<JTCarInfoVC>(shared_from_this());
+}
+
 void JTCarInfoVC::viewDidLoad()
 {
-    platform::ViewController::viewDidLoad();
-    view()->setBackgroundColor(platform::Color::rgb(230, 230, 230));
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(Color { 0.96, 0.96, 0.96, 1 });
+    setupNavigationBar();
+
+    std::weak_ptr<JTCarInfoVC> weak = self();
+    form_.build(
+        view(), weak,
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->carCategory();
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->clickedBtn(screen->form_.dealBtn());
+        });
+    setupDeleteButton();
+    if (model_)
+        form_.showCar(*model_);
+}
+
+void JTCarInfoVC::setupNavigationBar()
+{
+    std::weak_ptr<JTCarInfoVC> weak = self();
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("修改", BarButtonItemStyle::Done, [weak] {
+        if (auto screen = weak.lock())
+            screen->updateCarInfo();
+    }));
+}
+
+void JTCarInfoVC::setupDeleteButton()
+{
+    const double width = Screen::mainBounds().width();
+    cancelBtn_ = std::make_shared<Button>(Rect { 10, form_.dealBtn()->maxY() + 20, width - 20, 40 });
+    cancelBtn_->setTitle("删  除");
+    cancelBtn_->setTitleColor(kThemeColor);
+    cancelBtn_->titleLabel()->setFont(Font::system(15));
+    cancelBtn_->setBackgroundColor(Color::white());
+    cancelBtn_->setBorderWidth(1);
+    cancelBtn_->setBorderColor(kThemeColor);
+    cancelBtn_->setCornerRadius(3);
+    std::weak_ptr<JTCarInfoVC> weak = self();
+    cancelBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto screen = weak.lock())
+            screen->clickedBtn(screen->cancelBtn_);
+    });
+    view()->addSubview(cancelBtn_);
+}
+
+void JTCarInfoVC::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    form_.observeKeyboard(shared_from_this(), view());
+}
+
+void JTCarInfoVC::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    form_.stopObservingKeyboard(this);
+}
+
+void JTCarInfoVC::updateCarInfo()
+{
+    auto edit = std::make_shared<JTAddCarVC>(Image::named("login_09"));
+    edit->setDelegate(self());
+    edit->setTitle("修改车辆");
+    edit->setAddOrUpdateOrQuery("2");
+    edit->setBackVC(self());
+    edit->setModel(model_);
+    if (auto stack = navigationController())
+        stack->pushViewController(edit, true);
+}
+
+void JTCarInfoVC::backMyCarListModel(const std::shared_ptr<JTMyCarListModel>& model)
+{
+    if (!model)
+        return;
+    model_ = model;
+    form_.showCar(*model_);
+}
+
+void JTCarInfoVC::carCategory()
+{
+    auto chooser = std::make_shared<JTChooseAreaVC>(Image::named("login_09"));
+    chooser->setDelegate(self());
+    if (auto stack = navigationController())
+        stack->pushViewController(chooser, true);
+}
+
+void JTCarInfoVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model)
+{
+    if (!model || !model_ || !isViewLoaded())
+        return;
+    houseModel_ = model;
+    form_.field(JTCarAreaForm::kAreaTag)->setText(model->province.str());
+    if (model->province == model_->QueryProvince) {
+        form_.showStoredNumbers(*model_);
+        return;
+    }
+    form_.applyRules(*model, *model_);
+}
+
+void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::string& carorg)
+{
+    houseModel_ = nullptr;
+    if (isViewLoaded())
+        form_.field(JTCarAreaForm::kAreaTag)->setText(province);
+    if (!model_)
+        return;
+    model_->QueryProvince = province;
+    model_->carorg = carorg;
+}
+
+void JTCarInfoVC::clickedBtn(const std::shared_ptr<Button>& sender)
+{
+    if (sender && sender == form_.dealBtn())
+        queryViolations();
+    else if (sender && sender == cancelBtn_)
+        deleteCar();
+}
+
+void JTCarInfoVC::queryViolations()
+{
+    if (!model_)
+        return;
+    if (auto refusal = form_.queryRefusal()) {
+        HUD::showError(*refusal);
+        return;
+    }
+    form_.writeNumbers(*model_);
+    if (houseModel_) {
+        model_->QueryProvince = houseModel_->province;
+        model_->carorg = houseModel_->carorg;
+    }
+    auto violations = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
+    violations->setModel(model_);
+    violations->setTitle(model_->CarNo.str());
+    backItem();
+    if (auto stack = navigationController())
+        stack->pushViewController(violations, true);
+}
+
+// No confirmation and no progress message: the car list shows whether the
+// car is gone when it fetches its cars again. One deletion at a time, and
+// its answer closes this screen only while it is still on top: a late
+// answer must not pop the list below.
+void JTCarInfoVC::deleteCar()
+{
+    if (!model_ || deleting_)
+        return;
+    auto account = KLAccountTool::GetAccount();
+    if (!account)
+        return;
+    deleting_ = true;
+    auto screen = self();
+    PKRequestTool::requestResultCodeWithURL(
+        kDeleteHandler, Params { { "UserID", account->UserID.str() }, { "CarID", model_->CarID.str() } },
+        [screen](const Json&, int) {
+            screen->deleting_ = false;
+            auto stack = screen->navigationController();
+            if (stack && stack->topViewController() == screen)
+                stack->popViewController(true);
+        },
+        [screen](const HttpError& error) {
+            screen->deleting_ = false;
+            HUD::showError(error.description);
+        });
+}
+
+void JTCarInfoVC::backItem()
+{
+    PKBackItem::installOn(*this);
+}
+
+bool JTCarInfoVC::shouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
 }

@@ -1,10 +1,16 @@
 #include "sandbox/OperatorServer.h"
 
 #include "sandbox/AccountHandlers.h"
+#include "sandbox/AddressHandlers.h"
+#include "sandbox/AddCarHandlers.h"
 #include "sandbox/CarHandlers.h"
 #include "sandbox/CatalogueHandlers.h"
 #include "sandbox/ContentHandlers.h"
+#include "sandbox/DriveLicenseHandlers.h"
 #include "sandbox/HandlerRegistry.h"
+#include "sandbox/PaperHandlers.h"
+#include "sandbox/ProfileHandlers.h"
+#include "sandbox/RegisterHandlers.h"
 #include "sandbox/ScenarioState.h"
 
 #include <httplib.h>
@@ -179,9 +185,15 @@ OperatorServer::OperatorServer(std::string scenarioDir)
 {
     impl_->state = ScenarioState::load(scenarioDir);
     AccountHandlers::registerHandlers(impl_->handlers);
+    AddressHandlers::registerHandlers(impl_->handlers, std::filesystem::path(scenarioDir) / "addresses.json");
+    AddCarHandlers::registerHandlers(impl_->handlers);
     CarHandlers::registerHandlers(impl_->handlers);
     CatalogueHandlers::registerHandlers(impl_->handlers);
     ContentHandlers::registerHandlers(impl_->handlers);
+    DriveLicenseHandlers::registerHandlers(impl_->handlers);
+    PaperHandlers::registerHandlers(impl_->handlers);
+    ProfileHandlers::registerHandlers(impl_->handlers);
+    RegisterHandlers::registerHandlers(impl_->handlers);
 }
 
 OperatorServer::~OperatorServer()

@@ -1,0 +1,248 @@
+#include "account/JTUserInfoVC.h"
+
+#include "account/JTChangeNickNameVC.h"
+#include "app/AppDelegate.h"
+#include "app/KLAccountTool.h"
+#include "app/PKExtension.h"
+#include "app/PKNetImageView.h"
+#include "app/PKRequestTool.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kFontSize = 14;
+constexpr Color kThemeColor = Color::rgb(0, 175, 220);
+constexpr Color kPressedTitleColor { 1, 1, 1, 0.529 };
+
+std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, TextAlignment alignment)
+{
+    auto label = std::make_shared<Label>(frame);
+    label->setFont(Font::system(kFontSize));
+    label->setTextAlignment(alignment);
+    label->setText(text);
+    return label;
+}
+
+}
+
+std::shared_ptr<JTUserInfoVC> JTUserInfoVC::self()
+{
+    return std::static_pointer_cast<JTUserInfoVC>(shared_from_this());
+}
+
+void JTUserInfoVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setupTable();
+    setupExitButton();
+}
+
+void JTUserInfoVC::viewWillAppear(bool animated)
+{
+    PKViewController::viewWillAppear(animated);
+    if (tableView_)
+        tableView_->reloadData();
+}
+
+void JTUserInfoVC::setupTable()
+{
+    tableView_ = std::make_shared<TableView>(Rect { 0, 10, view()->width(), kTableHeight }, TableViewStyle::Grouped);
+    tableView_->setScrollEnabled(false);
+    tableView_->setDataSource(self());
+    tableView_->setDelegate(self());
+    view()->addSubview(tableView_);
+    tableView_->reloadData();
+}
+
+void JTUserInfoVC::setupExitButton()
+{
+    exitButton_ = std::make_shared<Button>();
+    exitButton_->setFrame({ 10, tableView_->maxY() + 30, view()->width() - 20, 45 });
+    exitButton_->setBackgroundColor(kThemeColor);
+    exitButton_->setCornerRadius(5);
+    exitButton_->setTitle("退出登录");
+    exitButton_->titleLabel()->setFont(Font::system(kFontSize));
+    exitButton_->setTitleColor(Color::white());
+    exitButton_->setTitleColor(kPressedTitleColor, ControlState::Highlighted);
+    std::weak_ptr<JTUserInfoVC> weak = self();
+    exitButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto screen = weak.lock())
+            screen->exitLogin();
+    });
+    view()->addSubview(exitButton_);
+}
+
+std::shared_ptr<ImageView> JTUserInfoVC::imgIcon()
+{
+    if (imgIcon_)
+        return imgIcon_;
+    imgIcon_ = std::make_shared<ImageView>(Rect { view()->width() - 90, 10, 60, 60 });
+    imgIcon_->setCornerRadius(30);
+    imgIcon_->setClipsToBounds(true);
+    imgIcon_->setUserInteractionEnabled(true);
+    std::weak_ptr<JTUserInfoVC> weak = self();
+    imgIcon_->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([weak](GestureRecognizer& press) {
+        // One sheet per press, not one more when the finger lifts.
+        if (press.state() != GestureState::Began)
+            return;
+        if (auto screen = weak.lock())
+            screen->changeTitleImage();
+    }));
+    return imgIcon_;
+}
+
+JTChangeUserInfoParam& JTUserInfoVC::infoParam()
+{
+    if (!infoParam_) {
+        infoParam_ = std::make_shared<JTChangeUserInfoParam>();
+        if (auto account = KLAccountTool::GetAccount()) {
+            infoParam_->UserID = account->UserID;
+            infoParam_->NickName = account->UserNickName;
+        }
+    }
+    return *infoParam_;
+}
+
+// MARK: - Table
+
+double JTUserInfoVC::heightForRow(TableView&, IndexPath indexPath)
+{
+    return indexPath.row == 0 ? kAvatarRowHeight : kRowHeight;
+}
+
+std::shared_ptr<TableViewCell> JTUserInfoVC::cellForRow(TableView&, IndexPath indexPath)
+{
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default);
+    auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= arrLeft_.size())
+        return cell;
+    double left = row == 0 ? 30 : 12;
+    cell->contentView()->addSubview(makeLabel({ 20, left, 80, 20 }, arrLeft_[row], TextAlignment::Left));
+
+    auto account = KLAccountTool::GetAccount();
+    double screenWidth = Screen::mainBounds().width();
+    switch (row) {
+    case 0:
+        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        cell->contentView()->addSubview(imgIcon());
+        ImageWithUrl(imgIcon(), account ? account->UserIcon.str() : std::string(), Image::named(kAvatarPlaceholder));
+        break;
+    case 1:
+        cell->contentView()->addSubview(makeLabel({ 110, 12, screenWidth - 130, 20 }, account ? account->UserName.str() : std::string(), TextAlignment::Right));
+        break;
+    case 2: {
+        auto level = account ? account->firstLevel() : nullptr;
+        cell->contentView()->addSubview(makeLabel({ 110, 12, screenWidth - 130, 20 }, level ? level->LevelName.str() : std::string(), TextAlignment::Right));
+        break;
+    }
+    default:
+        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        cell->contentView()->addSubview(makeLabel({ 110, 12, view()->width() - 140, 20 }, account ? account->UserNickName.str() : std::string(), TextAlignment::Right));
+        break;
+    }
+    return cell;
+}
+
+void JTUserInfoVC::didSelectRow(TableView& table, IndexPath indexPath)
+{
+    table.deselectRow(indexPath, true);
+    if (indexPath.row == 0)
+        changeTitleImage();
+    else if (indexPath.row == 3)
+        pushChangeNickName();
+}
+
+void JTUserInfoVC::pushChangeNickName()
+{
+    auto next = std::make_shared<JTChangeNickNameVC>(Image::named("login_09"));
+    next->setTitle("修改昵称");
+    if (auto stack = navigationController())
+        stack->pushViewController(next, true);
+}
+
+// MARK: - Avatar
+
+void JTUserInfoVC::changeTitleImage()
+{
+    auto sheet = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
+    std::weak_ptr<JTUserInfoVC> weak = self();
+    sheet->addAction({ "相册", AlertActionStyle::Default, [weak] {
+                          auto screen = weak.lock();
+                          if (screen && ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary))
+                              screen->presentPicker(ImagePickerSourceType::PhotoLibrary);
+                      } });
+    sheet->addAction({ "拍照", AlertActionStyle::Default, [weak] {
+                          auto screen = weak.lock();
+                          if (!screen)
+                              return;
+                          bool hasCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
+                          screen->presentPicker(hasCamera ? ImagePickerSourceType::Camera : ImagePickerSourceType::PhotoLibrary);
+                      } });
+    sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
+    presentViewController(sheet, true);
+}
+
+void JTUserInfoVC::presentPicker(ImagePickerSourceType source)
+{
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(self()));
+    presentViewController(picker, true);
+}
+
+// The crop the user accepted; the code names the photo on the server. The
+// nickname is read again now: one saved since this screen opened must not be
+// sent back as the old one.
+void JTUserInfoVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
+{
+    auto image = info.editedImage ? info.editedImage : info.originalImage;
+    auto& param = infoParam();
+    if (auto account = KLAccountTool::GetAccount())
+        param.NickName = account->UserNickName;
+    param.ImageCode = PKImageCode();
+    auto screen = self();
+    picker.dismissViewController(true, [screen, image] { screen->updateInfo(image); });
+}
+
+void JTUserInfoVC::updateInfo(const std::shared_ptr<Image>& image)
+{
+    if (!image)
+        return;
+    auto screen = self();
+    PKRequestTool::requestUpdataImageWithURL(
+        kUpdateHandler, PKImages { image }, infoParam().toParams(), ModelClass<JTUserModel>(),
+        [screen](RecordList<JTUserModel> users, int code) { screen->updateDidFinish(users, code); },
+        [](const HttpError&) { HUD::showError(kFailureText); });
+}
+
+// A success without a user record would sign the user out; it is a failure.
+void JTUserInfoVC::updateDidFinish(const RecordList<JTUserModel>& users, int code)
+{
+    if (code != 1 || users.empty() || !users.front()) {
+        HUD::showError(kFailureText);
+        return;
+    }
+    KLAccountTool::SaveAccount(users.front());
+    tableView_->reloadData();
+    HUD::showSuccess(kSuccessText);
+}
+
+// MARK: - Log-out
+
+void JTUserInfoVC::exitLogin()
+{
+    KLAccountTool::SaveAccount(nullptr);
+    if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(Application::shared().delegate()))
+        delegate->loginOut();
+}

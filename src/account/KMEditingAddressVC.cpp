@@ -1,0 +1,61 @@
+#include "account/KMEditingAddressVC.h"
+
+using namespace platform;
+
+YAUpdateAddressParam& KMEditingAddressVC::param()
+{
+    if (!param_) {
+        param_ = std::make_unique<YAUpdateAddressParam>();
+        if (auto stored = account())
+            param_->UserID = stored->UserID;
+    }
+    return *param_;
+}
+
+// The stored area run together; the street is typed again.
+void KMEditingAddressVC::fillFirstTexts()
+{
+    if (!listModel_)
+        return;
+    textName()->setText(listModel_->AddressUserName.str());
+    textTel()->setText(listModel_->AddressTel.str());
+    if (listModel_->AddressLocation1.hasValue())
+        textArea()->setText(listModel_->AddressLocation1.str() + listModel_->AddressLocation2.str() + listModel_->AddressLocation3.str());
+}
+
+// A city without districts: the province stands in for the city and the
+// city for the district.
+void KMEditingAddressVC::takeArea(const KMSelectCityModel& city)
+{
+    auto& p = param();
+    p.Location1 = city.province;
+    if (city.area.empty()) {
+        p.Location2 = city.province;
+        p.Location3 = city.city;
+    } else {
+        p.Location2 = city.city;
+        p.Location3 = city.area;
+    }
+}
+
+void KMEditingAddressVC::writeAddressID()
+{
+    param().AddressID = listModel_ ? listModel_->AddressID : Text {};
+}
+
+std::string KMEditingAddressVC::pickedAreaText() const
+{
+    if (!param_)
+        return {};
+    return param_->Location1.str() + " " + param_->Location2.str() + " " + param_->Location3.str();
+}
+
+Params KMEditingAddressVC::submitParams() const
+{
+    return param_ ? param_->toParams() : Params {};
+}
+
+void KMEditingAddressVC::cityPickerViewDidSelectCity(const KMSelectCityModel& city)
+{
+    KMAddressFormVC::cityPickerViewDidSelectCity(city);
+}

@@ -1,0 +1,89 @@
+#include "account/ResetPasswordVC.h"
+
+#include "account/QHClass.h"
+#include "app/PKRequestTool.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kMargin = 40;
+constexpr double kRowHeight = 44;
+
+}
+
+std::shared_ptr<ResetPasswordVC> ResetPasswordVC::self()
+{
+    return std::static_pointer_cast<ResetPasswordVC>(shared_from_this());
+}
+
+void ResetPasswordVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+
+    double width = Screen::mainBounds().width() - 2 * kMargin;
+    passwordTF_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width, kRowHeight }, TextBorderStyle::None, "请输入新密码", "login_02@2x", self());
+    passwordTF_->setSecureTextEntry(true);
+    view()->addSubview(passwordTF_);
+    rPasswordTF_ = QHClass::loginTextFiledWithFrame({ kMargin, passwordTF_->maxY() + 20, width, kRowHeight }, TextBorderStyle::None,
+        "请再次输入新密码", "login_02@2x", self());
+    rPasswordTF_->setSecureTextEntry(true);
+    view()->addSubview(rPasswordTF_);
+
+    std::weak_ptr<ResetPasswordVC> weak = self();
+    submitBtn_ = QHClass::loginButtonWithFrame({ kMargin, rPasswordTF_->maxY() + 40, width, kRowHeight }, "login_05@2x", "提交",
+        Color::white(), 17, TextAlignment::Center, [weak](Button& sender) {
+            if (auto screen = weak.lock())
+                screen->forgetPasswordCickedButton(sender);
+        });
+    view()->addSubview(submitBtn_);
+}
+
+void ResetPasswordVC::forgetPasswordCickedButton(Button& sender)
+{
+    if (&sender == submitBtn_.get())
+        submit();
+}
+
+bool ResetPasswordVC::shouldReturn(TextField& field)
+{
+    if (field.isFirstResponder())
+        field.resignFirstResponder();
+    return true;
+}
+
+void ResetPasswordVC::submit()
+{
+    const auto& password = passwordTF_->text();
+    const auto& again = rPasswordTF_->text();
+    if (password.empty() || again.empty()) {
+        HUD::showError(kEmptyPasswordText);
+        return;
+    }
+    if (password != again) {
+        HUD::showError(kMismatchText);
+        return;
+    }
+
+    Params params { { "Mobile", userId_ }, { "Password", password } };
+    auto screen = self();
+    PKRequestTool::requestResultCodeWithURL(
+        kHandler, params, [screen](const Json&, int code) { screen->resetDidFinish(code); },
+        [](const HttpError&) { HUD::showError(kFailureText); });
+}
+
+// The user signs in again with the new password from the home screen.
+void ResetPasswordVC::resetDidFinish(int code)
+{
+    if (code != 1) {
+        HUD::showError(kFailureText);
+        return;
+    }
+    HUD::showSuccess(kSuccessText);
+    if (auto stack = navigationController())
+        stack->popToRootViewController(true);
+}

@@ -1,0 +1,282 @@
+#include "vehicles/JTCarAreaForm.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+#include <any>
+#include <cctype>
+#include <climits>
+
+using namespace platform;
+
+namespace {
+
+const Color kThemeColor = Color::rgb(0, 175, 220);
+// The system grey of the row separators.
+const Color kSeparatorColor = Color::rgb(142, 142, 147, 0.8);
+
+std::string lastCharacters(const std::string& text, std::size_t count)
+{
+    auto length = utf8Length(text);
+    return count >= length ? text : utf8Substring(text, length - count);
+}
+
+std::string fillCount(const char* format, const std::string& count)
+{
+    std::string text(format);
+    auto at = text.find("%@");
+    return at == std::string::npos ? text : text.replace(at, 2, count);
+}
+
+double animationDuration(const Notification& notification)
+{
+    auto found = notification.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
+    if (found == notification.userInfo.end())
+        return Keyboard::kAnimationDuration;
+    if (auto duration = std::any_cast<double>(&found->second))
+        return *duration;
+    return Keyboard::kAnimationDuration;
+}
+
+}
+
+int JTCarAreaForm::ruleValue(const Text& rule)
+{
+    // The leading integer of the text, as the server's texts are read;
+    // anything else counts as 0, and so does a negative count, which would
+    // ask for fewer than no characters.
+    const std::string& text = rule.str();
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    long long value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return negative ? 0 : static_cast<int>(value);
+}
+
+JTCarAreaForm::FieldChange JTCarAreaForm::ruleChange(Variant variant, Number number, const Text& rule, const std::string& stored)
+{
+    using Content = FieldChange::Content;
+    using Access = FieldChange::Access;
+    const bool check = variant == Variant::CarCheck;
+    const bool frame = number == Number::Frame;
+    const std::string whole = frame ? kWholeFrameNo : kWholeEngineNo;
+    const auto length = utf8Length(stored);
+    // Where the car check takes a field out of the user's hands.
+    const Access cut = check ? Access::ReadOnly : Access::Keep;
+
+    if (rule == "100") {
+        if (frame)
+            return length <= 9 ? FieldChange { Content::Clear, {}, whole, Access::Open } : FieldChange {};
+        if (check)
+            return { Content::Show, stored, whole, Access::Open };
+        return { Content::Clear, {}, whole, Access::Open };
+    }
+    if (rule == "0")
+        return { Content::Clear, {}, std::string(frame ? kNoFrameNo : kNoEngineNo), cut };
+    if (check && rule.empty()) {
+        if (frame && length >= 10)
+            return {};
+        return { Content::Show, stored, whole, Access::Open };
+    }
+    const auto count = static_cast<std::size_t>(ruleValue(rule));
+    if (length == count)
+        return {};
+    if (length < count) {
+        const char* format = frame ? "请输入车架号后%@位" : (check ? "请输入发动机号后%@位" : "请输入发动机后%@位");
+        return { Content::Clear, {}, fillCount(format, rule.str()), Access::Open };
+    }
+    return { Content::Show, lastCharacters(stored, count), std::nullopt, cut };
+}
+
+JTCarAreaForm::JTCarAreaForm(Variant variant)
+    : variant_(variant)
+{
+}
+
+void JTCarAreaForm::build(const std::shared_ptr<View>& root, std::weak_ptr<TextFieldDelegate> delegate,
+    std::function<void()> onChooseArea, std::function<void()> onQuery)
+{
+    const double width = Screen::mainBounds().width();
+    carInfoView_ = std::make_shared<View>(Rect { 0, kPanelY, width, 4 * kRowHeight });
+    carInfoView_->setBackgroundColor(Color::white());
+    root->addSubview(carInfoView_);
+
+    // The invisible button lies under the area field, which takes no
+    // touches, so the whole row opens the chooser.
+    carCategory_ = std::make_shared<Button>(Rect { 20, 0, width - 40, kRowHeight });
+    carCategory_->addTarget(ControlEvent::TouchUpInside, std::move(onChooseArea));
+    carInfoView_->addSubview(carCategory_);
+
+    const char* titles[] = { "查询地区", "车牌号码", "发动机号", "车架号" };
+    for (int row = 0; row < 4; ++row)
+        addRow(row, titles[row], delegate);
+
+    auto arrow = std::make_shared<ImageView>(Rect { width - 15, 19, 7, 12 });
+    arrow->setImage(Image::named("user_00"));
+    carInfoView_->addSubview(arrow);
+
+    dealBtn_ = std::make_shared<Button>(Rect { 10, carInfoView_->maxY() + 40, width - 20, 40 });
+    dealBtn_->setTitle("违章查询");
+    dealBtn_->setTitleColor(Color::white());
+    dealBtn_->titleLabel()->setFont(Font::system(15));
+    dealBtn_->setBackgroundColor(kThemeColor);
+    dealBtn_->setCornerRadius(3);
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, std::move(onQuery));
+    root->addSubview(dealBtn_);
+}
+
+void JTCarAreaForm::addRow(int row, const std::string& title, std::weak_ptr<TextFieldDelegate> delegate)
+{
+    const double width = Screen::mainBounds().width();
+    const double y = row * kRowHeight;
+    auto label = std::make_shared<Label>(Rect { 20, y, 60, kRowHeight });
+    label->setText(title);
+    label->setTextColor(Color::black());
+    label->setFont(Font::system(14));
+    carInfoView_->addSubview(label);
+
+    auto field = std::make_shared<TextField>(Rect { width - 190, y, 170, kRowHeight });
+    field->setTextColor(Color::black());
+    field->setFont(Font::system(14));
+    field->setTextAlignment(TextAlignment::Right);
+    field->setTag(kAreaTag + row);
+    field->setKeyboardType(KeyboardType::EmailAddress);
+    field->setReturnKeyType(ReturnKeyType::Done);
+    field->setDelegate(delegate);
+    field->setUserInteractionEnabled(false);
+    if (row == 0)
+        field->setPlaceholder("请选择查询地区");
+    carInfoView_->addSubview(field);
+
+    if (row > 0) {
+        auto line = std::make_shared<View>(Rect { 20, y, width - 20, 1 });
+        line->setBackgroundColor(kSeparatorColor);
+        carInfoView_->addSubview(line);
+    }
+}
+
+std::shared_ptr<TextField> JTCarAreaForm::field(int tag) const
+{
+    if (!carInfoView_)
+        return nullptr;
+    return std::dynamic_pointer_cast<TextField>(carInfoView_->viewWithTag(tag));
+}
+
+void JTCarAreaForm::showCar(const JTMyCarListModel& car)
+{
+    if (!carInfoView_)
+        return;
+    field(kAreaTag)->setText(car.QueryProvince.str());
+    field(kPlateTag)->setText(car.CarNo.str());
+    showStoredNumbers(car);
+}
+
+void JTCarAreaForm::showStoredNumbers(const JTMyCarListModel& car)
+{
+    if (!carInfoView_)
+        return;
+    auto show = [](TextField& field, const Text& number, const char* empty) {
+        field.setText(number.str());
+        if (number.empty())
+            field.setPlaceholder(empty);
+    };
+    show(*field(kEngineTag), car.CarEngineNo, kNoEngineNo);
+    show(*field(kFrameTag), car.CarFrameNo, kNoFrameNo);
+}
+
+void JTCarAreaForm::applyRules(const JTCarHouseModel& area, const JTMyCarListModel& car)
+{
+    if (!carInfoView_)
+        return;
+    applyChange(*field(kFrameTag), ruleChange(variant_, Number::Frame, area.frameno, car.CarFrameNo.str()));
+    applyChange(*field(kEngineTag), ruleChange(variant_, Number::Engine, area.engineno, car.CarEngineNo.str()));
+}
+
+void JTCarAreaForm::applyChange(TextField& field, const FieldChange& change)
+{
+    using Content = FieldChange::Content;
+    using Access = FieldChange::Access;
+    if (change.content == Content::Clear)
+        field.setText({});
+    else if (change.content == Content::Show)
+        field.setText(change.text);
+    if (change.placeholder)
+        field.setPlaceholder(*change.placeholder);
+    if (change.access == Access::Open) {
+        field.setUserInteractionEnabled(true);
+    } else if (change.access == Access::ReadOnly) {
+        // A field closed while it is being typed into gives up the keyboard.
+        field.resignFirstResponder();
+        field.setUserInteractionEnabled(false);
+    }
+}
+
+std::optional<std::string> JTCarAreaForm::queryRefusal() const
+{
+    if (!carInfoView_)
+        return std::nullopt;
+    auto engine = field(kEngineTag);
+    if (engine->text().empty() && engine->placeholder() == kWholeEngineNo)
+        return std::string(kWholeEngineNo);
+    auto frame = field(kFrameTag);
+    if (frame->text().empty() && frame->placeholder() == kWholeFrameNo)
+        return std::string(kWholeFrameNo);
+    return std::nullopt;
+}
+
+void JTCarAreaForm::writeNumbers(JTMyCarListModel& car) const
+{
+    if (!carInfoView_)
+        return;
+    car.CarFrameNo = Text(field(kFrameTag)->text());
+    car.CarEngineNo = Text(field(kEngineTag)->text());
+}
+
+void JTCarAreaForm::observeKeyboard(const std::shared_ptr<void>& owner, const std::shared_ptr<View>& view)
+{
+    liftedView_ = view;
+    auto& center = NotificationCenter::defaultCenter();
+    center.removeObserver(owner.get());
+    center.addObserver(owner, Keyboard::kWillShowNotification, nullptr,
+        [this](const Notification& notification) { keyboardWillShow(animationDuration(notification)); });
+    center.addObserver(owner, Keyboard::kWillHideNotification, nullptr,
+        [this](const Notification& notification) { keyboardWillHide(animationDuration(notification)); });
+}
+
+void JTCarAreaForm::stopObservingKeyboard(const void* owner)
+{
+    NotificationCenter::defaultCenter().removeObserver(owner);
+}
+
+// The view goes up once: moving between the two number fields posts another
+// will-show while the keyboard stays.
+void JTCarAreaForm::keyboardWillShow(double duration)
+{
+    auto view = liftedView_.lock();
+    if (!view || keyboardShow_)
+        return;
+    keyboardShow_ = true;
+    liftedTop_ = view->y();
+    View::animate(duration, [view, top = liftedTop_] { view->setY(top - kKeyboardLift); });
+}
+
+void JTCarAreaForm::keyboardWillHide(double duration)
+{
+    auto view = liftedView_.lock();
+    if (!view || !keyboardShow_)
+        return;
+    keyboardShow_ = false;
+    View::animate(duration, [view, top = liftedTop_] { view->setY(top); });
+}

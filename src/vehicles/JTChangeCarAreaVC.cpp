@@ -1,0 +1,170 @@
+#include "vehicles/JTChangeCarAreaVC.h"
+
+#include "services/JTEndorsementsVC.h"
+#include "app/FHMessageTool.h"
+#include "app/PKBackItem.h"
+#include "platform/foundation/Text.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+
+using namespace platform;
+
+std::shared_ptr<JTChangeCarAreaVC> JTChangeCarAreaVC::self()
+{
+    return std::static_pointer_cast<JTChangeCarAreaVC>(shared_from_this());
+}
+
+void JTChangeCarAreaVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("车辆信息");
+    view()->setBackgroundColor(Color { 0.96, 0.96, 0.96, 1 });
+
+    std::weak_ptr<JTChangeCarAreaVC> weak = self();
+    form_.build(
+        view(), weak,
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->carCategory();
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->clickedBtn(screen->form_.dealBtn());
+        });
+    if (model_)
+        form_.showCar(*model_);
+    loadAreas();
+}
+
+// The screen's own copy of the areas: the cache when it holds any, else the
+// server's list, which then fills the cache too. Nothing waits for it; the
+// chooser fetches its own list.
+void JTChangeCarAreaVC::loadAreas()
+{
+    auto cached = FHMessageTool::allData();
+    if (!cached.empty()) {
+        dataSource_ = std::move(cached);
+        return;
+    }
+    auto screen = self();
+    FHMessageTool::requestAreas(
+        [screen](const RecordList<JTCarHouseModel>& areas, int code) {
+            if (code == 1)
+                screen->dataSource_ = areas;
+            else
+                HUD::showError(kAreasFailedText);
+        },
+        [](const HttpError&) { HUD::showError(kAreasFailedText); });
+}
+
+void JTChangeCarAreaVC::viewWillAppear(bool animated)
+{
+    PKViewController::viewWillAppear(animated);
+    form_.observeKeyboard(shared_from_this(), view());
+}
+
+void JTChangeCarAreaVC::viewDidDisappear(bool animated)
+{
+    PKViewController::viewDidDisappear(animated);
+    form_.stopObservingKeyboard(this);
+}
+
+void JTChangeCarAreaVC::carCategory()
+{
+    auto chooser = std::make_shared<JTChooseAreaVC>(Image::named("login_09"));
+    chooser->setDelegate(self());
+    if (auto stack = navigationController())
+        stack->pushViewController(chooser, true);
+}
+
+void JTChangeCarAreaVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model)
+{
+    if (!model || !model_ || !isViewLoaded())
+        return;
+    houseModel_ = model;
+    auto areaField = form_.field(JTCarAreaForm::kAreaTag);
+    if (model->province == model_->QueryProvince) {
+        areaField->setText(model->province.str());
+        form_.showStoredNumbers(*model_);
+        return;
+    }
+    const std::string& plate = model_->CarNo.str();
+    Log::write(utf8Substring(plate, 0, 1) + "  " + utf8Substring(plate, 1, 1));
+    areaField->setText(model->province.str());
+    if (model->province == model->city) {
+        model_->carorg = model->carorg;
+        form_.applyRules(*model, *model_);
+        return;
+    }
+    lookUpAreaByPlate();
+}
+
+void JTChangeCarAreaVC::lookUpAreaByPlate()
+{
+    if (!model_ || !isViewLoaded())
+        return;
+    const std::string& plate = model_->CarNo.str();
+    const auto prefix = utf8Substring(plate, 0, 1);
+    const auto letter = utf8Substring(plate, 1, 1);
+    if (dataSource_.empty() || prefix.empty() || letter.empty())
+        return;
+    bool found = false;
+    // Every matching area applies its rules in turn: the last one decides.
+    for (const auto& area : dataSource_) {
+        if (!area || area->lsprefix != prefix || area->lsnum != letter)
+            continue;
+        found = true;
+        form_.applyRules(*area, *model_);
+        model_->carorg = area->carorg;
+    }
+    if (!found) {
+        Log::write(kNoAreaFoundText);
+        HUD::showError(kNoAreaFoundText);
+    }
+}
+
+void JTChangeCarAreaVC::areaDidClickProvince(const std::string& province, const std::string& carorg)
+{
+    houseModel_ = nullptr;
+    if (isViewLoaded())
+        form_.field(JTCarAreaForm::kAreaTag)->setText(province);
+    QueryProvince_ = province;
+    if (model_)
+        model_->carorg = carorg;
+}
+
+void JTChangeCarAreaVC::clickedBtn(const std::shared_ptr<Button>& sender)
+{
+    if (!sender || sender != form_.dealBtn() || !model_)
+        return;
+    if (auto refusal = form_.queryRefusal()) {
+        HUD::showError(*refusal);
+        return;
+    }
+    form_.writeNumbers(*model_);
+    if (houseModel_)
+        model_->QueryProvince = houseModel_->province;
+    // The located province, once chosen here, is the query area whatever
+    // list area came after it.
+    if (!QueryProvince_.empty())
+        model_->QueryProvince = QueryProvince_;
+
+    auto violations = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
+    violations->setModel(model_);
+    violations->setTitle(model_->CarNo.str());
+    backItem();
+    if (auto stack = navigationController())
+        stack->pushViewController(violations, true);
+}
+
+void JTChangeCarAreaVC::backItem()
+{
+    PKBackItem::installOn(*this);
+}
+
+bool JTChangeCarAreaVC::shouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
+}

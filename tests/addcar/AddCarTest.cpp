@@ -1,0 +1,576 @@
+// The add-and-edit car form as a user meets it: the plate's province from
+// the keypad, the query area from the chooser, the type from a sheet, the
+// checks before saving, the area rules after a keypad choice, the add and
+// update requests and what each reply leaves on screen.
+
+#include "support/app/AppTester.h"
+
+#include "vehicles/CarIDVC.h"
+#include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTChooseAreaVC.h"
+#include "app/FHMessageTool.h"
+#include "app/KLAccountTool.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+std::shared_ptr<JTCarHouseModel> area(const std::string& id, const std::string& province, const std::string& city,
+    const std::string& prefix, const std::string& letter, const std::string& carorg, const std::string& frameno, const std::string& engineno)
+{
+    auto a = std::make_shared<JTCarHouseModel>();
+    a->id = id;
+    a->province = province;
+    a->city = city;
+    a->lsprefix = prefix;
+    a->lsnum = letter;
+    a->carorg = carorg;
+    a->frameno = frameno;
+    a->engineno = engineno;
+    return a;
+}
+
+Json areaJson(const JTCarHouseModel& a)
+{
+    return { { "id", a.id.str() }, { "province", a.province.str() }, { "city", a.city.str() }, { "lsprefix", a.lsprefix.str() },
+        { "lsnum", a.lsnum.str() }, { "carorg", a.carorg.str() }, { "frameno", a.frameno.str() }, { "engineno", a.engineno.str() } };
+}
+
+// The cache lists the highest id first: 上海 (province level, whole
+// numbers), then 苏E of 江苏 (the last six of the frame number, no engine
+// number), then 江苏 itself (province level).
+RecordList<JTCarHouseModel> areas()
+{
+    return {
+        area("3", "上海", "上海", "沪", "A", "shanghai", "100", "100"),
+        area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0"),
+        area("1", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"),
+    };
+}
+
+std::string fieldText(const JTAddCarVC& form, JTAddCarVC::FieldTag tag) { return form.field(tag)->text(); }
+std::string placeholder(const JTAddCarVC& form, JTAddCarVC::FieldTag tag) { return form.field(tag)->placeholder(); }
+
+// The car information as the edit's opener: it stays below the form and
+// hears of the updated record.
+class CarOwner : public PKViewController, public JTAddCarVCDelegate {
+public:
+    void backMyCarListModel(const std::shared_ptr<JTMyCarListModel>& car) override
+    {
+        received.push_back(car);
+        carNoWhenTold = car->CarNo.str();
+    }
+    std::string typeName() const override { return "CarOwner"; }
+
+    std::vector<std::shared_ptr<JTMyCarListModel>> received;
+    std::string carNoWhenTold;
+};
+
+class AddCarForm : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
+        server.reply("AddCar.ashx", Reply::envelope(1, "添加成功"));
+        server.reply("UpdateCar.ashx", Reply::envelope(1, "修改成功"));
+    }
+
+    // As my cars opens it: back image, title, mode, pushed over an opener.
+    std::shared_ptr<JTAddCarVC> openAdd(const char* mode = "1", bool fillCache = true)
+    {
+        if (fillCache)
+            FHMessageTool::addData(areas());
+        auto form = std::make_shared<JTAddCarVC>(Image::named("login_09"));
+        form->setTitle("添加车辆");
+        form->setAddOrUpdateOrQuery(mode);
+        navigation_ = show(std::make_shared<PKViewController>());
+        navigation_->pushViewController(form, true);
+        settle();
+        return form;
+    }
+
+    // As the car information opens the edit.
+    std::shared_ptr<JTAddCarVC> openEdit()
+    {
+        FHMessageTool::addData(areas());
+        car_ = recordFromJson<JTMyCarListModel>(Json { { "CarID", "101" }, { "CarNo", "苏E6B789" }, { "CarEngineNo", "A8B3C1D2" },
+            { "CarFrameNo", "LSVAB2BF5EN123456" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } });
+        owner_ = std::make_shared<CarOwner>();
+        navigation_ = show(owner_);
+        auto form = std::make_shared<JTAddCarVC>(Image::named("login_09"));
+        form->setTitle("修改车辆");
+        form->setAddOrUpdateOrQuery("2");
+        form->setModel(car_);
+        form->setBackVC(owner_);
+        form->setDelegate(owner_);
+        navigation_->pushViewController(form, true);
+        settle();
+        return form;
+    }
+
+    void fillNumbers(const std::string& plate = "E6B789", const std::string& engine = "A8B3C1", const std::string& frame = "LSVAB2BF5E")
+    {
+        type("请输入车牌号", plate);
+        type("请输入完整的发动机号", engine);
+        type("请输入完整的车架号", frame);
+        endEditing();
+    }
+
+    void chooseProvince(const std::string& key)
+    {
+        tap(provinceTitle());
+        ASSERT_TRUE(topScreenIs<CarIDVC>());
+        tap(key);
+        settle();
+    }
+
+    std::string provinceTitle() const
+    {
+        auto form = std::dynamic_pointer_cast<JTAddCarVC>(navigation_->viewControllers().back());
+        return form ? form->carIDBtn()->titleForState(ControlState::Normal) : std::string();
+    }
+
+    std::shared_ptr<NavigationController> navigation_;
+    std::shared_ptr<JTMyCarListModel> car_;
+    std::shared_ptr<CarOwner> owner_;
+};
+
+TEST_F(AddCarForm, BuildsTheEmptyFormForAdding)
+{
+    auto form = openAdd();
+    EXPECT_EQ(title(), "添加车辆");
+    for (auto text : { "请认真填写以下信息", "查询地区", "车辆类型", "车牌号码", "发动机号", "车架号", "上海", "小型车", "沪 >", "添加车辆" })
+        EXPECT_TRUE(isShown(text)) << text;
+    EXPECT_FALSE(form->field(JTAddCarVC::kAreaField)->isEnabled());
+    EXPECT_FALSE(form->field(JTAddCarVC::kTypeField)->isEnabled());
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kPlateField), "请输入车牌号");
+    EXPECT_EQ(form->strProvince(), "上海");
+    EXPECT_EQ(form->strCarorg(), "shanghai");
+    EXPECT_EQ(form->dataSource().size(), 3u);
+    EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), 0u);
+}
+
+TEST_F(AddCarForm, AddsACarWithTheChosenProvinceAreaAndType)
+{
+    openAdd();
+    chooseProvince("苏");
+    EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+    EXPECT_TRUE(isShown("苏 >"));
+
+    tap("查询地区");
+    ASSERT_TRUE(topScreenIs<JTChooseAreaVC>());
+    tap("江苏");
+    settle();
+    ASSERT_TRUE(topScreenIs<JTAddCarVC>());
+    EXPECT_TRUE(isShown("江苏"));
+
+    tap("车辆类型");
+    EXPECT_EQ(sheet().title, "车辆类型");
+    EXPECT_EQ(sheet().buttons, (std::vector<std::string> { "小型车", "大型车", "取消" }));
+    answerSheet("大型车");
+
+    fillNumbers("e6b789", "A8B3C1", "LSVAB2BF5E");
+    tap("添加车辆");
+    settle();
+
+    ASSERT_EQ(server.count("AddCar.ashx"), 1u);
+    EXPECT_EQ(server.last("AddCar.ashx")->form, (std::map<std::string, std::string> {
+        { "UserID", "42" }, { "CarProvince", "苏" }, { "CarNo", "e6b789" }, { "CarEngineNo", "A8B3C1" },
+        { "CarFrameNo", "LSVAB2BF5E" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } }));
+    EXPECT_EQ(hud().kind, HUDKind::Success);
+    EXPECT_EQ(hud().text, "添加成功");
+    EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
+}
+
+TEST_F(AddCarForm, CancellingTheTypeSheetKeepsTheType)
+{
+    auto form = openAdd();
+    tap("车辆类型");
+    answerSheet("取消");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kTypeField), "小型车");
+}
+
+TEST_F(AddCarForm, SaveChecksStopBeforeAnyRequest)
+{
+    struct Case {
+        const char* plate;
+        const char* engine;
+        const char* frame;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "", "A8B3C1", "LSVAB2BF5E", "请输入车牌号码" },
+        { "A12345", "A8B3C", "LSVAB2BF5E", "请输入完整的发动机号" },
+        { "A12345", "", "LSVAB2BF5E", "请输入完整的发动机号" },
+        { "A12345", "A8B3C1", "LSVAB2BF5", "请输入完整的车架号" },
+        // Counted in characters, not bytes.
+        { "A12345", "发动机号码", "LSVAB2BF5E", "请输入完整的发动机号" },
+    };
+    auto form = openAdd();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        form->field(JTAddCarVC::kPlateField)->setText(c.plate);
+        form->field(JTAddCarVC::kEngineField)->setText(c.engine);
+        form->field(JTAddCarVC::kFrameField)->setText(c.frame);
+        tap("添加车辆");
+        settle();
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, c.message);
+        advance(2);
+    }
+    EXPECT_EQ(server.count("AddCar.ashx"), 0u);
+    EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+}
+
+TEST_F(AddCarForm, ShortestNumbersThatPass)
+{
+    openAdd();
+    fillNumbers("A12345", "A8B3C1", "LSVAB2BF5E");
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(server.count("AddCar.ashx"), 1u);
+}
+
+TEST_F(AddCarForm, PlateIsCheckedWhenItsFieldEndsEditing)
+{
+    struct Case {
+        const char* plate;
+        bool passes;
+    };
+    const Case cases[] = {
+        { "A12345", true },
+        { "e6b789", true },
+        { "A_1B2C", true },
+        { "A1234", false },
+        { "A123456", false },
+        { "112345", false },
+        { "A1234-", false },
+        { "Ａ12345", false },
+    };
+    auto form = openAdd();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.plate);
+        HUD::dismiss();
+        type(form->field(JTAddCarVC::kPlateField)->text().empty() ? "请输入车牌号" : form->field(JTAddCarVC::kPlateField)->text(), c.plate);
+        endEditing();
+        if (c.passes) {
+            EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), c.plate);
+            EXPECT_NE(hud().text, "输入而车牌号不合法");
+        } else {
+            EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), "");
+            EXPECT_EQ(hud().text, "输入而车牌号不合法");
+        }
+    }
+}
+
+// The plate may still be in editing when the save button is tapped: the
+// save checks it itself instead of sending a plate the field would reject.
+TEST_F(AddCarForm, SaveRejectsAPlateStillInEditing)
+{
+    auto form = openAdd();
+    fillNumbers();
+    type("E6B789", "E6B");
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(server.count("AddCar.ashx"), 0u);
+    EXPECT_EQ(hud().text, "输入而车牌号不合法");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), "");
+}
+
+TEST_F(AddCarForm, FailedAddShowsWhyAndKeepsTheForm)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "refused", Reply::envelope(0, "车辆已存在"), "车辆已存在" },
+        { "refused without a text", Reply::envelope(0, ""), "添加车辆失败！" },
+        { "transport", Reply::withStatus(500), "添加车辆失败！" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply("AddCar.ashx", c.reply);
+        auto form = openAdd();
+        fillNumbers();
+        tap("添加车辆");
+        settle();
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, c.message);
+        EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+        EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), "E6B789");
+        EXPECT_FALSE(form->isSaving());
+        advance(2);
+    }
+}
+
+// A second tap while the first save travels would add the car twice.
+TEST_F(AddCarForm, ASecondTapWhileSavingSendsNothing)
+{
+    server.reply("AddCar.ashx", Reply::envelope(1, "添加成功").delayed(0.2));
+    auto form = openAdd("3");
+    fillNumbers();
+    tap("添加车辆");
+    EXPECT_TRUE(form->isSaving());
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(server.count("AddCar.ashx"), 1u);
+    EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
+}
+
+TEST_F(AddCarForm, AnUnknownModeSendsNothing)
+{
+    openAdd("4");
+    fillNumbers();
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(server.count("AddCar.ashx") + server.count("UpdateCar.ashx"), 0u);
+    EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+}
+
+// Keypad choices and the rules of the areas: the last applying row of the
+// list decides the placeholders.
+TEST_F(AddCarForm, AKeypadChoiceAppliesTheAreaRules)
+{
+    struct Case {
+        const char* key;
+        const char* plate;
+        const char* framePlaceholder;
+        const char* enginePlaceholder;
+        bool engineEnabled;
+    };
+    const Case cases[] = {
+        // 苏E matches the city row, but 江苏's province row comes later.
+        { "苏", "E6B789", "请输入完整的车架号", "请输入完整的发动机号", true },
+        { "沪", "A12345", "请输入完整的车架号", "请输入完整的发动机号", true },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto form = openAdd();
+        type("请输入车牌号", c.plate);
+        endEditing();
+        chooseProvince(c.key);
+        EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), c.framePlaceholder);
+        EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), c.enginePlaceholder);
+        EXPECT_EQ(form->field(JTAddCarVC::kEngineField)->isEnabled(), c.engineEnabled);
+    }
+}
+
+TEST_F(AddCarForm, ACityRowLastInTheListDecides)
+{
+    // The cache lists the highest id first: the province row, then the city.
+    FHMessageTool::addData({ area("2", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"), area("1", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
+    auto form = openAdd("1", false);
+    type("请输入车牌号", "E6B789");
+    endEditing();
+    chooseProvince("苏");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
+    EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
+    EXPECT_TRUE(log->contains("6  0"));
+
+    // A later choice whose area needs the whole numbers turns the field on.
+    type("E6B789", "A12345");
+    endEditing();
+    chooseProvince("沪");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
+    EXPECT_TRUE(form->field(JTAddCarVC::kEngineField)->isEnabled());
+}
+
+// The area asks for no engine number and the last six of the frame number:
+// the save follows that, where the whole-number checks would leave the user
+// no way to save.
+TEST_F(AddCarForm, SaveFollowsTheRulesOfTheChosenArea)
+{
+    FHMessageTool::addData({ area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
+    auto form = openAdd("1", false);
+    type("请输入车牌号", "E6B789");
+    endEditing();
+    chooseProvince("苏");
+    EXPECT_EQ(form->field(JTAddCarVC::kEngineField)->isEnabled(), false);
+
+    type("请输入车架号的后6位", "12345");
+    endEditing();
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(hud().text, "请输入完整的车架号");
+    EXPECT_EQ(server.count("AddCar.ashx"), 0u);
+    advance(2);
+
+    type("12345", "123456");
+    endEditing();
+    tap("添加车辆");
+    settle();
+    ASSERT_EQ(server.count("AddCar.ashx"), 1u);
+    EXPECT_EQ(server.last("AddCar.ashx")->field("CarEngineNo"), "");
+    EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), "123456");
+    EXPECT_EQ(server.last("AddCar.ashx")->field("CarProvince"), "苏");
+}
+
+TEST_F(AddCarForm, RulesNeedAPlateAndAreas)
+{
+    auto form = openAdd();
+    chooseProvince("苏");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
+    EXPECT_FALSE(log->contains("没找到"));
+}
+
+TEST_F(AddCarForm, GoingBackFromTheKeypadKeepsTheCharacter)
+{
+    openAdd();
+    tap("沪 >");
+    ASSERT_TRUE(topScreenIs<CarIDVC>());
+    back();
+    settle();
+    EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+    EXPECT_TRUE(isShown("沪 >"));
+}
+
+TEST_F(AddCarForm, ChoosingAnAreaLeavesThePlaceholdersAlone)
+{
+    FHMessageTool::addData({ area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
+    auto form = openAdd("1", false);
+    tap("查询地区");
+    ASSERT_TRUE(topScreenIs<JTChooseAreaVC>());
+    topScreenAs<JTChooseAreaVC>()->onGetReverseGeoCodeResult(0, "浙江省");
+    tap("浙江");
+    settle();
+    EXPECT_EQ(form->strProvince(), "浙江");
+    EXPECT_EQ(form->strCarorg(), "zhejiang");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kAreaField), "浙江");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
+    EXPECT_TRUE(form->field(JTAddCarVC::kEngineField)->isEnabled());
+}
+
+TEST_F(AddCarForm, AnEmptyCacheIsFilledFromTheServer)
+{
+    Json list = Json::array();
+    for (auto& a : areas())
+        list.push_back(areaJson(*a));
+    server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, list));
+    auto form = openAdd("1", false);
+    EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), 1u);
+    EXPECT_EQ(form->dataSource().size(), 3u);
+    EXPECT_EQ(FHMessageTool::allData().size(), 3u);
+}
+
+TEST_F(AddCarForm, AnUnavailableAreaListIsReportedAndTheFormStillSaves)
+{
+    for (auto reply : { Reply::envelope(0, "busy"), Reply::withStatus(500) }) {
+        server.reply("GetTrafficAdminList.ashx", reply);
+        auto form = openAdd("1", false);
+        EXPECT_EQ(hud().text, "获取交管局列表失败");
+        EXPECT_TRUE(form->dataSource().empty());
+        advance(2);
+        fillNumbers();
+        chooseProvince("苏");
+        tap("添加车辆");
+        settle();
+        EXPECT_EQ(server.count("AddCar.ashx"), 1u);
+        server.clear();
+        advance(2);
+    }
+}
+
+TEST_F(AddCarForm, EngineHelpOpensAndCloses)
+{
+    auto form = openAdd();
+    auto before = form->view()->subviews().size();
+    form->engineBtn()->simulateTap();
+    EXPECT_TRUE(isShown("取消"));
+    tap("取消");
+    EXPECT_FALSE(isShown("取消"));
+    EXPECT_EQ(form->view()->subviews().size(), before);
+}
+
+TEST_F(AddCarForm, TheViewMakesRoomForTheKeyboard)
+{
+    auto form = openAdd();
+    double resting = form->view()->y();
+    type("请输入车牌号", "A12345");
+    EXPECT_TRUE(form->keyboardShow());
+    EXPECT_EQ(form->view()->y(), resting - JTAddCarVC::kKeyboardShift);
+    // Moving to the next field keeps the view where it is.
+    type("请输入完整的发动机号", "A8B3C1");
+    EXPECT_EQ(form->view()->y(), resting - JTAddCarVC::kKeyboardShift);
+    endEditing();
+    EXPECT_FALSE(form->keyboardShow());
+    EXPECT_EQ(form->view()->y(), resting);
+}
+
+// Editing.
+
+TEST_F(AddCarForm, EditingStartsFromTheCar)
+{
+    auto form = openEdit();
+    EXPECT_EQ(title(), "修改车辆");
+    EXPECT_TRUE(isShown("苏 >"));
+    EXPECT_TRUE(isShown("添加车辆"));
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), "E6B789");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kEngineField), "A8B3C1D2");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kFrameField), "LSVAB2BF5EN123456");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kTypeField), "大型车");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kAreaField), "江苏");
+    EXPECT_EQ(form->strCarorg(), "jiangsu");
+}
+
+TEST_F(AddCarForm, ASavedEditReturnsAndUpdatesTheRecordItself)
+{
+    openEdit();
+    chooseProvince("浙");
+    type("E6B789", "B12345");
+    endEditing();
+    tap("添加车辆");
+    settle();
+
+    ASSERT_EQ(server.count("UpdateCar.ashx"), 1u);
+    EXPECT_EQ(server.last("UpdateCar.ashx")->form, (std::map<std::string, std::string> {
+        { "UserID", "42" }, { "CarProvince", "浙" }, { "CarNo", "B12345" }, { "CarEngineNo", "A8B3C1D2" },
+        { "CarFrameNo", "LSVAB2BF5EN123456" }, { "CarID", "101" }, { "CarType", "大型车" }, { "carorg", "jiangsu" },
+        { "QueryProvince", "江苏" } }));
+    EXPECT_EQ(hud().text, "修改成功");
+    EXPECT_EQ(stack(), (std::vector<std::string> { "CarOwner" }));
+    ASSERT_EQ(owner_->received.size(), 1u);
+    EXPECT_EQ(owner_->received[0], car_);
+    EXPECT_EQ(owner_->carNoWhenTold, "浙B12345");
+    EXPECT_EQ(car_->CarNo, "浙B12345");
+    EXPECT_EQ(car_->QueryProvince, "江苏");
+    EXPECT_EQ(car_->CarID, "101");
+}
+
+TEST_F(AddCarForm, AFailedEditLeavesTheRecordAlone)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "refused", Reply::envelope(0, "车辆不存在"), "车辆不存在" },
+        { "transport", Reply::withStatus(500), "修改车辆信息失败！" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply("UpdateCar.ashx", c.reply);
+        openEdit();
+        type("E6B789", "B12345");
+        endEditing();
+        tap("添加车辆");
+        settle();
+        EXPECT_EQ(hud().text, c.message);
+        EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+        EXPECT_EQ(car_->CarNo, "苏E6B789");
+        EXPECT_TRUE(owner_->received.empty());
+        advance(2);
+    }
+}
+
+}

@@ -1,0 +1,135 @@
+// Adding and changing a car against the local operator server: the form's
+// requests land in the scenario's cars, as the car list then shows them.
+
+#include "support/app/AppTester.h"
+
+#include "sandbox/AddCarHandlers.h"
+#include "sandbox/OperatorServer.h"
+#include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTMyCarVC.h"
+#include "app/KLAccountTool.h"
+#include "app/PKConfig.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+sandbox::HandlerRequest request(std::map<std::string, std::string> form)
+{
+    sandbox::HandlerRequest r;
+    r.form = std::move(form);
+    return r;
+}
+
+std::map<std::string, std::string> carFields(std::string userID, std::string plate)
+{
+    return { { "UserID", std::move(userID) }, { "CarProvince", "浙" }, { "CarNo", std::move(plate) }, { "CarEngineNo", "A8B3C1" },
+        { "CarFrameNo", "LSVAB2BF5E" }, { "CarType", "小型车" }, { "QueryProvince", "浙江" }, { "carorg", "zhejiang" } };
+}
+
+sandbox::ScenarioState twoUsers()
+{
+    sandbox::ScenarioState state;
+    state.users = Json::array({ Json { { "UserID", "1" } }, Json { { "UserID", "2" } } });
+    state.cars = Json::array({ Json { { "CarID", "101" }, { "CarUserID", "1" }, { "CarNo", "沪A12345" } },
+        Json { { "CarID", "205" }, { "CarUserID", "2" }, { "CarNo", "浙B12345" } } });
+    return state;
+}
+
+TEST(AddCarHandlers, AddsWithTheNextIdAndTheWholePlate)
+{
+    auto state = twoUsers();
+    auto reply = sandbox::AddCarHandlers::addCar(state, request(carFields("1", "B12345")));
+    EXPECT_EQ(reply.code, 1);
+    ASSERT_EQ(state.cars.size(), 3u);
+    EXPECT_EQ(state.cars[2]["CarID"], "206");
+    EXPECT_EQ(state.cars[2]["CarUserID"], "1");
+    EXPECT_EQ(state.cars[2]["CarNo"], "浙B12345");
+    EXPECT_EQ(state.cars[2]["carorg"], "zhejiang");
+}
+
+TEST(AddCarHandlers, Refusals)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> form;
+        const char* message;
+    };
+    auto noPlate = carFields("1", "");
+    auto noArea = carFields("1", "C12345");
+    noArea["QueryProvince"] = "";
+    const Case cases[] = {
+        { "unknown user", carFields("9", "C12345"), "用户不存在" },
+        { "no plate", noPlate, "请输入车牌号码" },
+        { "no area", noArea, "请选择查询地区" },
+        { "own plate again", carFields("2", "B12345"), "车辆已存在" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = twoUsers();
+        auto reply = sandbox::AddCarHandlers::addCar(state, request(c.form));
+        EXPECT_EQ(reply.code, 0);
+        EXPECT_EQ(reply.result, c.message);
+        EXPECT_EQ(state.cars.size(), 2u);
+    }
+}
+
+TEST(AddCarHandlers, UpdatesOnlyTheOwnersCar)
+{
+    auto state = twoUsers();
+    auto fields = carFields("1", "C12345");
+    fields["CarID"] = "205";
+    EXPECT_EQ(sandbox::AddCarHandlers::updateCar(state, request(fields)).result, "车辆不存在");
+    EXPECT_EQ(state.cars[1]["CarNo"], "浙B12345");
+
+    fields["CarID"] = "101";
+    auto reply = sandbox::AddCarHandlers::updateCar(state, request(fields));
+    EXPECT_EQ(reply.code, 1);
+    EXPECT_EQ(state.cars[0]["CarNo"], "浙C12345");
+    EXPECT_EQ(state.cars[0]["QueryProvince"], "浙江");
+}
+
+class SandboxCars : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        sandbox_.start();
+        setServerBaseURL(sandbox_.baseURL());
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "1" }, { "UserName", "13800000000" } }));
+    }
+    void TearDown() override
+    {
+        AppTester::TearDown();
+        sandbox_.stop();
+    }
+
+    sandbox::OperatorServer sandbox_;
+};
+
+TEST_F(SandboxCars, ACarAddedOnTheFormIsListed)
+{
+    auto cars = std::make_shared<JTMyCarVC>(Image::named("login_09"));
+    cars->setTitle("我的车辆");
+    show(cars);
+    settle();
+    cars->addCar();
+    settle();
+    ASSERT_TRUE(topScreenIs<JTAddCarVC>());
+    type("请输入车牌号", "D54321");
+    type("请输入完整的发动机号", "E1234567");
+    type("请输入完整的车架号", "LSVAB2BF5EN654321");
+    endEditing();
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(hud().text, "添加成功");
+    ASSERT_TRUE(topScreenIs<JTMyCarVC>());
+    EXPECT_TRUE(isShown("沪D54321"));
+    EXPECT_TRUE(isShown("发动机号 E1234567"));
+}
+
+}

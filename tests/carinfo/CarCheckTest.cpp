@@ -1,0 +1,323 @@
+// The car check before a violation query: the tapped car's rows, the areas
+// taken from the local cache or fetched into it, its own variant of the
+// number rules, where the query area and its code are written, and the
+// lookup by plate for an area below province level.
+
+#include "support/app/AppTester.h"
+
+#include "CarFormSupport.h"
+#include "vehicles/JTChangeCarAreaVC.h"
+#include "vehicles/JTChooseAreaVC.h"
+#include "services/JTEndorsementsVC.h"
+#include "app/FHMessageTool.h"
+#include "app/KLAccountTool.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace platform;
+using namespace carinfo;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+constexpr int kArea = JTCarAreaForm::kAreaTag;
+constexpr int kEngine = JTCarAreaForm::kEngineTag;
+constexpr int kFrame = JTCarAreaForm::kFrameTag;
+
+Json areaJson(const std::string& id, const std::string& province, const std::string& city, const std::string& prefix,
+    const std::string& letter, const std::string& carorg, const std::string& frameno, const std::string& engineno)
+{
+    return { { "id", id }, { "province", province }, { "city", city }, { "lsprefix", prefix }, { "lsnum", letter },
+        { "carorg", carorg }, { "frameno", frameno }, { "engineno", engineno } };
+}
+
+class CarCheck : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" } }));
+    }
+
+    void fillCache(const Json& areas) { FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(areas)); }
+
+    // As the violation query's car list opens it.
+    std::shared_ptr<JTChangeCarAreaVC> open(std::shared_ptr<JTMyCarListModel> car)
+    {
+        auto check = std::make_shared<JTChangeCarAreaVC>(Image::named("login_09"));
+        check->setModel(std::move(car));
+        navigation = show(std::make_shared<PKViewController>());
+        navigation->pushViewController(check, true);
+        settle();
+        return check;
+    }
+
+    std::shared_ptr<NavigationController> navigation;
+};
+
+TEST_F(CarCheck, ShowsTheCarWithTheAreasFromTheCacheAndNoEditOrDelete)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto car = makeCar();
+    auto check = open(car);
+    EXPECT_EQ(title(), "车辆信息");
+    EXPECT_EQ(stateOf(check->form(), kArea), (FieldState { "上海", "请选择查询地区", false }));
+    EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { kEngine6, "", false }));
+    EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { kFrame17, "", false }));
+    EXPECT_TRUE(isShown("违章查询"));
+    EXPECT_FALSE(isShown("删  除"));
+    EXPECT_FALSE(check->navigationItem().rightBarButtonItem());
+    ASSERT_EQ(check->dataSource().size(), 1u);
+    EXPECT_EQ(check->dataSource()[0]->carorg.str(), "jiangsu");
+    EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), 0u);
+    EXPECT_EQ(check->model(), car);
+}
+
+TEST_F(CarCheck, TheAreaRowOpensTheChooserWhoseListChoiceComesBack)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "0", "100") }));
+    auto car = makeCar();
+    auto check = open(car);
+    ASSERT_TRUE(tap("查询地区"));
+    auto chooser = topScreenAs<JTChooseAreaVC>();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->delegate().get(), static_cast<JTChooseAreaVCDelegate*>(check.get()));
+    settle();
+    ASSERT_TRUE(tap("江苏"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTChangeCarAreaVC>());
+    EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "", "无需车架号", false }));
+    EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { kEngine6, "请输入完整的发动机号", true }));
+    EXPECT_EQ(car->carorg.str(), "jiangsu");
+}
+
+TEST_F(CarCheck, AnEmptyCacheIsFilledFromTheServer)
+{
+    server.reply("GetTrafficAdminList.ashx",
+        Reply::envelope(1, Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6"),
+                               areaJson("2", "浙江", "浙江", "浙", "A", "zhejiang", "0", "0") })));
+    auto check = open(makeCar());
+    ASSERT_EQ(server.count("GetTrafficAdminList.ashx"), 1u);
+    EXPECT_TRUE(server.last("GetTrafficAdminList.ashx")->form.empty());
+    EXPECT_EQ(check->dataSource().size(), 2u);
+    EXPECT_EQ(FHMessageTool::allData().size(), 2u);
+    EXPECT_FALSE(hud().visible);
+}
+
+TEST_F(CarCheck, AFailedFetchOfTheAreasSaysSoOnceAndTheScreenStaysUsable)
+{
+    const std::pair<const char*, Reply> failures[] = {
+        { "refused", Reply::envelope(0, "error") },
+        { "transport", Reply::withStatus(500) },
+    };
+    for (const auto& [name, reply] : failures) {
+        SCOPED_TRACE(name);
+        server.reply("GetTrafficAdminList.ashx", reply);
+        HUD::reset();
+        auto check = open(makeCar());
+        const auto& shown = HUD::history();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), HUDMessage { HUDKind::Error, "获取交管局列表失败" }), 1);
+        EXPECT_TRUE(check->dataSource().empty());
+        EXPECT_TRUE(FHMessageTool::allData().empty());
+        ASSERT_TRUE(tap("违章查询"));
+        EXPECT_TRUE(topScreenIs<JTEndorsementsVC>());
+    }
+}
+
+struct RuleCase {
+    const char* name;
+    const char* frameno;
+    const char* engineno;
+    std::string storedFrame;
+    std::string storedEngine;
+    FieldState frame;
+    FieldState engine;
+};
+
+TEST_F(CarCheck, AnotherAreasRulesInThisScreensOwnVariant)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    const RuleCase cases[] = {
+        { "whole engine number kept and opened", "100", "100", kFrame17, kEngine6,
+            { kFrame17, "", false }, { kEngine6, "请输入完整的发动机号", true } },
+        { "whole frame of 9 characters asked again", "100", "100", "LSVAB2BF5", "",
+            { "", "请输入完整的车架号", true }, { "", "请输入完整的发动机号", true } },
+        { "empty rules: a short frame is shown and asked for whole", "", "", "LSVAB2BF", kEngine6,
+            { "LSVAB2BF", "请输入完整的车架号", true }, { kEngine6, "请输入完整的发动机号", true } },
+        { "absent rules: a long frame stays as it is", nullptr, nullptr, kFrame17, "",
+            { kFrame17, "", false }, { "", "请输入完整的发动机号", true } },
+        { "last 6 characters, read-only", "6", "4", kFrame17, kEngine6,
+            { "123456", "", false }, { "B3C1", "", false } },
+        { "fewer characters than asked", "6", "6", "LSVA", "ENGI",
+            { "", "请输入车架号后6位", true }, { "", "请输入发动机号后6位", true } },
+        { "exactly as many: unchanged", "17", "6", kFrame17, kEngine6,
+            { kFrame17, "", false }, { kEngine6, "", false } },
+        { "none needed", "0", "0", kFrame17, kEngine6,
+            { "", "无需车架号", false }, { "", "无需发动机号", false } },
+        { "a non-numeric rule counts as 0", "abc", "x", kFrame17, kEngine6,
+            { "", "", false }, { "", "", false } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto car = makeCar(c.storedFrame, c.storedEngine);
+        auto check = open(car);
+        check->areaDidClickModel(makeArea("江苏", c.frameno, c.engineno, "jiangsu"));
+        EXPECT_EQ(stateOf(check->form(), kArea).text, "江苏");
+        EXPECT_EQ(stateOf(check->form(), kFrame), c.frame);
+        EXPECT_EQ(stateOf(check->form(), kEngine), c.engine);
+        // The code is written at once, the area's name only at the query.
+        EXPECT_EQ(car->carorg.str(), "jiangsu");
+        EXPECT_EQ(car->QueryProvince.str(), "上海");
+    }
+}
+
+TEST_F(CarCheck, ARuleThatNeedsNothingClosesAFieldAnEarlierAreaOpened)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto check = open(makeCar("LSVA", "ENGI"));
+    check->areaDidClickModel(makeArea("江苏", "6", "6"));
+    ASSERT_TRUE(stateOf(check->form(), kFrame).takesInput);
+    check->areaDidClickModel(makeArea("浙江", "0", "0"));
+    EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "", "无需车架号", false }));
+    EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "", "无需发动机号", false }));
+    EXPECT_FALSE(type("无需车架号", "X"));
+}
+
+TEST_F(CarCheck, AKeptWholeEngineNumberPassesTheQueryWithoutTyping)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto car = makeCar();
+    auto check = open(car);
+    check->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
+    ASSERT_TRUE(tap("违章查询"));
+    auto violations = topScreenAs<JTEndorsementsVC>();
+    ASSERT_TRUE(violations);
+    EXPECT_EQ(violations->model(), car);
+    EXPECT_EQ(title(), "沪A12345");
+    EXPECT_TRUE(check->navigationItem().backBarButtonItem());
+    EXPECT_EQ(car->CarEngineNo.str(), kEngine6);
+    EXPECT_EQ(car->CarFrameNo.str(), kFrame17);
+    EXPECT_EQ(car->QueryProvince.str(), "江苏");
+    EXPECT_EQ(car->carorg.str(), "jiangsu");
+}
+
+TEST_F(CarCheck, AnErasedWholeNumberStopsTheQuery)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto car = makeCar("LSVAB2BF", kEngine6);
+    auto check = open(car);
+    check->areaDidClickModel(makeArea("江苏", "", "", "jiangsu"));
+    ASSERT_TRUE(type(kEngine6, ""));
+    ASSERT_TRUE(tap("违章查询"));
+    EXPECT_EQ(hud().text, "请输入完整的发动机号");
+    ASSERT_TRUE(type("请输入完整的发动机号", "E2"));
+    ASSERT_TRUE(type("LSVAB2BF", ""));
+    ASSERT_TRUE(tap("违章查询"));
+    EXPECT_EQ(hud().text, "请输入完整的车架号");
+    EXPECT_TRUE(topScreenIs<JTChangeCarAreaVC>());
+    EXPECT_EQ(car->CarEngineNo.str(), kEngine6);
+}
+
+TEST_F(CarCheck, TheLocatedProvinceWinsTheQueryAreaWhileTheListAreaGivesTheCode)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto car = makeCar();
+    auto check = open(car);
+    check->areaDidClickProvince("浙江", "zhejiang");
+    EXPECT_EQ(stateOf(check->form(), kArea).text, "浙江");
+    EXPECT_EQ(car->carorg.str(), "zhejiang");
+    EXPECT_EQ(car->QueryProvince.str(), "上海");
+    EXPECT_EQ(check->QueryProvince().str(), "浙江");
+
+    check->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
+    ASSERT_TRUE(tap("违章查询"));
+    EXPECT_EQ(car->carorg.str(), "jiangsu");
+    EXPECT_EQ(car->QueryProvince.str(), "浙江");
+}
+
+TEST_F(CarCheck, AListAreaThenTheLocatedProvinceLeavesTheProvinceAndItsCode)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto car = makeCar();
+    auto check = open(car);
+    check->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
+    check->areaDidClickProvince("浙江", "zhejiang");
+    EXPECT_FALSE(check->houseModel());
+    ASSERT_TRUE(tap("违章查询"));
+    EXPECT_EQ(car->carorg.str(), "zhejiang");
+    EXPECT_EQ(car->QueryProvince.str(), "浙江");
+}
+
+TEST_F(CarCheck, ChoosingTheCarsOwnAreaKeepsItsCodeAndShowsTheStoredNumbers)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto car = makeCar(kFrame17, "");
+    auto check = open(car);
+    check->areaDidClickModel(makeArea("江苏", "6", "0", "jiangsu"));
+    car->carorg = "shanghai";
+    check->areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
+    EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { kFrame17, "", false }));
+    EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "", "无需发动机号", false }));
+    ASSERT_TRUE(tap("违章查询"));
+    EXPECT_EQ(car->carorg.str(), "shanghai");
+    EXPECT_EQ(car->QueryProvince.str(), "上海");
+}
+
+TEST_F(CarCheck, AnAreaBelowProvinceLevelIsLookedUpByThePlate)
+{
+    // The plate is 沪A: two areas match; the last one in the screen's list
+    // decides, after the first has applied its own rules.
+    fillCache(Json::array({ areaJson("1", "上海", "上海", "沪", "A", "shanghai-a", "0", "0"),
+        areaJson("2", "上海", "上海", "沪", "A", "shanghai-b", "6", "4"),
+        areaJson("3", "江苏", "江苏", "苏", "E", "jiangsu", "100", "100") }));
+    auto car = makeCar();
+    auto check = open(car);
+    ASSERT_EQ(check->dataSource().size(), 3u);
+    std::string last;
+    for (const auto& area : check->dataSource())
+        if (area->lsprefix == "沪")
+            last = area->carorg.str();
+    check->areaDidClickModel(makeArea("江苏", "100", "100", "suzhou", "苏州"));
+    EXPECT_EQ(stateOf(check->form(), kArea).text, "江苏");
+    EXPECT_EQ(car->carorg.str(), last);
+    if (last == "shanghai-b") {
+        EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "123456", "无需车架号", false }));
+        EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "B3C1", "无需发动机号", false }));
+    } else {
+        EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "", "无需车架号", false }));
+        EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "", "无需发动机号", false }));
+    }
+    EXPECT_TRUE(log->contains("沪  A"));
+}
+
+TEST_F(CarCheck, APlateNoAreaKnowsIsReported)
+{
+    fillCache(Json::array({ areaJson("3", "江苏", "江苏", "苏", "E", "jiangsu", "100", "100") }));
+    auto car = makeCar();
+    auto check = open(car);
+    check->areaDidClickModel(makeArea("江苏", "100", "100", "suzhou", "苏州"));
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "没有找到符合的交管局信息");
+    EXPECT_EQ(car->carorg.str(), "shanghai");
+    EXPECT_EQ(stateOf(check->form(), kFrame).text, kFrame17);
+}
+
+TEST_F(CarCheck, TheViewMovesUpOnceForTheKeyboard)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto check = open(makeCar("LSVA", "ENGI"));
+    check->areaDidClickModel(makeArea("江苏", "6", "6"));
+    const double top = check->view()->y();
+    ASSERT_TRUE(type("请输入车架号后6位", "123456"));
+    ASSERT_TRUE(type("请输入发动机号后6位", "654321"));
+    EXPECT_EQ(check->view()->y(), top - JTCarAreaForm::kKeyboardLift);
+    // A touch outside the fields ends editing, and the view comes back.
+    ASSERT_TRUE(tapBackground());
+    EXPECT_EQ(check->view()->y(), top);
+}
+
+}

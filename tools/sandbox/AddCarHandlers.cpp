@@ -1,0 +1,108 @@
+#include "sandbox/AddCarHandlers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+
+namespace sandbox::AddCarHandlers {
+
+namespace {
+
+long numericID(const Json& car)
+{
+    auto id = car.value("CarID", std::string());
+    long value = 0;
+    std::from_chars(id.data(), id.data() + id.size(), value);
+    return value;
+}
+
+std::string nextCarID(const Json& cars)
+{
+    long highest = 100;
+    for (auto& car : cars)
+        highest = std::max(highest, numericID(car));
+    return std::to_string(highest + 1);
+}
+
+// The plate as the car list shows it: province character first.
+std::string wholePlate(const HandlerRequest& request)
+{
+    return request.text("CarProvince") + request.text("CarNo");
+}
+
+std::optional<std::string> refusalForFields(const HandlerRequest& request)
+{
+    if (request.text("CarProvince").empty() || request.text("CarNo").empty())
+        return "请输入车牌号码";
+    if (request.text("QueryProvince").empty())
+        return "请选择查询地区";
+    return std::nullopt;
+}
+
+bool userHasPlate(const Json& cars, const std::string& userID, const std::string& plate, const std::string& exceptCarID)
+{
+    for (auto& car : cars) {
+        if (car.value("CarUserID", "") == userID && car.value("CarNo", "") == plate && car.value("CarID", "") != exceptCarID)
+            return true;
+    }
+    return false;
+}
+
+void writeFields(Json& car, const HandlerRequest& request)
+{
+    car["CarNo"] = wholePlate(request);
+    car["CarEngineNo"] = request.text("CarEngineNo");
+    car["CarFrameNo"] = request.text("CarFrameNo");
+    car["CarType"] = request.text("CarType");
+    car["QueryProvince"] = request.text("QueryProvince");
+    car["carorg"] = request.text("carorg");
+}
+
+}
+
+void registerHandlers(HandlerRegistry& registry)
+{
+    registry.add("AddCar.ashx", addCar);
+    registry.add("UpdateCar.ashx", updateCar);
+}
+
+Reply addCar(ScenarioState& state, const HandlerRequest& request)
+{
+    auto userID = request.text("UserID");
+    if (!state.userWithID(userID))
+        return Reply::refusal("用户不存在");
+    if (auto refusal = refusalForFields(request))
+        return Reply::refusal(*refusal);
+    if (userHasPlate(state.cars, userID, wholePlate(request), {}))
+        return Reply::refusal("车辆已存在");
+    Json car = {
+        { "CarID", nextCarID(state.cars) }, { "CarUserID", userID },
+        { "CarDLicensePicNo", "" }, { "CarDLicensePic", "" }, { "CarInsurancePicNo", "" }, { "CarInsurancePic", "" },
+    };
+    writeFields(car, request);
+    state.cars.push_back(std::move(car));
+    return Reply::success("添加成功");
+}
+
+Reply updateCar(ScenarioState& state, const HandlerRequest& request)
+{
+    auto userID = request.text("UserID");
+    auto carID = request.text("CarID");
+    if (!state.userWithID(userID))
+        return Reply::refusal("用户不存在");
+    if (auto refusal = refusalForFields(request))
+        return Reply::refusal(*refusal);
+    for (auto& car : state.cars) {
+        // Another user's car is "not there" for this user.
+        if (car.value("CarID", "") != carID || car.value("CarUserID", "") != userID)
+            continue;
+        if (userHasPlate(state.cars, userID, wholePlate(request), carID))
+            return Reply::refusal("车辆已存在");
+        writeFields(car, request);
+        return Reply::success("修改成功");
+    }
+    return Reply::refusal("车辆不存在");
+}
+
+}

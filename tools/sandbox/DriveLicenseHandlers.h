@@ -1,0 +1,17 @@
+#pragma once
+// The users' driving licences. The licences live in memory beside the
+// scenario, empty at start; an uploaded photo is served back from
+// "pictures/licence-<UserID>-<ImageCode>.jpg".
+
+#include "sandbox/HandlerRegistry.h"
+#include "sandbox/ScenarioState.h"
+
+namespace sandbox::DriveLicenseHandlers {
+
+// GetDriveLicense.ashx: UserID; a list of the user's one licence, or empty.
+// AddDriveLicense.ashx: UserID, LicenseNo, LicenseName, and ImageCode with
+// one "img" photo; a licence without a photo keeps the one it had, and a
+// first licence needs one. Marks the user as having a licence.
+void registerHandlers(HandlerRegistry& registry);
+
+}

@@ -1,0 +1,104 @@
+#include "sandbox/RegisterHandlers.h"
+
+#include "sandbox/AccountHandlers.h"
+
+#include <string>
+
+namespace sandbox::RegisterHandlers {
+
+namespace {
+
+// One more than the largest numeric UserID, so a new user never takes the
+// ID of a seeded one.
+std::string nextUserID(const ScenarioState& state)
+{
+    long largest = 0;
+    for (const auto& user : state.users) {
+        if (!user.contains("UserID") || !user["UserID"].is_string())
+            continue;
+        try {
+            largest = std::max(largest, std::stol(user["UserID"].get<std::string>()));
+        } catch (const std::exception&) {
+        }
+    }
+    return std::to_string(largest + 1);
+}
+
+Json newUser(const std::string& userID, const std::string& phone, const std::string& password)
+{
+    return {
+        { "UserID", userID },
+        { "UserName", phone },
+        { "UserPassword", password },
+        { "UserNickName", "" },
+        { "UserIcon", "" },
+        { "UserLastLoginTime", "" },
+        { "UserWalletMoney", "0.00" },
+        { "UserRegTime", "" },
+        { "HaveDriveLicense", "0" },
+        { "HaveDLicense", "0" },
+        { "HaveInsurance", "0" },
+        { "HaveIDCard", "0" },
+        { "UserLevel", "1" },
+        { "LevelInfo", Json::array({ { { "LevelID", "1" }, { "LevelName", "普通会员" }, { "LevelDescription", "" }, { "LevelDiscount", "1" } } }) },
+    };
+}
+
+}
+
+void registerHandlers(HandlerRegistry& registry)
+{
+    registry.add("GetMessageCode.ashx", getMessageCode);
+    registry.add("Register.ashx", registerUser);
+    registry.add("updatepassword.ashx", updatePassword);
+    registry.add("UpdatePassword2.ashx", updatePasswordOfUser);
+}
+
+Reply getMessageCode(ScenarioState&, const HandlerRequest& request)
+{
+    if (request.text("Mobile").empty())
+        return Reply::refusal("请输入手机号");
+    return Reply::success(kSMSCode);
+}
+
+Reply registerUser(ScenarioState& state, const HandlerRequest& request)
+{
+    auto phone = request.text("UserName");
+    auto password = request.text("Password");
+    if (phone.empty())
+        return Reply::refusal("请输入手机号");
+    if (password.empty())
+        return Reply::refusal("请输入密码");
+    if (state.userWithName(phone))
+        return Reply::refusal("该手机号已注册");
+    state.users.push_back(newUser(nextUserID(state), phone, password));
+    return Reply::success(AccountHandlers::userReply(state.users.back()));
+}
+
+Reply updatePassword(ScenarioState& state, const HandlerRequest& request)
+{
+    auto password = request.text("Password");
+    if (password.empty())
+        return Reply::refusal("请输入密码");
+    auto* user = state.userWithName(request.text("Mobile"));
+    if (!user)
+        return Reply::refusal("该手机号尚未注册");
+    (*user)["UserPassword"] = password;
+    return Reply::success("修改成功");
+}
+
+Reply updatePasswordOfUser(ScenarioState& state, const HandlerRequest& request)
+{
+    auto* user = state.userWithID(request.text("UserID"));
+    if (!user)
+        return Reply::refusal("用户不存在");
+    if ((*user)["UserPassword"].get<std::string>() != request.text("OriginalPassword"))
+        return Reply::refusal("原密码错误");
+    auto password = request.text("Password");
+    if (password.empty())
+        return Reply::refusal("请输入新密码");
+    (*user)["UserPassword"] = password;
+    return Reply::success("修改成功");
+}
+
+}
