@@ -88,7 +88,7 @@ public:
     void writeNumbers(JTMyCarListModel& car) const;
 
     // Keyboard: observed while the screen shows; the view goes up once by
-    // kKeyboardLift and back to 0 on hide.
+    // kKeyboardLift and back where it was on hide (below the bar).
     void observeKeyboard(const std::shared_ptr<void>& owner, const std::shared_ptr<platform::View>& view);
     void stopObservingKeyboard(const void* owner);
     bool keyboardShow() const { return keyboardShow_; }

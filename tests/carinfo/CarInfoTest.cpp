@@ -324,18 +324,20 @@ TEST_F(CarInfo, DeleteFailureShowsTheTransportsDescriptionAndStays)
 TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)
 {
     server.reply("DeleteCar.ashx", Reply::envelope(1, "删除成功"));
-    open(makeCar());
-    ASSERT_TRUE(tap("删  除"));
-    ASSERT_TRUE(tap("删  除"));
+    auto first = open(makeCar());
+    ASSERT_TRUE(first->cancelBtn()->simulateTap());
+    ASSERT_TRUE(first->cancelBtn()->simulateTap());
     settle();
     EXPECT_EQ(server.count("DeleteCar.ashx"), 1u);
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
 
     // An answer that comes after the user has moved on closes nothing: the
     // violation list pushed meanwhile stays on top.
-    open(makeCar());
-    ASSERT_TRUE(tap("删  除"));
-    ASSERT_TRUE(tap("违章查询"));
+    // The two taps come one after the other, with no turn of the loop
+    // between them that could let the answer in first.
+    auto info = open(makeCar());
+    ASSERT_TRUE(info->cancelBtn()->simulateTap());
+    ASSERT_TRUE(info->form().dealBtn()->simulateTap());
     settle();
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "JTCarInfoVC", "JTEndorsementsVC" }));
 
@@ -343,8 +345,8 @@ TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)
     open(makeCar());
     navigation->setViewControllers({ std::make_shared<PKViewController>(), std::make_shared<JTMyCarVC>(), topScreen() }, false);
     server.reply("GetCarList.ashx", Reply::envelope(1, Json::array()));
-    ASSERT_TRUE(tap("删  除"));
-    ASSERT_TRUE(back());
+    ASSERT_TRUE(topScreenAs<JTCarInfoVC>()->cancelBtn()->simulateTap());
+    navigation->popViewController(true);
     settle();
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "JTMyCarVC" }));
 }

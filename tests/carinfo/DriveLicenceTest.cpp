@@ -121,10 +121,10 @@ TEST_F(DriveLicence, AStoredLicenceIsShownWithItsPhotoAndSentAgainUnderANewCode)
     EXPECT_DOUBLE_EQ(footerHeight(*licence), 220);
     EXPECT_FALSE(hud().visible);
 
+    HUD::reset();
     ASSERT_TRUE(tap("保存"));
-    EXPECT_EQ(hud().kind, HUDKind::Progress);
-    EXPECT_EQ(hud().text, "保存中...");
     settle();
+    EXPECT_EQ(HUD::history(), (std::vector<HUDMessage> { { HUDKind::Progress, "保存中..." }, { HUDKind::Success, "保存成功" } }));
     ASSERT_EQ(server.count("AddDriveLicense.ashx"), 1u);
     auto sent = *server.last("AddDriveLicense.ashx");
     EXPECT_EQ(sent.field("UserID"), "42");
