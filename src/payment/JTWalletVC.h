@@ -1,14 +1,61 @@
 #pragma once
-// The wallet; its opener gives it the title "我的钱包". FIXME: empty so far; the
-// balance, records and the account refresh come with orders and payment.
+// The wallet: the stored balance with "充值" in the first row, the wallet
+// records below it page by page, "绑定银行卡" on the bar and "提现申请" at
+// the bottom. Each time it comes into view it fetches the user again, so the
+// balance is the server's once the reply is in. Its opener gives it the
+// title "我的钱包". Both requests fail silently.
 
+#include "app/JTWalletParam.h"
 #include "app/PKTableViewVC.h"
+#include "payment/JTWalletModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
+#include <memory>
 #include <string>
 
 class JTWalletVC : public PKTableViewVC {
 public:
+    static constexpr const char* kWalletListHandler = "GetWalletList.ashx";
+    static constexpr const char* kUserInfoHandler = "GetUserInfo.ashx";
+    static constexpr double kRowHeight = 70;
+
     using PKTableViewVC::PKTableViewVC;
 
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+    void BeginFresh(int flag) override;
+
+    // The paging parameters; UserID is taken from the stored account at
+    // first use.
+    JTWalletParam& param();
+    // The balance strip and the withdrawal button, made at first use.
+    std::shared_ptr<platform::Label> money();
+    std::shared_ptr<platform::Button> apply();
+
+    // Bar item "绑定银行卡", button "充值", button "提现申请".
+    void bindingBank();
+    void topUpBtnClick();
+    void goPay();
+
+    // "    余额  88元": the stored balance as received, followed by "元".
+    static std::string balanceText(const platform::Text& walletMoney);
+
+    int numberOfSections(platform::TableView&) override { return 2; }
+    int numberOfRows(platform::TableView&, int section) override;
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+
     std::string typeName() const override { return "JTWalletVC"; }
+
+private:
+    std::shared_ptr<JTWalletVC> self();
+    std::shared_ptr<platform::TableViewCell> balanceCell(platform::TableView& tableView);
+    void refreshUser();
+
+    bool paramMade_ = false;
+    JTWalletParam param_;
+    std::shared_ptr<platform::Label> money_;
+    std::shared_ptr<platform::Button> apply_;
 };

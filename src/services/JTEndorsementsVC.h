@@ -1,25 +1,127 @@
 #pragma once
-// The violation list of one car; its opener makes it grouped, gives it the
-// car with setModel and the car's plate as title. FIXME: the violation query
-// itself comes with the vehicle services.
+// The violations of one car. Its opener makes it grouped, gives it the car
+// with setModel and the plate as title. Every time it comes into view it
+// asks getTraffic.ashx afresh (its own exchange, not the request layer) and
+// lists what comes back, each row with a tick button. A row opens its
+// detail; "违章处理" hands the ticked violations to the handling order, or
+// first to the vehicle-licence photo step when the car has none on file.
+//
+// The ticks (chooseNum) are row indexes in the order the user ticked them;
+// they survive every query, and those that no longer name a row are dropped
+// when the rows are replaced.
 
+#include "services/JTEndorsementsListModel.h"
 #include "vehicles/JTMyCarListModel.h"
 #include "app/PKTableViewVC.h"
+#include "platform/foundation/Record.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>
+#include <vector>
+
+// A violation row: tick button, "违章 n", the time with a clock picture and
+// the address.
+class JTEndorsementsTableViewCell : public platform::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "endorsementsCell";
+    static constexpr int kChoiceTagBase = 1000;
+
+    explicit JTEndorsementsTableViewCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::Default,
+        std::string reuseIdentifier = kReuseIdentifier);
+
+    // A reusable row of `tableView`, made when it has none to give.
+    static std::shared_ptr<JTEndorsementsTableViewCell> cellWithTableView(platform::TableView& tableView);
+
+    const std::shared_ptr<JTEndorsementsListModel>& model() const { return model_; }
+    void setModel(std::shared_ptr<JTEndorsementsListModel> model);
+
+    // Shows the tick button ticked or not.
+    void setChosen(bool chosen);
+    bool isChosen() const;
+
+    const std::shared_ptr<platform::Button>& choice() const { return choice_; }
+    const std::shared_ptr<platform::Label>& numberLabel() const { return numberLabel_; }
+    const std::shared_ptr<platform::Label>& timeLabel() const { return timeLabel_; }
+    const std::shared_ptr<platform::Label>& addressLabel() const { return addressLabel_; }
+    std::weak_ptr<platform::TableView> tableview;
+
+    // The first 19 characters of a violation time, the whole text when shorter.
+    static std::string shortTime(const std::string& time);
+
+    std::string typeName() const override { return "JTEndorsementsTableViewCell"; }
+
+private:
+    std::shared_ptr<JTEndorsementsListModel> model_;
+    std::shared_ptr<platform::Button> choice_;
+    std::shared_ptr<platform::Label> numberLabel_;
+    std::shared_ptr<platform::Label> timeLabel_;
+    std::shared_ptr<platform::ImageView> clock_;
+    std::shared_ptr<platform::Label> addressLabel_;
+};
 
 class JTEndorsementsVC : public PKTableViewVC {
 public:
+    static constexpr double kRowHeight = 75;
+    static constexpr const char* kQueryHandler = "getTraffic.ashx";
+    static constexpr const char* kNoDataText = "没有关于违章的数据";
+    static constexpr const char* kEmptyResultLog = "获取结果为空";
+    static constexpr const char* kNothingChosenText = "没有选择违章项...";
+
     using PKTableViewVC::PKTableViewVC;
 
     // The opener's own record: changes it makes after the push are what the
-    // next query reads.
+    // next query reads. This screen never changes it.
     const std::shared_ptr<JTMyCarListModel>& model() const { return model_; }
     void setModel(std::shared_ptr<JTMyCarListModel> model) { model_ = std::move(model); }
+
+    void viewDidLoad() override;
+    // The table and the button below it follow the view's size.
+    void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void loadAgain() override;
+    // 0 queries the violations again; there is no next page.
+    void BeginFresh(int flag) override;
+
+    // The chosen rows, in the order they were ticked.
+    const std::vector<int>& chooseNum() const { return chooseNum_; }
+    const std::shared_ptr<platform::Button>& dealBtn() const { return dealBtn_; }
+
+    // A tick button was tapped.
+    void choose(const std::shared_ptr<platform::Button>& sender);
+    // "违章处理".
+    void dealCar();
+    // Gives this screen's navigation item the app's back item, for the
+    // screens it pushes without a back button of their own.
+    void backItem();
+
+    // The form of a query for `car`: plate parts, type, area and numbers; a
+    // missing value leaves its key out.
+    static platform::Params queryParams(const JTMyCarListModel& car);
+    // "%d" of the sum of the leading integers of the records' prices.
+    static std::string moneyOf(const platform::RecordList<JTEndorsementsListModel>& records);
+
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+    void didSelectRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
 
     std::string typeName() const override { return "JTEndorsementsVC"; }
 
 private:
+    std::shared_ptr<JTEndorsementsVC> self();
+    void setupButton();
+    void queryViolations();
+    void queryDidAnswer(const platform::Json& reply);
+    void queryDidFail();
+    void replaceRows(const platform::RecordList<JTEndorsementsListModel>& records);
+    void showDetail(const std::shared_ptr<JTEndorsementsListModel>& record);
+
     std::shared_ptr<JTMyCarListModel> model_;
+    std::vector<int> chooseNum_;
+    std::shared_ptr<platform::View> buttonArea_;
+    std::shared_ptr<platform::Button> dealBtn_;
 };

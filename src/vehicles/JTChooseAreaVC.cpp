@@ -76,10 +76,34 @@ std::optional<std::string> JTChooseAreaVC::areaCarorg(const std::string& provinc
     return std::nullopt;
 }
 
+// Hears the location service and the geocoder for the chooser, which it
+// holds weakly: the services keep only weak links to their delegates.
+class JTChooseAreaVC::Locator : public platform::LocationServiceDelegate, public platform::ReverseGeoCodeSearchDelegate {
+public:
+    explicit Locator(std::weak_ptr<JTChooseAreaVC> chooser)
+        : chooser_(std::move(chooser))
+    {
+    }
+    void didUpdateUserLocation(platform::MapCoordinate location) override
+    {
+        if (auto chooser = chooser_.lock())
+            chooser->didUpdateUserLocation(location);
+    }
+    void onGetReverseGeoCodeResult(const platform::ReverseGeoCodeResult& result, int error) override
+    {
+        if (auto chooser = chooser_.lock())
+            chooser->onGetReverseGeoCodeResult(error, result.province);
+    }
+
+private:
+    std::weak_ptr<JTChooseAreaVC> chooser_;
+};
+
 void JTChooseAreaVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
     setTitle(kTitle);
+    startLocating();
     auto cached = FHMessageTool::allData();
     if (cached.empty())
         carNo();
@@ -101,6 +125,26 @@ void JTChooseAreaVC::viewWillDisappear(bool animated)
 {
     PKViewController::viewWillDisappear(animated);
     acceptsGeoCodeResults_ = false;
+    if (searcher_)
+        searcher_->setDelegate({});
+}
+
+void JTChooseAreaVC::startLocating()
+{
+    locator_ = std::make_shared<Locator>(self());
+    locService_ = std::make_shared<platform::LocationService>();
+    locService_->setDelegate(std::weak_ptr<platform::LocationServiceDelegate>(locator_));
+    locService_->startUserLocationService();
+    searcher_ = std::make_shared<platform::ReverseGeoCodeSearcher>();
+    searcher_->setDelegate(std::weak_ptr<platform::ReverseGeoCodeSearchDelegate>(locator_));
+}
+
+// Every update asks for its province; each answer overwrites the located row.
+void JTChooseAreaVC::didUpdateUserLocation(platform::MapCoordinate location)
+{
+    if (!searcher_)
+        return;
+    Log::write(searcher_->reverseGeoCode(location) ? "反geo检索发送成功" : "反geo检索发送失败");
 }
 
 void JTChooseAreaVC::carNo()

@@ -9,14 +9,13 @@
 // a province the code table does not know) is refused like a failure: the
 // opener would otherwise store and send an empty or stale area.
 //
-// FIXME: this machine has no location service or reverse geocoder for the
-// first map service yet, so nothing starts location updates; the chooser
-// takes the geocoder's answers through onGetReverseGeoCodeResult(), which
-// the service's stand-in should call once it exists.
+// The located row comes from the first map service: the chooser starts its
+// location updates when the view loads and reverse-geocodes every update.
 
 #include "app/JTCarHouseModel.h"
 #include "app/PKViewController.h"
 #include "platform/foundation/Record.h"
+#include "platform/device/LocationService.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
@@ -87,6 +86,13 @@ private:
     void showProvinceLevelAreas(const platform::RecordList<JTCarHouseModel>& areas);
     void chooseLocatedProvince();
     void close();
+    void startLocating();
+    void didUpdateUserLocation(platform::MapCoordinate location);
+
+    class Locator;
+    std::shared_ptr<Locator> locator_;
+    std::shared_ptr<platform::LocationService> locService_;
+    std::shared_ptr<platform::ReverseGeoCodeSearcher> searcher_;
 
     std::shared_ptr<platform::TableView> tableView_;
     platform::RecordList<JTCarHouseModel> dataSource_;

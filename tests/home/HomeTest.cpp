@@ -219,6 +219,8 @@ TEST_F(Home, EntriesOpenTheirScreensOrTheLoginScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // What the previous case's screen said while closing is not this one's.
+        HUD::reset();
         KLAccountTool::SaveAccount(nullptr);
         if (c.signedIn)
             signIn();

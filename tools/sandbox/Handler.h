@@ -47,10 +47,14 @@ struct HandlerRequest {
 struct Reply {
     int code = 0;
     Json result;
+    // A handler that answers in an envelope of its own (the violation
+    // query's {"status", "msg", "result"}) sends this body instead.
+    std::optional<Json> ownEnvelope = std::nullopt;
 
     static Reply success(Json result) { return { 1, std::move(result) }; }
     static Reply refusal(std::string message) { return { 0, Json(std::move(message)) }; }
-    Json envelope() const { return { { "Code", code }, { "Result", result } }; }
+    static Reply withOwnEnvelope(Json body) { return { 0, Json(), std::move(body) }; }
+    Json envelope() const { return ownEnvelope ? *ownEnvelope : Json { { "Code", code }, { "Result", result } }; }
 };
 
 using Handler = std::function<Reply(ScenarioState&, const HandlerRequest&)>;

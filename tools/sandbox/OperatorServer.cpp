@@ -8,10 +8,14 @@
 #include "sandbox/ContentHandlers.h"
 #include "sandbox/DriveLicenseHandlers.h"
 #include "sandbox/HandlerRegistry.h"
+#include "sandbox/InspectionHandlers.h"
 #include "sandbox/PaperHandlers.h"
 #include "sandbox/ProfileHandlers.h"
 #include "sandbox/RegisterHandlers.h"
 #include "sandbox/ScenarioState.h"
+#include "sandbox/TempLicenseHandlers.h"
+#include "sandbox/ViolationHandlers.h"
+#include "sandbox/ViolationOrderHandlers.h"
 
 #include <httplib.h>
 
@@ -191,9 +195,13 @@ OperatorServer::OperatorServer(std::string scenarioDir)
     CatalogueHandlers::registerHandlers(impl_->handlers);
     ContentHandlers::registerHandlers(impl_->handlers);
     DriveLicenseHandlers::registerHandlers(impl_->handlers);
+    InspectionHandlers::registerHandlers(impl_->handlers);
     PaperHandlers::registerHandlers(impl_->handlers);
     ProfileHandlers::registerHandlers(impl_->handlers);
     RegisterHandlers::registerHandlers(impl_->handlers);
+    TempLicenseHandlers::registerHandlers(impl_->handlers);
+    ViolationHandlers::registerHandlers(impl_->handlers, std::filesystem::path(scenarioDir) / "violations.json");
+    ViolationOrderHandlers::registerHandlers(impl_->handlers);
 }
 
 OperatorServer::~OperatorServer()

@@ -1,5 +1,8 @@
 #include "support/app/AppTester.h"
 
+#include "platform/device/LocationService.h"
+#include "platform/device/MapView.h"
+
 #include "app/AppDelegate.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
@@ -59,6 +62,8 @@ void AppTester::resetToolkit()
     Screen::reset();
     WeChatBridge::reset();
     AlipayBridge::reset();
+    MapView::resetDevice();
+    ReverseGeoCodeSearcher::resetGeocoder();
 }
 
 std::shared_ptr<NavigationController> AppTester::show(std::shared_ptr<ViewController> screen)

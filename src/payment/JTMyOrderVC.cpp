@@ -1,0 +1,358 @@
+#include "payment/JTMyOrderVC.h"
+
+#include "app/KLAccountTool.h"
+#include "app/PKRequestTool.h"
+#include "payment/JTOrderStatus.h"
+#include "payment/JTTempLicenseDetailVC.h"
+#include "payment/JTTrafficOrderDetailVC.h"
+#include "payment/JTValidateCarDetailVC.h"
+#include "payment/KMGoToPayVC.h"
+#include "services/JTMyAppealDetailsVC.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+
+using namespace platform;
+
+namespace {
+
+// Per kind: list handler, first-page and next-page transport failure texts
+// (no next-page text for appeals).
+struct KindTexts {
+    const char* handler;
+    const char* firstPageFailure;
+    const char* nextPageFailure;
+};
+
+constexpr KindTexts kKinds[] = {
+    { "GetTrafficOrderList.ashx", "获取违章订单失败", "违章订单加载失败" },
+    { "GetTempLicenseList.ashx", "临时牌照订单获取失败", "临时牌照订单加载失败" },
+    { "GetValidateCarList.ashx", "代验车订单获取失败", "代验车订单加载失败" },
+    { "GetAppealList.ashx", "违停解答订单获取失败", nullptr },
+};
+
+constexpr Color kSegmentBackground = Color::rgb(251, 251, 251);
+
+}
+
+std::shared_ptr<JTMyOrderVC> JTMyOrderVC::self()
+{
+    return std::static_pointer_cast<JTMyOrderVC>(shared_from_this());
+}
+
+JTWalletParam& JTMyOrderVC::Param()
+{
+    if (!param_) {
+        param_.emplace();
+        if (auto account = KLAccountTool::GetAccount())
+            param_->UserID = account->UserID;
+    }
+    return *param_;
+}
+
+void JTMyOrderVC::viewDidLoad()
+{
+    PKTableViewVC::viewDidLoad();
+
+    segmentState_ = std::make_shared<SegmentedControl>(std::vector<std::string> { "违章", "临时牌照", "代验车", "违停解答" });
+    segmentState_->setFrame({ 0, 64, view()->width(), kSegmentHeight });
+    segmentState_->setTitleTextAttributes({ Font::system(14), JTOrderStatus::kThemeColor }, ControlState::Normal);
+    segmentState_->setTitleTextAttributes({ Font::system(14), Color::white() }, ControlState::Selected);
+    segmentState_->setTintColor(JTOrderStatus::kThemeColor);
+    segmentState_->setBackgroundColor(kSegmentBackground);
+    segmentState_->setSelectedSegmentIndex(TrafficKind);
+    std::weak_ptr<JTMyOrderVC> weak = self();
+    segmentState_->addTarget(ControlEvent::ValueChanged, [weak] {
+        if (auto screen = weak.lock())
+            screen->chooseKind(screen->segmentState_->selectedSegmentIndex());
+    });
+    view()->addSubview(segmentState_);
+
+    chooseKind(TrafficKind);
+}
+
+void JTMyOrderVC::viewWillAppear(bool animated)
+{
+    PKTableViewVC::viewWillAppear(animated);
+    ShowFresh(0);
+}
+
+void JTMyOrderVC::chooseKind(int kind)
+{
+    if (kind < TrafficKind || kind > AppealKind)
+        return;
+    kind_ = kind;
+    if (auto old = tableView())
+        old->removeFromSuperview();
+    dataArray().clear();
+
+    double y = segmentState_->maxY();
+    auto table = std::make_shared<TableView>(Rect { 0, y, view()->width(), view()->height() - y }, TableViewStyle::Grouped);
+    auto screen = self();
+    table->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
+    table->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
+    std::weak_ptr<JTMyOrderVC> weak = screen;
+    RefreshHeader::attach(table, [weak] {
+        if (auto s = weak.lock())
+            s->HeadFresh();
+    });
+    RefreshFooter::attach(table, [weak] {
+        if (auto s = weak.lock())
+            s->FootFresh();
+    });
+    setTableView(table);
+    view()->addSubview(table);
+    ShowFresh(0);
+}
+
+void JTMyOrderVC::BeginFresh(int flag)
+{
+    switch (kind_) {
+    case TrafficKind:
+        requestPage<JTTrafficOrderListModel>(flag);
+        break;
+    case TempLicenseKind:
+        requestPage<JTTempLicenseModel>(flag);
+        break;
+    case ValidateCarKind:
+        requestPage<JTValidateCarModel>(flag);
+        break;
+    default:
+        requestPage<JTAppealListModel>(flag);
+        break;
+    }
+}
+
+template <class Row>
+void JTMyOrderVC::requestPage(int flag)
+{
+    const KindTexts& texts = kKinds[kind_];
+    auto& param = Param();
+    param.PageNum = flag == 0 ? 1 : param.PageNum + 1;
+    auto screen = self();
+    // A reply belongs to the table that asked; after a change of kind that
+    // table is gone and the reply is dropped whole.
+    std::weak_ptr<TableView> asked = tableView();
+    auto isCurrent = [screen, asked] { return !asked.expired() && asked.lock() == screen->tableView(); };
+    PKRequestTool::requestWithURL(
+        texts.handler, param.toParams(), ModelClass<Row>(),
+        [screen, flag, isCurrent](RecordList<Row> rows, int code) {
+            if (!isCurrent())
+                return;
+            if (code == 1) {
+                if (flag == 0)
+                    screen->setRows(rows);
+                else
+                    screen->appendRows(rows);
+                screen->tableView()->reloadData();
+            } else if (flag != 0) {
+                --screen->Param().PageNum;
+            }
+            screen->EndFresh(flag);
+        },
+        [screen, flag, isCurrent, texts](const HttpError&) {
+            if (!isCurrent())
+                return;
+            if (flag == 0) {
+                HUD::showError(texts.firstPageFailure);
+            } else {
+                --screen->Param().PageNum;
+                if (texts.nextPageFailure)
+                    HUD::showError(texts.nextPageFailure);
+            }
+            screen->EndFresh(flag);
+        });
+}
+
+// Table.
+
+int JTMyOrderVC::numberOfRows(TableView&, int)
+{
+    return static_cast<int>(dataArray().size());
+}
+
+std::shared_ptr<TableViewCell> JTMyOrderVC::cellForRow(TableView&, IndexPath indexPath)
+{
+    auto cell = JTMyOrderCell::cellWithTableView(tableView(), indexPath);
+    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    cell->delegate = std::weak_ptr<JTMyOrderCellDelegate>(self());
+    auto row = static_cast<std::size_t>(indexPath.row);
+    switch (kind_) {
+    case TrafficKind:
+        cell->setTrafficModel(rowAt<JTTrafficOrderListModel>(row));
+        break;
+    case TempLicenseKind:
+        cell->setTempModel(rowAt<JTTempLicenseModel>(row));
+        break;
+    case ValidateCarKind:
+        cell->setValidateModel(rowAt<JTValidateCarModel>(row));
+        break;
+    default:
+        cell->setAppealModel(rowAt<JTAppealListModel>(row));
+        break;
+    }
+    return cell;
+}
+
+void JTMyOrderVC::didSelectRow(TableView& tableView, IndexPath indexPath)
+{
+    tableView.deselectRow(indexPath, true);
+    openRow(static_cast<std::size_t>(indexPath.row));
+}
+
+void JTMyOrderVC::pushScreen(const std::shared_ptr<ViewController>& screen)
+{
+    if (auto stack = navigationController())
+        stack->pushViewController(screen, true);
+}
+
+void JTMyOrderVC::openRow(std::size_t row)
+{
+    auto back = Image::named("login_09");
+    switch (kind_) {
+    case TrafficKind:
+        if (auto order = rowAt<JTTrafficOrderListModel>(row)) {
+            auto detail = std::make_shared<JTTrafficOrderDetailVC>(back);
+            detail->setModel(order);
+            pushScreen(detail);
+        }
+        break;
+    case TempLicenseKind:
+        if (auto order = rowAt<JTTempLicenseModel>(row)) {
+            auto detail = std::make_shared<JTTempLicenseDetailVC>(back);
+            detail->setModel(order);
+            pushScreen(detail);
+        }
+        break;
+    case ValidateCarKind:
+        if (auto order = rowAt<JTValidateCarModel>(row)) {
+            auto detail = std::make_shared<JTValidateCarDetailVC>(back);
+            detail->setModel(order);
+            pushScreen(detail);
+        }
+        break;
+    default:
+        if (auto appeal = rowAt<JTAppealListModel>(row)) {
+            auto detail = std::make_shared<JTMyAppealDetailsVC>(back);
+            detail->setTitle("申诉详情");
+            detail->setModel(appeal);
+            pushScreen(detail);
+        }
+        break;
+    }
+}
+
+// Buttons of a row.
+
+void JTMyOrderVC::myOrderBtnDidClick(JTMyOrderCell&, IndexPath indexPath)
+{
+    cancelRow(static_cast<std::size_t>(indexPath.row));
+}
+
+void JTMyOrderVC::myOrderToPayDidClick(JTMyOrderCell&, IndexPath indexPath)
+{
+    payRow(static_cast<std::size_t>(indexPath.row));
+}
+
+void JTMyOrderVC::cancelRow(std::size_t row)
+{
+    auto account = KLAccountTool::GetAccount();
+    Text userID = account ? account->UserID : Text {};
+    Params params;
+    const char* handler = kCancelOrderHandler;
+    const char* failure = "取消订单失败";
+    switch (kind_) {
+    case TrafficKind: {
+        auto order = rowAt<JTTrafficOrderListModel>(row);
+        if (!order)
+            return;
+        params = { { "UserID", userID.str() }, { "OrderNo", order->TrafficTicketOrderNo.str() }, { "CategoryID", "1" } };
+        break;
+    }
+    case TempLicenseKind: {
+        auto order = rowAt<JTTempLicenseModel>(row);
+        if (!order)
+            return;
+        params = { { "UserID", userID.str() }, { "OrderNo", order->TempLicenseOrderNo.str() }, { "CategoryID", "2" } };
+        break;
+    }
+    case ValidateCarKind: {
+        auto order = rowAt<JTValidateCarModel>(row);
+        if (!order)
+            return;
+        params = { { "UserID", userID.str() }, { "OrderNo", order->ValidateCarOrderNo.str() }, { "CategoryID", "3" } };
+        break;
+    }
+    default: {
+        auto appeal = rowAt<JTAppealListModel>(row);
+        if (!appeal)
+            return;
+        params = { { "UserID", userID.str() }, { "AppealID", appeal->AppealID.str() } };
+        handler = kCancelAppealHandler;
+        failure = "取消申诉失败";
+        break;
+    }
+    }
+    auto screen = self();
+    PKRequestTool::requestResultCodeWithURL(
+        handler, params,
+        [screen](const Json& result, int code) {
+            auto text = PKRequestTool::resultText(result);
+            if (code == 1) {
+                HUD::showSuccess(text);
+                screen->ShowFresh(0);
+            } else {
+                HUD::showError(text);
+            }
+        },
+        [failure](const HttpError&) { HUD::showError(failure); });
+}
+
+void JTMyOrderVC::payRow(std::size_t row)
+{
+    float price = 0;
+    std::string orderNo;
+    std::string category;
+    switch (kind_) {
+    case TrafficKind: {
+        auto order = rowAt<JTTrafficOrderListModel>(row);
+        if (!order)
+            return;
+        price = JTOrderStatus::amount(order->TrafficTicketOrderTotal);
+        orderNo = order->TrafficTicketOrderNo;
+        category = "1";
+        break;
+    }
+    case TempLicenseKind: {
+        auto order = rowAt<JTTempLicenseModel>(row);
+        if (!order)
+            return;
+        price = JTOrderStatus::amount(order->TempLicenseFee);
+        orderNo = order->TempLicenseOrderNo;
+        category = "2";
+        break;
+    }
+    case ValidateCarKind: {
+        auto order = rowAt<JTValidateCarModel>(row);
+        if (!order)
+            return;
+        price = JTOrderStatus::amount(order->ValidateFee);
+        orderNo = order->ValidateCarOrderNo;
+        category = "3";
+        break;
+    }
+    default: {
+        auto appeal = rowAt<JTAppealListModel>(row);
+        if (!appeal)
+            return;
+        price = appeal->feeValue();
+        orderNo = appeal->AppealOrderNo;
+        category = "4";
+        break;
+    }
+    }
+    auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
+    pay->setAllPrice(price);
+    pay->setOrderNo(orderNo);
+    pay->setCategoryID(category);
+    pushScreen(pay);
+}

@@ -1,0 +1,268 @@
+#include "payment/JTWithDrawApplyVC.h"
+
+#include "app/KLAccountTool.h"
+#include "app/PKExtension.h"
+#include "app/PKRequestTool.h"
+#include "payment/WalletAmounts.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+constexpr Color kThemeColor = Color::rgb(0, 175, 220);
+constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
+constexpr Color kSystemGrey { 0.5, 0.5, 0.5, 1 };
+constexpr Color kAmountColor { 0.925, 0.09, 0.153, 1 };
+constexpr Color kBarColor { 0.753, 0.761, 0.796, 1 };
+constexpr const char* kCapText = "金额不能高于600元";
+}
+
+std::shared_ptr<JTWithDrawApplyVC> JTWithDrawApplyVC::self()
+{
+    return std::static_pointer_cast<JTWithDrawApplyVC>(shared_from_this());
+}
+
+void JTWithDrawApplyVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("提现申请");
+    auto bounds = Screen::mainBounds();
+    double width = bounds.width();
+
+    tableView_ = std::make_shared<TableView>(Rect { 0, 0, width, 234 }, TableViewStyle::Grouped);
+    tableView_->setScrollEnabled(false);
+    auto screen = self();
+    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
+    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
+    view()->addSubview(tableView_);
+
+    auto hint = std::make_shared<Label>(Rect { 10, tableView_->maxY() + 5, width - 20, 40 });
+    hint->setNumberOfLines(0);
+    hint->setFont(Font::system(12));
+    hint->setTextColor(kSystemGrey);
+    hint->setText(kHintText);
+    view()->addSubview(hint);
+
+    arrTitle_ = { "提现金额", "银行名称", "银行卡号", "姓名" };
+    loadCard();
+
+    auto bar = std::make_shared<View>(Rect { 0, bounds.height() - 60, width, 60 });
+    bar_ = bar;
+    auto submit = std::make_shared<Button>(Rect { 10, 10, width - 20, 40 });
+    submit->setBackgroundColor(kThemeColor);
+    submit->setCornerRadius(5);
+    submit->setClipsToBounds(true);
+    submit->setTitle("提 交");
+    submit->setTitleColor(Color::white());
+    submit->setTitleColor(Color { 0.5, 0.5, 0.5, 1 }, ControlState::Highlighted);
+    submit->titleLabel()->setFont(Font::system(14));
+    std::weak_ptr<JTWithDrawApplyVC> weak = screen;
+    submit->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto s = weak.lock())
+            s->btnSubmitClick();
+    });
+    bar->addSubview(submit);
+    view()->addSubview(bar);
+}
+
+// The bar sits at the foot of the view, which ends where the screen does
+// below the navigation bar once the stack has sized it.
+void JTWithDrawApplyVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (bar_)
+        bar_->setFrame(Rect { 0, view()->bounds().height() - 60, view()->bounds().width(), 60 });
+}
+
+void JTWithDrawApplyVC::loadCard()
+{
+    auto account = KLAccountTool::GetAccount();
+    auto screen = self();
+    PKRequestTool::requestWithURL(
+        kBankAccountHandler, Params { { "UserID", account ? account->UserID.str() : std::string() } }, ModelClass<JTGetBankCardModel>(),
+        [screen](RecordList<JTGetBankCardModel> cards, int code) {
+            // Without a card there is nothing to pay out to: the form keeps
+            // no rows, so no request can name an empty card.
+            if (code != 1 || cards.empty())
+                return;
+            auto card = cards.front();
+            auto stored = KLAccountTool::GetAccount();
+            screen->card_ = card;
+            screen->dataSource_ = {
+                "不能超过" + (stored ? stored->UserWalletMoney.str() : std::string()) + "元",
+                card->BankAccountCompany.str(),
+                card->BankAccountNo.str(),
+                card->BankAccountUserName.str(),
+            };
+            screen->tableView_->reloadData();
+        },
+        [](const HttpError&) { HUD::showError("获取绑定银行卡信息失败"); });
+}
+
+std::shared_ptr<TextField> JTWithDrawApplyVC::textMoney()
+{
+    if (!textMoney_) {
+        textMoney_ = std::make_shared<TextField>();
+        textMoney_->setPlaceholder("请输入金额");
+        textMoney_->setTextAlignment(TextAlignment::Right);
+        textMoney_->setTextColor(kAmountColor);
+        textMoney_->setFont(Font::system(14));
+        textMoney_->setKeyboardType(KeyboardType::NumberPad);
+        textMoney_->setReturnKeyType(ReturnKeyType::Done);
+        textMoney_->setDelegate(std::weak_ptr<TextFieldDelegate>(self()));
+        makeAccessoryView();
+        textMoney_->setInputAccessoryView(accessoryView_);
+    }
+    return textMoney_;
+}
+
+void JTWithDrawApplyVC::makeAccessoryView()
+{
+    double width = Screen::mainBounds().width();
+    accessoryView_ = std::make_shared<View>(Rect { 0, 0, width, 30 });
+    accessoryView_->setBackgroundColor(kBarColor);
+    std::weak_ptr<JTWithDrawApplyVC> weak = self();
+    auto makeButton = [&](const char* title, Rect frame, void (JTWithDrawApplyVC::*action)()) {
+        auto button = std::make_shared<Button>(frame);
+        button->setTitle(title);
+        button->setTitleColor(kAmountColor);
+        button->titleLabel()->setFont(Font::system(14));
+        button->addTarget(ControlEvent::TouchUpInside, [weak, action] {
+            if (auto s = weak.lock())
+                ((*s).*action)();
+        });
+        accessoryView_->addSubview(button);
+    };
+    makeButton("取消", Rect { 20, 0, 40, 30 }, &JTWithDrawApplyVC::GoCancel);
+    makeButton("完成", Rect { width - 60, 0, 40, 30 }, &JTWithDrawApplyVC::GoFinish);
+}
+
+void JTWithDrawApplyVC::GoCancel()
+{
+    textMoney()->setText({});
+    textMoney()->resignFirstResponder();
+}
+
+void JTWithDrawApplyVC::GoFinish()
+{
+    textMoney()->resignFirstResponder();
+}
+
+std::shared_ptr<TableViewCell> JTWithDrawApplyVC::cellForRow(TableView&, IndexPath indexPath)
+{
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto index = static_cast<std::size_t>(indexPath.row);
+    if (index >= dataSource_.size() || index >= arrTitle_.size())
+        return cell;
+    double width = Screen::mainBounds().width();
+
+    auto title = std::make_shared<Label>(Rect { 10, 10, 70, 20 });
+    title->setText(arrTitle_[index]);
+    title->setFont(Font::system(14));
+    title->setTextColor(kTitleGrey);
+    cell->contentView()->addSubview(title);
+
+    Font font = Font::system(index == 0 ? 12 : 14);
+    double w = PKExtension::sizeWithFont(dataSource_[index], font, Size { 0, 20 }).width;
+    auto value = std::make_shared<Label>(Rect { width - 10 - w, 10, w, 20 });
+    value->setText(dataSource_[index]);
+    value->setFont(font);
+    value->setTextColor(index == 0 ? kSystemGrey : kTitleGrey);
+    value->setTextAlignment(TextAlignment::Right);
+    cell->contentView()->addSubview(value);
+
+    if (index == 0) {
+        auto field = textMoney();
+        field->setFrame(Rect { 90, 5, width - w - 110, 30 });
+        cell->contentView()->addSubview(field);
+    }
+    return cell;
+}
+
+// The cap holds whenever the amount is finished with.
+void JTWithDrawApplyVC::didEndEditing(TextField& field)
+{
+    if (&field != textMoney_.get())
+        return;
+    if (wallet_amounts::floatValue(field.text()) > kMaxAmount) {
+        HUD::showError(kCapText);
+        field.setText({});
+    }
+}
+
+bool JTWithDrawApplyVC::shouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
+}
+
+bool JTWithDrawApplyVC::shouldChangeCharacters(TextField& field, TextRange, const std::string& replacement)
+{
+    // The amount is whole yuan typed on a digit pad; anything else would
+    // reach the server as typed.
+    return &field != textMoney_.get() || wallet_amounts::isDigits(replacement);
+}
+
+void JTWithDrawApplyVC::btnSubmitClick()
+{
+    // The cap holds for an amount still being typed too: it is checked
+    // here before the editing ends, so nothing over it is ever sent.
+    auto field = textMoney_;
+    if (field && wallet_amounts::floatValue(field->text()) > kMaxAmount) {
+        field->setText({});
+        field->resignFirstResponder();
+        HUD::showError(kCapText);
+        return;
+    }
+    if (field)
+        field->resignFirstResponder();
+    if (!field || field->text().empty()) {
+        HUD::showError("请输入现金");
+        return;
+    }
+    auto account = KLAccountTool::GetAccount();
+    float amount = wallet_amounts::floatValue(field->text());
+    float balance = account ? wallet_amounts::floatValue(account->UserWalletMoney.str()) : 0.0f;
+    if (amount > balance) {
+        HUD::showError("提现不能超出余额");
+        return;
+    }
+    if (!card_)
+        return;
+    std::string money = field->text();
+    auto screen = self();
+    PKRequestTool::requestResultCodeWithURL(
+        kWithDrawHandler,
+        Params {
+            { "UserID", account ? account->UserID.str() : std::string() },
+            { "BankName", card_->BankAccountCompany.str() },
+            { "CardNo", card_->BankAccountNo.str() },
+            { "Money", money },
+            { "RealName", card_->BankAccountUserName.str() },
+        },
+        [screen, money](const Json& result, int code) {
+            auto text = PKRequestTool::resultText(result);
+            if (code != 1) {
+                HUD::showError(text);
+                return;
+            }
+            HUD::showSuccess(text);
+            // The amount sent, not the field now: the user may have typed
+            // on while the request was out.
+            if (auto stored = KLAccountTool::GetAccount()) {
+                float left = wallet_amounts::floatValue(stored->UserWalletMoney.str()) - wallet_amounts::floatValue(money);
+                char buffer[64];
+                std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(left));
+                stored->UserWalletMoney = buffer;
+                KLAccountTool::SaveAccount(stored);
+            }
+            if (auto stack = screen->navigationController())
+                stack->popViewController(true);
+        },
+        [](const HttpError&) { HUD::showError("提现申请失败"); });
+}

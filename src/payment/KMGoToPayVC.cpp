@@ -1,0 +1,304 @@
+#include "payment/KMGoToPayVC.h"
+
+#include "app/KLAccountTool.h"
+#include "app/PKNotifications.h"
+#include "app/PKRequestTool.h"
+#include "payment/KMPayment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+constexpr Color kThemeColor = Color::rgb(0, 175, 220);
+constexpr Color kHeaderGrey { 0.902, 0.902, 0.902, 1 };
+constexpr Color kPromptGrey { 0.5, 0.5, 0.5, 1 };
+constexpr Color kOrange { 1, 0.5, 0, 1 };
+constexpr double kTableHeight = 400;
+constexpr double kAmountRowHeight = 40;
+constexpr double kMethodRowHeight = 78;
+constexpr double kMethodHeaderHeight = 40;
+constexpr double kNoHeight = 0.01;
+
+std::string priceText(float price)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "￥%.2f", static_cast<double>(price));
+    return text;
+}
+
+// The float value of a stored text: its leading number, 0 when it has none.
+float leadingFloat(const std::string& text)
+{
+    return std::strtof(text.c_str(), nullptr);
+}
+
+std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, Font font)
+{
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    label->setFont(font);
+    return label;
+}
+
+}
+
+// The table's rows: the amount, then the three methods.
+class KMGoToPayTableSource : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit KMGoToPayTableSource(std::weak_ptr<KMGoToPayVC> screen)
+        : screen_(std::move(screen))
+    {
+    }
+
+    int numberOfSections(TableView&) override { return 2; }
+    int numberOfRows(TableView&, int section) override { return section == 0 ? 1 : 3; }
+    double heightForRow(TableView&, IndexPath indexPath) override
+    {
+        return indexPath.section == 0 ? kAmountRowHeight : kMethodRowHeight;
+    }
+    double heightForHeader(TableView&, int section) override { return section == 0 ? kNoHeight : kMethodHeaderHeight; }
+    double heightForFooter(TableView&, int) override { return kNoHeight; }
+    std::shared_ptr<View> viewForHeader(TableView& table, int section) override;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath indexPath) override;
+
+private:
+    std::shared_ptr<TableViewCell> amountCell(TableView& table, KMGoToPayVC& screen);
+    std::shared_ptr<TableViewCell> methodCell(TableView& table, KMGoToPayVC& screen, int row);
+
+    std::weak_ptr<KMGoToPayVC> screen_;
+};
+
+std::shared_ptr<View> KMGoToPayTableSource::viewForHeader(TableView& table, int section)
+{
+    if (section == 0)
+        return nullptr;
+    auto header = std::make_shared<View>(Rect { 0, 0, table.width(), kMethodHeaderHeight });
+    header->setBackgroundColor(kHeaderGrey);
+    header->addSubview(makeLabel({ 20, 10, 80, 20 }, "支付方式", Font::system(14)));
+    return header;
+}
+
+std::shared_ptr<TableViewCell> KMGoToPayTableSource::cellForRow(TableView& table, IndexPath indexPath)
+{
+    auto screen = screen_.lock();
+    if (!screen)
+        return nullptr;
+    return indexPath.section == 0 ? amountCell(table, *screen) : methodCell(table, *screen, indexPath.row);
+}
+
+std::shared_ptr<TableViewCell> KMGoToPayTableSource::amountCell(TableView& table, KMGoToPayVC& screen)
+{
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->contentView()->addSubview(makeLabel({ 20, 10, 80, 20 }, "请支付", Font::system(14)));
+    auto amount = makeLabel({ table.width() - 20 - 130, 10, 130, 20 }, priceText(screen.allPrice()), Font::system(14));
+    amount->setTextAlignment(TextAlignment::Right);
+    amount->setTextColor(kThemeColor);
+    cell->contentView()->addSubview(amount);
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> KMGoToPayTableSource::methodCell(TableView& table, KMGoToPayVC& screen, int row)
+{
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto content = cell->contentView();
+    auto icon = std::make_shared<ImageView>(Image::named(screen.arrImage_[row]));
+    icon->setFrame({ 20, 16, 46, 46 });
+    content->addSubview(icon);
+
+    Font nameFont = Font::boldSystem(14);
+    const auto& name = screen.arrStyle_[row];
+    double nameWidth = measureText(name, nameFont, { 1000, 20 }, 1).width;
+    content->addSubview(makeLabel({ 76, 19, nameWidth, 20 }, name, nameFont));
+
+    auto prompt = makeLabel({ 76, 39, Screen::mainBounds().width() - 118, 20 }, screen.arrPrompt_[row], Font::system(12));
+    prompt->setTextColor(kPromptGrey);
+    content->addSubview(prompt);
+
+    if (row == KMGoToPayVC::BalanceRow) {
+        auto account = KLAccountTool::GetAccount();
+        std::string balance = account ? account->UserWalletMoney.str() : std::string();
+        auto note = makeLabel({ 76 + nameWidth + 5, 21, 100, 20 }, "剩余" + balance + "元", Font::system(10));
+        note->setTextColor(kOrange);
+        content->addSubview(note);
+    }
+
+    auto radio = Button::create();
+    radio->setFrame({ Screen::mainBounds().width() - 42, 28, 22, 22 });
+    radio->setImage(Image::named("add_02"), ControlState::Normal);
+    radio->setImage(Image::named("add_01"), ControlState::Selected);
+    radio->setTag(row);
+    std::weak_ptr<KMGoToPayVC> weakScreen = screen_;
+    std::weak_ptr<Button> weakRadio = radio;
+    radio->addTarget(ControlEvent::TouchUpInside, [weakScreen, weakRadio] {
+        if (auto target = weakScreen.lock())
+            target->btnCheck(weakRadio.lock());
+    });
+    content->addSubview(radio);
+
+    int preselected = screen.flag() == 1 ? KMGoToPayVC::BalanceRow : KMGoToPayVC::AlipayRow;
+    // Cells are built anew on each reload: keep the user's choice, and make
+    // the first choice the preselected row.
+    int selected = screen.selectedRow();
+    if ((selected < 0 && row == preselected) || selected == row)
+        screen.btnCheck(radio);
+    (void)table;
+    return cell;
+}
+
+KMGoToPayVC::KMGoToPayVC() = default;
+
+KMGoToPayVC::KMGoToPayVC(std::shared_ptr<Image> backImage)
+    : PKViewController(std::move(backImage))
+{
+}
+
+KMGoToPayVC::~KMGoToPayVC()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void KMGoToPayVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("支付");
+    observePaySuccess();
+    arrImage_ = { "pay_01", "pay_02", "pay_03" };
+    arrStyle_ = { "支付宝支付", "微信支付", "账户余额" };
+    arrPrompt_ = { "已安装支付宝客户端的用户使用", "已安装微信客户端的用户使用", "用账户的余额直接支付" };
+    setupTable();
+    setupPayButton();
+}
+
+void KMGoToPayVC::observePaySuccess()
+{
+    std::weak_ptr<KMGoToPayVC> weakSelf = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
+    NotificationCenter::defaultCenter().addObserver(weakSelf, PKFreshPaySuccessNotification, nullptr,
+        [weakSelf](const Notification&) {
+            if (auto self = weakSelf.lock())
+                self->back();
+        });
+}
+
+void KMGoToPayVC::setupTable()
+{
+    tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), kTableHeight }, TableViewStyle::Grouped);
+    tableView_->setScrollEnabled(false);
+    tableView_->setAllowsSelection(false);
+    source_ = std::make_shared<KMGoToPayTableSource>(std::static_pointer_cast<KMGoToPayVC>(shared_from_this()));
+    tableView_->setDataSource(source_);
+    tableView_->setDelegate(source_);
+    view()->addSubview(tableView_);
+    tableView_->reloadData();
+}
+
+void KMGoToPayVC::setupPayButton()
+{
+    payButton_ = Button::create();
+    payButton_->setFrame({ 10, tableView_->y() + tableView_->height() + 10, view()->width() - 20, 40 });
+    payButton_->setTitle("立即支付", ControlState::Normal);
+    payButton_->setBackgroundColor(kThemeColor);
+    payButton_->setCornerRadius(5);
+    payButton_->titleLabel()->setFont(Font::system(14));
+    std::weak_ptr<KMGoToPayVC> weakSelf = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
+    std::weak_ptr<Button> weakButton = payButton_;
+    payButton_->addTarget(ControlEvent::TouchUpInside, [weakSelf, weakButton] {
+        if (auto self = weakSelf.lock())
+            self->GoTopay(weakButton.lock());
+    });
+    view()->addSubview(payButton_);
+}
+
+int KMGoToPayVC::selectedRow() const { return selectBtn_ ? selectBtn_->tag() : -1; }
+
+std::string KMGoToPayVC::payMethod() const
+{
+    switch (selectedRow()) {
+    case WeChatRow: return "2";
+    case AlipayRow: return "1";
+    default: return "3";
+    }
+}
+
+void KMGoToPayVC::btnCheck(const std::shared_ptr<Button>& sender)
+{
+    if (!sender)
+        return;
+    if (selectBtn_)
+        selectBtn_->setSelected(false);
+    sender->setSelected(true);
+    selectBtn_ = sender;
+    switch (sender->tag()) {
+    case AlipayRow: Log::write("支付宝支付"); break;
+    case WeChatRow: Log::write("微信支付"); break;
+    default: Log::write("账户支付"); break;
+    }
+}
+
+void KMGoToPayVC::GoTopay(const std::shared_ptr<Button>&)
+{
+    switch (selectedRow()) {
+    case AlipayRow: Alipay(); break;
+    case WeChatRow: httpService(); break;
+    default: QMBgoToPay(); break;
+    }
+}
+
+void KMGoToPayVC::Alipay() { KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, this); }
+
+void KMGoToPayVC::httpService() { KMPayment::payWithWeChat(allPrice_, orderNo_); }
+
+void KMGoToPayVC::QMBgoToPay()
+{
+    auto account = KLAccountTool::GetAccount();
+    float balance = account ? leadingFloat(account->UserWalletMoney.str()) : 0.0f;
+    if (allPrice_ > balance) {
+        HUD::showError("余额不足,无法支付");
+        return;
+    }
+    PayProcess();
+}
+
+void KMGoToPayVC::PayProcess()
+{
+    auto account = KLAccountTool::GetAccount();
+    Params param {
+        { "UserID", account ? account->UserID.str() : std::string() },
+        { "PayMethod", payMethod() },
+        { "OrderNo", orderNo_ },
+        { "CategoryID", CategoryID_.value_or(std::string()) },
+    };
+    auto self = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
+    PKRequestTool::requestResultCodeWithURL(kPayProcessHandler, param,
+        [self](const Json&, int code) {
+            // Only the balance payment is still on this screen; the others
+            // went home before confirming.
+            if (code != 1 || self->selectedRow() != BalanceRow)
+                return;
+            if (auto navigation = self->navigationController())
+                navigation->popToRootViewController(true);
+        },
+        [](const HttpError&) { });
+}
+
+void KMGoToPayVC::back()
+{
+    if (!CategoryID_)
+        return;
+    if (auto navigation = navigationController())
+        navigation->popToRootViewController(true);
+    PayProcess();
+}

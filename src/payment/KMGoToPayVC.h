@@ -1,0 +1,94 @@
+#pragma once
+// The payment screen: the amount of one order of the operator and the three
+// ways to pay it (Alipay, WeChat Pay, the wallet balance). The opener sets
+// the amount, the order number and the order kind and pushes it. Alipay and
+// WeChat Pay hand the order to the payment service's client app and learn of
+// success through PKFreshPaySuccessNotification; the wallet balance is paid
+// by the confirmation PayProcess.ashx alone. After a success the screen
+// returns to the home screen and tells the server how the order was paid.
+
+#include "app/PKViewController.h"
+#include "platform/foundation/Image.h"
+#include "platform/ui/Button.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class TableView;
+}
+class KMGoToPayTableSource;
+
+class KMGoToPayVC : public PKViewController {
+public:
+    static constexpr const char* kPayProcessHandler = "PayProcess.ashx";
+    static constexpr const char* kSubject = "Quelvo订单";
+
+    // Row of each method in the method section, also its radio button's tag.
+    enum MethodRow : int { AlipayRow = 0, WeChatRow = 1, BalanceRow = 2 };
+
+    KMGoToPayVC();
+    explicit KMGoToPayVC(std::shared_ptr<platform::Image> backImage);
+    ~KMGoToPayVC() override;
+
+    void viewDidLoad() override;
+
+    float allPrice() const { return allPrice_; }
+    void setAllPrice(float allPrice) { allPrice_ = allPrice; }
+    const std::string& orderNo() const { return orderNo_; }
+    void setOrderNo(std::string orderNo) { orderNo_ = std::move(orderNo); }
+    // Unset until the opener gives the order kind; a success notification
+    // is ignored while it is unset.
+    const std::optional<std::string>& CategoryID() const { return CategoryID_; }
+    void setCategoryID(std::string categoryID) { CategoryID_ = std::move(categoryID); }
+    // 1 preselects the wallet-balance row, anything else the Alipay row.
+    int flag() const { return flag_; }
+    void setFlag(int flag) { flag_ = flag; }
+
+    // "立即支付": starts the selected method.
+    void GoTopay(const std::shared_ptr<platform::Button>& sender);
+    // A method row's radio button: makes it the selected one.
+    void btnCheck(const std::shared_ptr<platform::Button>& sender);
+    void Alipay();
+    void httpService();
+    void QMBgoToPay();
+    void PayProcess();
+    // Observer of PKFreshPaySuccessNotification.
+    void back();
+
+    // The row of the selected method, -1 before the rows are built.
+    int selectedRow() const;
+    // "1", "2" or "3" for the selected row.
+    std::string payMethod() const;
+
+    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<platform::Button>& selectBtn() const { return selectBtn_; }
+    const std::vector<std::string>& arrImage() const { return arrImage_; }
+    const std::vector<std::string>& arrStyle() const { return arrStyle_; }
+    const std::vector<std::string>& arrPrompt() const { return arrPrompt_; }
+
+    std::string typeName() const override { return "KMGoToPayVC"; }
+
+private:
+    friend class KMGoToPayTableSource;
+
+    void setupTable();
+    void setupPayButton();
+    void observePaySuccess();
+
+    float allPrice_ = 0;
+    std::string orderNo_;
+    std::optional<std::string> CategoryID_;
+    int flag_ = 0;
+
+    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<KMGoToPayTableSource> source_;
+    std::shared_ptr<platform::Button> selectBtn_;
+    std::shared_ptr<platform::Button> payButton_;
+    std::vector<std::string> arrImage_;
+    std::vector<std::string> arrStyle_;
+    std::vector<std::string> arrPrompt_;
+    std::shared_ptr<void> observer_;
+};

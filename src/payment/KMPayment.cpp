@@ -1,0 +1,149 @@
+#include "payment/KMPayment.h"
+
+#include "app/AppDelegate.h"
+#include "app/PKConfig.h"
+#include "app/PKNotifications.h"
+#include "payment/Order.h"
+#include "payment/Product.h"
+#include "payment/RSADataSigner.h"
+#include "payment/payRequsestHandler.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/pay/WeChatBridge.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/HUD.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+KMPayment::AlipayMerchant& merchant()
+{
+    static KMPayment::AlipayMerchant merchant = [] {
+        KMPayment::AlipayMerchant configured { "2088307153180362", "pay@quelvo.com", {} };
+        if (const char* key = std::getenv("CARAPP_ALIPAY_PRIVATE_KEY"))
+            configured.privateKey = key;
+        return configured;
+    }();
+    return merchant;
+}
+
+void showMissingMerchantAlert()
+{
+    // An alert over the window has no presenting screen to own it: the
+    // last one is kept here until the next takes its place.
+    static std::shared_ptr<AlertController> shown;
+    shown = AlertController::create("提示", "缺少partner或者seller或者私钥。", AlertControllerStyle::Alert);
+    shown->addAction({ "确定", AlertActionStyle::Default, {} });
+    shown->show();
+}
+
+void handleAlipayResult(const AlipayBridge::Result& result, const void* screen)
+{
+    auto found = result.find("resultStatus");
+    std::string status = found == result.end() ? std::string() : found->second;
+    if (status == "9000") {
+        HUD::showSuccess("支付成功");
+        NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, screen);
+    } else if (status == "6001") {
+        HUD::showError("支付已取消");
+    } else if (status == "8000") {
+        HUD::showError("正在处理中，结果请查询支付宝订单状态");
+    } else {
+        HUD::showError("支付失败");
+    }
+}
+
+}
+
+const KMPayment::AlipayMerchant& KMPayment::alipayMerchant() { return merchant(); }
+void KMPayment::setAlipayMerchant(AlipayMerchant configured) { merchant() = std::move(configured); }
+
+std::string KMPayment::amountText(float price)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(price));
+    return text;
+}
+
+std::string KMPayment::feeInFen(float price)
+{
+    return std::to_string(std::llround(static_cast<double>(price) * 100));
+}
+
+void KMPayment::payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen)
+{
+    Product product { price, subject, subject, {} };
+    const auto& config = merchant();
+    if (config.partner.empty() || config.seller.empty() || config.privateKey.empty()) {
+        showMissingMerchantAlert();
+        return;
+    }
+    Order order;
+    order.partner = config.partner;
+    order.seller = config.seller;
+    order.tradeNO = orderNo;
+    order.productName = product.subject;
+    order.productDescription = product.body;
+    order.amount = amountText(product.price);
+    order.notifyURL = ServerBaseURL() + "AlipayReturnURL.ashx";
+    order.service = "mobile.securitypay.pay";
+    order.paymentType = "1";
+    order.inputCharset = "utf-8";
+    order.itBPay = "30m";
+    order.showUrl = kAlipayShowURL;
+
+    // A quotation mark in a value would let the rest of it pose as fields of
+    // the signed order (another amount, say): such an order is not paid.
+    if (order.hasQuoteInValues()) {
+        HUD::showError("支付宝支付失败");
+        return;
+    }
+    auto orderSpec = order.description();
+    Log::write("orderSpec = " + orderSpec);
+    auto signer = newRSADataSigner(config.privateKey);
+    auto signedString = signer->signString(orderSpec);
+    if (!signedString) {
+        HUD::showError("支付宝支付失败");
+        return;
+    }
+    auto orderString = orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";
+    // Only the identity of the screen goes with the callback: the bridge
+    // keeps it until the Alipay app returns, perhaps never.
+    AlipayBridge::payOrder(orderString, kAlipayScheme,
+        [screen](const AlipayBridge::Result& result) { handleAlipayResult(result, screen); });
+}
+
+void KMPayment::payWithWeChat(float price, const std::string& orderNo)
+{
+    payRequsestHandler handler;
+    handler.init(AppDelegate::kWeChatAppId, kWeChatMerchantId);
+    handler.setKey(kWeChatApiKey);
+    handler.setMoney(feeInFen(price));
+    handler.setOrderNo(orderNo);
+    auto dictionary = handler.sendPay_demo();
+    if (!dictionary) {
+        HUD::showError("支付错误");
+        Log::write(handler.getDebugifo() + "\n\n");
+        return;
+    }
+    std::string described;
+    for (const auto& [key, value] : *dictionary)
+        described += key + " = " + value + "\n";
+    Log::write(described + "\n\n");
+
+    WeChatPayReq request;
+    request.partnerId = (*dictionary)["partnerid"];
+    request.prepayId = (*dictionary)["prepayid"];
+    request.nonceStr = (*dictionary)["noncestr"];
+    request.timeStamp = static_cast<unsigned int>(std::strtoul((*dictionary)["timestamp"].c_str(), nullptr, 10));
+    request.package = (*dictionary)["package"];
+    request.sign = (*dictionary)["sign"];
+    HUD::dismiss();
+    WeChatBridge::sendReq(request);
+}

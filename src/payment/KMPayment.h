@@ -1,0 +1,47 @@
+#pragma once
+// The two client-app payments that the payment screen and the wallet top-up
+// screen share, and the merchant configuration they use.
+//
+// Alipay: the order string is signed on the device and handed to the Alipay
+// client bridge; a "9000" result shows "支付成功" and posts
+// PKFreshPaySuccessNotification with the paying screen as object.
+// WeChat Pay: the unified order is made synchronously (at most 5 s) and the
+// signed app pay request goes to the WeChat client bridge; its result comes
+// back through the application delegate.
+
+#include <memory>
+#include <string>
+
+class KMPayment {
+public:
+    static constexpr const char* kAlipayScheme = "zudozizaraVI";
+    static constexpr const char* kAlipayShowURL = "m.alipay.com";
+    static constexpr const char* kWeChatMerchantId = "8450617293";
+    static constexpr const char* kWeChatApiKey = "Zq4HwN8pLr2TkV6mXc9BsD3fGj7YtK5e";
+
+    struct AlipayMerchant {
+        std::string partner;
+        std::string seller;
+        // PKCS #8, Base64; not shipped in the source: the deployment sets it
+        // (CARAPP_ALIPAY_PRIVATE_KEY) or a test does.
+        std::string privateKey;
+    };
+    static const AlipayMerchant& alipayMerchant();
+    static void setAlipayMerchant(AlipayMerchant merchant);
+
+    // `screen` is the object of the success notification; only its
+    // identity is kept.
+    static void payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen);
+    template <class Screen>
+    static void payWithAlipay(const std::string& subject, float price, const std::string& orderNo,
+        const std::shared_ptr<Screen>& screen)
+    {
+        payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
+    }
+    static void payWithWeChat(float price, const std::string& orderNo);
+
+    // The amount in fen: yuan times 100, rounded to the nearest.
+    static std::string feeInFen(float price);
+    // "%.2f" of the price.
+    static std::string amountText(float price);
+};

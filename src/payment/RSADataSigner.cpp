@@ -1,0 +1,132 @@
+#include "payment/RSADataSigner.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/runtime/Log.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/sha.h>
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kKeyLineLength = 79;
+
+struct BioCloser {
+    void operator()(BIO* bio) const { BIO_free_all(bio); }
+};
+struct KeyCloser {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct ContextCloser {
+    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+};
+
+}
+
+std::shared_ptr<DataSigner> newRSADataSigner(const std::string& privateKey)
+{
+    return std::make_shared<RSADataSigner>(privateKey);
+}
+
+std::filesystem::path RSADataSigner::keyFilePath()
+{
+    return platform::Files::documentsDirectory() / kKeyFileName;
+}
+
+std::string RSADataSigner::formatPrivateKey(const std::string& privateKey)
+{
+    std::string text = "-----BEGIN PRIVATE KEY-----\n";
+    std::size_t onLine = 0;
+    for (char c : privateKey) {
+        if (c == '\n' || c == '\r')
+            continue;
+        text += c;
+        if (++onLine == kKeyLineLength) {
+            text += '\n';
+            onLine = 0;
+        }
+    }
+    text += "\n-----END PRIVATE KEY-----";
+    return text;
+}
+
+std::string RSADataSigner::urlEncodedString(const std::string& text)
+{
+    static constexpr const char* kHex = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : text) {
+        bool keep = std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+        if (keep) {
+            escaped += static_cast<char>(c);
+            continue;
+        }
+        escaped += '%';
+        escaped += kHex[c >> 4];
+        escaped += kHex[c & 0x0F];
+    }
+    return escaped;
+}
+
+std::optional<std::string> RSADataSigner::signString(const std::string& string)
+{
+    auto path = keyFilePath();
+    // A failed write is not fatal by itself: the signing reads whatever the
+    // file holds and fails there when it holds no key.
+    platform::Files::writeFileAtomically(path, formatPrivateKey(privateKey_));
+
+    // The message ends at its first zero byte.
+    std::size_t length = std::strlen(string.c_str());
+    unsigned char signature[kSignatureBufferSize] = {};
+    unsigned int signatureLength = 0;
+    if (SignMessageWithKeyFile(reinterpret_cast<const unsigned char*>(string.data()), length, signature,
+            &signatureLength, path.string())
+        != 1)
+        return std::nullopt;
+    return urlEncodedString(EncodeBase64Text(signature, signatureLength));
+}
+
+int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, unsigned char* signature,
+    unsigned int* signatureLength, const std::string& keyPath)
+{
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(message, length, digest);
+
+    std::unique_ptr<BIO, BioCloser> reader(BIO_new(BIO_s_file()));
+    if (!reader || BIO_read_filename(reader.get(), keyPath.c_str()) <= 0) {
+        platform::Log::write("rsa_private read error : private key is NULL");
+        return 0;
+    }
+    char passphrase[] = "";
+    std::unique_ptr<EVP_PKEY, KeyCloser> key(PEM_read_bio_PrivateKey(reader.get(), nullptr, nullptr, passphrase));
+    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
+        platform::Log::write("rsa_private read error : private key is NULL");
+        return 0;
+    }
+    std::unique_ptr<EVP_PKEY_CTX, ContextCloser> context(EVP_PKEY_CTX_new(key.get(), nullptr));
+    if (!context || EVP_PKEY_check(context.get()) != 1)
+        return 0;
+    // The caller's buffer is fixed; a longer key would sign past its end.
+    if (EVP_PKEY_get_size(key.get()) > static_cast<int>(RSADataSigner::kSignatureBufferSize))
+        return 0;
+    if (EVP_PKEY_sign_init(context.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1
+        || EVP_PKEY_CTX_set_signature_md(context.get(), EVP_sha1()) != 1)
+        return 0;
+    std::size_t written = RSADataSigner::kSignatureBufferSize;
+    if (EVP_PKEY_sign(context.get(), signature, &written, digest, sizeof digest) != 1)
+        return 0;
+    *signatureLength = static_cast<unsigned int>(written);
+    return 1;
+}
+
+std::string EncodeBase64Text(const unsigned char* bytes, std::size_t length)
+{
+    std::vector<unsigned char> text(4 * ((length + 2) / 3) + 1);
+    int written = EVP_EncodeBlock(text.data(), bytes, static_cast<int>(length));
+    return std::string(reinterpret_cast<const char*>(text.data()), static_cast<std::size_t>(written));
+}

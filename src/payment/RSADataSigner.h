@@ -1,0 +1,51 @@
+#pragma once
+// Signs Alipay order strings with the merchant's RSA private key: SHA-1
+// digest, PKCS #1 v1.5 signature, Base64, URL escapes. The key text (PKCS #8,
+// Base64, on one line or several) is written as a PEM file
+// "AlixPay-RSAPrivateKey" in the documents folder before every signing, and
+// the key is read back from that file.
+
+#include "payment/DataSigner.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class RSADataSigner : public DataSigner {
+public:
+    static constexpr const char* kKeyFileName = "AlixPay-RSAPrivateKey";
+    static constexpr std::size_t kSignatureBufferSize = 256;
+
+    explicit RSADataSigner(std::string privateKey)
+        : privateKey_(std::move(privateKey))
+    {
+    }
+
+    std::string algorithmName() const override { return "RSA"; }
+    std::optional<std::string> signString(const std::string& string) override;
+
+    const std::string& privateKey() const { return privateKey_; }
+
+    // The PEM text of the key file: 79 characters a line between the
+    // markers, no newline after the last marker.
+    static std::string formatPrivateKey(const std::string& privateKey);
+    // Percent escapes for everything that may not stand in a URL and for
+    // each of !*'();:@&=+$,/?%#[].
+    static std::string urlEncodedString(const std::string& text);
+    static std::filesystem::path keyFilePath();
+
+private:
+    std::string privateKey_;
+};
+
+std::shared_ptr<DataSigner> newRSADataSigner(const std::string& privateKey);
+
+// Signs the SHA-1 digest of the message with the key in the PEM file at
+// `keyPath`. 1 with `signature`/`signatureLength` filled, else 0.
+// `signature` must hold RSADataSigner::kSignatureBufferSize bytes; a key too
+// large for it is refused rather than written past its end.
+int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, unsigned char* signature,
+    unsigned int* signatureLength, const std::string& keyPath);
+// Standard Base64 without line breaks.
+std::string EncodeBase64Text(const unsigned char* bytes, std::size_t length);

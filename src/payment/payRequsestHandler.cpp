@@ -1,0 +1,205 @@
+#include "payment/payRequsestHandler.h"
+
+#include "payment/WXUtil.h"
+#include "payment/XMLHelper.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+std::string& configuredURL()
+{
+    static std::string url = payRequsestHandler::kDefaultUnifiedOrderURL;
+    return url;
+}
+
+long long nowSeconds()
+{
+    return static_cast<long long>(platform::Clock::current().wallTime());
+}
+
+std::string valueOr(const payRequsestHandler::Dictionary& dictionary, const std::string& key)
+{
+    auto found = dictionary.find(key);
+    return found == dictionary.end() ? std::string() : found->second;
+}
+
+std::string describe(const payRequsestHandler::Dictionary& dictionary)
+{
+    std::string text = "{\n";
+    for (const auto& [key, value] : dictionary)
+        text += "    " + key + " = " + value + ";\n";
+    return text + "}";
+}
+
+}
+
+const std::string& payRequsestHandler::unifiedOrderURL() { return configuredURL(); }
+void payRequsestHandler::setUnifiedOrderURL(std::string url) { configuredURL() = std::move(url); }
+
+bool payRequsestHandler::init(const std::string& appId, const std::string& mchId)
+{
+    payUrl_ = unifiedOrderURL();
+    debugInfo_.clear();
+    appid_ = appId;
+    mchid_ = mchId;
+    return true;
+}
+
+std::string payRequsestHandler::getDebugifo()
+{
+    std::string info = debugInfo_;
+    debugInfo_.clear();
+    return info;
+}
+
+bool payRequsestHandler::keyLess(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0, j = 0;
+    auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            std::size_t endA = i, endB = j;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            // Compare the runs by value: drop leading zeros, then length, then digits.
+            auto trim = [&](const std::string& s, std::size_t from, std::size_t to) {
+                while (from + 1 < to && s[from] == '0')
+                    ++from;
+                return s.substr(from, to - from);
+            };
+            auto runA = trim(a, i, endA), runB = trim(b, j, endB);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size();
+            if (runA != runB)
+                return runA < runB;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::string payRequsestHandler::escapeXML(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string payRequsestHandler::createMd5Sign(const Dictionary& dictionary)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : dictionary)
+        keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end(), keyLess);
+    std::string text;
+    for (const auto& key : keys) {
+        const auto& value = dictionary.at(key);
+        if (value.empty() || key == "sign" || key == "key")
+            continue;
+        text += key + "=" + value + "&";
+    }
+    text += "key=" + spkey_;
+    auto sign = WXUtil::md5(text);
+    platform::Log::write("---" + text + "\n------" + sign);
+    debugInfo_ += "MD5签名字符串：\n" + text + "\n\n";
+    return sign;
+}
+
+std::string payRequsestHandler::genPackage(const Dictionary& parameters)
+{
+    auto sign = createMd5Sign(parameters);
+    std::string xml = "<xml>\n";
+    // The signature covers the values as they are; the service reads them
+    // back unescaped, so an order number holding "<" or "&" cannot add or
+    // end elements of the request.
+    for (const auto& [key, value] : parameters)
+        xml += "<" + key + ">" + escapeXML(value) + "</" + key + ">\n";
+    xml += "<sign>" + sign + "</sign>\n</xml>";
+    return xml;
+}
+
+std::optional<std::string> payRequsestHandler::sendPrepay(const Dictionary& parameters)
+{
+    auto body = genPackage(parameters);
+    debugInfo_ += "API链接:" + payUrl_ + "\n";
+    debugInfo_ += "发送的xml:" + body + "\n";
+    auto reply = WXUtil::httpSend(payUrl_, "POST", body);
+    debugInfo_ += "服务器返回：\n" + reply.value_or("(null)") + "\n\n";
+
+    XMLHelper helper;
+    helper.startParse(reply.value_or(""));
+    auto answer = helper.getDict();
+    if (valueOr(answer, "return_code") != "SUCCESS") {
+        debugInfo_ += "接口返回错误！！！\n";
+        return std::nullopt;
+    }
+    auto computed = createMd5Sign(answer);
+    auto received = valueOr(answer, "sign");
+    if (computed != received) {
+        debugInfo_ += "gen_sign=" + computed + "\n   _sign=" + received + "\n";
+        debugInfo_ += "服务器返回签名验证错误！！！\n";
+        return std::nullopt;
+    }
+    if (valueOr(answer, "result_code") != "SUCCESS")
+        return std::nullopt;
+    debugInfo_ += "获取预支付交易标示成功！\n";
+    return valueOr(answer, "prepay_id");
+}
+
+std::optional<payRequsestHandler::Dictionary> payRequsestHandler::sendPay_demo()
+{
+    std::srand(static_cast<unsigned>(nowSeconds()));
+    Dictionary parameters {
+        { "appid", appid_ },
+        { "mch_id", mchid_ },
+        { "device_info", kDeviceInfo },
+        { "nonce_str", std::to_string(std::rand()) },
+        { "trade_type", kTradeType },
+        { "body", kBody },
+        { "notify_url", kNotifyURL },
+        { "out_trade_no", orderNo_ },
+        { "spbill_create_ip", kClientIP },
+        { "total_fee", money_ },
+    };
+    auto prepayId = sendPrepay(parameters);
+    platform::Log::write(describe(parameters));
+    if (!prepayId) {
+        debugInfo_ += "获取prepayid失败！\n";
+        return std::nullopt;
+    }
+    auto timestamp = std::to_string(nowSeconds());
+    Dictionary request {
+        { "appid", appid_ },
+        { "noncestr", WXUtil::md5(timestamp) },
+        { "package", "Sign=WXPay" },
+        { "partnerid", mchid_ },
+        { "timestamp", timestamp },
+        { "prepayid", *prepayId },
+    };
+    auto sign = createMd5Sign(request);
+    request["sign"] = sign;
+    debugInfo_ += "第二步签名成功，sign＝" + sign + "\n";
+    return request;
+}

@@ -1,0 +1,195 @@
+#include "services/JTAddDriverCardVC.h"
+
+#include "app/KLAccountTool.h"
+#include "app/PKExtension.h"
+#include "app/PKRequestTool.h"
+#include "app/SJAvatarBrowser.h"
+#include "services/JTDealEndorsementsVC.h"
+#include "services/JTEndorsementsListModel.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+
+using namespace platform;
+
+namespace {
+
+const Color kThemeColor { 0.0, 175.0 / 255.0, 220.0 / 255.0, 1 };
+constexpr const char* kPlaceholder = "nopicture_01";
+
+}
+
+std::shared_ptr<JTAddDriverCardVC> JTAddDriverCardVC::self()
+{
+    return std::static_pointer_cast<JTAddDriverCardVC>(shared_from_this());
+}
+
+void JTAddDriverCardVC::viewDidLoad()
+{
+    PKViewController::viewDidLoad();
+    setTitle("违章处理");
+    std::weak_ptr<JTAddDriverCardVC> weak = self();
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("处理", BarButtonItemStyle::Plain, [weak] {
+        if (auto screen = weak.lock())
+            screen->save();
+    }));
+
+    image_ = std::make_shared<Button>();
+    image_->setBackgroundImage(Image::named(kPlaceholder));
+    image_->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto screen = weak.lock())
+            screen->showPhoto();
+    });
+
+    tableView_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
+    tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
+    tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
+    view()->addSubview(tableView_);
+}
+
+int JTAddDriverCardVC::numberOfRows(TableView&, int)
+{
+    return 2;
+}
+
+std::shared_ptr<TableViewCell> JTAddDriverCardVC::cellForRow(TableView&, IndexPath indexPath)
+{
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1);
+    if (indexPath.row == 0) {
+        cell->textLabel()->setText("汽车牌照");
+        cell->detailTextLabel()->setText(model_ ? model_->CarNo.str() : std::string());
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    } else {
+        cell->textLabel()->setText("行驶证照片");
+        cell->detailTextLabel()->setText("上传");
+        cell->detailTextLabel()->setTextColor(kThemeColor);
+        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    }
+    return cell;
+}
+
+double JTAddDriverCardVC::heightForFooter(TableView&, int)
+{
+    double width = Screen::mainBounds().size.width - 20;
+    auto picture = image_->backgroundImageForState(ControlState::Normal);
+    if (hasPhoto() && picture && picture->size().width > 0)
+        return width * (picture->size().height / picture->size().width) + 20;
+    return width * 18 / 37 + 20;
+}
+
+std::shared_ptr<View> JTAddDriverCardVC::viewForFooter(TableView& tableView, int section)
+{
+    double height = heightForFooter(tableView, section);
+    auto footer = std::make_shared<View>(Rect { 0, 0, Screen::mainBounds().size.width, height });
+    image_->removeFromSuperview();
+    image_->setFrame({ 10, 10, footer->width() - 20, height - 20 });
+    footer->addSubview(image_);
+    return footer;
+}
+
+void JTAddDriverCardVC::didSelectRow(TableView& tableView, IndexPath indexPath)
+{
+    tableView.deselectRow(indexPath, true);
+    if (indexPath.row == 1)
+        showPhotoSheet();
+}
+
+void JTAddDriverCardVC::showPhotoSheet()
+{
+    auto sheet = std::make_shared<ActionSheet>("选择图片", self(), "取消", "", std::vector<std::string> { "选择图片", "相机" });
+    sheet->showInView(view());
+}
+
+void JTAddDriverCardVC::clickedButtonAtIndex(ActionSheet&, int index)
+{
+    if (index == 0)
+        openPicker(ImagePickerSourceType::PhotoLibrary);
+    else if (index == 1)
+        openPicker(ImagePickerSourceType::Camera);
+}
+
+void JTAddDriverCardVC::openPicker(ImagePickerSourceType source)
+{
+    if (!ImagePickerController::isSourceTypeAvailable(source))
+        return;
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(false);
+    picker->setDelegate(self());
+    presentViewController(picker, true);
+}
+
+void JTAddDriverCardVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
+{
+    auto picture = info.originalImage;
+    std::weak_ptr<JTAddDriverCardVC> weak = self();
+    picker.dismissViewController(true, [weak, picture] {
+        auto screen = weak.lock();
+        if (!screen || !picture)
+            return;
+        screen->image_->setBackgroundImage(picture);
+        screen->tableView_->reloadData();
+    });
+}
+
+bool JTAddDriverCardVC::hasPhoto() const
+{
+    auto shown = image_ ? image_->backgroundImageForState(ControlState::Normal) : nullptr;
+    if (!shown)
+        return false;
+    auto placeholder = Image::named(kPlaceholder);
+    return !placeholder || shown->pngData() != placeholder->pngData();
+}
+
+void JTAddDriverCardVC::showPhoto()
+{
+    auto shown = std::make_shared<ImageView>();
+    shown->setImage(image_->backgroundImageForState(ControlState::Normal));
+    SJAvatarBrowser::showImage(shown, self());
+}
+
+std::shared_ptr<View> JTAddDriverCardVC::viewForZooming(ScrollView&)
+{
+    return SJAvatarBrowser::currentview();
+}
+
+void JTAddDriverCardVC::didZoom(ScrollView& scrollView)
+{
+    SJAvatarBrowser::centerZoomedImage(scrollView, *view());
+}
+
+void JTAddDriverCardVC::save()
+{
+    auto account = KLAccountTool::GetAccount();
+    Params params;
+    params["UserID"] = account ? account->UserID.str() : std::string();
+    params["CarNo"] = model_ ? model_->CarNo.str() : std::string();
+    if (!hasPhoto()) {
+        HUD::showError("请上传图片");
+        return;
+    }
+    params["ImageCode"] = PKImageCode();
+    HUD::showProgress("处理中...", HUDMaskType::Black);
+    auto screen = self();
+    PKRequestTool::requestUpdataImageWithURL(
+        "AddDLicense.ashx", { image_->backgroundImageForState(ControlState::Normal) }, params,
+        [screen](const Json& result, int code) {
+            if (code != 1) {
+                HUD::showError(PKRequestTool::resultText(result));
+                return;
+            }
+            auto order = std::make_shared<JTDealEndorsementsVC>(Image::named("login_09"));
+            order->setMoney(screen->money_);
+            order->setCarModel(screen->model_);
+            order->setEndorsementsArr(screen->endorsementsArr_);
+            order->setTitle("处理罚单");
+            if (auto navigation = screen->navigationController())
+                navigation->pushViewController(order, true);
+            HUD::dismiss();
+        },
+        [](const HttpError&) { HUD::showError("保存失败"); });
+}

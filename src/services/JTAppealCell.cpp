@@ -1,0 +1,111 @@
+#include "services/JTAppealCell.h"
+
+#include "platform/ui/Screen.h"
+
+using namespace platform;
+
+namespace {
+
+const Color kThemeColor = Color::rgb(0, 175, 220);
+
+}
+
+JTAppealCell::JTAppealCell()
+    : TableViewCell(TableViewCellStyle::Subtitle, kReuseIdentifier)
+{
+}
+
+std::shared_ptr<JTAppealCell> JTAppealCell::cellWithTableView(const std::shared_ptr<TableView>& tableView)
+{
+    auto cell = std::dynamic_pointer_cast<JTAppealCell>(tableView->dequeueReusableCell(kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<JTAppealCell>();
+        cell->buildParts();
+    }
+    cell->setTableview(tableView);
+    return cell;
+}
+
+// Parts join the cell once it has an owner (a view cannot be its children's
+// superview from its own constructor).
+void JTAppealCell::buildParts()
+{
+    const double width = Screen::mainBounds().width();
+    labName_ = std::make_shared<Label>(Rect { 20, 10, 100, 20 });
+    labName_->setFont(Font::system(14));
+    labName_->setTextColor(Color::rgb(34, 34, 34));
+    imgClock_ = std::make_shared<ImageView>(Rect { 20, 34, 12, 12 });
+    imgClock_->setImage(Image::named("time_00"));
+    imgClock_->setContentMode(ContentMode::AspectFit);
+    labTime_ = std::make_shared<Label>(Rect { imgClock_->maxX() + 5, 30, 130, 20 });
+    labTime_->setFont(Font::system(12));
+    labTime_->setTextColor(Color::rgb(128, 128, 128));
+    btnCancel_ = std::make_shared<Button>(Rect { width - 156, 26, 58, 24 });
+    btnCancel_->setBackgroundImage(Image::named("order_02"));
+    btnCancel_->setTitle("取消");
+    btnCancel_->titleLabel()->setFont(Font::system(14));
+    btnCancel_->setTitleColor(kThemeColor);
+    std::weak_ptr<JTAppealCell> weak = std::static_pointer_cast<JTAppealCell>(shared_from_this());
+    btnCancel_->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto cell = weak.lock())
+            cell->cancelTapped();
+    });
+    btnStatus_ = std::make_shared<Button>(Rect { btnCancel_->maxX() + 10, 26, 58, 24 });
+    btnStatus_->titleLabel()->setFont(Font::system(14));
+    btnStatus_->setUserInteractionEnabled(false);
+    line_ = std::make_shared<View>(Rect { 0, 59, width, 1 });
+    line_->setBackgroundColor(Color::rgb(212, 212, 212));
+    for (const std::shared_ptr<View>& part : { std::static_pointer_cast<View>(labName_), std::static_pointer_cast<View>(imgClock_),
+             std::static_pointer_cast<View>(labTime_), std::static_pointer_cast<View>(btnCancel_),
+             std::static_pointer_cast<View>(btnStatus_), line_ })
+        contentView()->addSubview(part);
+}
+
+std::string JTAppealCell::statusImageName(int status)
+{
+    switch (status) {
+    case 1: return "order_04";
+    case 2:
+    case 3: return "order_02";
+    case 5: return "order_06";
+    default: return "order_05";
+    }
+}
+
+std::string JTAppealCell::statusTitle(int status)
+{
+    switch (status) {
+    case 1: return "去付款";
+    case 2:
+    case 3: return "处理中";
+    case 4: return "已失败";
+    case 5: return "已完成";
+    default: return "已取消";
+    }
+}
+
+void JTAppealCell::setModel(std::shared_ptr<JTAppealListModel> model)
+{
+    model_ = std::move(model);
+    if (!labName_)
+        buildParts();
+    labName_->setText(model_ ? model_->AppealCarNo.str() : std::string());
+    labTime_->setText(model_ ? model_->AppealTime.str() : std::string());
+    const int status = model_ ? model_->statusCode() : 0;
+    btnStatus_->setBackgroundImage(Image::named(statusImageName(status)));
+    btnStatus_->setTitle(statusTitle(status));
+    btnStatus_->setTitleColor(status == 2 || status == 3 ? kThemeColor : Color::white());
+    btnCancel_->setHidden(status != 1);
+}
+
+void JTAppealCell::cancelTapped()
+{
+    auto target = delegate();
+    auto table = tableview();
+    if (!target || !table)
+        return;
+    auto indexPath = table->indexPathForCell(*this);
+    if (!indexPath)
+        return;
+    target->appealBtnDidClick(*this, *indexPath);
+}

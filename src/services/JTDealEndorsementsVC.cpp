@@ -1,0 +1,373 @@
+#include "services/JTDealEndorsementsVC.h"
+
+#include "app/JTPricesTool.h"
+#include "app/KLAccountTool.h"
+#include "app/PKBackItem.h"
+#include "app/PKExtension.h"
+#include "app/PKRequestTool.h"
+#include "payment/KMGoToPayVC.h"
+#include "services/JTEndorsementsListModel.h"
+#include "vehicles/JTDriveLicenceVC.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+const Color kThemeColor { 0.0, 175.0 / 255.0, 220.0 / 255.0, 1 };
+const Color kDarkGrey { 0.2, 0.2, 0.2, 1 };
+const Color kGrey { 0.5, 0.5, 0.5, 1 };
+const Color kLineGrey { 0.85, 0.85, 0.85, 1 };
+const Color kBandGrey { 0.94, 0.94, 0.94, 1 };
+
+constexpr double kHeaderHeight = 250;
+constexpr double kPayAreaHeight = 50;
+constexpr const char* kNormalTitle = "普通处理(2天) >";
+constexpr const char* kUrgentTitle = "加急处理(1天) >";
+constexpr const char* kProcessingNote = "上海机动车及非上海牌照的机动车在上海违章处理时间2个工作日，外地车牌在外地违章，处理时间3-5天";
+
+// A text read as a decimal number the way the server's texts are meant:
+// its leading number, 0 when it has none.
+float decimalValue(const std::string& text)
+{
+    return std::strtof(text.c_str(), nullptr);
+}
+
+// The member discount of the stored account. An account without a level
+// or a readable factor pays the undiscounted price: a factor of 0 would
+// make the order free.
+float discountFactor()
+{
+    auto account = KLAccountTool::GetAccount();
+    auto level = account ? account->firstLevel() : nullptr;
+    float factor = level ? decimalValue(level->LevelDiscount) : 0;
+    return factor > 0 ? factor : 1;
+}
+
+std::string format(const char* pattern, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, double size, Color color)
+{
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    label->setFont(Font::system(size));
+    label->setTextColor(color);
+    return label;
+}
+
+std::shared_ptr<View> makeLine(double y, double width)
+{
+    auto line = std::make_shared<View>(Rect { 10, y, width - 20, 0.5 });
+    line->setBackgroundColor(kLineGrey);
+    return line;
+}
+
+// The first `count` Unicode characters of a UTF-8 text.
+std::string prefixCharacters(const std::string& text, std::size_t count)
+{
+    std::size_t index = 0;
+    for (std::size_t seen = 0; index < text.size() && seen < count; ++seen) {
+        ++index;
+        while (index < text.size() && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80)
+            ++index;
+    }
+    return text.substr(0, index);
+}
+
+std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& record)
+{
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto content = cell->contentView();
+    double width = Screen::mainBounds().size.width;
+
+    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + record.illegalid.str(), 14, kDarkGrey));
+    auto time = makeLabel({ width - 140, 8, 130, 20 }, prefixCharacters(record.time, 19), 12, kGrey);
+    time->setTextAlignment(TextAlignment::Right);
+    auto clock = std::make_shared<ImageView>();
+    clock->setImage(Image::named("time_00"));
+    clock->setFrame({ time->x() - 16, 10, 14, 14 });
+    content->addSubview(clock);
+    content->addSubview(time);
+
+    content->addSubview(makeLabel({ 10, 30, 100, 20 }, "罚款金额", 13, kGrey));
+    auto fine = makeLabel({ width - 160, 30, 150, 20 }, "￥ " + record.price.str(), 13, kThemeColor);
+    fine->setTextAlignment(TextAlignment::Right);
+    content->addSubview(fine);
+
+    content->addSubview(makeLabel({ 10, 52, 100, 20 }, "扣分", 13, kGrey));
+    auto score = makeLabel({ width - 160, 52, 150, 20 }, record.score.str() + " 分", 13, kThemeColor);
+    score->setTextAlignment(TextAlignment::Right);
+    content->addSubview(score);
+
+    double addressWidth = PKExtension::sizeWithFont(record.address, Font::system(14), { 0, 0 }).width + 5;
+    content->addSubview(makeLabel({ 10, 74, addressWidth, 20 }, record.address, 14, kDarkGrey));
+    return cell;
+}
+
+}
+
+int JTDealEndorsementsVC::integerValue(const std::string& text)
+{
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, int& fee)
+{
+    fee = 0;
+    auto array = Json::array();
+    for (auto& record : list) {
+        if (!record)
+            continue;
+        for (Text* text : { &record->illegalid, &record->time, &record->address, &record->content, &record->score, &record->legalnum }) {
+            if (!text->hasValue())
+                *text = "";
+        }
+        if (!record->price.hasValue())
+            record->price = "0";
+        array.push_back({
+            { "illegalid", record->illegalid.str() },
+            { "time", record->time.str() },
+            { "address", record->address.str() },
+            { "content", record->content.str() },
+            { "score", record->score.str() },
+            { "legalnum", record->legalnum.str() },
+            { "price", record->price.str() },
+        });
+        fee += integerValue(record->price);
+    }
+    // Text from the violation query may hold broken UTF-8; it is replaced
+    // rather than allowed to throw out of the screen.
+    auto text = array.dump(4, ' ', false, Json::error_handler_t::replace);
+    for (char removed : { '\n', '\r', '\t', ' ' })
+        std::erase(text, removed);
+    return text;
+}
+
+void JTDealEndorsementsVC::viewDidLoad()
+{
+    PKTableViewVC::viewDidLoad();
+    setupTable();
+    setupParam();
+    for (auto& record : endorsementsArr_)
+        dataArray().emplace_back(record);
+    setupHeader();
+    setupPayButton();
+    checkDriveLicenseOnLoad();
+    buildOrderData();
+    tableView()->reloadData();
+}
+
+void JTDealEndorsementsVC::setupTable()
+{
+    if (auto header = refreshHeader())
+        header->remove();
+    if (auto footer = refreshFooter())
+        footer->remove();
+    auto table = tableView();
+    table->setRowHeight(100);
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+    table->setAllowsSelection(false);
+}
+
+void JTDealEndorsementsVC::viewWillLayoutSubviews()
+{
+    PKTableViewVC::viewWillLayoutSubviews();
+    auto bounds = view()->bounds();
+    auto listFrame = bounds;
+    listFrame.size.height -= kPayAreaHeight;
+    tableView()->setFrame(listFrame);
+    goToPayBtn_->setFrame({ 10, bounds.size.height - 50, bounds.size.width - 20, 40 });
+}
+
+void JTDealEndorsementsVC::setupParam()
+{
+    if (!param_)
+        param_ = std::make_shared<JTTrafficOrderParam>();
+    auto account = KLAccountTool::GetAccount();
+    param_->UserID = account ? account->UserID : Text();
+    param_->Speed = "1";
+    param_->Extra = "0";
+    if (!carModel_)
+        return;
+    const std::string& plate = carModel_->CarNo;
+    auto province = prefixCharacters(plate, 1);
+    param_->lsprefix = province;
+    param_->Isnum = plate.substr(province.size());
+    param_->Usercarid = carModel_->CarID;
+}
+
+void JTDealEndorsementsVC::setupHeader()
+{
+    double width = Screen::mainBounds().size.width;
+    auto header = std::make_shared<View>(Rect { 0, 0, width, kHeaderHeight });
+    header->setBackgroundColor(Color::white());
+
+    header->addSubview(makeLabel({ 10, 10, 100, 30 }, "处理类型", 15, kDarkGrey));
+    dealCategory_ = std::make_shared<Button>(Rect { width - 170, 10, 160, 30 });
+    dealCategory_->setTitleColor(kGrey, ControlState::Normal);
+    std::weak_ptr<JTDealEndorsementsVC> weak = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
+    dealCategory_->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto screen = weak.lock())
+            screen->showSpeedSheet();
+    });
+    header->addSubview(dealCategory_);
+    header->addSubview(makeLine(50, width));
+
+    header->addSubview(makeLabel({ 10, 60, 80, 30 }, "处理时间", 15, kDarkGrey));
+    auto note = makeLabel({ 90, 60, width - 100, 0 }, kProcessingNote, 12, kGrey);
+    note->setTextAlignment(TextAlignment::Right);
+    note->setNumberOfLines(0);
+    note->setHeight(PKExtension::sizeWithFont(kProcessingNote, Font::system(12), { width - 100, 0 }).height);
+    header->addSubview(note);
+    header->addSubview(makeLine(140, width));
+
+    header->addSubview(makeLabel({ 10, 150, 140, 30 }, format("总金额(%.1f折)", 10 * discountFactor()), 15, kDarkGrey));
+    priceDetail_ = makeLabel({ width - 10, 150, 0, 30 }, "", 12, kGrey);
+    totalPrice_ = makeLabel({ width - 130, 150, 120, 30 }, "", 16, kThemeColor);
+    totalPrice_->setTextAlignment(TextAlignment::Right);
+    header->addSubview(priceDetail_);
+    header->addSubview(totalPrice_);
+
+    auto band = std::make_shared<View>(Rect { 0, kHeaderHeight - 50, width, 50 });
+    band->setBackgroundColor(kBandGrey);
+    band->addSubview(makeLabel({ 10, 10, 200, 30 }, "罚单列表", 15, kDarkGrey));
+    header->addSubview(band);
+
+    tableView()->setTableHeaderView(header);
+    applyNormalProcessing();
+}
+
+void JTDealEndorsementsVC::setupPayButton()
+{
+    goToPayBtn_ = std::make_shared<Button>();
+    goToPayBtn_->setTitle("去支付", ControlState::Normal);
+    goToPayBtn_->setTitleColor(Color::white(), ControlState::Normal);
+    goToPayBtn_->titleLabel()->setFont(Font::system(15));
+    goToPayBtn_->setBackgroundColor(kThemeColor);
+    goToPayBtn_->setCornerRadius(3);
+    std::weak_ptr<JTDealEndorsementsVC> weak = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
+    goToPayBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto screen = weak.lock())
+            screen->goToPay();
+    });
+    view()->addSubview(goToPayBtn_);
+}
+
+void JTDealEndorsementsVC::checkDriveLicenseOnLoad()
+{
+    auto account = KLAccountTool::GetAccount();
+    if (account && account->HaveDriveLicense.str() == "0")
+        HUD::showError("您还没有添加驾驶证资料，无法使用违章处理功能");
+}
+
+void JTDealEndorsementsVC::buildOrderData()
+{
+    int fee = 0;
+    param_->Data = dataForEndorsements(endorsementsArr_, fee);
+    param_->Fee = std::to_string(fee);
+}
+
+void JTDealEndorsementsVC::showSpeedSheet()
+{
+    auto sheet = AlertController::create("是否选择加急处理", "", AlertControllerStyle::ActionSheet);
+    std::weak_ptr<JTDealEndorsementsVC> weak = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
+    sheet->addAction({ "加急处理", AlertActionStyle::Default, [weak] {
+                          if (auto screen = weak.lock())
+                              screen->applyUrgentProcessing();
+                      } });
+    sheet->addAction({ "普通处理", AlertActionStyle::Default, [weak] {
+                          if (auto screen = weak.lock())
+                              screen->applyNormalProcessing();
+                      } });
+    sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
+    presentViewController(sheet, true, {});
+}
+
+void JTDealEndorsementsVC::applyNormalProcessing()
+{
+    priceDetail_->setHidden(true);
+    dealCategory_->setTitle(kNormalTitle, ControlState::Normal);
+    float total = decimalValue(money_) * discountFactor();
+    totalPrice_->setText(format("¥%.2f", total));
+    totalPrice_->setX(Screen::mainBounds().size.width - 10 - totalPrice_->width());
+    param_->Speed = "1";
+    param_->Extra = "0";
+}
+
+void JTDealEndorsementsVC::applyUrgentProcessing()
+{
+    double width = Screen::mainBounds().size.width;
+    const Text& surcharge = JTPricesTool::sharedInstance()->PriceOrderAdd;
+    priceDetail_->setText("(+" + surcharge.str() + "元加急费)");
+    double detailWidth = PKExtension::sizeWithFont(priceDetail_->text(), priceDetail_->font(), { 0, 0 }).width;
+    priceDetail_->setFrame({ width - 10 - detailWidth, priceDetail_->y(), detailWidth, priceDetail_->height() });
+    priceDetail_->setHidden(false);
+    dealCategory_->setTitle(kUrgentTitle, ControlState::Normal);
+    float total = (static_cast<float>(integerValue(money_)) + decimalValue(surcharge)) * discountFactor();
+    totalPrice_->setText(format("¥%.2f", total));
+    totalPrice_->setX(priceDetail_->x() - totalPrice_->width());
+    param_->Speed = "2";
+    param_->Extra = surcharge;
+}
+
+void JTDealEndorsementsVC::goToPay()
+{
+    auto account = KLAccountTool::GetAccount();
+    if (account && account->HaveDriveLicense.str() == "0") {
+        HUD::showError("您还没有添加驾驶证资料，请添加驾驶证资料");
+        auto licence = std::make_shared<JTDriveLicenceVC>(Image::named("login_09"));
+        licence->setTitle("驾驶证");
+        if (auto navigation = navigationController())
+            navigation->pushViewController(licence, true);
+        return;
+    }
+    HUD::showProgress("正在生成订单", HUDMaskType::Black);
+    auto self = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
+    PKRequestTool::requestResultCodeWithURL(
+        "GenerateTrafficOrder.ashx", param_->toParams(),
+        [self](const Json& result, int code) {
+            if (code == 1)
+                self->orderCreated(PKRequestTool::resultText(result));
+            else
+                HUD::showError("违章处理订单下单失败");
+        },
+        [](const HttpError&) { HUD::showError("违章处理订单下单失败"); });
+}
+
+void JTDealEndorsementsVC::orderCreated(const std::string& orderNo)
+{
+    // The amount paid is the total the user saw: the label's number after
+    // its currency sign (one character, two bytes in UTF-8).
+    const std::string& shown = totalPrice_->text();
+    auto sign = prefixCharacters(shown, 1);
+    auto pay = std::make_shared<KMGoToPayVC>();
+    pay->setAllPrice(decimalValue(shown.substr(sign.size())));
+    pay->setOrderNo(orderNo);
+    pay->setCategoryID("1");
+    if (auto navigation = navigationController())
+        navigation->pushViewController(pay, true);
+    PKBackItem::installOn(*this);
+    HUD::showSuccess("违章处理订单下单成功");
+}
+
+std::shared_ptr<TableViewCell> JTDealEndorsementsVC::cellForRow(TableView&, IndexPath indexPath)
+{
+    auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(indexPath.row));
+    if (!record)
+        return std::make_shared<TableViewCell>();
+    return makeViolationCell(*record);
+}

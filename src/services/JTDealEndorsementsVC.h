@@ -1,0 +1,83 @@
+#pragma once
+// The violation-handling order: lists the chosen violations of one car, lets
+// the user pick normal or urgent processing, shows the member-discounted
+// total and creates the order, which the payment screen then pays. Going
+// back from payment returns here unchanged, so a second "去支付" makes a
+// second order.
+//
+// The opener sets money (the undiscounted fine total), carModel and
+// endorsementsArr before the push. The violation records are the opener's
+// own: missing fields are filled in on them when the order's Data is built.
+
+#include "app/PKTableViewVC.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "services/JTTrafficOrderParam.h"
+#include "vehicles/JTMyCarListModel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct JTEndorsementsListModel;
+
+class JTDealEndorsementsVC : public PKTableViewVC {
+public:
+    using PKTableViewVC::PKTableViewVC;
+
+    void viewDidLoad() override;
+    // The list and the pay button follow the view's size (the stack sizes
+    // the view after it loads).
+    void viewWillLayoutSubviews() override;
+
+    const platform::Text& money() const { return money_; }
+    void setMoney(platform::Text money) { money_ = std::move(money); }
+    const std::shared_ptr<JTMyCarListModel>& carModel() const { return carModel_; }
+    void setCarModel(std::shared_ptr<JTMyCarListModel> car) { carModel_ = std::move(car); }
+    const std::vector<std::shared_ptr<JTEndorsementsListModel>>& endorsementsArr() const { return endorsementsArr_; }
+    void setEndorsementsArr(std::vector<std::shared_ptr<JTEndorsementsListModel>> list) { endorsementsArr_ = std::move(list); }
+    const std::shared_ptr<JTTrafficOrderParam>& param() const { return param_; }
+    void setParam(std::shared_ptr<JTTrafficOrderParam> param) { param_ = std::move(param); }
+
+    const std::shared_ptr<platform::Button>& dealCategory() const { return dealCategory_; }
+    const std::shared_ptr<platform::Label>& priceDetail() const { return priceDetail_; }
+    const std::shared_ptr<platform::Label>& totalPrice() const { return totalPrice_; }
+    const std::shared_ptr<platform::Button>& goToPayBtn() const { return goToPayBtn_; }
+
+    // The compact JSON array of the order's Data for `list`, filling missing
+    // fields on the records themselves; `fee` receives the sum of the
+    // fines' integer parts.
+    static std::string dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, int& fee);
+    // The integer part a text begins with (0 when it does not begin with a
+    // number).
+    static int integerValue(const std::string& text);
+
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath indexPath) override;
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return 100; }
+
+    std::string typeName() const override { return "JTDealEndorsementsVC"; }
+
+private:
+    void setupTable();
+    void setupParam();
+    void setupHeader();
+    void setupPayButton();
+    void checkDriveLicenseOnLoad();
+    void buildOrderData();
+
+    void showSpeedSheet();
+    void applyNormalProcessing();
+    void applyUrgentProcessing();
+    void goToPay();
+    void orderCreated(const std::string& orderNo);
+
+    platform::Text money_;
+    std::shared_ptr<JTMyCarListModel> carModel_;
+    std::vector<std::shared_ptr<JTEndorsementsListModel>> endorsementsArr_;
+    std::shared_ptr<JTTrafficOrderParam> param_;
+
+    std::shared_ptr<platform::Button> dealCategory_;
+    std::shared_ptr<platform::Label> priceDetail_;
+    std::shared_ptr<platform::Label> totalPrice_;
+    std::shared_ptr<platform::Button> goToPayBtn_;
+};

@@ -1,0 +1,418 @@
+#include "services/JTEndorsementsVC.h"
+
+#include "services/JTAddDriverCardVC.h"
+#include "services/JTDealEndorsementsVC.h"
+#include "services/JTEndorsementsDetailVC.h"
+#include "app/FHMessageTool.h"
+#include "app/PKBackItem.h"
+#include "app/PKConfig.h"
+#include "app/PKExtension.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
+constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
+constexpr Color kThemeColor = Color::rgb(0, 175, 220);
+constexpr double kButtonArea = 50;
+constexpr std::size_t kShownTimeLength = 19;
+
+// `status` read as an integer: a number, or the leading integer of a text;
+// anything else (missing included) is 0.
+long long statusOf(const Json& reply)
+{
+    auto it = reply.find("status");
+    if (it == reply.end())
+        return 0;
+    if (it->is_number()) {
+        double value = it->get<double>();
+        return std::isfinite(value) && std::fabs(value) < 9e15 ? static_cast<long long>(value) : 1;
+    }
+    if (it->is_string())
+        return integerValue(it->get<std::string>());
+    return 0;
+}
+
+std::string textMember(const Json& object, const char* name)
+{
+    auto it = object.find(name);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The message for a reply without a result: the server's own, else ours.
+std::string messageOf(const Json& reply)
+{
+    auto message = textMember(reply, "msg");
+    return message.empty() ? std::string(JTEndorsementsVC::kNoDataText) : message;
+}
+
+std::string describeChosen(const std::vector<int>& chosen)
+{
+    std::string text = "(";
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(chosen[i]);
+    return text + ")";
+}
+
+}
+
+// Cell.
+
+JTEndorsementsTableViewCell::JTEndorsementsTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : TableViewCell(style, std::move(reuseIdentifier))
+{
+    auto content = contentView();
+    double width = Screen::mainBounds().width();
+
+    choice_ = std::make_shared<Button>(Rect { 17, 22, 25, 25 });
+    choice_->setImage(Image::named("add_02"), ControlState::Normal);
+    choice_->setImage(Image::named("add_01"), ControlState::Selected);
+    content->addSubview(choice_);
+
+    numberLabel_ = std::make_shared<Label>(Rect { choice_->maxX() + 17, 15, 100, 20 });
+    numberLabel_->setFont(Font::system(14));
+    numberLabel_->setTextColor(kDarkGrey);
+    content->addSubview(numberLabel_);
+
+    timeLabel_ = std::make_shared<Label>(Rect { width - 10 - 130, 15, 130, 20 });
+    timeLabel_->setFont(Font::system(12));
+    timeLabel_->setTextColor(kGrey);
+    content->addSubview(timeLabel_);
+
+    clock_ = std::make_shared<ImageView>(Rect { timeLabel_->x() - 15, 19, 12, 12 });
+    clock_->setImage(Image::named("time_00"));
+    content->addSubview(clock_);
+
+    addressLabel_ = std::make_shared<Label>(Rect { numberLabel_->x(), 40, 0, 20 });
+    addressLabel_->setFont(Font::system(14));
+    addressLabel_->setTextColor(kDarkGrey);
+    content->addSubview(addressLabel_);
+}
+
+std::shared_ptr<JTEndorsementsTableViewCell> JTEndorsementsTableViewCell::cellWithTableView(TableView& tableView)
+{
+    auto cell = std::dynamic_pointer_cast<JTEndorsementsTableViewCell>(tableView.dequeueReusableCell(kReuseIdentifier));
+    if (!cell)
+        cell = std::make_shared<JTEndorsementsTableViewCell>();
+    cell->tableview = std::static_pointer_cast<TableView>(tableView.shared_from_this());
+    return cell;
+}
+
+void JTEndorsementsTableViewCell::setModel(std::shared_ptr<JTEndorsementsListModel> model)
+{
+    model_ = std::move(model);
+    if (!model_) {
+        numberLabel_->setText({});
+        timeLabel_->setText({});
+        addressLabel_->setText({});
+        return;
+    }
+    numberLabel_->setText("违章 " + model_->illegalid.str());
+    timeLabel_->setText(shortTime(model_->time.str()));
+    addressLabel_->setText(model_->address.str());
+    auto size = PKExtension::sizeWithFont(model_->address.str(), Font::system(14), Size { 0, 20 });
+    addressLabel_->setWidth(size.width + 5);
+}
+
+void JTEndorsementsTableViewCell::setChosen(bool chosen)
+{
+    choice_->setSelected(chosen);
+}
+
+bool JTEndorsementsTableViewCell::isChosen() const
+{
+    return choice_->isSelected();
+}
+
+std::string JTEndorsementsTableViewCell::shortTime(const std::string& time)
+{
+    return utf8Substring(time, 0, kShownTimeLength);
+}
+
+// Screen.
+
+std::shared_ptr<JTEndorsementsVC> JTEndorsementsVC::self()
+{
+    return std::static_pointer_cast<JTEndorsementsVC>(shared_from_this());
+}
+
+void JTEndorsementsVC::viewDidLoad()
+{
+    PKTableViewVC::viewDidLoad();
+    if (auto footer = refreshFooter())
+        footer->remove();
+    dataArray().clear();
+    chooseNum_.clear();
+    auto bounds = view()->bounds();
+    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
+    tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+    tableView()->registerCellClass<JTEndorsementsTableViewCell>(JTEndorsementsTableViewCell::kReuseIdentifier);
+    setupButton();
+}
+
+void JTEndorsementsVC::viewDidLayoutSubviews()
+{
+    PKTableViewVC::viewDidLayoutSubviews();
+    if (!buttonArea_)
+        return;
+    auto bounds = view()->bounds();
+    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
+    buttonArea_->setFrame(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
+    dealBtn_->setFrame(Rect { 10, 5, bounds.width() - 20, 40 });
+}
+
+void JTEndorsementsVC::setupButton()
+{
+    auto bounds = view()->bounds();
+    buttonArea_ = std::make_shared<View>(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
+    buttonArea_->setBackgroundColor(Color::white());
+    view()->addSubview(buttonArea_);
+
+    dealBtn_ = std::make_shared<Button>(Rect { 10, 5, bounds.width() - 20, 40 });
+    dealBtn_->setTitle("违章处理", ControlState::Normal);
+    dealBtn_->setTitleColor(Color::white());
+    dealBtn_->titleLabel()->setFont(Font::system(15));
+    dealBtn_->setBackgroundColor(kThemeColor);
+    dealBtn_->setCornerRadius(3);
+    buttonArea_->addSubview(dealBtn_);
+
+    std::weak_ptr<JTEndorsementsVC> weak = self();
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
+        if (auto screen = weak.lock())
+            screen->dealCar();
+    });
+}
+
+void JTEndorsementsVC::viewWillAppear(bool animated)
+{
+    PKTableViewVC::viewWillAppear(animated);
+    ShowFresh(0);
+}
+
+void JTEndorsementsVC::loadAgain()
+{
+    PKTableViewVC::loadAgain();
+    ShowFresh(0);
+}
+
+void JTEndorsementsVC::BeginFresh(int flag)
+{
+    if (flag != 0) {
+        EndFresh(flag);
+        return;
+    }
+    queryViolations();
+}
+
+Params JTEndorsementsVC::queryParams(const JTMyCarListModel& car)
+{
+    const std::string& plate = car.CarNo.str();
+    auto prefix = utf8Substring(plate, 0, 1);
+    auto number = utf8Substring(plate, 1);
+
+    Params params;
+    params["lsprefix"] = prefix;
+    params["lsnum"] = number;
+    if (car.CarEngineNo.hasValue())
+        params["engineno"] = car.CarEngineNo.str();
+    params["lstype"] = car.CarType == "大型车" ? "01" : "02";
+    if (car.CarFrameNo.hasValue())
+        params["frameno"] = car.CarFrameNo.str();
+
+    // A car without its own area code borrows the cached area of its plate;
+    // the car record itself keeps what it had.
+    Text carorg = car.carorg;
+    if (carorg.empty()) {
+        auto areas = FHMessageTool::CarorgOrFrameno(prefix, utf8Substring(number, 0, 1));
+        if (!areas.empty())
+            carorg = areas.front();
+    }
+    if (carorg.hasValue())
+        params["carorg"] = carorg.str();
+    return params;
+}
+
+void JTEndorsementsVC::queryViolations()
+{
+    auto params = queryParams(model_ ? *model_ : JTMyCarListModel {});
+    Log::write(describe(params));
+    auto screen = self();
+    HttpClient::send(
+        HttpRequest::form(ServerBaseURL() + kQueryHandler, params),
+        [screen](const HttpResponse& response) {
+            // Only a 2xx text reply counts; JSON declared as such does not.
+            auto type = response.mediaType();
+            if (response.status < 200 || response.status > 299 || (type != "text/html" && type != "text/plain")) {
+                screen->queryDidFail();
+                return;
+            }
+            Json reply;
+            if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
+                reply = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+                if (reply.is_discarded()) {
+                    screen->queryDidFail();
+                    return;
+                }
+            }
+            screen->queryDidAnswer(reply);
+        },
+        [screen](const HttpError&) { screen->queryDidFail(); });
+}
+
+void JTEndorsementsVC::queryDidAnswer(const Json& reply)
+{
+    setLoadSuccess(true);
+    EndFresh(0);
+    if (!reply.is_object())
+        return;
+    // A status other than 0 means the query found nothing usable: that is
+    // a failure for the user, so it reads as one.
+    if (statusOf(reply) != 0) {
+        HUD::showError(messageOf(reply));
+        return;
+    }
+    auto result = reply.find("result");
+    const Json* list = nullptr;
+    if (result != reply.end() && result->is_object()) {
+        auto found = result->find("list");
+        if (found != result->end() && found->is_array())
+            list = &*found;
+    }
+    if (!list) {
+        Log::write(kEmptyResultLog);
+        HUD::showSuccess(messageOf(reply));
+        return;
+    }
+    replaceRows(recordsFromJson<JTEndorsementsListModel>(*list));
+}
+
+void JTEndorsementsVC::queryDidFail()
+{
+    EndFresh(0);
+    setLoadSuccess(false);
+}
+
+void JTEndorsementsVC::replaceRows(const RecordList<JTEndorsementsListModel>& records)
+{
+    setRows(records);
+    int count = static_cast<int>(records.size());
+    std::erase_if(chooseNum_, [count](int index) { return index >= count; });
+    tableView()->reloadData();
+}
+
+void JTEndorsementsVC::choose(const std::shared_ptr<Button>& sender)
+{
+    if (!sender)
+        return;
+    int index = sender->tag() - JTEndorsementsTableViewCell::kChoiceTagBase;
+    if (sender->isSelected()) {
+        sender->setSelected(false);
+        std::erase(chooseNum_, index);
+    } else {
+        sender->setSelected(true);
+        if (std::find(chooseNum_.begin(), chooseNum_.end(), index) == chooseNum_.end())
+            chooseNum_.push_back(index);
+    }
+    Log::write(describeChosen(chooseNum_));
+}
+
+std::string JTEndorsementsVC::moneyOf(const RecordList<JTEndorsementsListModel>& records)
+{
+    // Summed wide: a few large fines must not wrap into a negative total.
+    long long sum = 0;
+    for (auto& record : records) {
+        if (record)
+            sum += integerValue(record->price.str());
+    }
+    return std::to_string(sum);
+}
+
+void JTEndorsementsVC::dealCar()
+{
+    if (chooseNum_.empty()) {
+        HUD::showError(kNothingChosenText);
+        return;
+    }
+    RecordList<JTEndorsementsListModel> chosen;
+    for (int index : chooseNum_) {
+        if (auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(index)))
+            chosen.push_back(record);
+    }
+    auto money = moneyOf(chosen);
+    auto stack = navigationController();
+    if (!stack)
+        return;
+    if (!model_ || model_->CarDLicensePicNo.empty()) {
+        // The photo step titles itself and has its own back button.
+        auto photo = std::make_shared<JTAddDriverCardVC>(Image::named("login_09"));
+        photo->setMoney(money);
+        photo->setModel(model_);
+        photo->setEndorsementsArr(chosen);
+        stack->pushViewController(photo, true);
+        return;
+    }
+    auto order = std::make_shared<JTDealEndorsementsVC>();
+    order->setMoney(money);
+    order->setCarModel(model_);
+    order->setEndorsementsArr(chosen);
+    order->setTitle("处理罚单");
+    backItem();
+    stack->pushViewController(order, true);
+}
+
+void JTEndorsementsVC::backItem()
+{
+    PKBackItem::installOn(*this);
+}
+
+std::shared_ptr<TableViewCell> JTEndorsementsVC::cellForRow(TableView& tableView, IndexPath indexPath)
+{
+    auto cell = JTEndorsementsTableViewCell::cellWithTableView(tableView);
+    int row = indexPath.row;
+    auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(row));
+    // The row number replaces the server's number on the record itself; the
+    // detail and the order read it from there.
+    if (record)
+        record->illegalid = std::to_string(row + 1);
+    cell->setModel(record);
+
+    auto choice = cell->choice();
+    choice->setTag(row + JTEndorsementsTableViewCell::kChoiceTagBase);
+    cell->setChosen(std::find(chooseNum_.begin(), chooseNum_.end(), row) != chooseNum_.end());
+    choice->removeTargets(ControlEvent::TouchUpInside);
+    std::weak_ptr<JTEndorsementsVC> weak = self();
+    std::weak_ptr<Button> weakChoice = choice;
+    choice->addTarget(ControlEvent::TouchUpInside, [weak, weakChoice] {
+        auto screen = weak.lock();
+        auto button = weakChoice.lock();
+        if (screen && button)
+            screen->choose(button);
+    });
+    return cell;
+}
+
+void JTEndorsementsVC::didSelectRow(TableView& tableView, IndexPath indexPath)
+{
+    tableView.deselectRow(indexPath, true);
+    if (auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(indexPath.row)))
+        showDetail(record);
+}
+
+void JTEndorsementsVC::showDetail(const std::shared_ptr<JTEndorsementsListModel>& record)
+{
+    auto detail = std::make_shared<JTEndorsementsDetailVC>(TableViewStyle::Grouped);
+    detail->setModel(record);
+    detail->setCarModel(model_);
+    detail->setTitle("罚单详情");
+    backItem();
+    if (auto stack = navigationController())
+        stack->pushViewController(detail, true);
+}

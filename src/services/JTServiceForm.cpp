@@ -1,0 +1,186 @@
+#include "services/JTServiceForm.h"
+
+#include "app/KLAccountTool.h"
+#include "app/PKRequestTool.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "vehicles/JTDriveLicenceVC.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+std::string format(const char* pattern, double a)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, a);
+    return buffer;
+}
+
+std::string format(const char* pattern, double a, double b)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b);
+    return buffer;
+}
+
+}
+
+std::string JTServiceForm::speedText(const std::string& speed)
+{
+    return speed == kSpeedNormal ? kSpeedNormalText : kSpeedUrgentText;
+}
+
+std::string JTServiceForm::plateCategoryOf(const std::string& plate)
+{
+    // "沪" is three bytes in UTF-8; comparing the leading bytes compares the
+    // first character.
+    static const std::string shanghai = "沪";
+    return plate.compare(0, shanghai.size(), shanghai) == 0 ? kPlateLocal : kPlateOther;
+}
+
+float JTServiceForm::priceValue(const std::string& price)
+{
+    // Like a decimal-number reading of the text: its leading number, 0 when
+    // it has none.
+    const char* begin = price.c_str();
+    char* end = nullptr;
+    float value = std::strtof(begin, &end);
+    return end == begin ? 0.0f : value;
+}
+
+float JTServiceForm::priceValue(const Text& price)
+{
+    return priceValue(price.str());
+}
+
+float JTServiceForm::discountFactor()
+{
+    auto account = KLAccountTool::GetAccount();
+    auto level = account ? account->firstLevel() : nullptr;
+    float factor = level ? priceValue(level->LevelDiscount) : 0.0f;
+    return factor > 0 ? factor : 1.0f;
+}
+
+std::string JTServiceForm::feeText(const std::string& base, const std::string& surcharge, bool urgent)
+{
+    if (base.empty())
+        return {};
+    return urgent ? "￥" + base + " + ￥" + surcharge : "￥" + base;
+}
+
+std::string JTServiceForm::yenText(float amount)
+{
+    return format("¥%.2f", amount);
+}
+
+std::string JTServiceForm::discountPrefix(float factor)
+{
+    return format("折后(%.1f折):", factor * 10.0f);
+}
+
+std::string JTServiceForm::discountText(float factor, float total)
+{
+    float product = factor * total;
+    return format("折后(%.1f折): ￥%.2f", factor * 10.0f, product);
+}
+
+void JTServiceForm::setDiscountText(Label& label, float factor, float total)
+{
+    std::string text = discountText(factor, total);
+    std::string prefix = discountPrefix(factor);
+    AttributedString attributed;
+    attributed.appendText(prefix, Font::system(12), kGreyColor);
+    attributed.appendText(text.substr(prefix.size()), label.font(), label.textColor());
+    label.setAttributedText(std::move(attributed));
+}
+
+std::string JTServiceForm::feeParam(float factor, float total)
+{
+    float product = factor * total;
+    return format("%.2f", product);
+}
+
+void JTServiceForm::showSpeedSheet(ViewController& screen, const std::string& title,
+    std::function<void(const std::string&)> onChoose)
+{
+    auto sheet = AlertController::create(title, {}, AlertControllerStyle::ActionSheet);
+    sheet->addAction({ "加急处理", AlertActionStyle::Default, [onChoose] { if (onChoose) onChoose(kSpeedUrgent); } });
+    sheet->addAction({ "普通处理", AlertActionStyle::Default, [onChoose] { if (onChoose) onChoose(kSpeedNormal); } });
+    sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
+    screen.presentViewController(sheet, true);
+}
+
+namespace {
+
+void presentPicker(const std::weak_ptr<ViewController>& weakScreen,
+    const std::weak_ptr<ImagePickerControllerDelegate>& delegate, ImagePickerSourceType source, bool editing)
+{
+    auto screen = weakScreen.lock();
+    if (!screen)
+        return;
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(editing);
+    picker->setDelegate(delegate);
+    screen->presentViewController(picker, true);
+}
+
+}
+
+void JTServiceForm::showPhotoSheet(ViewController& screen, std::weak_ptr<ImagePickerControllerDelegate> delegate,
+    bool editingForLibrary, bool editingForCamera)
+{
+    std::weak_ptr<ViewController> weakScreen = screen.shared_from_this();
+    auto sheet = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
+    sheet->addAction({ "相册", AlertActionStyle::Default, [weakScreen, delegate, editingForLibrary] {
+                          if (ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary))
+                              presentPicker(weakScreen, delegate, ImagePickerSourceType::PhotoLibrary, editingForLibrary);
+                      } });
+    sheet->addAction({ "拍照", AlertActionStyle::Default, [weakScreen, delegate, editingForCamera] {
+                          bool hasCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
+                          presentPicker(weakScreen, delegate,
+                              hasCamera ? ImagePickerSourceType::Camera : ImagePickerSourceType::PhotoLibrary, editingForCamera);
+                      } });
+    sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
+    screen.presentViewController(sheet, true);
+}
+
+void JTServiceForm::openDriveLicence(ViewController& screen)
+{
+    auto licence = std::make_shared<JTDriveLicenceVC>(Image::named("login_09"));
+    licence->setTitle("驾驶证");
+    if (auto navigation = screen.navigationController())
+        navigation->pushViewController(licence, true);
+}
+
+std::string JTServiceForm::contactLine(const KMAddressListModel& address)
+{
+    return address.AddressUserName.str() + " " + address.AddressTel.str();
+}
+
+std::string JTServiceForm::addressText(const KMAddressListModel& address)
+{
+    return address.AddressLocation1.str() + address.AddressLocation2.str() + address.AddressLocation3.str()
+        + address.AddressLocationDetail.str();
+}
+
+void JTServiceForm::requestDefaultAddress(const std::string& userID,
+    std::function<void(int, std::shared_ptr<KMAddressListModel>)> complete,
+    std::function<void(const HttpError&)> error)
+{
+    Params param;
+    param["UserID"] = userID;
+    PKRequestTool::requestWithURL("GetDefaultAddress.ashx", param, ModelClass<KMAddressListModel>(),
+        [complete](RecordList<KMAddressListModel> list, int code) {
+            if (complete)
+                complete(code, code == 1 && !list.empty() ? list.front() : nullptr);
+        },
+        [error](const HttpError& failure) {
+            if (error)
+                error(failure);
+        });
+}

@@ -1,0 +1,121 @@
+#pragma once
+// What the paid service forms (temporary plate, agency inspection, violation
+// order, parking-ticket appeal) have in common: the member discount factor,
+// prices read as numbers, the fee texts, the speed and plate-category codes,
+// the order kinds handed to payment, the "上传图片" photo sheet, the
+// driving-licence gate and the default delivery address.
+//
+// Everything here is stateless: the factor and the prices are read from the
+// stored account and the shared prices record at the moment of the call.
+
+#include "account/KMAddressListModel.h"
+#include "platform/device/ImagePickerController.h"
+#include "platform/foundation/Geometry.h"
+#include "platform/foundation/Record.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct JTServiceForm {
+    // MARK: - Codes and texts
+
+    // Processing speed (`Speed`); every form starts at normal.
+    static constexpr const char* kSpeedNormal = "1";
+    static constexpr const char* kSpeedUrgent = "2";
+    static constexpr const char* kSpeedNormalText = "普通处理(2天)";
+    static constexpr const char* kSpeedUrgentText = "加急处理(1天)";
+    // "普通处理(2天)" for "1", "加急处理(1天)" for anything else.
+    static std::string speedText(const std::string& speed);
+
+    // Plate category (`CategoryID` of AddValidateCar.ashx / AddTempLicense.ashx).
+    static constexpr const char* kPlateLocal = "1";
+    static constexpr const char* kPlateOther = "2";
+    // "1" when the plate's first (Unicode) character is "沪", else "2".
+    static std::string plateCategoryOf(const std::string& plate);
+
+    // Order kind (`CategoryID` of the payment screen).
+    static constexpr const char* kOrderViolation = "1";
+    static constexpr const char* kOrderTempLicense = "2";
+    static constexpr const char* kOrderInspection = "3";
+    static constexpr const char* kOrderAppeal = "4";
+
+    static constexpr platform::Color kThemeColor = platform::Color::rgb(0, 175, 220);
+    // The grey of the discounted-total prefix and the form's titles.
+    static constexpr platform::Color kGreyColor = platform::Color { 0.33, 0.34, 0.34, 1 };
+
+    // The picture of an empty photo place.
+    static constexpr const char* kPlaceholderImage = "nopicture_01";
+
+    // MARK: - Discount and prices
+
+    // The member discount factor: the first level's LevelDiscount of the
+    // stored account, read as a single-precision decimal (its leading
+    // number). An account without a level, or whose first level has no
+    // positive number there, gets no discount (1): read as 0 it would make
+    // every total, fee and payment amount 0.
+    static float discountFactor();
+    // A price text read as a single-precision number of yuan; a missing or
+    // non-numeric price reads 0.
+    static float priceValue(const platform::Text& price);
+    static float priceValue(const std::string& price);
+
+    // "￥%@" (normal) or "￥%@ + ￥%@" (urgent) of the texts unchanged; empty
+    // when the base text is empty.
+    static std::string feeText(const std::string& base, const std::string& surcharge, bool urgent);
+    // "¥%.2f" (U+00A5).
+    static std::string yenText(float amount);
+    // "折后(%.1f折):" of ten times the factor: the grey prefix.
+    static std::string discountPrefix(float factor);
+    // "折后(%.1f折): ￥%.2f" of ten times the factor and factor × total,
+    // the product taken in single precision.
+    static std::string discountText(float factor, float total);
+    // Puts discountText on the label as attributed text: the prefix in a
+    // 12-point grey font, the rest in the label's own font and colour.
+    static void setDiscountText(platform::Label& label, float factor, float total);
+    // "%.2f" of factor × total in single precision (the `Fee` parameter).
+    static std::string feeParam(float factor, float total);
+    // factor × total in single precision (the payment amount).
+    static float discounted(float factor, float total) { return factor * total; }
+
+    // MARK: - Sheets
+
+    // The speed sheet: "加急处理" → onChoose("2"), "普通处理" → onChoose("1"),
+    // "取消" changes nothing. Presented by `screen`, animated.
+    static void showSpeedSheet(platform::ViewController& screen, const std::string& title,
+        std::function<void(const std::string& speed)> onChoose);
+
+    // The "上传图片" sheet: "相册" opens the photo library when offered, else
+    // nothing; "拍照" the camera when present, else the photo library;
+    // "取消" closes. The picker is presented modally, animated, with
+    // `delegate`; `editingForLibrary` / `editingForCamera` say whether the
+    // picker's editing step is offered for each button (the camera button's
+    // library fallback counts as the camera button).
+    static void showPhotoSheet(platform::ViewController& screen,
+        std::weak_ptr<platform::ImagePickerControllerDelegate> delegate,
+        bool editingForLibrary, bool editingForCamera);
+
+    // MARK: - Driving-licence gate
+
+    // Opens the driving-licence screen (made with the back image
+    // "login_09", titled "驾驶证"), pushed animated on `screen`'s stack.
+    static void openDriveLicence(platform::ViewController& screen);
+
+    // MARK: - Default address
+
+    // "%@ %@" of AddressUserName and AddressTel.
+    static std::string contactLine(const KMAddressListModel& address);
+    // "%@%@%@%@" of the three location parts and the street, no separators.
+    static std::string addressText(const KMAddressListModel& address);
+    static constexpr const char* kNoAddressText = "请选择地址";
+
+    // GetDefaultAddress.ashx with UserID. `complete` gets the reply's code
+    // and its first record (null for an empty list or another code);
+    // `error` the transport failure. Called on the main thread.
+    static void requestDefaultAddress(const std::string& userID,
+        std::function<void(int code, std::shared_ptr<KMAddressListModel> address)> complete,
+        std::function<void(const platform::HttpError&)> error);
+};

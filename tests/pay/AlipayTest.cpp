@@ -1,0 +1,239 @@
+// Paying with Alipay: the order string the bridge receives, its signature
+// with the merchant key (checked with the key's public half), the key file,
+// and what the user sees for each result.
+
+#include "PayTestSupport.h"
+#include "support/app/AppTester.h"
+
+#include "app/KLAccountTool.h"
+#include "payment/KMGoToPayVC.h"
+#include "payment/KMPayment.h"
+#include "payment/Order.h"
+#include "payment/RSADataSigner.h"
+#include "platform/foundation/Files.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+const paytest::TestKey& merchantKey()
+{
+    static const paytest::TestKey key = paytest::makeRsaKey();
+    return key;
+}
+
+// The value of `key="value"` in an order string.
+std::string field(const std::string& orderString, const std::string& key)
+{
+    auto start = orderString.find(key + "=\"");
+    if (start == std::string::npos)
+        return "<absent>";
+    start += key.size() + 2;
+    return orderString.substr(start, orderString.find('"', start) - start);
+}
+
+class AlipayPayment : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        AlipayBridge::reset();
+        saved_ = KMPayment::alipayMerchant();
+        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", merchantKey().pkcs8Base64 });
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "0" } }));
+        server.reply("PayProcess.ashx", Reply::envelope(1, ""));
+    }
+    void TearDown() override
+    {
+        KMPayment::setAlipayMerchant(saved_);
+        AlipayBridge::reset();
+        AppTester::TearDown();
+    }
+
+    std::shared_ptr<KMGoToPayVC> payFor(float price, const std::string& orderNo = "T88")
+    {
+        auto pay = std::make_shared<KMGoToPayVC>();
+        pay->setAllPrice(price);
+        pay->setOrderNo(orderNo);
+        pay->setCategoryID("1");
+        // One payment screen at a time: every live one confirms its own
+        // order on a success.
+        if (navigation_)
+            navigation_->popToRootViewController(false);
+        navigation_ = show(std::make_shared<PKViewController>());
+        navigation_->pushViewController(pay, true);
+        settle();
+        tap("立即支付");
+        settle();
+        return pay;
+    }
+
+    void returnFromAlipay(const std::string& status)
+    {
+        AlipayBridge::processOrderWithPaymentResult(AlipayBridge::resultURL(status, KMPayment::kAlipayScheme), {});
+        settle();
+    }
+
+    KMPayment::AlipayMerchant saved_;
+    std::shared_ptr<NavigationController> navigation_;
+};
+
+TEST_F(AlipayPayment, HandsTheBridgeAnOrderSignedWithTheMerchantKey)
+{
+    payFor(15);
+    ASSERT_EQ(AlipayBridge::orders().size(), 1u);
+    const auto& order = AlipayBridge::orders().front();
+    EXPECT_EQ(order.scheme, "zudozizaraVI");
+    const auto& text = order.orderString;
+
+    auto signAt = text.find("&sign=\"");
+    ASSERT_NE(signAt, std::string::npos);
+    std::string unsignedPart = text.substr(0, signAt);
+    EXPECT_EQ(unsignedPart,
+        "partner=\"2088307153180362\"&seller_id=\"pay@quelvo.com\"&out_trade_no=\"T88\"&subject=\"Quelvo订单\""
+        "&body=\"Quelvo订单\"&total_fee=\"15.00\"&notify_url=\""
+            + server.baseURL()
+            + "AlipayReturnURL.ashx\"&service=\"mobile.securitypay.pay\"&payment_type=\"1\""
+              "&_input_charset=\"utf-8\"&it_b_pay=\"30m\"&show_url=\"m.alipay.com\"");
+    EXPECT_EQ(text.substr(text.size() - 16), "&sign_type=\"RSA\"");
+
+    auto sign = field(text, "sign");
+    EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << sign;
+    EXPECT_TRUE(paytest::verifySha1Signature(merchantKey().publicPem, unsignedPart, paytest::percentDecode(sign)));
+}
+
+TEST_F(AlipayPayment, AmountsCarryTwoPlaces)
+{
+    for (auto [price, expected] : { std::pair { 0.1f, "0.10" }, std::pair { 15.0f, "15.00" }, std::pair { 99.999f, "100.00" } }) {
+        AlipayBridge::reset();
+        payFor(price);
+        ASSERT_EQ(AlipayBridge::orders().size(), 1u);
+        EXPECT_EQ(field(AlipayBridge::orders().front().orderString, "total_fee"), expected);
+    }
+}
+
+TEST_F(AlipayPayment, ResultsShowTheirMessagesAndOnlySuccessConfirms)
+{
+    struct Case {
+        const char* status;
+        HUDKind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "6001", HUDKind::Error, "支付已取消" },
+        { "8000", HUDKind::Error, "正在处理中，结果请查询支付宝订单状态" },
+        { "4000", HUDKind::Error, "支付失败" },
+        { "", HUDKind::Error, "支付失败" },
+        { "9000", HUDKind::Success, "支付成功" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.clear();
+        AlipayBridge::reset();
+        payFor(2);
+        returnFromAlipay(c.status);
+        EXPECT_EQ(hud().kind, c.kind);
+        EXPECT_EQ(hud().text, c.message);
+        bool success = std::string(c.status) == "9000";
+        EXPECT_EQ(server.count("PayProcess.ashx"), success ? 1u : 0u);
+        EXPECT_EQ(topScreenIs<KMGoToPayVC>(), !success);
+    }
+    auto sent = server.last("PayProcess.ashx");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->field("PayMethod"), "1");
+    EXPECT_EQ(sent->field("OrderNo"), "T88");
+}
+
+TEST_F(AlipayPayment, MissingMerchantDataIsToldAndNothingIsHandedOver)
+{
+    KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", "" });
+    payFor(5);
+    EXPECT_EQ(alert().title, "提示");
+    EXPECT_EQ(alert().message, "缺少partner或者seller或者私钥。");
+    EXPECT_EQ(alert().buttons, std::vector<std::string> { "确定" });
+    EXPECT_TRUE(AlipayBridge::orders().empty());
+}
+
+TEST_F(AlipayPayment, UnusableKeysFailTheSigning)
+{
+    struct Case {
+        const char* name;
+        std::string key;
+    };
+    const Case cases[] = {
+        { "not a key", "bm90IGEga2V5" },
+        // Its signature would not fit the 256-byte signature buffer.
+        { "4096-bit key", paytest::makeRsaKey(4096).pkcs8Base64 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlipayBridge::reset();
+        HUD::reset();
+        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", c.key });
+        payFor(5);
+        EXPECT_EQ(hud().text, "支付宝支付失败");
+        EXPECT_TRUE(AlipayBridge::orders().empty());
+    }
+}
+
+TEST_F(AlipayPayment, AQuoteInTheOrderNumberCannotAddFieldsToTheSignedOrder)
+{
+    payFor(100, "T1\"&total_fee=\"0.01");
+    EXPECT_EQ(hud().text, "支付宝支付失败");
+    EXPECT_TRUE(AlipayBridge::orders().empty());
+}
+
+TEST_F(AlipayPayment, KeyFileIsRewrittenOnEachSigningInLinesOf79)
+{
+    payFor(1);
+    auto path = Files::documentsDirectory() / "AlixPay-RSAPrivateKey";
+    auto first = Files::readFile(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, RSADataSigner::formatPrivateKey(merchantKey().pkcs8Base64));
+    payFor(1);
+    EXPECT_EQ(Files::readFile(path), first); // rewritten, not appended to
+}
+
+TEST(AlipayKeyFile, BreaksTheKeyEvery79CharactersWhateverItsOwnLineBreaks)
+{
+    std::string key(844, 'A');
+    for (std::size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<char>('A' + i % 26);
+    std::string pem = RSADataSigner::formatPrivateKey(key);
+    EXPECT_EQ(pem.rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
+    EXPECT_EQ(pem.substr(pem.size() - 26), "\n-----END PRIVATE KEY-----");
+    std::vector<std::size_t> lengths;
+    std::size_t start = pem.find('\n') + 1;
+    for (std::size_t end; (end = pem.find('\n', start)) != std::string::npos; start = end + 1)
+        lengths.push_back(end - start);
+    std::vector<std::size_t> expected(10, 79);
+    expected.push_back(54);
+    EXPECT_EQ(lengths, expected);
+
+    std::string broken = key.substr(0, 64) + "\r\n" + key.substr(64, 300) + "\n" + key.substr(364);
+    EXPECT_EQ(RSADataSigner::formatPrivateKey(broken), pem);
+}
+
+TEST(AlipayOrderString, LeavesUnsetFieldsOutAndValuesUnescaped)
+{
+    Order order;
+    order.seller = "s@x.cn";
+    order.productName = "临时牌照 & more";
+    order.appID = "A1";
+    EXPECT_EQ(order.description(), "&seller_id=\"s@x.cn\"&subject=\"临时牌照 & more\"&app_id=\"A1\"");
+    order.partner = "2088";
+    EXPECT_EQ(order.description().rfind("partner=\"2088\"&seller_id=", 0), 0u);
+}
+
+TEST(AlipayEscaping, EscapesReservedCharactersAndKeepsLettersAndDigits)
+{
+    EXPECT_EQ(RSADataSigner::urlEncodedString("aZ09+/="), "aZ09%2B%2F%3D");
+    EXPECT_EQ(RSADataSigner::urlEncodedString("!*'();:@&$,?%#[] "), "%21%2A%27%28%29%3B%3A%40%26%24%2C%3F%25%23%5B%5D%20");
+}
+
+}

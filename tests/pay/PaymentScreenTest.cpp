@@ -1,0 +1,203 @@
+// The payment screen as a user meets it: the amount and the three methods,
+// paying from the wallet balance, and the confirmation after a success that
+// another part of the app reports.
+
+#include "support/app/AppTester.h"
+
+#include "app/KLAccountTool.h"
+#include "app/PKNotifications.h"
+#include "payment/KMGoToPayVC.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+class PaymentScreen : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        signIn("12.5");
+    }
+
+    void signIn(const std::string& balance)
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(
+            Json { { "UserID", "42" }, { "UserName", "13800000000" }, { "UserWalletMoney", balance } }));
+    }
+
+    // As an order screen opens it: over the home screen, animated.
+    std::shared_ptr<KMGoToPayVC> open(float price, std::optional<std::string> category = "2", int flag = 0)
+    {
+        auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
+        pay->setAllPrice(price);
+        pay->setOrderNo("T20261212001");
+        if (category)
+            pay->setCategoryID(*category);
+        pay->setFlag(flag);
+        navigation_ = show(std::make_shared<PKViewController>());
+        navigation_->pushViewController(pay, true);
+        settle();
+        return pay;
+    }
+
+    // The radio button of a method row, tapped as a finger would.
+    void choose(KMGoToPayVC& pay, int row)
+    {
+        auto cell = pay.tableView()->cellForRow(IndexPath::forRow(row, 1));
+        ASSERT_TRUE(cell);
+        std::shared_ptr<Button> radio;
+        for (const auto& view : cell->contentView()->subviews()) {
+            if (auto button = std::dynamic_pointer_cast<Button>(view))
+                radio = button;
+        }
+        ASSERT_TRUE(radio);
+        radio->sendActions(ControlEvent::TouchUpInside);
+    }
+
+    std::shared_ptr<NavigationController> navigation_;
+};
+
+TEST_F(PaymentScreen, ShowsTheAmountAndTheThreeMethodsWithTheStoredBalance)
+{
+    auto pay = open(1.5f);
+    EXPECT_EQ(title(), "支付");
+    for (const char* text : { "请支付", "￥1.50", "支付方式", "支付宝支付", "微信支付", "账户余额", "已安装支付宝客户端的用户使用",
+             "已安装微信客户端的用户使用", "用账户的余额直接支付", "剩余12.5元", "立即支付" })
+        EXPECT_TRUE(isShown(text)) << text;
+    EXPECT_EQ(pay->selectedRow(), KMGoToPayVC::AlipayRow);
+    EXPECT_EQ(pay->payMethod(), "1");
+}
+
+TEST_F(PaymentScreen, FlagPreselectsTheMethodAndTheChoiceFollowsTheTaps)
+{
+    struct Case {
+        int flag;
+        int preselected;
+    };
+    for (auto c : { Case { 0, KMGoToPayVC::AlipayRow }, Case { 1, KMGoToPayVC::BalanceRow }, Case { 7, KMGoToPayVC::AlipayRow } }) {
+        SCOPED_TRACE(c.flag);
+        auto pay = open(3, "1", c.flag);
+        EXPECT_EQ(pay->selectedRow(), c.preselected);
+        choose(*pay, KMGoToPayVC::WeChatRow);
+        EXPECT_EQ(pay->payMethod(), "2");
+        EXPECT_TRUE(pay->selectBtn()->isSelected());
+        // Exactly one radio button is on.
+        int selected = 0;
+        for (int row = 0; row < 3; ++row) {
+            for (const auto& view : pay->tableView()->cellForRow(IndexPath::forRow(row, 1))->contentView()->subviews())
+                if (auto button = std::dynamic_pointer_cast<Button>(view))
+                    selected += button->isSelected();
+        }
+        EXPECT_EQ(selected, 1);
+    }
+}
+
+TEST_F(PaymentScreen, BalancePaymentIsRefusedWhenTheStoredBalanceIsShort)
+{
+    struct Case {
+        float price;
+        const char* balance;
+        bool sent;
+    };
+    const Case cases[] = {
+        { 12.5f, "12.5", true }, // an equal balance is enough
+        { 12.51f, "12.5", false },
+        { 1, "", false }, // nothing stored counts as 0
+        { 1, "abc", false }, // no leading number counts as 0
+        { 0.5f, "3元", true }, // the leading number counts
+    };
+    server.reply("PayProcess.ashx", Reply::envelope(0, ""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.balance) + " for " + std::to_string(c.price));
+        signIn(c.balance);
+        server.clear();
+        HUD::reset();
+        auto pay = open(c.price, "3");
+        choose(*pay, KMGoToPayVC::BalanceRow);
+        tap("立即支付");
+        settle();
+        EXPECT_EQ(server.count("PayProcess.ashx"), c.sent ? 1u : 0u);
+        if (!c.sent) {
+            EXPECT_EQ(hud().text, "余额不足,无法支付");
+        }
+    }
+}
+
+TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
+{
+    server.reply("PayProcess.ashx", Reply::envelope(1, ""));
+    auto pay = open(10, "4");
+    choose(*pay, KMGoToPayVC::BalanceRow);
+    tap("立即支付");
+    settle();
+    auto sent = server.last("PayProcess.ashx");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->form, (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", "3" },
+                              { "OrderNo", "T20261212001" }, { "CategoryID", "4" } }));
+    EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
+}
+
+TEST_F(PaymentScreen, RefusedOrFailedBalanceConfirmationStaysAndMayBeSentAgain)
+{
+    server.replySequence("PayProcess.ashx", { Reply::envelope(0, "余额不足"), Reply::withStatus(500) });
+    auto pay = open(10, "2");
+    choose(*pay, KMGoToPayVC::BalanceRow);
+    tap("立即支付");
+    settle();
+    EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+    EXPECT_FALSE(hud().visible);
+    tap("立即支付");
+    settle();
+    EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+    EXPECT_FALSE(hud().visible);
+    EXPECT_EQ(server.count("PayProcess.ashx"), 2u);
+}
+
+TEST_F(PaymentScreen, SuccessPostedElsewhereConfirmsThisOrderWithTheSelectedMethod)
+{
+    server.reply("PayProcess.ashx", Reply::envelope(0, ""));
+    auto pay = open(8, "1");
+    choose(*pay, KMGoToPayVC::WeChatRow);
+    int poster = 0; // the application delegate, say
+    NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, &poster);
+    settle();
+    EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
+    auto sent = server.last("PayProcess.ashx");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->field("PayMethod"), "2");
+    EXPECT_EQ(sent->field("OrderNo"), "T20261212001");
+    EXPECT_EQ(sent->field("CategoryID"), "1");
+    // Whatever the reply, the confirmation is not repeated.
+    EXPECT_EQ(server.count("PayProcess.ashx"), 1u);
+}
+
+TEST_F(PaymentScreen, SuccessIsIgnoredWhileTheOrderKindIsUnset)
+{
+    open(8, std::nullopt);
+    NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, nullptr);
+    settle();
+    EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+    EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
+}
+
+TEST_F(PaymentScreen, LeavingWithTheBackButtonSendsNothingAndStopsObserving)
+{
+    std::weak_ptr<KMGoToPayVC> weak = open(8, "2");
+    navigation_->popViewController(false);
+    settle();
+    EXPECT_TRUE(weak.expired());
+    NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, nullptr);
+    settle();
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(PKFreshPaySuccessNotification), 0u);
+    EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
+}
+
+}

@@ -1,0 +1,253 @@
+// Paying with WeChat Pay: the signed unified order the service receives, the
+// checks on its reply, and the app pay request handed to the WeChat client.
+// The unified-order service is answered by the fake server.
+
+#include "PayTestSupport.h"
+#include "support/app/AppTester.h"
+
+#include "app/AppDelegate.h"
+#include "app/KLAccountTool.h"
+#include "payment/KMGoToPayVC.h"
+#include "payment/KMPayment.h"
+#include "payment/XMLHelper.h"
+#include "payment/payRequsestHandler.h"
+#include "platform/pay/WeChatBridge.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+
+#include <openssl/evp.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+using Fields = std::map<std::string, std::string>;
+
+namespace {
+
+const std::string kApiKey = KMPayment::kWeChatApiKey;
+
+// The request's elements, as the service reads them.
+Fields elementsOf(const std::string& xml)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(xml.c_str())) << xml;
+    Fields fields;
+    for (auto element : document.child("xml").children())
+        fields[element.name()] = element.text().get();
+    return fields;
+}
+
+Fields goodReply()
+{
+    return { { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" }, { "prepay_id", "wx201612121" },
+        { "appid", AppDelegate::kWeChatAppId }, { "mch_id", "8450617293" } };
+}
+
+class WeChatPayment : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        WeChatBridge::reset();
+        WeChatBridge::registerApp(AppDelegate::kWeChatAppId, "test");
+        WeChatBridge::setInstalled(true);
+        payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "0" } }));
+        setLocalTime("2026-12-12 10:00:00");
+    }
+    void TearDown() override
+    {
+        payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL);
+        WeChatBridge::reset();
+        AppTester::TearDown();
+    }
+
+    void replyWith(const std::string& body) { server.reply("unifiedorder", Reply::raw(body, "text/xml")); }
+
+    std::shared_ptr<KMGoToPayVC> payFor(float price, const std::string& orderNo = "V77")
+    {
+        auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
+        pay->setAllPrice(price);
+        pay->setOrderNo(orderNo);
+        pay->setCategoryID("1");
+        show(std::make_shared<PKViewController>())->pushViewController(pay, true);
+        settle();
+        auto cell = pay->tableView()->cellForRow(IndexPath::forRow(KMGoToPayVC::WeChatRow, 1));
+        for (const auto& view : cell->contentView()->subviews())
+            if (auto radio = std::dynamic_pointer_cast<Button>(view))
+                radio->sendActions(ControlEvent::TouchUpInside);
+        tap("立即支付");
+        settle();
+        return pay;
+    }
+};
+
+TEST_F(WeChatPayment, SendsASignedUnifiedOrderAndHandsTheClientASignedPayRequest)
+{
+    replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
+    payFor(15);
+
+    auto sent = server.last("unifiedorder");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->contentType.rfind("text/xml", 0), 0u);
+    auto order = elementsOf(sent->body);
+    EXPECT_EQ(order["appid"], AppDelegate::kWeChatAppId);
+    EXPECT_EQ(order["mch_id"], "8450617293");
+    EXPECT_EQ(order["device_info"], "APP-001");
+    EXPECT_EQ(order["trade_type"], "APP");
+    EXPECT_EQ(order["body"], "Quelvo订单支付");
+    EXPECT_EQ(order["notify_url"].substr(order["notify_url"].size() - 25), "/pub_v2/pay/notify.v2.php");
+    EXPECT_EQ(order["out_trade_no"], "V77");
+    EXPECT_EQ(order["total_fee"], "1500");
+    EXPECT_FALSE(order["nonce_str"].empty());
+    EXPECT_EQ(order["sign"], paytest::weChatSign(order, kApiKey));
+
+    ASSERT_EQ(WeChatBridge::sentRequests().size(), 1u);
+    const auto& request = WeChatBridge::sentRequests().front();
+    EXPECT_EQ(request.partnerId, "8450617293");
+    EXPECT_EQ(request.prepayId, "wx201612121");
+    EXPECT_EQ(request.package, "Sign=WXPay");
+    EXPECT_EQ(request.timeStamp, static_cast<unsigned>(localTime("2026-12-12 10:00:00")));
+    Fields signedPart { { "appid", AppDelegate::kWeChatAppId }, { "noncestr", request.nonceStr }, { "package", "Sign=WXPay" },
+        { "partnerid", "8450617293" }, { "prepayid", "wx201612121" }, { "timestamp", std::to_string(request.timeStamp) } };
+    EXPECT_EQ(request.sign, paytest::weChatSign(signedPart, kApiKey));
+    EXPECT_EQ(request.nonceStr.size(), 32u);
+    EXPECT_FALSE(hud().visible);
+    // Success comes later, through the application delegate.
+    EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+}
+
+TEST_F(WeChatPayment, AmountsBecomeWholeFen)
+{
+    replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
+    for (auto [price, fen] : { std::pair { 15.0f, "1500" }, std::pair { 0.29f, "29" }, std::pair { 0.01f, "1" }, std::pair { 1.005f, "100" } }) {
+        server.clear();
+        payFor(price);
+        auto sent = server.last("unifiedorder");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(elementsOf(sent->body)["total_fee"], fen) << price;
+    }
+}
+
+TEST_F(WeChatPayment, BadRepliesShowPaymentErrorAndReachNoClient)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+    };
+    auto failing = goodReply();
+    failing["result_code"] = "FAIL";
+    auto noReturnCode = goodReply();
+    noReturnCode.erase("return_code");
+    auto returnFail = goodReply();
+    returnFail["return_code"] = "FAIL";
+    const Case cases[] = {
+        { "return_code FAIL", Reply::raw(paytest::unifiedOrderReply(returnFail, kApiKey), "text/xml") },
+        { "no return_code", Reply::raw(paytest::unifiedOrderReply(noReturnCode, kApiKey), "text/xml") },
+        { "result_code FAIL", Reply::raw(paytest::unifiedOrderReply(failing, kApiKey), "text/xml") },
+        { "unsigned", Reply::raw(paytest::unifiedOrderReply(goodReply(), kApiKey, false), "text/xml") },
+        { "signed with another key", Reply::raw(paytest::unifiedOrderReply(goodReply(), "another"), "text/xml") },
+        { "not XML", Reply::raw("<html>busy", "text/html") },
+        { "empty server error", Reply::withStatus(502) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeChatBridge::reset();
+        HUD::reset();
+        server.reply("unifiedorder", c.reply);
+        payFor(3);
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, "支付错误");
+        EXPECT_TRUE(WeChatBridge::sentRequests().empty());
+        EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
+    }
+}
+
+TEST_F(WeChatPayment, UnreachableServiceShowsPaymentError)
+{
+    payRequsestHandler::setUnifiedOrderURL("http://127.0.0.1:1/pay/unifiedorder");
+    payFor(3);
+    EXPECT_EQ(hud().text, "支付错误");
+    EXPECT_TRUE(WeChatBridge::sentRequests().empty());
+}
+
+TEST_F(WeChatPayment, OrderNumberCannotRewriteTheRequestsElements)
+{
+    replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
+    payFor(15, "V1</out_trade_no><total_fee>1</total_fee><x>");
+    auto sent = server.last("unifiedorder");
+    ASSERT_TRUE(sent);
+    auto order = elementsOf(sent->body);
+    EXPECT_EQ(order["total_fee"], "1500");
+    EXPECT_EQ(order["out_trade_no"], "V1</out_trade_no><total_fee>1</total_fee><x>");
+    EXPECT_EQ(order["sign"], paytest::weChatSign(order, kApiKey));
+}
+
+TEST_F(WeChatPayment, EmptyOrderNumberIsSentButNotSigned)
+{
+    replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
+    payFor(1, "");
+    auto sent = server.last("unifiedorder");
+    ASSERT_TRUE(sent);
+    EXPECT_NE(sent->body.find("<out_trade_no></out_trade_no>"), std::string::npos);
+    auto order = elementsOf(sent->body);
+    EXPECT_EQ(order["sign"], paytest::weChatSign(order, kApiKey));
+}
+
+TEST_F(WeChatPayment, TwoPaymentsInOneSecondShareTheNonce)
+{
+    replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
+    payFor(1);
+    payFor(2);
+    auto sent = server.requestsFor("unifiedorder");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(elementsOf(sent[0].body)["nonce_str"], elementsOf(sent[1].body)["nonce_str"]);
+}
+
+TEST(WeChatSignature, SortsKeysNumericallyAndSkipsEmptySignAndKey)
+{
+    payRequsestHandler handler;
+    handler.init("wx", "m");
+    handler.setKey("K");
+    payRequsestHandler::Dictionary fields { { "b", "2" }, { "a10", "x" }, { "a9", "y" }, { "A", "z" }, { "empty", "" },
+        { "sign", "S" }, { "key", "k" }, { "package", "Sign=WXPay" } };
+    std::string expectedText = "A=z&a9=y&a10=x&b=2&package=Sign=WXPay&key=K";
+    unsigned char digest[16];
+    unsigned int length = 0;
+    EVP_Digest(expectedText.data(), expectedText.size(), digest, &length, EVP_md5(), nullptr);
+    char hex[33];
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02X", digest[i]);
+    EXPECT_EQ(handler.createMd5Sign(fields), std::string(hex));
+}
+
+TEST(WeChatReplyParser, MapsEachElementToItsLastText)
+{
+    struct Case {
+        const char* xml;
+        Fields expected;
+    };
+    const Case cases[] = {
+        { "<xml>\n<a>1</a>\n<b><![CDATA[two]]></b>\n</xml>", { { "a", "1" }, { "b", "two" } } },
+        // No line feed before the closing tag: the enclosing element is stored too.
+        { "<xml><a>1</a><b>2</b></xml>", { { "a", "1" }, { "b", "2" }, { "xml", "2" } } },
+        // An element without text takes the text held before it; attributes are ignored.
+        { "<xml>\n<a x=\"9\">1</a>\n<e/>\n<b>2</b>\n</xml>", { { "a", "1" }, { "b", "2" } } },
+        { "<xml><a>1</a><e/>\n</xml>", { { "a", "1" }, { "e", "1" } } },
+        { "<root><a>1</a></root>", { { "a", "1" } } },
+        { "<xml><a>1</a><a>3</a>\n</xml>", { { "a", "3" } } },
+        { "not xml", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XMLHelper helper;
+        helper.startParse(c.xml);
+        EXPECT_EQ(helper.getDict(), c.expected);
+    }
+}
+
+}

@@ -1,0 +1,334 @@
+// The violations of one car: what the query sends for each kind of car, how
+// each kind of reply shows, the ticks that survive queries, and where
+// "违章处理" and a row lead.
+
+#include "support/app/AppTester.h"
+
+#include "ViolationsSupport.h"
+#include "services/JTAddDriverCardVC.h"
+#include "services/JTDealEndorsementsVC.h"
+#include "services/JTEndorsementsDetailVC.h"
+#include "services/JTEndorsementsVC.h"
+#include "app/FHMessageTool.h"
+#include "app/KLAccountTool.h"
+#include "app/PKViewController.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace platform;
+using namespace violations;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+constexpr const char* kQuery = "getTraffic.ashx";
+
+class ViolationQuery : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" } }));
+    }
+
+    // As the car screens open it: grouped, the car's own record, the plate
+    // as title, pushed over another screen.
+    std::shared_ptr<JTEndorsementsVC> open(std::shared_ptr<JTMyCarListModel> car)
+    {
+        auto screen = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
+        screen->setModel(car);
+        screen->setTitle(car->CarNo.str());
+        navigation = show(std::make_shared<PKViewController>());
+        navigation->pushViewController(screen, true);
+        settle();
+        return screen;
+    }
+
+    std::vector<std::string> rowNumbers(const JTEndorsementsVC& screen) const
+    {
+        std::vector<std::string> numbers;
+        for (std::size_t i = 0; i < screen.dataArray().size(); ++i)
+            numbers.push_back(screen.rowAt<JTEndorsementsListModel>(i)->illegalid.str());
+        return numbers;
+    }
+
+    std::shared_ptr<NavigationController> navigation;
+};
+
+struct FormCase {
+    const char* name;
+    Json car;
+    Json cachedAreas;
+    std::map<std::string, std::optional<std::string>> expected; // nullopt: key absent
+};
+
+TEST_F(ViolationQuery, SendsThePlatePartsTypeAreaAndNumbersOfTheCar)
+{
+    Json shanghaiArea = Json::array({ { { "id", "1" }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", "沪" }, { "lsnum", "A" },
+        { "carorg", "shanghai_city" }, { "frameno", "0" }, { "engineno", "0" } } });
+    Json otherArea = Json::array({ { { "id", "2" }, { "province", "江苏" }, { "city", "苏州" }, { "lsprefix", "苏" }, { "lsnum", "E" },
+        { "carorg", "suzhou" }, { "frameno", "6" }, { "engineno", "6" } } });
+    std::vector<FormCase> cases = {
+        { "large car with its own area",
+            { { "CarNo", "沪A12345" }, { "CarType", "大型车" }, { "carorg", "shanghai" }, { "CarEngineNo", "E1" }, { "CarFrameNo", "F1" } },
+            shanghaiArea,
+            { { "lsprefix", "沪" }, { "lsnum", "A12345" }, { "lstype", "01" }, { "carorg", "shanghai" }, { "engineno", "E1" }, { "frameno", "F1" } } },
+        { "empty area borrows the cached one",
+            { { "CarNo", "沪A12345" }, { "CarType", "小型车" }, { "carorg", "" }, { "CarEngineNo", "" }, { "CarFrameNo", "" } },
+            shanghaiArea,
+            { { "lstype", "02" }, { "carorg", "shanghai_city" }, { "engineno", "" }, { "frameno", "" } } },
+        { "empty area without a cached one is sent empty",
+            { { "CarNo", "沪A12345" }, { "carorg", "" } }, otherArea,
+            { { "carorg", "" }, { "lstype", "02" } } },
+        { "missing area without a cached one is left out",
+            { { "CarNo", "沪A12345" } }, otherArea,
+            { { "carorg", std::nullopt }, { "engineno", std::nullopt }, { "frameno", std::nullopt }, { "lstype", "02" } } },
+        { "missing area borrows the cached one",
+            { { "CarNo", "苏E6B789" }, { "CarType", "中型车" } }, otherArea,
+            { { "lsprefix", "苏" }, { "lsnum", "E6B789" }, { "carorg", "suzhou" }, { "lstype", "02" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FHMessageTool::removeAllData();
+        FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(c.cachedAreas));
+        auto car = recordFromJson<JTMyCarListModel>(c.car);
+        auto before = *car;
+        server.clear();
+        server.reply(kQuery, Reply::json(found(Json::array())));
+        open(car);
+        auto sent = server.last(kQuery);
+        ASSERT_TRUE(sent);
+        for (const auto& [key, value] : c.expected) {
+            EXPECT_EQ(sent->hasField(key), value.has_value()) << key;
+            if (value) {
+                EXPECT_EQ(sent->field(key), *value) << key;
+            }
+        }
+        // The borrowed area is the query's, never written into the car.
+        EXPECT_EQ(*car, before);
+        navigation->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ViolationQuery, RowsAreNumberedByPositionAndShowTheShortTimeAndAddress)
+{
+    server.reply(kQuery, Reply::json(found(Json::array({
+        violation("2016-02-12 08:31:00.000", "延安高架路", "200", "777"),
+        violation("2016-02-20", "中山西路", "50"),
+        violation("2016-02-28 17:05:09", "虹桥路", "100"),
+    }))));
+    auto screen = open(shanghaiCar());
+    EXPECT_EQ(title(), "沪A12345");
+    for (const char* text : { "违章 1", "违章 2", "违章 3", "2016-02-12 08:31:00", "2016-02-20", "2016-02-28 17:05:09", "延安高架路", "中山西路", "虹桥路", "违章处理" })
+        EXPECT_TRUE(isShown(text)) << text;
+    EXPECT_FALSE(isShown("2016-02-12 08:31:00.000"));
+    EXPECT_FALSE(isShown("违章 777"));
+    // The row number replaces the server's number on the records themselves.
+    EXPECT_EQ(rowNumbers(*screen), (std::vector<std::string> { "1", "2", "3" }));
+    EXPECT_FALSE(screen->refreshFooter());
+    EXPECT_TRUE(screen->refreshHeader());
+}
+
+struct ReplyCase {
+    const char* name;
+    Reply second;
+    std::vector<std::string> rows; // addresses shown after the second reply
+    HUDMessage message; // kind None: no message
+    bool overlay;
+    bool logsEmptyResult;
+};
+
+TEST_F(ViolationQuery, EachKindOfReplyShowsItsOutcomeAndKeepsOrReplacesTheRows)
+{
+    auto first = Reply::json(found(Json::array({ violation("2016-02-12 08:31:00", "延安高架路", "200"), violation("2016-02-20 09:00:00", "中山西路", "50") })));
+    std::vector<std::string> kept = { "延安高架路", "中山西路" };
+    std::vector<ReplyCase> cases = {
+        { "new list replaces the rows", Reply::json(found(Json::array({ violation("2016-02-28 10:00:00", "虹桥路", "100") }))), { "虹桥路" }, {}, false, false },
+        { "empty list empties the screen silently", Reply::json(found(Json::array())), {}, {}, false, false },
+        { "refusal with a message", Reply::json({ { "status", 1 }, { "msg", "车架号有误" }, { "result", "" } }), kept, { HUDKind::Error, "车架号有误" }, false, false },
+        { "refusal as text without a message", Reply::json({ { "status", "2" }, { "msg", "" } }), kept, { HUDKind::Error, "没有关于违章的数据" }, false, false },
+        { "no result", Reply::json({ { "status", 0 }, { "msg", "" }, { "result", "" } }), kept, { HUDKind::Success, "没有关于违章的数据" }, false, true },
+        { "no list, server message", Reply::json({ { "status", 0 }, { "msg", "暂无记录" }, { "result", { { "list", "" } } } }), kept, { HUDKind::Success, "暂无记录" }, false, true },
+        { "empty body", Reply::raw(""), kept, {}, false, false },
+        { "JSON declared as such is a failure", Reply::raw(found(Json::array()).dump(), "application/json"), kept, {}, true, false },
+        { "server error", Reply::withStatus(500), kept, {}, true, false },
+        { "body that is no JSON", Reply::raw("<html>busy</html>"), kept, {}, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.replySequence(kQuery, { first, c.second });
+        auto screen = open(shanghaiCar());
+        ASSERT_TRUE(tapImage("add_02 #2"));
+        HUD::reset();
+        log->clear();
+        ASSERT_TRUE(pullDown());
+        settle();
+        std::vector<std::string> addresses;
+        for (std::size_t i = 0; i < screen->dataArray().size(); ++i)
+            addresses.push_back(screen->rowAt<JTEndorsementsListModel>(i)->address.str());
+        EXPECT_EQ(addresses, c.rows);
+        if (c.message.kind == HUDKind::None) {
+            EXPECT_TRUE(HUD::history().empty());
+        } else {
+            EXPECT_EQ(HUD::history(), std::vector<HUDMessage> { c.message });
+        }
+        EXPECT_EQ(isShown("重新加载"), c.overlay);
+        EXPECT_EQ(log->contains("获取结果为空"), c.logsEmptyResult);
+        EXPECT_FALSE(screen->refreshHeader()->isRefreshing());
+        // The tick of the second row survives unless that row went away.
+        EXPECT_EQ(screen->chooseNum(), c.rows.size() >= 2 ? std::vector<int> { 1 } : std::vector<int> {});
+        navigation->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ViolationQuery, TheOverlaysReloadButtonQueriesAgain)
+{
+    server.replySequence(kQuery, { Reply::withStatus(502), Reply::json(found(numbered(1))) });
+    auto screen = open(shanghaiCar());
+    EXPECT_TRUE(isShown("网络请求失败\n请检查您的网络"));
+    ASSERT_TRUE(tap("重新加载"));
+    settle();
+    EXPECT_EQ(server.count(kQuery), 2u);
+    EXPECT_FALSE(isShown("重新加载"));
+    EXPECT_TRUE(isShown("路口1"));
+}
+
+TEST_F(ViolationQuery, TicksInTheirOrderDecideTheOrderAndItsMoney)
+{
+    server.reply(kQuery, Reply::json(found(Json::array({
+        violation("2016-02-10 08:00:00", "一号路", "30"),
+        violation("2016-02-11 08:00:00", "二号路", "50.5"),
+        violation("2016-02-12 08:00:00", "三号路", "200"),
+    }))));
+    auto car = shanghaiCar();
+    auto screen = open(car);
+    ASSERT_TRUE(tapImage("add_02 #3"));
+    ASSERT_TRUE(tapImage("add_02 #1"));
+    // Rows 3 and 1 are ticked; the remaining unticked one is row 2.
+    ASSERT_TRUE(tapImage("add_02"));
+    EXPECT_EQ(screen->chooseNum(), (std::vector<int> { 2, 0, 1 }));
+    ASSERT_TRUE(tapImage("add_01 #1"));
+    EXPECT_EQ(screen->chooseNum(), (std::vector<int> { 2, 1 }));
+    EXPECT_TRUE(log->contains("(2, 1)"));
+
+    auto row3 = screen->rowAt<JTEndorsementsListModel>(2);
+    auto row2 = screen->rowAt<JTEndorsementsListModel>(1);
+    ASSERT_TRUE(tap("违章处理"));
+    auto order = topScreenAs<JTDealEndorsementsVC>();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(title(), "处理罚单");
+    EXPECT_EQ(order->money().str(), "250");
+    EXPECT_EQ(order->carModel(), car);
+    ASSERT_EQ(order->endorsementsArr().size(), 2u);
+    EXPECT_EQ(order->endorsementsArr()[0], row3);
+    EXPECT_EQ(order->endorsementsArr()[1], row2);
+    EXPECT_TRUE(screen->navigationItem().backBarButtonItem());
+    settle();
+}
+
+TEST_F(ViolationQuery, NothingTickedRefusesAndOpensNothing)
+{
+    server.reply(kQuery, Reply::json(found(numbered(2))));
+    open(shanghaiCar());
+    ASSERT_TRUE(tap("违章处理"));
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "没有选择违章项...");
+    EXPECT_TRUE(topScreenIs<JTEndorsementsVC>());
+}
+
+TEST_F(ViolationQuery, ACarWithoutItsLicencePhotoGoesToThePhotoStepFirst)
+{
+    for (const char* code : std::vector<const char*> { "", nullptr }) {
+        SCOPED_TRACE(code ? "empty code" : "missing code");
+        server.reply(kQuery, Reply::json(found(numbered(2))));
+        auto car = shanghaiCar();
+        car->CarDLicensePicNo = code ? Text(code) : Text {};
+        auto screen = open(car);
+        ASSERT_TRUE(tapImage("add_02 #2"));
+        ASSERT_TRUE(tap("违章处理"));
+        auto photo = topScreenAs<JTAddDriverCardVC>();
+        ASSERT_TRUE(photo);
+        EXPECT_EQ(photo->money().str(), "101");
+        EXPECT_EQ(photo->model(), car);
+        ASSERT_EQ(photo->endorsementsArr().size(), 1u);
+        EXPECT_EQ(photo->endorsementsArr()[0], screen->rowAt<JTEndorsementsListModel>(1));
+        settle();
+        navigation->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ViolationQuery, AShorterListDropsTheTicksOfRowsThatWentAway)
+{
+    server.replySequence(kQuery, { Reply::json(found(numbered(5))), Reply::json(found(numbered(3))) });
+    auto screen = open(shanghaiCar());
+    ASSERT_TRUE(tapImage("add_02 #5"));
+    ASSERT_TRUE(tapImage("add_02 #1"));
+    EXPECT_EQ(screen->chooseNum(), (std::vector<int> { 4, 0 }));
+    ASSERT_TRUE(pullDown());
+    settle();
+    EXPECT_EQ(screen->dataArray().size(), 3u);
+    EXPECT_EQ(screen->chooseNum(), (std::vector<int> { 0 }));
+    // One tick shows, on the first row.
+    ASSERT_TRUE(tapImage("add_01"));
+    EXPECT_TRUE(screen->chooseNum().empty());
+}
+
+TEST_F(ViolationQuery, ARowOpensItsDetailAndComingBackQueriesAgainWithTheTicksKept)
+{
+    server.reply(kQuery, Reply::json(found(numbered(3))));
+    auto car = shanghaiCar();
+    auto screen = open(car);
+    ASSERT_TRUE(tapImage("add_02 #2"));
+    auto record = screen->rowAt<JTEndorsementsListModel>(2);
+    ASSERT_TRUE(tap("路口3"));
+    auto detail = topScreenAs<JTEndorsementsDetailVC>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(title(), "罚单详情");
+    EXPECT_EQ(detail->model(), record);
+    EXPECT_EQ(detail->carModel(), car);
+    EXPECT_TRUE(isShown("3"));
+    EXPECT_TRUE(screen->navigationItem().backBarButtonItem());
+
+    ASSERT_TRUE(back());
+    settle();
+    EXPECT_EQ(server.count(kQuery), 2u);
+    EXPECT_EQ(screen->chooseNum(), (std::vector<int> { 1 }));
+    // Row 2 shows the tick again; rows 1 and 3 do not.
+    ASSERT_TRUE(tapImage("add_01"));
+    EXPECT_TRUE(screen->chooseNum().empty());
+    // A new query made new records: the detail's record is not on the row.
+    EXPECT_NE(screen->rowAt<JTEndorsementsListModel>(2), record);
+}
+
+TEST_F(ViolationQuery, MoneyAddsTheLeadingIntegersOfTheFines)
+{
+    struct Case {
+        std::vector<const char*> prices; // nullptr: no price
+        const char* money;
+    };
+    std::vector<Case> cases = {
+        { { "200", "50.5" }, "250" },
+        { { "abc", nullptr, "" }, "0" },
+        { { "  80元", "-20" }, "60" },
+        // Large fines add up without wrapping round.
+        { { "2000000000", "2000000000" }, "4000000000" },
+    };
+    for (const auto& c : cases) {
+        RecordList<JTEndorsementsListModel> records;
+        for (auto price : c.prices) {
+            auto record = std::make_shared<JTEndorsementsListModel>();
+            record->price = price ? Text(price) : Text {};
+            records.push_back(record);
+        }
+        EXPECT_EQ(JTEndorsementsVC::moneyOf(records), c.money);
+    }
+}
+
+}

@@ -1,0 +1,152 @@
+// Topping up the wallet: the amount menu, the top-up order and its
+// confirmation after a payment success.
+
+#include "support/app/AppTester.h"
+
+#include "app/KLAccountTool.h"
+#include "app/PKNotifications.h"
+#include "payment/JTGoTopUpVC.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+class TopUp : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100" } }));
+        server.reply("PayProcess.ashx", Reply::envelope(1, "ok"));
+    }
+
+    std::shared_ptr<JTGoTopUpVC> open()
+    {
+        auto screen = std::make_shared<JTGoTopUpVC>(Image::named("login_09"));
+        navigation_ = show(std::make_shared<PKViewController>());
+        navigation_->pushViewController(std::make_shared<PKViewController>(), false);
+        navigation_->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+
+    // The amount row's opener is a clear button without a title, laid over
+    // the field; the tester finds controls by their text, so it is pressed
+    // through its action.
+    void chooseAmount(JTGoTopUpVC& screen, const std::string& item)
+    {
+        screen.btnDrugClick();
+        settle();
+        ASSERT_TRUE(tap(item));
+        advance(1);
+        settle();
+    }
+
+    std::shared_ptr<NavigationController> navigation_;
+};
+
+TEST_F(TopUp, WithoutAnAmountNothingIsSent)
+{
+    auto screen = open();
+    EXPECT_EQ(title(), "充值");
+    EXPECT_EQ(screen->CategoryID(), "6");
+    EXPECT_EQ(screen->selectedRow(), 0);
+    EXPECT_TRUE(isShown("支付宝支付"));
+    EXPECT_TRUE(isShown("微信支付"));
+    EXPECT_FALSE(isShown("账户余额"));
+    ASSERT_TRUE(tap("立即充值"));
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "请选择充值金额");
+    settle();
+    EXPECT_EQ(server.count("AddDeposit.ashx"), 0u);
+}
+
+TEST_F(TopUp, AChosenAmountIsShownAndSentInWholeYuan)
+{
+    const std::tuple<const char*, float, const char*, const char*> cases[] = {
+        { "300 元", 300, "￥300.00", "300" },
+        { "1200 元", 1200, "￥1200.00", "1200" },
+        { "5100 元", 5100, "￥5100.00", "5100" },
+    };
+    auto screen = open();
+    server.reply("AddDeposit.ashx", Reply::envelope(0, "busy"));
+    for (const auto& [item, price, shown, fee] : cases) {
+        SCOPED_TRACE(item);
+        chooseAmount(*screen, item);
+        EXPECT_EQ(screen->allPrice(), price);
+        EXPECT_EQ(screen->labPayNum()->text(), shown);
+        ASSERT_TRUE(tap("立即充值"));
+        settle();
+        ASSERT_TRUE(server.last("AddDeposit.ashx"));
+        EXPECT_EQ(server.last("AddDeposit.ashx")->form, (std::map<std::string, std::string> { { "UserID", "42" }, { "Fee", fee } }));
+        HUD::reset();
+    }
+}
+
+TEST_F(TopUp, AFailedOrderStartsNoPayment)
+{
+    const std::pair<const char*, Reply> cases[] = {
+        { "another code", Reply::envelope(0, "busy") },
+        { "transport failure", Reply::withStatus(500) },
+        { "no order number", Reply::envelope(1, "") },
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("AddDeposit.ashx", reply);
+        auto screen = open();
+        chooseAmount(*screen, "500 元");
+        ASSERT_TRUE(tap("立即充值"));
+        settle();
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, "充值下单失败");
+        EXPECT_EQ(screen->orderNo(), "");
+        // A success elsewhere is not this screen's to confirm.
+        NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification);
+        settle();
+        EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
+        EXPECT_TRUE(topScreenIs<JTGoTopUpVC>());
+        Application::shared().reset();
+        HUD::reset();
+        settle();
+        server.clear();
+    }
+}
+
+TEST_F(TopUp, APaymentSuccessReturnsHomeAndConfirmsTheTopUp)
+{
+    const std::pair<int, const char*> cases[] = { { 0, "1" }, { 1, "2" } };
+    for (const auto& [row, method] : cases) {
+        SCOPED_TRACE(method);
+        server.replySequence("AddDeposit.ashx", { Reply::envelope(1, "D100"), Reply::envelope(1, "D101") });
+        auto screen = open();
+        chooseAmount(*screen, "700 元");
+        screen->btnCheck(row);
+        // Each tap creates its own order; the later one is paid.
+        screen->GoTopay();
+        settle();
+        screen->GoTopay();
+        settle();
+        EXPECT_EQ(server.count("AddDeposit.ashx"), 2u);
+        EXPECT_EQ(screen->orderNo(), "D101");
+        HUD::reset();
+        NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification);
+        settle();
+        EXPECT_EQ(stack().size(), 1u);
+        ASSERT_EQ(server.count("PayProcess.ashx"), 1u);
+        EXPECT_EQ(server.last("PayProcess.ashx")->form,
+            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", method }, { "OrderNo", "D101" }, { "CategoryID", "6" } }));
+        Application::shared().reset();
+        HUD::reset();
+        settle();
+        server.clear();
+    }
+}
+
+}

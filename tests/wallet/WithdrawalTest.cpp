@@ -1,0 +1,191 @@
+// The withdrawal request: the bound card loaded once, the 600-yuan cap, the
+// balance check and the stored balance lowered by an accepted request.
+
+#include "support/app/AppTester.h"
+
+#include "app/KLAccountTool.h"
+#include "payment/JTWithDrawApplyVC.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+Json card()
+{
+    return Json::array({ { { "BankAccountID", "7" }, { "BankAccountUserID", "42" }, { "BankAccountCompany", "中国银行" },
+        { "BankAccountNo", "6217850100000000003" }, { "BankAccountUserName", "王小明" } } });
+}
+
+class Withdrawal : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        storeBalance("100.00");
+        server.reply("GetBankAccount.ashx", Reply::envelope(1, card()));
+        server.reply("WithDrawApply.ashx", Reply::envelope(1, "申请已提交"));
+    }
+
+    void storeBalance(const std::string& money)
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", money } }));
+    }
+
+    std::shared_ptr<JTWithDrawApplyVC> open()
+    {
+        auto screen = std::make_shared<JTWithDrawApplyVC>(Image::named("login_09"));
+        navigation_ = show(std::make_shared<PKViewController>());
+        navigation_->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+
+    void reset()
+    {
+        Application::shared().reset();
+        HUD::reset();
+        settle();
+        server.clear();
+    }
+
+    std::shared_ptr<NavigationController> navigation_;
+};
+
+TEST_F(Withdrawal, ShowsTheBoundCardWithTheLimit)
+{
+    auto screen = open();
+    EXPECT_EQ(title(), "提现申请");
+    EXPECT_EQ(server.last("GetBankAccount.ashx")->field("UserID"), "42");
+    EXPECT_EQ(screen->dataSource(), (std::vector<std::string> { "不能超过100.00元", "中国银行", "6217850100000000003", "王小明" }));
+    for (const char* text : { "提现金额", "不能超过100.00元", "银行名称", "中国银行", "银行卡号", "6217850100000000003", "姓名", "王小明",
+             JTWithDrawApplyVC::kHintText, "提 交" })
+        EXPECT_TRUE(isShown(text)) << text << "\n" << screenText();
+    EXPECT_TRUE(isShown("请输入金额"));
+}
+
+TEST_F(Withdrawal, WithoutACardTheFormHasNoRowsAndRefusesToSubmit)
+{
+    const std::pair<const char*, Reply> cases[] = {
+        { "another code", Reply::envelope(0, "no card") },
+        { "no card in the list", Reply::envelope(1, Json::array()) },
+        { "transport failure", Reply::withStatus(500) },
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("GetBankAccount.ashx", reply);
+        auto screen = open();
+        EXPECT_TRUE(screen->dataSource().empty());
+        EXPECT_FALSE(isShown("请输入金额"));
+        if (std::string(name) == "transport failure")
+            EXPECT_EQ(hud().text, "获取绑定银行卡信息失败");
+        else
+            EXPECT_FALSE(HUD::isVisible());
+        advance(2);
+        ASSERT_TRUE(tap("提 交"));
+        EXPECT_EQ(hud().text, "请输入现金");
+        EXPECT_EQ(server.count("WithDrawApply.ashx"), 0u);
+        reset();
+    }
+}
+
+struct SubmitCase {
+    const char* amount;
+    const char* message; // the error shown, or null when the request goes out
+};
+
+TEST_F(Withdrawal, SubmitChecksTheAmountInOrder)
+{
+    const SubmitCase cases[] = {
+        { "", "请输入现金" },
+        { "101", "提现不能超出余额" },
+        // Over the cap while still being typed: emptied, never sent.
+        { "601", "金额不能高于600元" },
+        { "100", nullptr },
+        { "0", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        storeBalance(std::string(c.amount) == "601" ? "1000" : "100.00");
+        auto screen = open();
+        if (*c.amount) {
+            ASSERT_TRUE(type("请输入金额", c.amount));
+        }
+        ASSERT_TRUE(tap("提 交"));
+        settle();
+        if (c.message) {
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, c.message);
+            EXPECT_EQ(server.count("WithDrawApply.ashx"), 0u);
+            EXPECT_TRUE(topScreenIs<JTWithDrawApplyVC>());
+        } else {
+            ASSERT_EQ(server.count("WithDrawApply.ashx"), 1u);
+            EXPECT_EQ(server.last("WithDrawApply.ashx")->form,
+                (std::map<std::string, std::string> { { "UserID", "42" }, { "BankName", "中国银行" }, { "CardNo", "6217850100000000003" },
+                    { "Money", c.amount }, { "RealName", "王小明" } }));
+        }
+        reset();
+    }
+}
+
+TEST_F(Withdrawal, TheCapHoldsWhenEditingEnds)
+{
+    storeBalance("1000");
+    auto screen = open();
+    ASSERT_TRUE(type("请输入金额", "600"));
+    endEditing();
+    EXPECT_EQ(screen->textMoney()->text(), "600");
+    EXPECT_FALSE(HUD::isVisible());
+    ASSERT_TRUE(type("600", "601"));
+    endEditing();
+    EXPECT_EQ(screen->textMoney()->text(), "");
+    EXPECT_EQ(hud().text, "金额不能高于600元");
+}
+
+TEST_F(Withdrawal, TheAmountTakesDigitsOnly)
+{
+    auto screen = open();
+    type("请输入金额", "-50");
+    EXPECT_EQ(screen->textMoney()->text(), "");
+}
+
+TEST_F(Withdrawal, AnAcceptedRequestLowersTheStoredBalanceAndCloses)
+{
+    auto screen = open();
+    ASSERT_TRUE(type("请输入金额", "30"));
+    ASSERT_TRUE(tap("提 交"));
+    settle();
+    EXPECT_EQ(hud().kind, HUDKind::Success);
+    EXPECT_EQ(hud().text, "申请已提交");
+    EXPECT_EQ(KLAccountTool::GetAccount()->UserWalletMoney.str(), "70.00");
+    EXPECT_FALSE(topScreenIs<JTWithDrawApplyVC>());
+}
+
+TEST_F(Withdrawal, ARefusalOrFailureKeepsTheFormAndTheBalance)
+{
+    const std::pair<Reply, const char*> cases[] = {
+        { Reply::envelope(0, "余额不足"), "余额不足" },
+        { Reply::withStatus(500), "提现申请失败" },
+    };
+    for (const auto& [reply, message] : cases) {
+        SCOPED_TRACE(message);
+        server.reply("WithDrawApply.ashx", reply);
+        auto screen = open();
+        ASSERT_TRUE(type("请输入金额", "30"));
+        ASSERT_TRUE(tap("提 交"));
+        settle();
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, message);
+        EXPECT_EQ(screen->textMoney()->text(), "30");
+        EXPECT_EQ(KLAccountTool::GetAccount()->UserWalletMoney.str(), "100.00");
+        EXPECT_TRUE(topScreenIs<JTWithDrawApplyVC>());
+        reset();
+    }
+}
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Agency inspection orders. The orders live in memory beside the scenario,
+// empty at start; the two document photos of an order are kept as files
+// "pictures/inspection-<OrderNo>-<n>.jpg".
+
+#include "sandbox/HandlerRegistry.h"
+#include "sandbox/ScenarioState.h"
+
+namespace sandbox::InspectionHandlers {
+
+// AddValidateCar.ashx: UserID, Fee, CarNo (one of the user's cars),
+// CategoryID ("1" or "2"), Speed ("1" or "2"), ImageCode1, ImageCode2,
+// UserName, Address, Tel, and either no photo or two "img" photos. Answers
+// the new order number.
+void registerHandlers(HandlerRegistry& registry);
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Temporary licence plate orders. The orders live in memory, empty at start;
+// the three document photos of an order are kept as files
+// "pictures/templicense-<OrderNo>-<n>.jpg".
+
+#include "sandbox/HandlerRegistry.h"
+#include "sandbox/ScenarioState.h"
+
+namespace sandbox::TempLicenseHandlers {
+
+// AddTempLicense.ashx: UserID, Fee, CategoryID ("1" or "2"), Speed ("1" or
+// "2"), IDCardNo, ImageCode2, Invoice, LFactory, UserName, Address, Tel and
+// three "img" photos. Answers the new order number.
+void registerHandlers(HandlerRegistry& registry);
+
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The traffic-violation query. Unlike every other handler it answers in its
+// own envelope, {"status", "msg", "result": {"list": [...]}}, with status 0
+// for a query that found its answer (an empty list when a car has none).
+// The violations are seeded per plate from a JSON file (an object from the
+// whole plate, "沪A12345", to its list of violations) and kept in memory.
+
+#include "sandbox/HandlerRegistry.h"
+#include "sandbox/ScenarioState.h"
+
+#include <filesystem>
+
+namespace sandbox::ViolationHandlers {
+
+// getTraffic.ashx: lsprefix, lsnum, lstype, carorg, and engineno and frameno
+// as the area needs them. A plate without its two parts, or a query without
+// an area, gets status 1 and a message; any other plate the violations of
+// the seed ("[]" for a plate it does not list).
+void registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed);
+
+}
