@@ -2,6 +2,7 @@
 // keypad and the query-area chooser, each with an opener that records what
 // it was handed.
 
+#include "platform/device/MapView.h"
 #include "support/app/AppTester.h"
 
 #include "vehicles/CarIDVC.h"
@@ -53,6 +54,14 @@ Json areaList()
 
 class Choosers : public AppTester {
 protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        // The phone cannot be located here, so the located row waits for the
+        // geocoder answers each test hands over itself.
+        MapView::setDeviceLocation(std::nullopt);
+    }
+
     std::shared_ptr<CarIDVC> openKeypad()
     {
         opener_ = std::make_shared<Opener>();
@@ -277,4 +286,16 @@ TEST_F(Choosers, AnOpenerThatDoesNotAnswerStillSeesTheChooserClose)
     EXPECT_EQ(stack(), (std::vector<std::string> { "Opener" }));
 }
 
+}
+
+TEST_F(Choosers, ThePhonesPositionFillsTheLocatedRow)
+{
+    // People's Square lies in Shanghai: the chooser locates the phone when
+    // it opens and names the province without its suffix.
+    MapView::setDeviceLocation(MapView::kDefaultDeviceLocation);
+    auto chooser = openChooser();
+    settle();
+    EXPECT_EQ(chooser->strProvince(), "上海");
+    EXPECT_EQ(chooser->strCarorg(), "shanghai");
+    EXPECT_TRUE(log->contains("反geo检索发送成功"));
 }

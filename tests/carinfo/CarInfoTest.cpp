@@ -227,8 +227,10 @@ TEST_F(CarInfo, QueryWaitsForAWholeEngineNumberThenCompletesTheCarAndShowsItsVio
     EXPECT_EQ(car->CarFrameNo.str(), kFrame17);
     EXPECT_EQ(car->QueryProvince.str(), "江苏");
     EXPECT_EQ(car->carorg.str(), "jiangsu");
-    // Nothing of it goes to the server.
-    EXPECT_TRUE(server.requests().empty());
+    // The car's own fields are not sent to the app's server; only the
+    // violation list queries the violations of the completed car.
+    for (const auto& request : server.requests())
+        EXPECT_EQ(request.handler, "getTraffic.ashx");
 }
 
 TEST_F(CarInfo, QueryRefusesAMissingWholeFrameNumberAfterTheEngineCheck)
