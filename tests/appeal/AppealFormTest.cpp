@@ -39,7 +39,8 @@ protected:
         signIn("1");
         server.reply("GetCarList.ashx",
             Reply::envelope(1, Json::array({ Json { { "CarID", "101" }, { "CarNo", "沪A12345" }, { "CarEngineNo", "A8B3" } } })));
-        server.reply("AddAppeal.ashx", Reply::envelope(1, "ok"));
+        // Held back a little, so what shows while it travels can be read.
+        server.reply("AddAppeal.ashx", Reply::envelope(1, "ok").delayed(0.2));
     }
 
     void TearDown() override
