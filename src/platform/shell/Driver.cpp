@@ -283,10 +283,10 @@ DriverResult answer(const ScreenSnapshot& snapshot, OverlayKind kind, const std:
 
 }
 
-Query Query::parse(const std::string& spec)
+Query Query::parse(const std::string& target)
 {
     Query query;
-    std::string text = ScreenReader::trimmed(spec);
+    std::string text = ScreenReader::trimmed(target);
     auto hash = text.rfind(" #");
     if (hash != std::string::npos && hash + 2 < text.size()
         && std::all_of(text.begin() + static_cast<long>(hash) + 2, text.end(), [](unsigned char c) { return std::isdigit(c); })) {

@@ -43,7 +43,7 @@ struct Query {
     static Query type(std::string typeName, int index = 0) { return { By::Type, std::move(typeName), index }; }
     static Query placeholder(std::string value, int index = 0) { return { By::Placeholder, std::move(value), index }; }
     // "TEXT", "@image", either followed by " #N".
-    static Query parse(const std::string& spec);
+    static Query parse(const std::string& target);
     // How the query reads in messages: "登录", "@icon #2".
     std::string describe() const;
 };
