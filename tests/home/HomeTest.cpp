@@ -359,11 +359,12 @@ TEST_F(Home, ViolationTileOpensByTheCarListTwoSecondsAfterTheReply)
             EXPECT_EQ(addCar->addOrUpdateOrQuery(), "3");
         }
 
-        server.clear();
+        // The opened screen's own requests land before the next case counts.
         KLAccountTool::SaveAccount(nullptr);
         Application::shared().reset();
         HUD::reset();
         settle();
+        server.clear();
     }
 }
 
