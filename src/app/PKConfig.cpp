@@ -4,6 +4,7 @@
 #include "platform/runtime/Log.h"
 
 #include <cstdlib>
+#include "BuildPaths.h"
 
 namespace {
 std::string& baseURL()

@@ -6,6 +6,7 @@
 #include "support/app/CarappRun.h"
 
 #include <gtest/gtest.h>
+#include "BuildPaths.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "BuildPaths.h"
 
 using namespace platform;
 

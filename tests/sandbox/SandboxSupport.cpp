@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include "BuildPaths.h"
 
 namespace sandboxtest {
 

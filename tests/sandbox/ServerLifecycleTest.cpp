@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include "BuildPaths.h"
 
 using namespace sandboxtest;
 using sandbox::OperatorServer;

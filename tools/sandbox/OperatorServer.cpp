@@ -27,6 +27,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include "BuildPaths.h"
 
 namespace sandbox {
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BuildPaths.h"
 
 using namespace platform;
 

@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include <unistd.h>
+#include "BuildPaths.h"
 
 using namespace platform;
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "BuildPaths.h"
 
 namespace {
 std::string carappPath()
