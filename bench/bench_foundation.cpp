@@ -7,10 +7,10 @@
 
 #include "support/server/FakeServer.h"
 
-#include "app/FHMessageTool.h"
-#include "app/JTCarHouseModel.h"
-#include "app/PKConfig.h"
-#include "app/PKRequestTool.h"
+#include "base/FHMessageTool.h"
+#include "base/JTCarHouseModel.h"
+#include "base/PKConfig.h"
+#include "base/PKRequestTool.h"
 #include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Log.h"

@@ -12,7 +12,7 @@
 // screens; --log names another file, or - for standard error.
 
 #include "app/AppDelegate.h"
-#include "app/PKConfig.h"
+#include "base/PKConfig.h"
 #include "platform/device/PlaceSearch.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Files.h"

@@ -2,7 +2,7 @@
 // "关于": the title its opener gives it, the back button and the plain
 // background of the base screen; nothing else.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "account/JTChangeNickNameVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"

@@ -5,8 +5,8 @@
 // No progress message: a refusal or a failure shows "修改失败" and keeps the
 // text as typed.
 
-#include "app/JTUserModel.h"
-#include "app/PKViewController.h"
+#include "base/JTUserModel.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"

@@ -1,8 +1,8 @@
 #include "account/JTChangePwdVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
-#include "app/PKStatusHUD.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
+#include "base/PKStatusHUD.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"

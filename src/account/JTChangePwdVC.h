@@ -5,7 +5,7 @@
 // closes the screen; the stored account is not touched (it keeps the old
 // UserPassword).
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"

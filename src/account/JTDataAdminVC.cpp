@@ -2,8 +2,8 @@
 
 #include "account/JTMyIDCardVC.h"
 #include "account/KMMeAddressVC.h"
-#include "app/AppDelegate.h"
-#include "app/PKBackItem.h"
+#include "base/PKAppRoot.h"
+#include "base/PKBackItem.h"
 #include "vehicles/JTDriveLicenceVC.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/Application.h"
@@ -94,8 +94,7 @@ void JTDataAdminVC::applyFlag()
 
 void JTDataAdminVC::jumpData()
 {
-    if (auto app = std::dynamic_pointer_cast<AppDelegate>(Application::shared().delegate()))
-        app->loginOut();
+    PKAppRoot::loginOutOfApp();
 }
 
 void JTDataAdminVC::backItem()

@@ -10,7 +10,7 @@
 // with the back image "login_09") it is an ordinary menu with a back button
 // and no skip button.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 

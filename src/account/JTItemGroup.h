@@ -1,7 +1,7 @@
 #pragma once
 // One section of the user centre's menu: its rows, in order.
 
-#include "app/JTItemModel.h"
+#include "base/JTItemModel.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "account/JTMyIDCardVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/PKRequestTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "platform/foundation/Dates.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/BarButtonItem.h"

@@ -14,8 +14,8 @@
 // whose photo could not be fetched, so a failed download cannot overwrite
 // the photo the server holds.
 
-#include "account/JTMyIDCardModel.h"
-#include "app/PKViewController.h"
+#include "base/JTMyIDCardModel.h"
+#include "base/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/AlertController.h"

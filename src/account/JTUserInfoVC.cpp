@@ -1,11 +1,11 @@
 #include "account/JTUserInfoVC.h"
 
 #include "account/JTChangeNickNameVC.h"
-#include "app/AppDelegate.h"
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/PKNetImageView.h"
-#include "app/PKRequestTool.h"
+#include "base/PKAppRoot.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/PKNetImageView.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -243,6 +243,5 @@ void JTUserInfoVC::updateDidFinish(const RecordList<JTUserModel>& users, int cod
 void JTUserInfoVC::exitLogin()
 {
     KLAccountTool::SaveAccount(nullptr);
-    if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(Application::shared().delegate()))
-        delegate->loginOut();
+    PKAppRoot::loginOutOfApp();
 }

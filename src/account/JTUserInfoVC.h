@@ -12,8 +12,8 @@
 // avatar change.
 
 #include "account/JTChangeUserInfoParam.h"
-#include "app/JTUserModel.h"
-#include "app/PKViewController.h"
+#include "base/JTUserModel.h"
+#include "base/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"

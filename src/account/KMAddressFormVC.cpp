@@ -1,7 +1,7 @@
 #include "account/KMAddressFormVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageView.h"

@@ -16,8 +16,8 @@
 
 #include "account/KMSelectCityModel.h"
 #include "account/YMCityPickView.h"
-#include "app/JTUserModel.h"
-#include "app/PKViewController.h"
+#include "base/JTUserModel.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"

@@ -6,7 +6,7 @@
 // itself is only read.
 
 #include "account/KMAddressFormVC.h"
-#include "account/KMAddressListModel.h"
+#include "base/KMAddressListModel.h"
 #include "account/YAUpdateAddressParam.h"
 
 class KMEditingAddressVC : public KMAddressFormVC {

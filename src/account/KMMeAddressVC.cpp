@@ -2,9 +2,9 @@
 
 #include "account/KMAddAddressVC.h"
 #include "account/KMEditingAddressVC.h"
-#include "app/KLAccountTool.h"
-#include "app/PKBackItem.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKBackItem.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"

@@ -11,8 +11,8 @@
 // address in listModel() and closes; otherwise a tap only clears the
 // highlight.
 
-#include "account/KMAddressListModel.h"
-#include "app/PKTableViewVC.h"
+#include "base/KMAddressListModel.h"
+#include "base/PKTableViewVC.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

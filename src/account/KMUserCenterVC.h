@@ -11,9 +11,9 @@
 // wallet, shows as soon as the user comes back.
 
 #include "account/JTItemGroup.h"
-#include "app/JTItemModel.h"
-#include "app/JTUserModel.h"
-#include "app/PKViewController.h"
+#include "base/JTItemModel.h"
+#include "base/JTUserModel.h"
+#include "base/PKViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,8 +1,8 @@
 #include "account/LoginVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKBackItem.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKBackItem.h"
+#include "base/PKRequestTool.h"
 #include "account/QHClass.h"
 #include "account/RegisterVC.h"
 #include "account/RorgetPasswordVC.h"

@@ -8,9 +8,9 @@
 // A reply that says "success" but lists no user signs nobody in; it counts
 // as a failed login and the stored account stays as it was.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "account/UserParam.h"
-#include "app/JTUserModel.h"
+#include "base/JTUserModel.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"

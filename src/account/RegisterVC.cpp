@@ -2,9 +2,9 @@
 
 #include "account/JTDataAdminVC.h"
 #include "account/QHClass.h"
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/HUD.h"

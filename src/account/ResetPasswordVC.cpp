@@ -1,7 +1,7 @@
 #include "account/ResetPasswordVC.h"
 
 #include "account/QHClass.h"
-#include "app/PKRequestTool.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

@@ -5,7 +5,7 @@
 // home screen (the root), where the user signs in again; no account is
 // stored here.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"

@@ -2,8 +2,8 @@
 
 #include "account/QHClass.h"
 #include "account/ResetPasswordVC.h"
-#include "app/PKBackItem.h"
-#include "app/PKExtension.h"
+#include "base/PKBackItem.h"
+#include "base/PKExtension.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

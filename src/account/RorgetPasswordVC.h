@@ -7,7 +7,7 @@
 
 #include "account/PhoneParam.h"
 #include "account/SMSCodeCountdown.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"

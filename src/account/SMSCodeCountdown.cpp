@@ -1,6 +1,6 @@
 #include "account/SMSCodeCountdown.h"
 
-#include "app/PKRequestTool.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/HUD.h"
 
 #include <cstdio>

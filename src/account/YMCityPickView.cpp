@@ -1,6 +1,6 @@
 #include "account/YMCityPickView.h"
 
-#include "app/PKConfig.h"
+#include "base/PKConfig.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"

@@ -1,12 +1,16 @@
 #include "app/AppDelegate.h"
 
-#include "app/FHMessageTool.h"
+#include "base/FHMessageTool.h"
 #include "app/JTHomeVC.h"
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
-#include "app/PKNavigationController.h"
-#include "app/PKNotifications.h"
-#include "app/PKRequestTool.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKNavigationController.h"
+#include "base/PKNotifications.h"
+#include "base/PKRequestTool.h"
+#include "base/PKScreenLinks.h"
+#include "services/JTEndorsementsVC.h"
+#include "services/JTMyAppealDetailsVC.h"
+#include "services/JTTrafficListVC.h"
 #include "platform/device/MapSearchServices.h"
 #include "platform/device/PushService.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -44,8 +48,33 @@ std::string describeResult(const AlipayBridge::Result& result)
 
 }
 
+void AppDelegate::linkScreens()
+{
+    PKScreenLinks::carViolations = [](const std::shared_ptr<JTMyCarListModel>& car) -> PKScreenLinks::Screen {
+        if (!car)
+            return nullptr;
+        auto violations = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
+        violations->setModel(car);
+        violations->setTitle(car->CarNo.str());
+        return violations;
+    };
+    PKScreenLinks::appealDetails = [](const std::shared_ptr<Image>& back,
+                                       const std::shared_ptr<JTAppealListModel>& appeal) -> PKScreenLinks::Screen {
+        auto detail = std::make_shared<JTMyAppealDetailsVC>(back);
+        detail->setTitle("申诉详情");
+        detail->setModel(appeal);
+        return detail;
+    };
+    PKScreenLinks::trafficTickets = [](const RecordList<JTTrafficTicketModel>& tickets) -> PKScreenLinks::Screen {
+        auto list = std::make_shared<JTTrafficListVC>(Image::named("login_09"));
+        list->setTrafficTicketList(tickets);
+        return list;
+    };
+}
+
 bool AppDelegate::didFinishLaunching(const LaunchOptions& launchOptions)
 {
+    linkScreens();
     window_ = std::make_shared<Window>(Screen::mainBounds());
     makeRootStack();
     window_->setBackgroundColor(Color::white());

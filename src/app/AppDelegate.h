@@ -11,6 +11,8 @@
 // client's payment result, and the trips to the background and back. It
 // also puts a fresh home screen at the window's root when the user logs out.
 
+#include "base/PKAppRoot.h"
+#include "base/PKConfig.h"
 #include "platform/device/MapManager.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/ui/Application.h"
@@ -31,6 +33,7 @@ enum class BackgroundFetchResult { NewData, NoData, Failed };
 class AppDelegate : public platform::ApplicationDelegate
     , public platform::MapManagerDelegate
     , public platform::WeChatApiDelegate
+    , public PKAppRoot
     , public std::enable_shared_from_this<AppDelegate> {
 public:
     // Compiled-in configuration.
@@ -38,7 +41,7 @@ public:
     static constexpr const char* kPushAppKey = "5c8e1a47b2f93d06e4a7c1b8";
     static constexpr const char* kPushChannel = "Publish channel";
     static constexpr bool kPushIsProduction = false;
-    static constexpr const char* kWeChatAppId = "wx7d3f9a2c5e1b8046";
+    static constexpr const char* kWeChatAppId = ::kWeChatAppId;
     static constexpr const char* kWeChatDescription = "payWinxin";
     static constexpr const char* kMapSearchApiKey = "0b6e2f9d41c87a35e9d0f4b2a6c81e73";
 
@@ -68,7 +71,11 @@ public:
     void UserInfo();
     // A new home screen on a new stack at the window's root; the old stack
     // and every screen on it go away.
-    void loginOut();
+    void loginOut() override;
+    // Fills in the links through which lower subsystems open screens of
+    // higher ones (PKScreenLinks). The launch does it; so does whatever runs
+    // screens without a launch, as the app tester does.
+    static void linkScreens();
 
     const std::shared_ptr<platform::Window>& window() const { return window_; }
     const std::shared_ptr<platform::MapManager>& mapManager() const { return mapManager_; }

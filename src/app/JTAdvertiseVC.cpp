@@ -2,7 +2,7 @@
 
 #include "app/KMAdvertiseCell.h"
 #include "app/KMAdvertiseDetailVC.h"
-#include "app/PKRequestTool.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/NavigationController.h"
 
 using namespace platform;

@@ -8,7 +8,7 @@
 
 #include "app/JTAdvertiseModel.h"
 #include "app/JTAdvertiseParam.h"
-#include "app/PKTableViewVC.h"
+#include "base/PKTableViewVC.h"
 
 #include <memory>
 #include <string>

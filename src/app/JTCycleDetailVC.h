@@ -3,7 +3,7 @@
 // address and the title (the banner's name) before pushing it; the page is
 // loaded once, when the view loads.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/WebView.h"
 

@@ -4,7 +4,7 @@
 // cells are reused for any row, the phone label belongs to the cell and is
 // hidden on every other row.
 
-#include "app/JTItemModel.h"
+#include "base/JTItemModel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

@@ -12,9 +12,9 @@
 // requests and delays hold it until they are done.
 
 #include "app/JTCyclePicModel.h"
-#include "app/JTItemModel.h"
+#include "base/JTItemModel.h"
 #include "app/PKBannerView.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"

@@ -2,7 +2,7 @@
 // A tile of the home screen's tile strip: the entry's picture over the whole
 // tile.
 
-#include "app/JTItemModel.h"
+#include "base/JTItemModel.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
 

@@ -7,8 +7,8 @@
 // As on JTSearchMapVC, only the answer to the latest search is shown;
 // older answers that arrive late are dropped.
 
-#include "app/PKChooserView.h"
-#include "app/PKViewController.h"
+#include "base/PKChooserView.h"
+#include "base/PKViewController.h"
 #include "platform/device/MapView.h"
 #include "platform/device/PlaceSearch.h"
 #include "platform/ui/TextField.h"

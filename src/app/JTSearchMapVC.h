@@ -10,8 +10,8 @@
 // after the field was emptied) is dropped, so the list always belongs to
 // the text in the field.
 
-#include "app/PKChooserView.h"
-#include "app/PKViewController.h"
+#include "base/PKChooserView.h"
+#include "base/PKViewController.h"
 #include "platform/device/MapView.h"
 #include "platform/device/PlaceSearch.h"
 #include "platform/ui/TextField.h"

@@ -4,7 +4,7 @@
 // hands the notice over before the push; nothing is requested.
 
 #include "app/JTAdvertiseModel.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 

@@ -1,6 +1,6 @@
 #include "app/PETabBarVC.h"
 
-#include "app/PKNavigationController.h"
+#include "base/PKNavigationController.h"
 #include "platform/foundation/Image.h"
 
 void PETabBarVC::viewDidLoad()

@@ -1,7 +1,7 @@
 #include "app/PKBannerView.h"
 
 #include "app/PKBannerCell.h"
-#include "app/PKNetImageView.h"
+#include "base/PKNetImageView.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewFlowLayout.h"

@@ -1,7 +1,7 @@
 #include "payment/JTBankCardManageVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
 #include "payment/WalletAmounts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"

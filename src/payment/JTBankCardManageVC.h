@@ -4,8 +4,8 @@
 // whenever its editing ends), and the holder's name is typed. The form
 // starts empty: the card already bound is not loaded.
 
-#include "app/PKChooserView.h"
-#include "app/PKViewController.h"
+#include "base/PKChooserView.h"
+#include "base/PKViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 

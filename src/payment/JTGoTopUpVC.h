@@ -5,8 +5,8 @@
 // order kind "6". A payment success (PKFreshPaySuccessNotification) returns
 // to the home screen and confirms the order with PayProcess.ashx.
 
-#include "app/PKChooserView.h"
-#include "app/PKViewController.h"
+#include "base/PKChooserView.h"
+#include "base/PKViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"

@@ -9,7 +9,7 @@
 #include "payment/JTTempLicenseModel.h"
 #include "payment/JTTrafficOrderListModel.h"
 #include "payment/JTValidateCarModel.h"
-#include "services/JTAppealListModel.h"
+#include "base/JTAppealListModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,13 +1,13 @@
 #include "payment/JTMyOrderVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKScreenLinks.h"
+#include "base/PKRequestTool.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/JTTempLicenseDetailVC.h"
 #include "payment/JTTrafficOrderDetailVC.h"
 #include "payment/JTValidateCarDetailVC.h"
 #include "payment/KMGoToPayVC.h"
-#include "services/JTMyAppealDetailsVC.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 
@@ -232,10 +232,9 @@ void JTMyOrderVC::openRow(std::size_t row)
         break;
     default:
         if (auto appeal = rowAt<JTAppealListModel>(row)) {
-            auto detail = std::make_shared<JTMyAppealDetailsVC>(back);
-            detail->setTitle("申诉详情");
-            detail->setModel(appeal);
-            pushScreen(detail);
+            if (PKScreenLinks::appealDetails)
+                if (auto detail = PKScreenLinks::appealDetails(back, appeal))
+                    pushScreen(detail);
         }
         break;
     }

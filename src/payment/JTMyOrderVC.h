@@ -7,8 +7,8 @@
 // answer never fills or pages the kind now shown. The first page is fetched
 // again each time the screen comes into view.
 
-#include "app/JTWalletParam.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTWalletParam.h"
+#include "base/PKTableViewVC.h"
 #include "payment/JTMyOrderCell.h"
 #include "platform/ui/SegmentedControl.h"
 

@@ -1,8 +1,8 @@
 #include "payment/JTOrderDetailVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/ui/BarButtonItem.h"

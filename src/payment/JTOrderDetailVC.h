@@ -6,7 +6,7 @@
 // open the picture in the image viewer, "nopicture_01" when it cannot be
 // had. A screen shows the record it was given for its whole life.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"

@@ -1,9 +1,9 @@
 #include "payment/JTTempLicenseDetailVC.h"
 
-#include "account/JTMyIDCardModel.h"
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/JTMyIDCardModel.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "payment/JTOrderStatus.h"
 #include "platform/ui/HUD.h"
 

@@ -1,7 +1,7 @@
 #include "payment/JTTrafficOrderDetailVC.h"
 
 #include "payment/JTOrderStatus.h"
-#include "services/JTTrafficListVC.h"
+#include "base/PKScreenLinks.h"
 #include "platform/ui/NavigationController.h"
 
 using namespace platform;
@@ -44,8 +44,9 @@ void JTTrafficOrderDetailVC::lookRow(int row)
 {
     if (row != 6 || !model_)
         return;
-    auto list = std::make_shared<JTTrafficListVC>(Image::named("login_09"));
-    list->setTrafficTicketList(model_->TrafficTicketList);
-    if (auto stack = navigationController())
+    if (!PKScreenLinks::trafficTickets)
+        return;
+    auto list = PKScreenLinks::trafficTickets(model_->TrafficTicketList);
+    if (auto stack = navigationController(); stack && list)
         stack->pushViewController(list, true);
 }

@@ -3,7 +3,7 @@
 // field is the text of the JSON key of the same name, unconverted, except
 // the order's violations, which map onto ticket records.
 
-#include "services/JTTrafficTicketModel.h"
+#include "base/JTTrafficTicketModel.h"
 #include "platform/foundation/Record.h"
 
 struct JTTrafficOrderListModel {

@@ -1,7 +1,7 @@
 #include "payment/JTWalletVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
 #include "payment/JTBankCardManageVC.h"
 #include "payment/JTGoTopUpVC.h"
 #include "payment/JTWalletCell.h"

@@ -5,8 +5,8 @@
 // balance is the server's once the reply is in. Its opener gives it the
 // title "我的钱包". Both requests fail silently.
 
-#include "app/JTWalletParam.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTWalletParam.h"
+#include "base/PKTableViewVC.h"
 #include "payment/JTWalletModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

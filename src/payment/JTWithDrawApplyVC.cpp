@@ -1,8 +1,8 @@
 #include "payment/JTWithDrawApplyVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
 #include "payment/WalletAmounts.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"

@@ -5,7 +5,7 @@
 // its editing ends) nor the stored balance (checked on "提 交"). An
 // accepted request lowers the stored balance at once.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "payment/JTGetBankCardModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -1,8 +1,8 @@
 #include "payment/KMGoToPayVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKNotifications.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKNotifications.h"
+#include "base/PKRequestTool.h"
 #include "payment/KMPayment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/Log.h"

@@ -7,7 +7,7 @@
 // by the confirmation PayProcess.ashx alone. After a success the screen
 // returns to the home screen and tells the server how the order was paid.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/Button.h"
 

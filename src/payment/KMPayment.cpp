@@ -1,8 +1,7 @@
 #include "payment/KMPayment.h"
 
-#include "app/AppDelegate.h"
-#include "app/PKConfig.h"
-#include "app/PKNotifications.h"
+#include "base/PKConfig.h"
+#include "base/PKNotifications.h"
 #include "payment/Order.h"
 #include "payment/Product.h"
 #include "payment/RSADataSigner.h"
@@ -122,7 +121,7 @@ void KMPayment::payWithAlipay(const std::string& subject, float price, const std
 void KMPayment::payWithWeChat(float price, const std::string& orderNo)
 {
     payRequsestHandler handler;
-    handler.init(AppDelegate::kWeChatAppId, kWeChatMerchantId);
+    handler.init(kWeChatAppId, kWeChatMerchantId);
     handler.setKey(kWeChatApiKey);
     handler.setMoney(feeInFen(price));
     handler.setOrderNo(orderNo);

@@ -1,9 +1,9 @@
 #include "services/JTAddDriverCardVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/PKRequestTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsListModel.h"
 #include "platform/ui/BarButtonItem.h"

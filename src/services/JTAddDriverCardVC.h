@@ -4,12 +4,12 @@
 // it and opens the order screen, passing the car, the violations and the
 // fine total through unchanged.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
-#include "vehicles/JTMyCarListModel.h"
+#include "base/JTMyCarListModel.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // "去付款" and the only status that offers "取消"), which differs from the
 // detail screen's.
 
-#include "services/JTAppealListModel.h"
+#include "base/JTAppealListModel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

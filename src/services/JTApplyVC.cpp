@@ -2,11 +2,11 @@
 
 #include "services/JTServiceForm.h"
 
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/PKRequestTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/Clock.h"

@@ -15,8 +15,8 @@
 // onGetReverseGeoCodeResult.
 
 #include "account/KMMeAddressVC.h"
-#include "app/HYDatePickerView.h"
-#include "app/PKViewController.h"
+#include "base/HYDatePickerView.h"
+#include "base/PKViewController.h"
 #include "vehicles/JTMyCarVC.h"
 
 #include "platform/device/ImagePickerController.h"

@@ -12,9 +12,9 @@
 // The ID card is fetched on every appearance (so a card recorded on the
 // ID-card screen counts on return); the default address only once, at load.
 
-#include "account/KMAddressListModel.h"
+#include "base/KMAddressListModel.h"
 #include "account/KMMeAddressVC.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/Button.h"

@@ -9,11 +9,11 @@
 // endorsementsArr before the push. The violation records are the opener's
 // own: missing fields are filled in on them when the order's Data is built.
 
-#include "app/PKTableViewVC.h"
+#include "base/PKTableViewVC.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "services/JTTrafficOrderParam.h"
-#include "vehicles/JTMyCarListModel.h"
+#include "base/JTMyCarListModel.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "services/JTEndorsementsDetailVC.h"
 
 #include "services/JTDealEndorsementsVC.h"
-#include "app/PKBackItem.h"
-#include "app/PKExtension.h"
+#include "base/PKBackItem.h"
+#include "base/PKExtension.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 

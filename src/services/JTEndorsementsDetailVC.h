@@ -4,8 +4,8 @@
 // order for this one violation. It sends nothing and never reloads.
 
 #include "services/JTEndorsementsListModel.h"
-#include "vehicles/JTMyCarListModel.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTMyCarListModel.h"
+#include "base/PKTableViewVC.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"

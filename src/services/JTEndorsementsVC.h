@@ -11,8 +11,8 @@
 // when the rows are replaced.
 
 #include "services/JTEndorsementsListModel.h"
-#include "vehicles/JTMyCarListModel.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTMyCarListModel.h"
+#include "base/PKTableViewVC.h"
 #include "platform/foundation/Record.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"

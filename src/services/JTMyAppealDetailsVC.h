@@ -5,9 +5,9 @@
 // payment screen for the fee (usable at "6" only). The screen shows the
 // record it was given and asks the server for nothing else.
 
-#include "services/JTAppealListModel.h"
+#include "base/JTAppealListModel.h"
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"

@@ -5,10 +5,10 @@
 // then starts the list over from page 1.
 
 #include "services/JTAppealCell.h"
-#include "services/JTAppealListModel.h"
+#include "base/JTAppealListModel.h"
 
-#include "app/JTWalletParam.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTWalletParam.h"
+#include "base/PKTableViewVC.h"
 
 #include <memory>
 #include <string>

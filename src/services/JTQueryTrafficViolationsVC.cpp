@@ -2,8 +2,8 @@
 
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTChangeCarAreaVC.h"
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 

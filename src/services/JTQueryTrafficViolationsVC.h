@@ -5,8 +5,8 @@
 // the add-car form. The cars are fetched again every time the list comes
 // into view, so a car added or completed meanwhile shows at once.
 
-#include "vehicles/JTMyCarListModel.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTMyCarListModel.h"
+#include "base/PKTableViewVC.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"

@@ -1,7 +1,7 @@
 #include "services/JTServiceForm.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "vehicles/JTDriveLicenceVC.h"

@@ -8,7 +8,7 @@
 // Everything here is stateless: the factor and the prices are read from the
 // stored account and the shared prices record at the moment of the call.
 
-#include "account/KMAddressListModel.h"
+#include "base/KMAddressListModel.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Record.h"

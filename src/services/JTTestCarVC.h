@@ -12,16 +12,16 @@
 // what they show survives redraws.
 
 #include "account/KMMeAddressVC.h"
-#include "app/PKExtension.h"
-#include "app/PKRequestTool.h"
-#include "app/PKViewController.h"
+#include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
+#include "base/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "services/JTValidateCarParam.h"
-#include "vehicles/JTMyCarListModel.h"
+#include "base/JTMyCarListModel.h"
 #include "vehicles/JTMyCarVC.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "services/JTTrafficDetailVC.h"
 
-#include "app/PKExtension.h"
+#include "base/PKExtension.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"

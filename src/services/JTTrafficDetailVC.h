@@ -3,9 +3,9 @@
 // what it was, fine and points, each value as received. The place and the
 // description rows grow with their text.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/ui/TableView.h"
-#include "services/JTTrafficTicketModel.h"
+#include "base/JTTrafficTicketModel.h"
 
 #include <memory>
 #include <string>

@@ -3,10 +3,10 @@
 // ticket's detail. The list is the screen's own copy, taken when it is set,
 // so later changes to the order record do not reach it.
 
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/TableView.h"
-#include "services/JTTrafficTicketModel.h"
+#include "base/JTTrafficTicketModel.h"
 
 #include <memory>
 #include <string>

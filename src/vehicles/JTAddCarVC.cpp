@@ -1,9 +1,9 @@
 #include "vehicles/JTAddCarVC.h"
 
-#include "app/FHMessageTool.h"
-#include "app/KLAccountTool.h"
-#include "app/PKBackItem.h"
-#include "app/PKRequestTool.h"
+#include "base/FHMessageTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKBackItem.h"
+#include "base/PKRequestTool.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RegularExpression.h"
 #include "platform/runtime/Log.h"

@@ -19,9 +19,9 @@
 
 #include "vehicles/CarIDVC.h"
 #include "vehicles/JTChooseAreaVC.h"
-#include "vehicles/JTMyCarListModel.h"
-#include "app/JTCarHouseModel.h"
-#include "app/PKViewController.h"
+#include "base/JTMyCarListModel.h"
+#include "base/JTCarHouseModel.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"

@@ -10,8 +10,8 @@
 // 103 frame). A field "takes input" when it takes touches; the rules open a
 // field, and on the car check also close one again.
 
-#include "app/JTCarHouseModel.h"
-#include "vehicles/JTMyCarListModel.h"
+#include "base/JTCarHouseModel.h"
+#include "base/JTMyCarListModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"

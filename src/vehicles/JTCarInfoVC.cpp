@@ -1,10 +1,10 @@
 #include "vehicles/JTCarInfoVC.h"
 
 #include "vehicles/JTAddCarVC.h"
-#include "services/JTEndorsementsVC.h"
-#include "app/KLAccountTool.h"
-#include "app/PKBackItem.h"
-#include "app/PKRequestTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKBackItem.h"
+#include "base/PKScreenLinks.h"
+#include "base/PKRequestTool.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -159,11 +159,9 @@ void JTCarInfoVC::queryViolations()
         model_->QueryProvince = houseModel_->province;
         model_->carorg = houseModel_->carorg;
     }
-    auto violations = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
-    violations->setModel(model_);
-    violations->setTitle(model_->CarNo.str());
+    auto violations = PKScreenLinks::carViolations ? PKScreenLinks::carViolations(model_) : nullptr;
     backItem();
-    if (auto stack = navigationController())
+    if (auto stack = navigationController(); stack && violations)
         stack->pushViewController(violations, true);
 }
 

@@ -1,8 +1,8 @@
 #include "vehicles/JTChangeCarAreaVC.h"
 
-#include "services/JTEndorsementsVC.h"
-#include "app/FHMessageTool.h"
-#include "app/PKBackItem.h"
+#include "base/FHMessageTool.h"
+#include "base/PKBackItem.h"
+#include "base/PKScreenLinks.h"
 #include "platform/foundation/Text.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -150,11 +150,9 @@ void JTChangeCarAreaVC::clickedBtn(const std::shared_ptr<Button>& sender)
     if (!QueryProvince_.empty())
         model_->QueryProvince = QueryProvince_;
 
-    auto violations = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
-    violations->setModel(model_);
-    violations->setTitle(model_->CarNo.str());
+    auto violations = PKScreenLinks::carViolations ? PKScreenLinks::carViolations(model_) : nullptr;
     backItem();
-    if (auto stack = navigationController())
+    if (auto stack = navigationController(); stack && violations)
         stack->pushViewController(violations, true);
 }
 

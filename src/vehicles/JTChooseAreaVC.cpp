@@ -1,6 +1,6 @@
 #include "vehicles/JTChooseAreaVC.h"
 
-#include "app/FHMessageTool.h"
+#include "base/FHMessageTool.h"
 #include "platform/foundation/Text.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"

@@ -12,8 +12,8 @@
 // The located row comes from the first map service: the chooser starts its
 // location updates when the view loads and reverse-geocodes every update.
 
-#include "app/JTCarHouseModel.h"
-#include "app/PKViewController.h"
+#include "base/JTCarHouseModel.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/device/LocationService.h"
 #include "platform/ui/TableView.h"

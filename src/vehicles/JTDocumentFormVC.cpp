@@ -1,8 +1,8 @@
 #include "vehicles/JTDocumentFormVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageLoader.h"

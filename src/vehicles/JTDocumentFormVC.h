@@ -11,8 +11,8 @@
 // record's stored photo (under a modal progress message, so nothing can be
 // picked or saved before the stored photo is in place).
 
-#include "app/PKViewController.h"
-#include "app/PKRequestTool.h"
+#include "base/PKViewController.h"
+#include "base/PKRequestTool.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"

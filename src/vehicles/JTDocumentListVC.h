@@ -10,10 +10,10 @@
 // a successful delete page 1 is reloaded; when a pull is still running then,
 // the reload follows once it has ended, so the deleted row never stays.
 
-#include "app/JTWalletParam.h"
-#include "app/KLAccountTool.h"
-#include "app/PKRequestTool.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTWalletParam.h"
+#include "base/KLAccountTool.h"
+#include "base/PKRequestTool.h"
+#include "base/PKTableViewVC.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"

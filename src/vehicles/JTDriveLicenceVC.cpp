@@ -1,9 +1,9 @@
 #include "vehicles/JTDriveLicenceVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKExtension.h"
-#include "app/PKRequestTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageLoader.h"

@@ -8,7 +8,7 @@
 // it; it needs a stored account.
 
 #include "vehicles/JTDriverLiscensModel.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"

@@ -12,8 +12,8 @@
 // (the one after a delete) is made once the running one has finished, so
 // the rows never stay at an answer older than the delete.
 
-#include "vehicles/JTMyCarListModel.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTMyCarListModel.h"
+#include "base/PKTableViewVC.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"

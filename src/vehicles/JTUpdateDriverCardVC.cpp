@@ -1,6 +1,6 @@
 #include "vehicles/JTUpdateDriverCardVC.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Keyboard.h"

@@ -1,6 +1,6 @@
 #include "vehicles/JTUpdateInsuranceVC.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

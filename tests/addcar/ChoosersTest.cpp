@@ -7,7 +7,7 @@
 
 #include "vehicles/CarIDVC.h"
 #include "vehicles/JTChooseAreaVC.h"
-#include "app/FHMessageTool.h"
+#include "base/FHMessageTool.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 

@@ -7,8 +7,8 @@
 #include "sandbox/OperatorServer.h"
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTMyCarVC.h"
-#include "app/KLAccountTool.h"
-#include "app/PKConfig.h"
+#include "base/KLAccountTool.h"
+#include "base/PKConfig.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 

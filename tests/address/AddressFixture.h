@@ -8,8 +8,8 @@
 #include "platform/ui/Application.h"
 
 #include "account/KMMeAddressVC.h"
-#include "app/KLAccountTool.h"
-#include "app/PKViewController.h"
+#include "base/KLAccountTool.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/NavigationController.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 
 #include "account/YMCityPickView.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"

@@ -1,6 +1,6 @@
 #include "support/app/AppFixture.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "support/app/AppFixture.h"
 
-#include "app/FHMessageTool.h"
+#include "base/FHMessageTool.h"
 #include "platform/foundation/Files.h"
 
 #include <gtest/gtest.h>

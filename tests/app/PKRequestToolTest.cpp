@@ -1,8 +1,8 @@
 #include "support/app/AppFixture.h"
 
-#include "app/JTUserModel.h"
-#include "app/PKConfig.h"
-#include "app/PKRequestTool.h"
+#include "base/JTUserModel.h"
+#include "base/PKConfig.h"
+#include "base/PKRequestTool.h"
 #include "platform/foundation/Image.h"
 #include "platform/net/HttpClient.h"
 

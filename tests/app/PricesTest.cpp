@@ -1,6 +1,6 @@
 #include "support/app/AppFixture.h"
 
-#include "app/JTPricesTool.h"
+#include "base/JTPricesTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "support/app/AppFixture.h"
 
-#include "app/Hex.h"
-#include "app/PKExtension.h"
-#include "app/YM.h"
+#include "base/Hex.h"
+#include "base/PKExtension.h"
+#include "base/YM.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "support/app/AppTester.h"
 
-#include "services/JTAppealListModel.h"
+#include "base/JTAppealListModel.h"
 #include "services/JTMyAppealDetailsVC.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKViewController.h"
+#include "base/KLAccountTool.h"
+#include "base/PKViewController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 

@@ -7,9 +7,9 @@
 
 #include "services/JTApplyVC.h"
 
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
-#include "app/PKViewController.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKViewController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "vehicles/JTDriveLicenceVC.h"

@@ -8,7 +8,7 @@
 #include "services/JTMyAppealDetailsVC.h"
 #include "services/JTMyAppealVC.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 

@@ -7,7 +7,7 @@
 #include "app/JTCycleDetailVC.h"
 #include "app/PKBannerCell.h"
 #include "app/PKBannerView.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/CollectionView.h"

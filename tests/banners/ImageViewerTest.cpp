@@ -4,8 +4,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/PKViewController.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/PKViewController.h"
+#include "base/SJAvatarBrowser.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"

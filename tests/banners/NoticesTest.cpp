@@ -6,7 +6,7 @@
 #include "app/JTAdvertiseVC.h"
 #include "app/KMAdvertiseCell.h"
 #include "app/KMAdvertiseDetailVC.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"

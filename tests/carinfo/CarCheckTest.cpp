@@ -9,8 +9,8 @@
 #include "vehicles/JTChangeCarAreaVC.h"
 #include "vehicles/JTChooseAreaVC.h"
 #include "services/JTEndorsementsVC.h"
-#include "app/FHMessageTool.h"
-#include "app/KLAccountTool.h"
+#include "base/FHMessageTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 

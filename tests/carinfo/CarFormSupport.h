@@ -4,8 +4,8 @@
 // whether it takes input).
 
 #include "vehicles/JTCarAreaForm.h"
-#include "app/JTCarHouseModel.h"
-#include "vehicles/JTMyCarListModel.h"
+#include "base/JTCarHouseModel.h"
+#include "base/JTMyCarListModel.h"
 #include "platform/foundation/Record.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 #include "support/app/AppTester.h"
 
 #include "vehicles/JTDriveLicenceVC.h"
-#include "app/KLAccountTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageLoader.h"

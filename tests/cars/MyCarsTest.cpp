@@ -8,7 +8,7 @@
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTCarInfoVC.h"
 #include "vehicles/JTMyCarVC.h"
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "account/KMUserCenterVC.h"
 #include "platform/shell/Driver.h"
 #include "platform/ui/Application.h"

@@ -9,7 +9,7 @@
 #include "account/JTDataAdminVC.h"
 #include "account/JTUserInfoVC.h"
 #include "account/KMUserCenterVC.h"
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "payment/JTMyOrderVC.h"
 #include "payment/JTWalletVC.h"
 #include "vehicles/JTMyCarVC.h"

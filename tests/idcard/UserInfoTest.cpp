@@ -7,7 +7,7 @@
 #include "account/JTChangeNickNameVC.h"
 #include "account/JTUserInfoVC.h"
 #include "account/LoginVC.h"
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"

@@ -6,9 +6,9 @@
 #include "support/app/AppTester.h"
 
 #include "account/KMMeAddressVC.h"
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/ui/HUD.h"

@@ -5,9 +5,9 @@
 #include "support/app/AppTester.h"
 
 #include "app/JTHomeVC.h"
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "account/LoginVC.h"
-#include "app/PKBackItem.h"
+#include "base/PKBackItem.h"
 #include "account/QHClass.h"
 #include "account/RegisterVC.h"
 #include "account/RorgetPasswordVC.h"

@@ -3,8 +3,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/JTTempLicenseDetailVC.h"
 #include "payment/JTTrafficOrderDetailVC.h"

@@ -4,7 +4,7 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "payment/JTMyOrderVC.h"
 #include "payment/JTTempLicenseDetailVC.h"
 #include "payment/JTTrafficOrderDetailVC.h"

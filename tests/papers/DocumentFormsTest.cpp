@@ -5,8 +5,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
-#include "app/SJAvatarBrowser.h"
+#include "base/KLAccountTool.h"
+#include "base/SJAvatarBrowser.h"
 #include "vehicles/JTMyCarVC.h"
 #include "vehicles/JTUpdateDriverCardVC.h"
 #include "vehicles/JTUpdateInsuranceVC.h"

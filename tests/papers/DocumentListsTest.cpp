@@ -5,7 +5,7 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "vehicles/JTDriverCardVC.h"
 #include "vehicles/JTInsuranceVC.h"
 #include "vehicles/JTUpdateDriverCardVC.h"

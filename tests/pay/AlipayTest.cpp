@@ -5,7 +5,7 @@
 #include "PayTestSupport.h"
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "payment/KMGoToPayVC.h"
 #include "payment/KMPayment.h"
 #include "payment/Order.h"

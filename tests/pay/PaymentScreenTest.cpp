@@ -4,8 +4,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKNotifications.h"
+#include "base/KLAccountTool.h"
+#include "base/PKNotifications.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/HUD.h"

@@ -6,7 +6,7 @@
 #include "support/app/AppTester.h"
 
 #include "app/AppDelegate.h"
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "payment/KMGoToPayVC.h"
 #include "payment/KMPayment.h"
 #include "payment/XMLHelper.h"

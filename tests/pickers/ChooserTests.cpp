@@ -5,8 +5,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/PKChooserView.h"
-#include "app/PKViewController.h"
+#include "base/PKChooserView.h"
+#include "base/PKViewController.h"
 
 #include "platform/foundation/Image.h"
 #include "platform/runtime/RunLoop.h"

@@ -6,9 +6,9 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/HYDatePickerView.h"
-#include "app/HYMDatePicker.h"
-#include "app/PKViewController.h"
+#include "base/HYDatePickerView.h"
+#include "base/HYMDatePicker.h"
+#include "base/PKViewController.h"
 
 #include "platform/foundation/Image.h"
 #include "platform/ui/Button.h"

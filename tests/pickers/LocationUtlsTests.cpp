@@ -1,7 +1,7 @@
 // The WGS-84 to GCJ-02 shift, checked against positions whose shifted
 // coordinates are known to six decimals.
 
-#include "app/LocationUtls.h"
+#include "base/LocationUtls.h"
 
 #include <gtest/gtest.h>
 

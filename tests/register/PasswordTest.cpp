@@ -7,7 +7,7 @@
 #include "account/ResetPasswordVC.h"
 #include "account/RorgetPasswordVC.h"
 #include "app/JTHomeVC.h"
-#include "app/PKViewController.h"
+#include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"

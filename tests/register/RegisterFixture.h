@@ -6,7 +6,7 @@
 #include "support/app/AppTester.h"
 
 #include "account/LoginVC.h"
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HUD.h"

@@ -8,7 +8,7 @@
 #include "account/RegisterVC.h"
 #include "account/ResetPasswordVC.h"
 #include "account/RorgetPasswordVC.h"
-#include "app/PKConfig.h"
+#include "base/PKConfig.h"
 #include "platform/ui/NavigationController.h"
 #include "sandbox/OperatorServer.h"
 #include "sandbox/RegisterHandlers.h"

@@ -4,11 +4,11 @@
 #include "sandbox/OperatorServer.h"
 #include "support/app/AppFixture.h"
 
-#include "app/JTCarHouseModel.h"
-#include "app/JTPricesTool.h"
-#include "app/JTUserModel.h"
-#include "app/PKConfig.h"
-#include "app/PKRequestTool.h"
+#include "base/JTCarHouseModel.h"
+#include "base/JTPricesTool.h"
+#include "base/JTUserModel.h"
+#include "base/PKConfig.h"
+#include "base/PKRequestTool.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/PKNavigationController.h"
-#include "app/PKViewController.h"
+#include "base/PKNavigationController.h"
+#include "base/PKViewController.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"

@@ -3,7 +3,7 @@
 
 #include "support/app/AppFixture.h"
 
-#include "app/PKNetImageView.h"
+#include "base/PKNetImageView.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/ImageLoader.h"
 

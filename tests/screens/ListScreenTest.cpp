@@ -3,12 +3,12 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/JTUserModel.h"
-#include "app/JTWalletParam.h"
-#include "app/KLAccountTool.h"
-#include "app/PKConfig.h"
-#include "app/PKRequestTool.h"
-#include "app/PKTableViewVC.h"
+#include "base/JTUserModel.h"
+#include "base/JTWalletParam.h"
+#include "base/KLAccountTool.h"
+#include "base/PKConfig.h"
+#include "base/PKRequestTool.h"
+#include "base/PKTableViewVC.h"
 
 #include <gtest/gtest.h>
 

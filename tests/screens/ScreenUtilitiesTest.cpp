@@ -3,9 +3,9 @@
 
 #include "support/app/AppFixture.h"
 
-#include "app/PKExtension.h"
-#include "app/PKStatusHUD.h"
-#include "app/PKUIExtension.h"
+#include "base/PKExtension.h"
+#include "base/PKStatusHUD.h"
+#include "base/PKUIExtension.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Window.h"

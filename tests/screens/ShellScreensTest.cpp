@@ -2,10 +2,10 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KMCollectionView.h"
-#include "app/KMPageViewController.h"
+#include "base/KMCollectionView.h"
+#include "base/KMPageViewController.h"
 #include "app/PETabBarVC.h"
-#include "app/PKNavigationController.h"
+#include "base/PKNavigationController.h"
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "account/JTMyIDCardVC.h"
 #include "account/KMMeAddressVC.h"
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"

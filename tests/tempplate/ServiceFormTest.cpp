@@ -4,7 +4,7 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "services/JTServiceForm.h"
 
 #include <gtest/gtest.h>

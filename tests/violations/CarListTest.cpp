@@ -7,7 +7,7 @@
 #include "services/JTQueryTrafficViolationsVC.h"
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTChangeCarAreaVC.h"
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>

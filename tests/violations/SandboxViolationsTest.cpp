@@ -6,9 +6,9 @@
 
 #include "ViolationsSupport.h"
 #include "services/JTEndorsementsVC.h"
-#include "app/KLAccountTool.h"
-#include "app/PKConfig.h"
-#include "app/PKViewController.h"
+#include "base/KLAccountTool.h"
+#include "base/PKConfig.h"
+#include "base/PKViewController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "sandbox/OperatorServer.h"

@@ -6,8 +6,8 @@
 #include "ViolationsSupport.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsDetailVC.h"
-#include "app/KLAccountTool.h"
-#include "app/PKViewController.h"
+#include "base/KLAccountTool.h"
+#include "base/PKViewController.h"
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>

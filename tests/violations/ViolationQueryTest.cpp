@@ -9,9 +9,9 @@
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsDetailVC.h"
 #include "services/JTEndorsementsVC.h"
-#include "app/FHMessageTool.h"
-#include "app/KLAccountTool.h"
-#include "app/PKViewController.h"
+#include "base/FHMessageTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKViewController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 

@@ -2,7 +2,7 @@
 // Cars and violations as the operator's server sends them, for the
 // violation query's tests.
 
-#include "vehicles/JTMyCarListModel.h"
+#include "base/JTMyCarListModel.h"
 #include "platform/foundation/Record.h"
 
 #include <memory>

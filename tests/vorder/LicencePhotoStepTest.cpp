@@ -4,8 +4,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
 #include "services/JTAddDriverCardVC.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsListModel.h"

@@ -3,9 +3,9 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
-#include "app/PKConfig.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
+#include "base/PKConfig.h"
 #include "payment/KMGoToPayVC.h"
 #include "sandbox/OperatorServer.h"
 #include "services/JTDealEndorsementsVC.h"

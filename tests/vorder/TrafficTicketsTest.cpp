@@ -3,7 +3,7 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/PKExtension.h"
+#include "base/PKExtension.h"
 #include "payment/JTTrafficOrderListModel.h"
 #include "services/JTTrafficDetailVC.h"
 #include "services/JTTrafficListVC.h"

@@ -5,8 +5,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/JTPricesTool.h"
-#include "app/KLAccountTool.h"
+#include "base/JTPricesTool.h"
+#include "base/KLAccountTool.h"
 #include "payment/KMGoToPayVC.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsListModel.h"

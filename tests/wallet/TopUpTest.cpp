@@ -3,8 +3,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
-#include "app/PKNotifications.h"
+#include "base/KLAccountTool.h"
+#include "base/PKNotifications.h"
 #include "payment/JTGoTopUpVC.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"

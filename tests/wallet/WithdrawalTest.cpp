@@ -3,7 +3,7 @@
 
 #include "support/app/AppTester.h"
 
-#include "app/KLAccountTool.h"
+#include "base/KLAccountTool.h"
 #include "payment/JTWithDrawApplyVC.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HUD.h"

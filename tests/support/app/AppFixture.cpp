@@ -1,8 +1,8 @@
 #include "support/app/AppFixture.h"
 
-#include "app/FHMessageTool.h"
-#include "app/JTPricesTool.h"
-#include "app/PKConfig.h"
+#include "base/FHMessageTool.h"
+#include "base/JTPricesTool.h"
+#include "base/PKConfig.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -23,6 +23,7 @@ void AppTester::SetUp()
 {
     AppFixture::SetUp();
     resetToolkit();
+    AppDelegate::linkScreens();
 }
 
 void AppTester::TearDown()

@@ -1,0 +1,204 @@
+#include "base/FHMessageTool.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/runtime/Log.h"
+
+#include <sqlite3.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text);";
+
+struct Connection {
+    sqlite3* db = nullptr;
+    bool tried = false;
+};
+
+Connection& connection()
+{
+    static Connection c;
+    return c;
+}
+
+// Opens the database on first use. A file that cannot be opened leaves the
+// cache without a connection: every later operation is then a no-op.
+sqlite3* database()
+{
+    auto& c = connection();
+    if (c.tried)
+        return c.db;
+    c.tried = true;
+    auto path = (Files::documentsDirectory() / "message.sqlite").string();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        Log::write("Failed to open database: " + path);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // A file that is not a database: treat it as unopenable.
+        Log::write(std::string("Failed to create table: ") + sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    c.db = db;
+    return db;
+}
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    void bind(int index, long long value) { sqlite3_bind_int64(stmt_, index, value); }
+    // A text without a value binds NULL.
+    void bind(int index, const Text& value)
+    {
+        if (value.hasValue())
+            sqlite3_bind_text(stmt_, index, value.c_str(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(stmt_, index);
+    }
+    bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+    void reset() { sqlite3_reset(stmt_), sqlite3_clear_bindings(stmt_); }
+    long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    Text text(int column) const
+    {
+        auto value = sqlite3_column_text(stmt_, column);
+        return value ? Text(reinterpret_cast<const char*>(value)) : Text("");
+    }
+    int columnIndex(const std::string& name) const
+    {
+        for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
+            if (name == sqlite3_column_name(stmt_, i))
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}
+
+void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
+{
+    auto db = database();
+    if (!db || areas.empty())
+        return;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    Statement find(db, "SELECT * FROM messagelist WHERE carID = ?;");
+    Statement insert(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);");
+    for (auto& area : areas) {
+        if (!area || !find || !insert)
+            continue;
+        auto carID = integerValue(area->id.str());
+        find.bind(1, carID);
+        bool known = find.step();
+        find.reset();
+        if (known)
+            continue;
+        insert.bind(1, carID);
+        insert.bind(2, area->province);
+        insert.bind(3, area->city);
+        insert.bind(4, area->lsprefix);
+        insert.bind(5, area->lsnum);
+        insert.bind(6, area->carorg);
+        insert.bind(7, area->frameno);
+        insert.bind(8, area->engineno);
+        insert.step();
+        insert.reset();
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+RecordList<JTCarHouseModel> FHMessageTool::allData()
+{
+    RecordList<JTCarHouseModel> areas;
+    Statement query(database(), "SELECT * FROM messagelist  order by carID desc");
+    if (!query)
+        return areas;
+    while (query.step()) {
+        auto area = std::make_shared<JTCarHouseModel>();
+        area->id = std::to_string(query.integer(query.columnIndex("carID")));
+        area->province = query.text(query.columnIndex("province"));
+        area->city = query.text(query.columnIndex("city"));
+        area->lsprefix = query.text(query.columnIndex("lsprefix"));
+        area->lsnum = query.text(query.columnIndex("lsnum"));
+        area->carorg = query.text(query.columnIndex("carorg"));
+        area->frameno = query.text(query.columnIndex("frameno"));
+        area->engineno = query.text(query.columnIndex("engineno"));
+        areas.push_back(area);
+    }
+    return areas;
+}
+
+std::vector<std::string> FHMessageTool::CarorgOrFrameno(const std::string& lsprefix, const std::string& lsnum)
+{
+    // The plate characters are bound, never written into the statement, so a
+    // quote in them cannot break it.
+    std::vector<std::string> values;
+    Statement query(database(), "SELECT * FROM messagelist WHERE lsprefix=? and lsnum=? order by id");
+    if (!query)
+        return values;
+    query.bind(1, Text(lsprefix));
+    query.bind(2, Text(lsnum));
+    int carorg = query.columnIndex("carorg");
+    int frameno = query.columnIndex("frameno");
+    while (query.step()) {
+        values.push_back(query.text(carorg).str());
+        values.push_back(query.text(frameno).str());
+    }
+    return values;
+}
+
+void FHMessageTool::removeAllData()
+{
+    Statement statement(database(), "DELETE FROM messagelist");
+    statement.step();
+}
+
+void FHMessageTool::removeOneData(const std::string& carID)
+{
+    Statement statement(database(), "DELETE FROM messagelist WHERE carID = ?");
+    if (!statement)
+        return;
+    statement.bind(1, integerValue(carID));
+    statement.step();
+}
+
+void FHMessageTool::requestAreas(std::function<void(const RecordList<JTCarHouseModel>&, int)> complete, PKErrorCallback error)
+{
+    PKRequestTool::requestWithURL(
+        "GetTrafficAdminList.ashx", {}, ModelClass<JTCarHouseModel>(),
+        [complete](RecordList<JTCarHouseModel> areas, int code) {
+            if (code == 1)
+                addData(areas);
+            if (complete)
+                complete(areas, code);
+        },
+        error);
+}
+
+void FHMessageTool::closeDatabase()
+{
+    auto& c = connection();
+    sqlite3_close(c.db);
+    c = Connection();
+}
+
+bool FHMessageTool::isOpen()
+{
+    return database() != nullptr;
+}

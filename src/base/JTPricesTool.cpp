@@ -1,0 +1,62 @@
+#include "base/JTPricesTool.h"
+
+#include "base/PKRequestTool.h"
+
+#include <mutex>
+
+namespace {
+std::mutex instanceMutex;
+std::shared_ptr<JTPricesTool>& instanceSlot()
+{
+    static std::shared_ptr<JTPricesTool> instance;
+    return instance;
+}
+}
+
+std::shared_ptr<JTPricesTool> JTPricesTool::sharedInstance()
+{
+    std::lock_guard lock(instanceMutex);
+    auto& instance = instanceSlot();
+    if (!instance)
+        instance = std::make_shared<JTPricesTool>();
+    return instance;
+}
+
+void JTPricesTool::resetSharedInstance()
+{
+    auto shared = sharedInstance();
+    *shared = JTPricesTool();
+}
+
+void JTPricesTool::fillPrices(const platform::RecordList<JTPricesModel>& prices, int code)
+{
+    if (code != 1)
+        return;
+    auto first = prices.empty() ? std::make_shared<JTPricesModel>() : prices.front();
+    auto shared = sharedInstance();
+    shared->PriceValidateCarSH = first->PriceValidateCarSH;
+    shared->PriceValidateCarOther = first->PriceValidateCarOther;
+    shared->PriceValidateCarAdd = first->PriceValidateCarAdd;
+    shared->PriceAppeal = first->PriceAppeal;
+    shared->PriceTempLicenseSH = first->PriceTempLicenseSH;
+    shared->PriceTempLicenseOther = first->PriceTempLicenseOther;
+    shared->PriceTempLicenseAdd = first->PriceTempLicenseAdd;
+    shared->PriceOrderAdd = first->PriceOrderAdd;
+}
+
+void JTPricesTool::fillServicePhone(const platform::RecordList<JTCallModel>& phones, int code)
+{
+    if (code != 1)
+        return;
+    sharedInstance()->ServicePhone = phones.empty() ? Text() : phones.front()->ServicePhoneNumber;
+}
+
+void JTPricesTool::requestPrices()
+{
+    PKRequestTool::requestWithURL("GetPrices.ashx", {}, ModelClass<JTPricesModel>(), &JTPricesTool::fillPrices, nullptr);
+}
+
+void JTPricesTool::requestServicePhone()
+{
+    PKRequestTool::requestWithURL("getservicephone.ashx", {}, ModelClass<JTCallModel>(), &JTPricesTool::fillServicePhone, nullptr);
+}

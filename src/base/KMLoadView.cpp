@@ -1,0 +1,86 @@
+#include "base/KMLoadView.h"
+
+#include "platform/foundation/Image.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Font.h"
+
+#include <utility>
+
+using platform::Color;
+using platform::Font;
+
+namespace {
+constexpr double kIconSize = 57;
+constexpr double kTitleHeight = 50;
+constexpr double kButtonWidth = 82;
+constexpr double kButtonHeight = 28;
+}
+
+KMLoadView::KMLoadView(platform::Rect frame)
+    : View(frame)
+{
+    setBackgroundColor(Color::white());
+    addLogoIcon();
+    addLogoTitle();
+    addLogoBtn();
+}
+
+void KMLoadView::addLogoIcon()
+{
+    auto icon = std::make_shared<platform::ImageView>(platform::Image::named("other_16"));
+    logoIcon_ = icon;
+    pendingIcon_ = icon;
+}
+
+void KMLoadView::addLogoTitle()
+{
+    logoTitle_ = std::make_shared<platform::Label>();
+    platform::AttributedString text;
+    text.appendText("网络请求失败\n", Font::system(14), Color::rgb(93, 93, 93));
+    text.appendText("请检查您的网络", Font::system(12), Color::rgb(172, 172, 172));
+    logoTitle_->setAttributedText(std::move(text));
+    logoTitle_->setTextAlignment(platform::TextAlignment::Center);
+    logoTitle_->setNumberOfLines(0);
+}
+
+void KMLoadView::addLogoBtn()
+{
+    logoBtn_ = std::make_shared<platform::Button>();
+    logoBtn_->setBackgroundImage(platform::Image::named("other_12"));
+    logoBtn_->setTitle("重新加载");
+    logoBtn_->titleLabel()->setFont(Font::system(12));
+    logoBtn_->setTitleColor(Color::rgb(122, 122, 122));
+}
+
+void KMLoadView::attachParts()
+{
+    if (pendingIcon_)
+        addSubview(std::exchange(pendingIcon_, nullptr));
+    if (logoTitle_->superview().get() != this)
+        addSubview(logoTitle_);
+    if (logoBtn_->superview().get() != this)
+        addSubview(logoBtn_);
+}
+
+void KMLoadView::didMoveToSuperview()
+{
+    View::didMoveToSuperview();
+    attachParts();
+}
+
+void KMLoadView::addTarget(std::function<void()> actionForLoadAgain)
+{
+    logoBtn_->addTarget(platform::ControlEvent::TouchUpInside, std::move(actionForLoadAgain));
+}
+
+void KMLoadView::layoutSubviews()
+{
+    attachParts();
+    double w = width();
+    double h = height();
+    if (auto icon = logoIcon())
+        icon->setFrame({ (w - kIconSize) / 2, (h - kTitleHeight - kIconSize - kButtonHeight) / 2, kIconSize, kIconSize });
+    double iconBottom = (h - kTitleHeight - kIconSize - kButtonHeight) / 2 + kIconSize;
+    logoTitle_->setFrame({ 0, iconBottom, w, kTitleHeight });
+    logoBtn_->setFrame({ (w - kButtonWidth) / 2, logoTitle_->maxY(), kButtonWidth, kButtonHeight });
+}

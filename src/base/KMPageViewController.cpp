@@ -1,0 +1,15 @@
+#include "base/KMPageViewController.h"
+
+void KMPageViewController::viewDidLoad()
+{
+    PageViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<KMPageViewController>(shared_from_this());
+    for (auto& recognizer : view()->gestureRecognizers())
+        recognizer->setDelegate(std::weak_ptr<platform::GestureRecognizerDelegate>(self));
+}
+
+// Pages change only when the owner sets them.
+bool KMPageViewController::shouldReceiveTouch(platform::GestureRecognizer&, platform::Point)
+{
+    return false;
+}

@@ -1,0 +1,39 @@
+#include "base/PKConfig.h"
+
+#include "platform/foundation/Image.h"
+#include "platform/runtime/Log.h"
+
+#include <cstdlib>
+#include "BuildPaths.h"
+
+namespace {
+std::string& baseURL()
+{
+    static std::string url = "http://127.0.0.1:8001/API/";
+    return url;
+}
+}
+
+const std::string& ServerBaseURL()
+{
+    return baseURL();
+}
+
+void setServerBaseURL(const std::string& url)
+{
+    baseURL() = url;
+}
+
+std::string resourcesDirectory()
+{
+    if (const char* dir = std::getenv("CARAPP_RESOURCES"); dir && *dir)
+        return dir;
+    return CARAPP_RESOURCES_DIR;
+}
+
+void loadBundleResources()
+{
+    auto path = resourcesDirectory() + "/assets.json";
+    if (!platform::Image::loadAssetTable(path))
+        platform::Log::write("cannot read the image asset table " + path);
+}
