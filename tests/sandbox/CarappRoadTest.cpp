@@ -287,16 +287,21 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
     expectClean(third);
     // Still signed in, with every order in the state it was left in.
     EXPECT_TRUE(shows(screenAfter(third.output, "tap @home_03"), kPhone)) << third.output;
-    const std::pair<const char*, const char*> segments[] = {
-        { "tap 违章", "[已付款]" },
-        { "tap 临时牌照", "[已付款]" },
-        { "tap 代验车", "[已付款]" },
-        { "tap 违停解答", "[已取消]" },
+    struct Segment {
+        const char* command;
+        const char* row;
+        const char* status;
     };
-    for (const auto& [command, status] : segments) {
-        auto screen = screenAfter(third.output, command);
-        EXPECT_TRUE(shows(screen, "沪B54321")) << command << "\n" << third.output;
-        EXPECT_TRUE(shows(screen, status)) << command << "\n" << third.output;
+    const Segment segments[] = {
+        { "tap 违章", "沪B54321", "[已付款]" },
+        { "tap 临时牌照", "上海临时牌照申请", "[已付款]" },
+        { "tap 代验车", "沪B54321", "[已付款]" },
+        { "tap 违停解答", "沪B54321", "[已取消]" },
+    };
+    for (const auto& segment : segments) {
+        auto screen = screenAfter(third.output, segment.command);
+        EXPECT_TRUE(shows(screen, segment.row)) << segment.command << "\n" << third.output;
+        EXPECT_TRUE(shows(screen, segment.status)) << segment.command << "\n" << third.output;
     }
     auto wallet = screenAfter(third.output, "tap 我的钱包");
     EXPECT_TRUE(shows(wallet, "余额  200.00元")) << third.output;
