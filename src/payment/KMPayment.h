@@ -3,12 +3,16 @@
 // screen share, and the merchant configuration they use.
 //
 // Alipay: the order string is signed on the device and handed to the Alipay
-// client bridge; a "9000" result shows "支付成功" and posts
-// PKFreshPaySuccessNotification with the paying screen as object.
+// client bridge; a "9000" result that answers the hand-over shows "支付成功"
+// and posts PKFreshPaySuccessNotification with the paying screen as object.
 // WeChat Pay: the unified order is made synchronously (at most 5 s) and the
 // signed app pay request goes to the WeChat client bridge; its result comes
 // back through the application delegate.
+//
+// Both answer with the number of the hand-over (PaymentHandOver), 0 when
+// nothing reached the payment app.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,14 +35,14 @@ public:
 
     // `screen` is the object of the success notification; only its
     // identity is kept.
-    static void payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen);
+    static std::uint64_t payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen);
     template <class Screen>
-    static void payWithAlipay(const std::string& subject, float price, const std::string& orderNo,
+    static std::uint64_t payWithAlipay(const std::string& subject, float price, const std::string& orderNo,
         const std::shared_ptr<Screen>& screen)
     {
-        payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
+        return payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
     }
-    static void payWithWeChat(float price, const std::string& orderNo);
+    static std::uint64_t payWithWeChat(float price, const std::string& orderNo);
 
     // The amount in fen: yuan times 100, rounded to the nearest.
     static std::string feeInFen(float price);
