@@ -454,6 +454,8 @@ TEST_F(Startup, LogOutWithScreensStackedShowsAFreshHomeWithoutBackButton)
     ASSERT_TRUE(back());
     ASSERT_TRUE(tap("代验车"));
     ASSERT_EQ(stack(), (std::vector<std::string> { "JTHomeVC", "JTTestCarVC" }));
+    // The old home's own requests land before the count starts over.
+    settle();
     server.clear();
 
     KLAccountTool::SaveAccount(nullptr);
