@@ -8,6 +8,7 @@
 #include "app/PKChooserView.h"
 #include "app/PKViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -31,7 +32,7 @@ public:
 
     void viewDidLoad() override;
 
-    float allPrice() const { return allPrice_; }
+    platform::Money allPrice() const { return allPrice_; }
     const std::string& orderNo() const { return orderNo_; }
     const std::string& CategoryID() const { return categoryID_; }
     const std::vector<std::string>& menuDrugType() const { return menuDrugType_; }
@@ -67,7 +68,7 @@ private:
     std::string payMethod() const;
     void sendPayProcess(const std::string& orderNo, const std::string& payMethod);
 
-    float allPrice_ = 0;
+    platform::Money allPrice_;
     std::string orderNo_;
     std::string categoryID_;
     std::vector<std::string> menuDrugType_;

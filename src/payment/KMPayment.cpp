@@ -15,8 +15,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 using namespace platform;
@@ -72,19 +70,17 @@ void handleAlipayResult(const AlipayBridge::Result& result, const void* screen, 
 const KMPayment::AlipayMerchant& KMPayment::alipayMerchant() { return merchant(); }
 void KMPayment::setAlipayMerchant(AlipayMerchant configured) { merchant() = std::move(configured); }
 
-std::string KMPayment::amountText(float price)
+std::string KMPayment::amountText(Money price)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(price));
-    return text;
+    return price.format();
 }
 
-std::string KMPayment::feeInFen(float price)
+std::string KMPayment::feeInFen(Money price)
 {
-    return std::to_string(std::llround(static_cast<double>(price) * 100));
+    return std::to_string(price.fen());
 }
 
-std::uint64_t KMPayment::payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen)
+std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, const std::string& orderNo, const void* screen)
 {
     Product product { price, subject, subject, {} };
     const auto& config = merchant();
@@ -129,7 +125,7 @@ std::uint64_t KMPayment::payWithAlipay(const std::string& subject, float price, 
     return handOver;
 }
 
-std::uint64_t KMPayment::payWithWeChat(float price, const std::string& orderNo)
+std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo)
 {
     payRequsestHandler handler;
     handler.init(AppDelegate::kWeChatAppId, kWeChatMerchantId);

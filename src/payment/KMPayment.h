@@ -12,6 +12,8 @@
 // Both answer with the number of the hand-over (PaymentHandOver), 0 when
 // nothing reached the payment app.
 
+#include "platform/foundation/Money.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,17 +37,17 @@ public:
 
     // `screen` is the object of the success notification; only its
     // identity is kept.
-    static std::uint64_t payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen);
+    static std::uint64_t payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo, const void* screen);
     template <class Screen>
-    static std::uint64_t payWithAlipay(const std::string& subject, float price, const std::string& orderNo,
+    static std::uint64_t payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo,
         const std::shared_ptr<Screen>& screen)
     {
         return payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
     }
-    static std::uint64_t payWithWeChat(float price, const std::string& orderNo);
+    static std::uint64_t payWithWeChat(platform::Money price, const std::string& orderNo);
 
-    // The amount in fen: yuan times 100, rounded to the nearest.
-    static std::string feeInFen(float price);
+    // The amount in fen, a whole decimal number.
+    static std::string feeInFen(platform::Money price);
     // "%.2f" of the price.
-    static std::string amountText(float price);
+    static std::string amountText(platform::Money price);
 };

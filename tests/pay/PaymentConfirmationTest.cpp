@@ -72,10 +72,10 @@ protected:
         AppTester::TearDown();
     }
 
-    std::shared_ptr<KMGoToPayVC> openPayment(const std::string& orderNo = "T88", float price = 8)
+    std::shared_ptr<KMGoToPayVC> openPayment(const std::string& orderNo = "T88", std::int64_t yuan = 8)
     {
         auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
-        pay->setAllPrice(price);
+        pay->setAllPrice(Money::fromYuan(yuan));
         pay->setOrderNo(orderNo);
         pay->setCategoryID("2");
         navigation_->pushViewController(pay, false);
