@@ -7,6 +7,7 @@
 #include "app/PKRequestTool.h"
 #include "payment/KMGoToPayVC.h"
 #include "services/JTEndorsementsListModel.h"
+#include "services/JTServiceForm.h"
 #include "vehicles/JTDriveLicenceVC.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
@@ -328,11 +329,7 @@ void JTDealEndorsementsVC::goToPay()
 {
     auto account = KLAccountTool::GetAccount();
     if (account && account->HaveDriveLicense.str() == "0") {
-        HUD::showError("您还没有添加驾驶证资料，请添加驾驶证资料");
-        auto licence = std::make_shared<JTDriveLicenceVC>(Image::named("login_09"));
-        licence->setTitle("驾驶证");
-        if (auto navigation = navigationController())
-            navigation->pushViewController(licence, true);
+        JTServiceForm::openDriveLicence(*this, "您还没有添加驾驶证资料，请添加驾驶证资料");
         return;
     }
     HUD::showProgress("正在生成订单", HUDMaskType::Black);

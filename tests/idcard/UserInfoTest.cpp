@@ -119,6 +119,23 @@ TEST_F(UserInfo, TheNameAndLevelRowsDoNothing)
     }
 }
 
+// A finger on the picture lands on the very view that holds the long
+// press: nothing in the row lies over it or cuts it off.
+TEST_F(UserInfo, AFingerOnTheAvatarReachesItsLongPress)
+{
+    auto info = open();
+    auto icon = info->imgIcon();
+    auto frame = icon->frameInWindow();
+    for (Point finger : { Point { frame.midX(), frame.midY() }, Point { frame.minX() + 5, frame.minY() + 5 } }) {
+        auto hit = window()->hitTest(finger);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit, icon);
+    }
+    ASSERT_TRUE(longPress("@user_02"));
+    EXPECT_TRUE(sheet().shown);
+    EXPECT_EQ(sheet().title, "上传图片");
+}
+
 TEST_F(UserInfo, TheAvatarRowAndALongPressOnThePictureOfferTheSameChoice)
 {
     auto info = open();
