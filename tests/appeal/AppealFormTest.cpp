@@ -312,20 +312,22 @@ TEST_F(AppealForm, ATypedPlaceIsNeverOverwrittenByALateAnswer)
     EXPECT_TRUE(log->contains("抱歉，未找到结果"));
 }
 
-// Opening the car picker before the answer has come loses that answer.
-TEST_F(AppealForm, AnAnswerAfterTheFormWasLeftChangesNothing)
+// A report that comes while another screen covers the form (the car
+// picker) is not acted on: the place changes only while the user sees it,
+// and the location button asks again.
+TEST_F(AppealForm, AReportWhileTheFormIsCoveredChangesNothing)
 {
-    MapView::setDeviceLocation(std::nullopt);
     auto form = open();
     EXPECT_EQ(form->textAddress()->text(), "");
-    MapView::setDeviceLocation(MapView::kDefaultDeviceLocation);
-    ASSERT_TRUE(tapImage("location_02"));
     ASSERT_TRUE(tap("车牌号"));
+    settle();
+    ASSERT_FALSE(topScreenIs<JTApplyVC>());
+    MapView::setDeviceLocation(MapView::kDefaultDeviceLocation);
+    form->StartLocation();
     settle();
     ASSERT_TRUE(back());
     settle();
     EXPECT_EQ(form->textAddress()->text(), "");
-    // The location button asks again.
     ASSERT_TRUE(tapImage("location_02"));
     settle();
     EXPECT_EQ(form->textAddress()->text(), "上海市上海市");
