@@ -195,7 +195,7 @@ TEST_F(Inspection, TheWholeRoadFromCarToPaymentScreen)
     EXPECT_TRUE(isShown("加急处理(1天)"));
     EXPECT_TRUE(isShown("￥100 + ￥50")) << screenText();
     EXPECT_TRUE(isShown("折后(9.0折): ￥135.00"));
-    EXPECT_FLOAT_EQ(form->allPrices(), 150);
+    EXPECT_EQ(form->allPrices().format(), "150.00");
 
     auto order = submit();
     ASSERT_TRUE(order);
@@ -213,7 +213,7 @@ TEST_F(Inspection, TheWholeRoadFromCarToPaymentScreen)
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "JTTestCarVC", "KMGoToPayVC" }));
-    EXPECT_FLOAT_EQ(pay->allPrice(), 135.0f);
+    EXPECT_EQ(pay->allPrice().format(), "135.00");
     EXPECT_EQ(pay->orderNo(), "JT20160301001");
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("3"));
     ASSERT_TRUE(pay->backimage());
@@ -501,7 +501,7 @@ TEST_F(Inspection, AnAccountWithoutAFactorPaysTheUndiscountedTotal)
     EXPECT_EQ(order->field("Fee"), "100.00");
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 100.0f);
+    EXPECT_EQ(pay->allPrice().format(), "100.00");
 }
 
 TEST_F(Inspection, EveryVisitStartsWithAnEmptyForm)

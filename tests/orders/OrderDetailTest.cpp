@@ -142,7 +142,7 @@ TEST_F(OrderDetail, PayingHandsTheOrderToThePaymentScreen)
     settle();
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 15.5f);
+    EXPECT_EQ(pay->allPrice().format(), "15.50");
     EXPECT_EQ(pay->orderNo(), "L100");
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("2"));
 }
@@ -263,5 +263,5 @@ TEST_F(OrderDetail, InspectionOrderRows)
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("3"));
-    EXPECT_FLOAT_EQ(pay->allPrice(), 300.f);
+    EXPECT_EQ(pay->allPrice().format(), "300.00");
 }

@@ -329,7 +329,7 @@ TEST_F(OrderList, TheStatusButtonPaysUnpaidOrdersAndPayableAppeals)
         settle();
         auto pay = topScreenAs<KMGoToPayVC>();
         ASSERT_TRUE(pay);
-        EXPECT_FLOAT_EQ(pay->allPrice(), std::stof(c.price));
+        EXPECT_EQ(pay->allPrice(), Money::parse(c.price));
         EXPECT_EQ(pay->orderNo(), c.orderNo);
         EXPECT_EQ(pay->CategoryID(), std::optional<std::string>(c.category));
         navigation_->popViewController(false);

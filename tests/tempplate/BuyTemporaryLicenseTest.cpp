@@ -160,7 +160,7 @@ TEST_F(BuyTemporaryLicense, KindAndSpeedChoicesRepriceAndTheOrderCarriesThem)
 
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 225.0f);
+    EXPECT_EQ(pay->allPrice().format(), "225.00");
     EXPECT_EQ(pay->orderNo(), "T20160501001");
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("2"));
     EXPECT_EQ(hud().kind, HUDKind::Success);
@@ -485,7 +485,7 @@ TEST_F(BuyTemporaryLicense, AnAccountWithoutADiscountPaysTheFullPrice)
     EXPECT_EQ(server.last("AddTempLicense.ashx")->field("Fee"), "150.00");
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 150.0f);
+    EXPECT_EQ(pay->allPrice().format(), "150.00");
 }
 
 }
