@@ -306,7 +306,7 @@ TEST_F(ViolationQuery, ATickFollowsItsViolationWhenTheListChanges)
     ASSERT_EQ(order->endorsementsArr().size(), 2u);
     EXPECT_EQ(order->endorsementsArr()[0]->address.str(), "二号路");
     EXPECT_EQ(order->endorsementsArr()[1]->address.str(), "三号路");
-    EXPECT_EQ(order->money().str(), "250");
+    EXPECT_EQ(order->money().str(), "250.00");
     settle();
 }
 
