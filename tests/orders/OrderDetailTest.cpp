@@ -147,6 +147,19 @@ TEST_F(OrderDetail, PayingHandsTheOrderToThePaymentScreen)
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("2"));
 }
 
+TEST_F(OrderDetail, AnAmountThatCannotBePaidOpensNoPaymentScreen)
+{
+    for (const char* fee : { "abc", "0", "-15.5" }) {
+        SCOPED_TRACE(fee);
+        open<JTTempLicenseDetailVC>(tempLicense({ { "TempLicenseFee", fee } }));
+        HUD::reset();
+        tap("支 付");
+        settle();
+        EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+        EXPECT_TRUE(topScreenIs<JTTempLicenseDetailVC>());
+    }
+}
+
 TEST_F(OrderDetail, CancellingPopsOnSuccessAndStaysOtherwise)
 {
     struct Case {

@@ -341,6 +341,28 @@ TEST_F(OrderList, TheStatusButtonPaysUnpaidOrdersAndPayableAppeals)
     EXPECT_TRUE(cell(orders, 1)->btnCancel()->isHidden());
 }
 
+TEST_F(OrderList, AnAmountThatCannotBePaidOpensNoPaymentScreen)
+{
+    auto unpayable = validateOrder("5", "1");
+    unpayable["ValidateFee"] = "abc";
+    auto free = appeal("8", "6");
+    free["AppealFee"] = "0";
+    server.reply("GetValidateCarList.ashx", Reply::envelope(1, Json::array({ unpayable })));
+    server.reply("GetAppealList.ashx", Reply::envelope(1, Json::array({ free })));
+    open();
+    for (const char* segment : { "代验车", "违停解答" }) {
+        SCOPED_TRACE(segment);
+        tap(segment);
+        settle();
+        HUD::reset();
+        tap("去付款");
+        settle();
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+        EXPECT_TRUE(topScreenIs<JTMyOrderVC>());
+    }
+}
+
 TEST_F(OrderList, ARowOpensItsDetailAndComingBackReloads)
 {
     server.reply("GetAppealList.ashx", Reply::envelope(1, Json::array({ appeal("8", "2") })));

@@ -135,6 +135,26 @@ TEST_F(PaymentScreen, BalancePaymentIsRefusedWhenTheStoredBalanceIsShort)
     }
 }
 
+TEST_F(PaymentScreen, NoMethodIsAskedToPayNothingOrLess)
+{
+    signIn("100");
+    for (const char* price : { "0", "-5" }) {
+        for (int row : { KMGoToPayVC::AlipayRow, KMGoToPayVC::WeChatRow, KMGoToPayVC::BalanceRow }) {
+            SCOPED_TRACE(std::string(price) + " by row " + std::to_string(row));
+            server.clear();
+            HUD::reset();
+            auto pay = open(price, "1");
+            choose(*pay, row);
+            tap("立即支付");
+            settle();
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+            EXPECT_TRUE(server.requests().empty());
+            EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+        }
+    }
+}
+
 TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
 {
     server.reply("PayProcess.ashx", Reply::envelope(1, ""));

@@ -264,6 +264,29 @@ TEST_F(ViolationQuery, ACarWithoutItsLicencePhotoGoesToThePhotoStepFirst)
     }
 }
 
+// One fine with fen costs the same whether it is ticked in the list or
+// opened from its detail: both roads price the exact amount.
+TEST_F(ViolationQuery, AFineWithFenCostsTheSameFromTheListAndFromItsDetail)
+{
+    server.reply(kQuery, Reply::json(found(Json::array({ violation("2016-02-10 08:00:00", "一号路", "120.5") }))));
+    open(shanghaiCar());
+    ASSERT_TRUE(tapImage("add_02"));
+    ASSERT_TRUE(tap("违章处理"));
+    ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+    auto fromList = topScreenAs<JTDealEndorsementsVC>()->total();
+    EXPECT_TRUE(isShown("¥" + fromList.format()));
+    ASSERT_TRUE(back());
+    settle();
+
+    ASSERT_TRUE(tap("一号路"));
+    ASSERT_TRUE(tap("违章处理"));
+    ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+    auto fromDetail = topScreenAs<JTDealEndorsementsVC>()->total();
+    EXPECT_EQ(fromList, fromDetail);
+    EXPECT_EQ(fromDetail, Money::parse("120.5"));
+    settle();
+}
+
 TEST_F(ViolationQuery, AShorterListDropsTheTicksOfRowsThatWentAway)
 {
     server.replySequence(kQuery, { Reply::json(found(numbered(5))), Reply::json(found(numbered(3))) });
