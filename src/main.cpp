@@ -129,8 +129,9 @@ void addAppCommands(platform::Shell& shell)
 
 // Alipay on this machine: the merchant's key, or a development one, signs
 // the orders, and the Alipay stand-in refuses an order whose signature its
-// public half does not verify.
-void setUpAlipay(const std::filesystem::path& stateFolder)
+// public half does not verify. A paid order is told to the local server as
+// Alipay's notice would tell it, before the app confirms the payment.
+void setUpAlipay(sandbox::OperatorServer& server, const std::filesystem::path& stateFolder)
 {
     auto merchant = KMPayment::alipayMerchant();
     if (merchant.privateKey.empty()) {
@@ -140,6 +141,11 @@ void setUpAlipay(const std::filesystem::path& stateFolder)
     auto publicKey = sandbox::AlipayKeys::publicKeyOf(merchant.privateKey);
     platform::AlipayBridge::setOrderCheck([publicKey](const std::string& orderString) {
         return publicKey && sandbox::AlipayKeys::isSignedBy(orderString, *publicKey);
+    });
+    platform::AlipayBridge::setPaymentObserver([&server](const std::string& orderString) {
+        auto fields = sandbox::AlipayKeys::fieldsOf(orderString);
+        server.answer("AlipayReturnURL.ashx",
+            { { "out_trade_no", fields["out_trade_no"] }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", fields["total_fee"] } });
     });
 }
 
@@ -209,7 +215,7 @@ int main(int argc, char** argv)
             auto stateFolder = platform::Files::dataDirectory() / "sandbox";
             sandboxServer = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
             sandboxServer->start();
-            setUpAlipay(stateFolder);
+            setUpAlipay(*sandboxServer, stateFolder);
         } catch (const std::exception& error) {
             std::cerr << "cannot start the local operator server: " << error.what() << "\n";
             return 1;
