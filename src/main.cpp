@@ -19,6 +19,7 @@
 // screens; --log names another file, or - for standard error.
 
 #include "app/AppDelegate.h"
+#include "app/KLAccountTool.h"
 #include "app/PKConfig.h"
 #include "payment/KMPayment.h"
 #include "payment/payRequsestHandler.h"
@@ -35,6 +36,8 @@
 #include "platform/ui/Application.h"
 #include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iostream>
@@ -149,7 +152,22 @@ void setUpAlipay(sandbox::OperatorServer& server, const std::filesystem::path& s
     });
 }
 
-int runShell(const Options& options)
+// An account stored on the device that the local server does not know (its
+// state was removed, or the account came from another server) would look
+// signed in while every screen failed: the server's refusal is shown first.
+std::string noticeOfUnknownAccount(sandbox::OperatorServer& server)
+{
+    auto account = KLAccountTool::GetAccount();
+    if (!account)
+        return {};
+    auto reply = nlohmann::json::parse(server.answer("GetUserInfo.ashx", { { "UserID", account->UserID.str() } }), nullptr, false);
+    if (!reply.is_object() || reply.value("Code", 0) == 1)
+        return {};
+    auto refusal = reply.value("Result", nlohmann::json()).is_string() ? reply["Result"].get<std::string>() : std::string();
+    return "NOTICE: " + refusal + " (" + account->UserName.str() + ")\n";
+}
+
+int runShell(const Options& options, const std::string& notice)
 {
     platform::Shell shell(std::cout);
     addAppCommands(shell);
@@ -158,6 +176,7 @@ int runShell(const Options& options)
     application.setDelegate(std::make_shared<AppDelegate>());
     application.launch({});
     platform::RunLoop::main().runPending();
+    std::cout << notice;
     shell.show();
 
     if (!options.script) {
@@ -226,7 +245,7 @@ int main(int argc, char** argv)
     if (options->wechatEndpoint)
         payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);
 
-    int status = runShell(*options);
+    int status = runShell(*options, sandboxServer ? noticeOfUnknownAccount(*sandboxServer) : std::string());
 
     // Transfers end before the server they talk to.
     platform::RunLoop::main().settle(5);
