@@ -1,6 +1,7 @@
 #include "account/KMAddressFormVC.h"
 
 #include "app/KLAccountTool.h"
+#include "app/PKReplyText.h"
 #include "app/PKRequestTool.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -217,12 +218,11 @@ void KMAddressFormVC::goSubmit()
 // a late second success never pops the list under it.
 void KMAddressFormVC::submitDidFinish(const Json& result, int code)
 {
-    auto text = PKRequestTool::resultText(result);
     if (code != 1) {
-        HUD::showError(text);
+        HUD::showError(PKReplyText::refusalText(result, kTransportFailureText));
         return;
     }
-    HUD::showSuccess(text);
+    HUD::showSuccess(PKRequestTool::resultText(result));
     auto stack = navigationController();
     if (stack && stack->topViewController() == shared_from_this())
         stack->popViewController(true);

@@ -3,6 +3,7 @@
 #include "account/KMAddAddressVC.h"
 #include "account/KMEditingAddressVC.h"
 #include "app/KLAccountTool.h"
+#include "app/PKReplyText.h"
 #include "app/PKBackItem.h"
 #include "app/PKRequestTool.h"
 #include "platform/ui/BarButtonItem.h"
@@ -269,7 +270,7 @@ void KMMeAddressVC::setDefault(Button& sender)
             if (code == 1)
                 screen->ShowFresh(0);
             else
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, kDefaultFailedText));
         },
         [](const HttpError&) { HUD::showError(kDefaultFailedText); });
 }
@@ -288,7 +289,7 @@ void KMMeAddressVC::goDelete(Button& sender)
                 HUD::showSuccess(PKRequestTool::resultText(result));
                 screen->ShowFresh(0);
             } else {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, kDeleteFailedText));
             }
         },
         [](const HttpError&) { HUD::showError(kDeleteFailedText); });

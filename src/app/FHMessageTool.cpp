@@ -92,6 +92,19 @@ private:
 
 }
 
+// An area is kept under its id: a record without one (a row of nulls, an id
+// that is no number) would only add a junk row under id 0.
+static bool isStorable(const JTCarHouseModel& area)
+{
+    const auto& id = area.id.str();
+    if (id.empty() || id.size() > 18)
+        return false;
+    for (char c : id)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
 {
     auto db = database();
@@ -101,7 +114,7 @@ void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
     Statement find(db, "SELECT * FROM messagelist WHERE carID = ?;");
     Statement insert(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);");
     for (auto& area : areas) {
-        if (!area || !find || !insert)
+        if (!area || !find || !insert || !isStorable(*area))
             continue;
         auto carID = integerValue(area->id.str());
         find.bind(1, carID);

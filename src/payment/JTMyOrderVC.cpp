@@ -1,6 +1,7 @@
 #include "payment/JTMyOrderVC.h"
 
 #include "app/KLAccountTool.h"
+#include "app/PKReplyText.h"
 #include "app/PKRequestTool.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/JTTempLicenseDetailVC.h"
@@ -295,13 +296,12 @@ void JTMyOrderVC::cancelRow(std::size_t row)
     auto screen = self();
     PKRequestTool::requestResultCodeWithURL(
         handler, params,
-        [screen](const Json& result, int code) {
-            auto text = PKRequestTool::resultText(result);
+        [screen, failure](const Json& result, int code) {
             if (code == 1) {
-                HUD::showSuccess(text);
+                HUD::showSuccess(PKRequestTool::resultText(result));
                 screen->ShowFresh(0);
             } else {
-                HUD::showError(text);
+                HUD::showError(PKReplyText::refusalText(result, failure));
             }
         },
         [failure](const HttpError&) { HUD::showError(failure); });

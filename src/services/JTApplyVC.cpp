@@ -3,6 +3,7 @@
 #include "services/JTServiceForm.h"
 
 #include "app/JTPricesTool.h"
+#include "app/PKReplyText.h"
 #include "app/KLAccountTool.h"
 #include "app/PKExtension.h"
 #include "app/PKRequestTool.h"
@@ -574,7 +575,7 @@ void JTApplyVC::gotoPay()
         kSubmitHandler, PKImages { pic_ }, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "提交申诉资料失败"));
                 return;
             }
             HUD::showSuccess("提交解答资料成功,可到我的订单中查看审核结果", 3);

@@ -3,6 +3,7 @@
 #include "services/JTServiceForm.h"
 
 #include "app/KLAccountTool.h"
+#include "app/PKReplyText.h"
 #include "app/PKExtension.h"
 #include "app/PKRequestTool.h"
 #include "app/SJAvatarBrowser.h"
@@ -182,7 +183,7 @@ void JTMyAppealDetailsVC::cancelAppeal()
         kCancelHandler, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "取消申诉失败"));
                 return;
             }
             HUD::showSuccess(PKRequestTool::resultText(result));

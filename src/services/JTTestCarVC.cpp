@@ -1,6 +1,7 @@
 #include "services/JTTestCarVC.h"
 
 #include "app/KLAccountTool.h"
+#include "app/PKReplyText.h"
 #include "app/PKExtension.h"
 #include "app/PKRequestTool.h"
 #include "app/SJAvatarBrowser.h"
@@ -25,6 +26,7 @@ const Color kFieldColor = Color::rgb(86, 86, 86);
 constexpr Color grey(double level) { return { level, level, level, 1 }; }
 
 const char* const kBackImage = "login_09";
+const char* const kOrderFailedText = "提交代验车申请失败";
 const char* const kArrowImage = "home_04";
 const char* const kLocationImage = "location_02";
 
@@ -508,18 +510,25 @@ void JTTestCarVC::sendOrder(const PKImages& images)
     PKRequestTool::requestUpdataImageWithURL(
         kOrderHandler, images, recordToParams(*param_),
         [screen](const Json& result, int code) { screen->orderDidAnswer(result, code); },
-        [](const HttpError&) { HUD::showError("提交代验车申请失败"); });
+        [](const HttpError&) { HUD::showError(kOrderFailedText); });
 }
 
 void JTTestCarVC::orderDidAnswer(const Json& result, int code)
 {
     if (code != 1) {
-        HUD::showError(PKRequestTool::resultText(result));
+        HUD::showError(PKReplyText::refusalText(result, kOrderFailedText));
+        return;
+    }
+    // A success without an order number is no order: there is nothing to
+    // pay.
+    auto orderNo = PKReplyText::orderNumberOf(result);
+    if (!orderNo) {
+        HUD::showError(kOrderFailedText);
         return;
     }
     HUD::showSuccess("订单已生成");
     auto pay = std::make_shared<KMGoToPayVC>(Image::named(kBackImage));
-    pay->setOrderNo(PKRequestTool::resultText(result));
+    pay->setOrderNo(*orderNo);
     pay->setCategoryID(JTServiceForm::kOrderInspection);
     pay->setAllPrice(JTServiceForm::priceValue(param_->Fee));
     if (auto stack = navigationController())

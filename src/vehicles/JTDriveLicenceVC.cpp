@@ -1,6 +1,7 @@
 #include "vehicles/JTDriveLicenceVC.h"
 
 #include "app/KLAccountTool.h"
+#include "app/PKReplyText.h"
 #include "app/PKExtension.h"
 #include "app/PKRequestTool.h"
 #include "app/SJAvatarBrowser.h"
@@ -188,7 +189,7 @@ void JTDriveLicenceVC::save()
         kSaveHandler, images, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "保存失败"));
                 return;
             }
             HUD::showSuccess("保存成功");

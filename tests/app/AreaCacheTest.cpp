@@ -143,10 +143,13 @@ TEST_F(AreaCacheTest, QuoteInAPlateCharacterGivesAnEmptyResultNotABrokenStatemen
     EXPECT_EQ(FHMessageTool::allData().size(), 1u);
 }
 
-TEST_F(AreaCacheTest, IdIsTakenByItsLeadingDigits)
+TEST_F(AreaCacheTest, AreasWithoutANumericIdAreNotStored)
 {
-    FHMessageTool::addData({ area("12abc", "沪", "A", "X"), area("abc", "沪", "B", "Y") });
-    EXPECT_EQ(ids(FHMessageTool::allData()), (std::vector<std::string> { "12", "0" }));
+    // Each would be a junk row under id 0.
+    auto nullId = area("15", "沪", "D", "W");
+    nullId->id = Text();
+    FHMessageTool::addData({ area("12abc", "沪", "A", "X"), area("abc", "沪", "B", "Y"), area("", "沪", "E", "V"), nullId, std::make_shared<JTCarHouseModel>(), area("13", "沪", "F", "U") });
+    EXPECT_EQ(ids(FHMessageTool::allData()), (std::vector<std::string> { "13" }));
 }
 
 TEST_F(AreaCacheTest, RemoveOneAndRemoveAll)

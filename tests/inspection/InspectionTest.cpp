@@ -473,6 +473,12 @@ TEST_F(Inspection, AFailedOrderIsToldAndTheFormStays)
     const Case cases[] = {
         { Reply::envelope(0, "车辆信息有误"), "车辆信息有误" },
         { Reply::withStatus(500), "提交代验车申请失败" },
+        { Reply::envelope(0, nullptr), "提交代验车申请失败" },
+        // A success without an order number is no order to pay.
+        { Reply::envelope(1, ""), "提交代验车申请失败" },
+        { Reply::envelope(1, nullptr), "提交代验车申请失败" },
+        { Reply::envelope(1, Json::array({ "V1" })), "提交代验车申请失败" },
+        { Reply::json({ { "Code", 1 } }), "提交代验车申请失败" },
     };
     auto form = open();
     chooseCar(car("沪A12345"));

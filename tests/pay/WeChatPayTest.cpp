@@ -197,15 +197,14 @@ TEST_F(WeChatPayment, OrderNumberCannotRewriteTheRequestsElements)
     EXPECT_EQ(order["sign"], paytest::weChatSign(order, kApiKey));
 }
 
-TEST_F(WeChatPayment, EmptyOrderNumberIsSentButNotSigned)
+TEST_F(WeChatPayment, AnOrderWithoutANumberIsNotPaid)
 {
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
     payFor("1", "");
-    auto sent = server.last("unifiedorder");
-    ASSERT_TRUE(sent);
-    EXPECT_NE(sent->body.find("<out_trade_no></out_trade_no>"), std::string::npos);
-    auto order = elementsOf(sent->body);
-    EXPECT_EQ(order["sign"], paytest::weChatSign(order, kApiKey));
+    EXPECT_EQ(server.count("unifiedorder"), 0u);
+    EXPECT_TRUE(WeChatBridge::sentRequests().empty());
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "支付失败");
 }
 
 TEST_F(WeChatPayment, TwoPaymentsInOneSecondShareTheNonce)

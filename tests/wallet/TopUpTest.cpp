@@ -97,6 +97,11 @@ TEST_F(TopUp, AFailedOrderStartsNoPayment)
         { "another code", Reply::envelope(0, "busy") },
         { "transport failure", Reply::withStatus(500) },
         { "no order number", Reply::envelope(1, "") },
+        { "a blank order number", Reply::envelope(1, "  ") },
+        { "a null order number", Reply::envelope(1, nullptr) },
+        { "an order number that is a number", Reply::envelope(1, 12345) },
+        { "an order number that is a record", Reply::envelope(1, Json { { "OrderNo", "D1" } }) },
+        { "no Result at all", Reply::json({ { "Code", 1 } }) },
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);
