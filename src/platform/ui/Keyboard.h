@@ -20,6 +20,13 @@
 // with its own input view is as high as that view plus the accessory bar.
 //
 // The notifications are sent with the input as their object.
+//
+// The standard keys are not drawn. An input view of the app's own (an
+// emotion keyboard) is: while its input has the keyboard it stands in the
+// input's window where the keyboard is, full width at the bottom, with the
+// input's accessory bar on top of it, so a user (or a tester) reads and taps
+// it like any other view. It leaves the window when the keyboard hides or
+// another input takes the keyboard.
 
 #include "platform/foundation/Geometry.h"
 
@@ -72,7 +79,11 @@ public:
 
     // For text inputs. `height` is the keyboard's full height for this input
     // (input view or the standard keys, plus the accessory bar).
-    static void inputDidBegin(const std::shared_ptr<View>& input, double height);
+    static void inputDidBegin(const std::shared_ptr<View>& input, double height,
+        std::shared_ptr<View> inputView = nullptr, std::shared_ptr<View> accessoryView = nullptr);
+    // The view that holds an input view of the app's own in the window while
+    // it shows, or null.
+    static std::shared_ptr<View> inputViewHost();
     static void inputDidEnd(const View* input);
 
     // While a Handoff lives, an input that ends does not hide the keyboard:
