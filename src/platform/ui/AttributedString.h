@@ -26,7 +26,7 @@ struct TextRun {
     std::shared_ptr<Image> attachment;
     Size attachmentSize;
     // The attachment object the picture came from, when it came from one.
-    std::shared_ptr<TextAttachment> attachmentObject;
+    std::shared_ptr<TextAttachment> attachmentObject = nullptr;
 
     bool isAttachment() const { return attachment != nullptr || attachmentObject != nullptr; }
     // Characters the run takes: one for an attachment.

@@ -67,7 +67,7 @@ void showHost(const std::shared_ptr<View>& input, Rect frame, const std::shared_
 {
     removeHost();
     auto window = input->window();
-    if (!inputView || !window)
+    if ((!inputView && !accessory) || !window)
         return;
     auto host = std::make_shared<InputViewHost>(frame);
     double top = 0;
@@ -76,8 +76,12 @@ void showHost(const std::shared_ptr<View>& input, Rect frame, const std::shared_
         host->addSubview(accessory);
         top = accessory->height();
     }
-    inputView->setFrame({ 0, top, frame.width(), inputView->height() });
-    host->addSubview(inputView);
+    // The standard keys are not drawn: their place stays empty, yet covers
+    // what lies beneath as the keys would.
+    if (inputView) {
+        inputView->setFrame({ 0, top, frame.width(), inputView->height() });
+        host->addSubview(inputView);
+    }
     window->addSubview(host);
     host->layoutIfNeeded();
     state().host = host;

@@ -21,12 +21,13 @@
 //
 // The notifications are sent with the input as their object.
 //
-// The standard keys are not drawn. An input view of the app's own (an
-// emotion keyboard) is: while its input has the keyboard it stands in the
-// input's window where the keyboard is, full width at the bottom, with the
-// input's accessory bar on top of it, so a user (or a tester) reads and taps
-// it like any other view. It leaves the window when the keyboard hides or
-// another input takes the keyboard.
+// The standard keys are not drawn, but views of the app's own are: while
+// an input with an input view (an emotion keyboard) or an accessory bar has
+// the keyboard, they stand in the input's window where the keyboard is, full
+// width at the bottom, the accessory bar on top, so a user (or a tester)
+// reads and taps them like any other view. Their host covers the whole
+// keyboard, the standard keys' empty place included. It leaves the window
+// when the keyboard hides or another input takes the keyboard.
 
 #include "platform/foundation/Geometry.h"
 
@@ -81,8 +82,8 @@ public:
     // (input view or the standard keys, plus the accessory bar).
     static void inputDidBegin(const std::shared_ptr<View>& input, double height,
         std::shared_ptr<View> inputView = nullptr, std::shared_ptr<View> accessoryView = nullptr);
-    // The view that holds an input view of the app's own in the window while
-    // it shows, or null.
+    // The view that holds the input view and accessory bar of the app's own
+    // in the window while they show, or null.
     static std::shared_ptr<View> inputViewHost();
     static void inputDidEnd(const View* input);
 
