@@ -8,7 +8,15 @@ namespace {
 struct State {
     std::vector<AlipayBridge::Order> orders;
     AlipayBridge::Callback pending;
+    // Whether the order of the payment in progress passed the check.
+    bool pendingRefused = false;
 };
+
+AlipayBridge::OrderCheck& orderCheck()
+{
+    static AlipayBridge::OrderCheck check;
+    return check;
+}
 
 State& state()
 {
@@ -21,7 +29,10 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
 {
     state().orders.push_back({ orderString, scheme });
     state().pending = std::move(callback);
+    state().pendingRefused = orderCheck() && !orderCheck()(orderString);
 }
+
+void AlipayBridge::setOrderCheck(OrderCheck check) { orderCheck() = std::move(check); }
 
 void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callback fallback)
 {
@@ -30,10 +41,14 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
     auto items = url.queryItems();
     for (const char* key : { "resultStatus", "memo", "result" })
         result[key] = items[key];
+    // A refused order is never paid, whatever the driver says.
+    if (state().pending && state().pendingRefused)
+        result["resultStatus"] = "4000";
     // The callback runs once: a second result URL for the same payment goes
     // to the fallback, as after a restart.
     Callback callback = std::move(state().pending);
     state().pending = nullptr;
+    state().pendingRefused = false;
     if (callback)
         callback(result);
     else if (fallback)
@@ -53,6 +68,10 @@ std::string AlipayBridge::resultURL(const std::string& status, const std::string
     return chosen + "://safepay/?resultStatus=" + URL::percentEncode(status) + "&memo=&result=";
 }
 
-void AlipayBridge::reset() { state() = {}; }
+void AlipayBridge::reset()
+{
+    state() = {};
+    orderCheck() = nullptr;
+}
 
 }
