@@ -69,6 +69,11 @@ void showHost(const std::shared_ptr<View>& input, Rect frame, const std::shared_
     auto window = input->window();
     if ((!inputView && !accessory) || !window)
         return;
+    // With the standard keys, which are not drawn, only the accessory bar
+    // stands in the window: nothing of the screen is covered by keys no
+    // one can see or tap.
+    if (!inputView)
+        frame = { frame.x(), frame.y(), frame.width(), accessory->height() };
     auto host = std::make_shared<InputViewHost>(frame);
     double top = 0;
     if (accessory) {
@@ -76,8 +81,6 @@ void showHost(const std::shared_ptr<View>& input, Rect frame, const std::shared_
         host->addSubview(accessory);
         top = accessory->height();
     }
-    // The standard keys are not drawn: their place stays empty, yet covers
-    // what lies beneath as the keys would.
     if (inputView) {
         inputView->setFrame({ 0, top, frame.width(), inputView->height() });
         host->addSubview(inputView);

@@ -25,9 +25,9 @@
 // an input with an input view (an emotion keyboard) or an accessory bar has
 // the keyboard, they stand in the input's window where the keyboard is, full
 // width at the bottom, the accessory bar on top, so a user (or a tester)
-// reads and taps them like any other view. Their host covers the whole
-// keyboard, the standard keys' empty place included. It leaves the window
-// when the keyboard hides or another input takes the keyboard.
+// reads and taps them like any other view. With the standard keys only the
+// accessory bar stands there, at the top of the keyboard's frame. The views
+// leave the window when the keyboard hides or another input takes it.
 
 #include "platform/foundation/Geometry.h"
 

@@ -176,3 +176,25 @@ TEST_F(InputViewTest, ReplacingCharactersKeepsAttachmentsWhole)
     EXPECT_EQ(text.runs()[1].attachmentObject, picture);
     EXPECT_EQ(text.runs()[1].attachmentSize, (Size { 14, 14 }));
 }
+
+// With the standard keys, which are not drawn, the accessory bar alone
+// stands where the keyboard's top is; what lies under the keys stays
+// tappable.
+TEST_F(InputViewTest, AnAccessoryBarOverStandardKeysCoversOnlyItself)
+{
+    int taps = 0;
+    auto bar = keysWithButton("完成", [&] { ++taps; });
+    bar->setHeight(44);
+    textView->setInputAccessoryView(bar);
+    auto below = std::make_shared<Button>(Rect { 20, 500, 100, 40 });
+    below->setTitle("提交");
+    screen->view()->addSubview(below);
+
+    ASSERT_TRUE(textView->becomeFirstResponder());
+    auto host = Keyboard::inputViewHost();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->frame(), (Rect { 0, 568 - 216 - 44, 320, 44 }));
+    ASSERT_TRUE(driver.tap(Query::text("完成")).ok());
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(driver.tap(Query::text("提交")).ok());
+}
