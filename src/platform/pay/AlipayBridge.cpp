@@ -38,9 +38,26 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
 {
     URL url(text);
     Result result;
-    auto items = url.queryItems();
+    std::map<std::string, int> seen;
+    std::size_t start = 0;
+    const auto& query = url.query();
+    while (start <= query.size()) {
+        auto end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        std::string pair = query.substr(start, end - start);
+        auto equals = pair.find('=');
+        std::string name = URL::percentDecode(pair.substr(0, equals));
+        if (name == "resultStatus" || name == "memo" || name == "result") {
+            result[name] = equals == std::string::npos ? "" : URL::percentDecode(pair.substr(equals + 1));
+            // Two statuses in one URL: which one is the result? Neither.
+            if (++seen[name] > 1)
+                return;
+        }
+        start = end + 1;
+    }
     for (const char* key : { "resultStatus", "memo", "result" })
-        result[key] = items[key];
+        result[key];
     // A refused order is never paid, whatever the driver says.
     if (state().pending && state().pendingRefused)
         result["resultStatus"] = "4000";

@@ -32,6 +32,7 @@ public:
     static void setOrderCheck(OrderCheck check);
 
     static void payOrder(const std::string& orderString, const std::string& scheme, Callback callback);
+    // A URL that names a result key twice is unreadable and ignored.
     static void processOrderWithPaymentResult(const std::string& url, Callback fallback);
 
     static const std::vector<Order>& orders();
