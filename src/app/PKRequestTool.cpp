@@ -64,12 +64,13 @@ std::string PKRequestTool::stringMember(const Json& object, const char* name)
     return (it != object.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
-Json PKRequestTool::resultOf(const Json& envelope)
+const Json& PKRequestTool::resultOf(const Json& envelope)
 {
+    static const Json none;
     if (!envelope.is_object())
-        return Json();
+        return none;
     auto it = envelope.find("Result");
-    return it == envelope.end() ? Json() : *it;
+    return it == envelope.end() ? none : *it;
 }
 
 std::string PKRequestTool::resultText(const Json& result)
@@ -90,11 +91,12 @@ Json PKRequestTool::decodeCaretJson(const Json& result)
         if (c == '^')
             c = '"';
     }
-    return Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    return parseJson(text);
 }
 
 void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error)
 {
+    request.maxResponseBytes = kMaxReplyBytes;
     HttpClient::send(
         std::move(request),
         [acceptJson, onReply = std::move(onReply), error](const HttpResponse& response) {
@@ -110,8 +112,11 @@ void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<voi
                     error(HttpError { HttpError::Kind::BadContentType, response.status, "Request failed: unacceptable content-type: " + response.contentType });
                 return;
             }
+            // The client already stopped a larger body as it arrived; this
+            // guards a client that was given no limit.
             if (response.body.size() > kMaxReplyBytes) {
-                fail(error, "the reply is too large");
+                if (error)
+                    error(HttpError { HttpError::Kind::TooLarge, response.status, "the reply is too large" });
                 return;
             }
             // An empty body is a reply without an envelope: code 0, no payload.
@@ -120,7 +125,9 @@ void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<voi
                     onReply(Json());
                 return;
             }
-            auto reply = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+            // Too deep a reply is as unreadable as one that is not JSON: it is
+            // refused here, before anything copies or prints it.
+            auto reply = parseJson(response.body);
             if (reply.is_discarded() || !reply.is_object()) {
                 fail(error, "the reply is not a JSON object");
                 return;

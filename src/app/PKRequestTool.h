@@ -118,12 +118,14 @@ public:
     // Code read as an integer: a number, a numeric string (leading digits) or
     // a boolean; anything else, missing or null, is 0.
     static int codeOf(const Json& envelope);
-    // Result as received (null when missing).
-    static Json resultOf(const Json& envelope);
+    // Result as received (null when missing), by reference: a reply's
+    // payload is never copied on its way to the handlers.
+    static const Json& resultOf(const Json& envelope);
     // The text of a Result: the string itself, "" for null, JSON text otherwise.
     static std::string resultText(const Json& result);
 
-    // Largest reply body accepted (bytes).
+    // Largest reply body accepted (bytes); a larger one is stopped while it
+    // arrives.
     static constexpr std::size_t kMaxReplyBytes = 16 * 1024 * 1024;
 
 private:
@@ -145,7 +147,7 @@ private:
             int code = codeOf(envelope);
             RecordList<T> records;
             if (code == 1) {
-                auto result = resultOf(envelope);
+                const auto& result = resultOf(envelope);
                 if (!result.is_array()) {
                     fail(error, "the reply's Result is not a list");
                     return;

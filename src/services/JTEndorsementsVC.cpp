@@ -7,6 +7,7 @@
 #include "app/PKBackItem.h"
 #include "app/PKConfig.h"
 #include "app/PKExtension.h"
+#include "app/PKRequestTool.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
@@ -245,8 +246,10 @@ void JTEndorsementsVC::queryViolations()
     auto params = queryParams(model_ ? *model_ : JTMyCarListModel {});
     Log::write(describe(params));
     auto screen = self();
+    auto request = HttpRequest::form(ServerBaseURL() + kQueryHandler, params);
+    request.maxResponseBytes = PKRequestTool::kMaxReplyBytes;
     HttpClient::send(
-        HttpRequest::form(ServerBaseURL() + kQueryHandler, params),
+        std::move(request),
         [screen](const HttpResponse& response) {
             // Only a 2xx text reply counts; JSON declared as such does not.
             auto type = response.mediaType();
@@ -256,7 +259,7 @@ void JTEndorsementsVC::queryViolations()
             }
             Json reply;
             if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
-                reply = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+                reply = parseJson(response.body);
                 if (reply.is_discarded()) {
                     screen->queryDidFail();
                     return;

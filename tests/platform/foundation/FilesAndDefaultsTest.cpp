@@ -212,7 +212,8 @@ TEST_F(UserDefaultsTest, BrokenDataValuesReadAsNothing)
 
 TEST_F(UserDefaultsTest, UnreadableOrCorruptFilesStartEmpty)
 {
-    const std::string contents[] = { "", "not json", "{\"UserID\": ", "[\"UserID\", 1]", "\"text\"", "42", std::string("\xff\x00\x13", 3) };
+    const std::string contents[] = { "", "not json", "{\"UserID\": ", "[\"UserID\", 1]", "\"text\"", "42", std::string("\xff\x00\x13", 3),
+        "{\"UserID\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}" };
     for (auto& content : contents) {
         SCOPED_TRACE(content);
         defaults().setString("Stale", "x");
