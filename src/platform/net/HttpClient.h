@@ -34,9 +34,23 @@ struct HttpError {
         BadBody, // not what the caller's reader accepts (not JSON)
         TooLarge, // the body passed the request's size limit
     };
+    // Why a transport failed, where the transfer says.
+    enum class Cause {
+        Unknown,
+        CannotConnect, // nothing listens, or the host refused
+        CannotFindHost,
+        ConnectionLost, // the connection broke during the exchange
+        SecureConnection,
+    };
     Kind kind = Kind::Transport;
     int status = 0;
+    // The transfer's own text, for the log.
     std::string description;
+    Cause cause = Cause::Unknown;
+
+    // The text a user reads, in the phone's language (Chinese), as the
+    // phone's own network layer words it.
+    std::string localizedDescription() const;
 };
 
 struct MultipartPart {
