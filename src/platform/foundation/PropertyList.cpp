@@ -1,5 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/Files.h"
+
 #include <pugixml.hpp>
 
 #include <cstdlib>
@@ -76,6 +78,17 @@ Json PropertyList::parse(const std::string& text, std::string* problem)
     Json value;
     if (!readValue(root, 0, value))
         return fail("nested too deep");
+    return value;
+}
+
+std::optional<Json> PropertyList::readFile(const std::filesystem::path& path)
+{
+    auto bytes = Files::readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    auto value = parse(*bytes);
+    if (value.is_discarded())
+        return std::nullopt;
     return value;
 }
 

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Record.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -17,6 +19,10 @@ public:
     // a discarded value when the text is not XML, has no root value or nests
     // too deep, with the reason in `problem` when given.
     static Json parse(const std::string& text, std::string* problem = nullptr);
+
+    // The root value of a property-list file, or nothing when the file is
+    // missing or unreadable.
+    static std::optional<Json> readFile(const std::filesystem::path& path);
 };
 
 }
