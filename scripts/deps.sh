@@ -6,6 +6,7 @@ CARAPP_PACKAGES=(
   libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcpp-httplib-dev
   libpugixml-dev libmbedtls-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 install_build_deps() {

@@ -31,6 +31,9 @@ sqlite3* database()
         return c.db;
     c.tried = true;
     auto path = (Files::documentsDirectory() / "message.sqlite").string();
+    // SQLite would create the file with the process's default rights; its
+    // journals take the rights of the database file.
+    Files::makePrivateFile(path);
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         Log::write("Failed to open database: " + path);

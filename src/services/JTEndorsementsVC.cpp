@@ -7,6 +7,7 @@
 #include "app/PKBackItem.h"
 #include "app/PKConfig.h"
 #include "app/PKExtension.h"
+#include "app/PKRequestTool.h"
 #include "platform/foundation/Money.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -282,8 +283,10 @@ void JTEndorsementsVC::queryViolations()
     Log::write(describe(params));
     auto screen = self();
     const unsigned serial = ++querySerial_;
+    auto request = HttpRequest::form(ServerBaseURL() + kQueryHandler, params);
+    request.maxResponseBytes = PKRequestTool::kMaxReplyBytes;
     HttpClient::send(
-        HttpRequest::form(ServerBaseURL() + kQueryHandler, params),
+        std::move(request),
         [screen, serial](const HttpResponse& response) {
             // An earlier query answering late would put back rows that the
             // later one replaced.
@@ -297,7 +300,7 @@ void JTEndorsementsVC::queryViolations()
             }
             Json reply;
             if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
-                reply = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+                reply = parseJson(response.body);
                 if (reply.is_discarded()) {
                     screen->queryDidFail();
                     return;

@@ -276,7 +276,6 @@ void JTTestCarVC::JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>&
     // stay those of the pictures shown.
     ifImgDL_ = false;
     ifImgIN_ = false;
-    HUD::showProgress("", HUDMaskType::Black);
     loadCarPictures(car);
 
     const std::string category = JTServiceForm::plateCategoryOf(car->CarNo.str());
@@ -285,32 +284,28 @@ void JTTestCarVC::JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>&
     updateFee();
 }
 
-// The two stored pictures load one after the other; the form is redrawn
-// once the second has finished. An answer for a car no longer chosen is
-// dropped.
+// The two stored pictures load side by side while the form stays usable
+// with its placeholders: a picture host that never answers costs only the
+// picture, never the form or its back button. Each picture takes its place
+// when it arrives; an answer for a car no longer chosen, or for a screen
+// already closed, is dropped.
 void JTTestCarVC::loadCarPictures(std::shared_ptr<JTMyCarListModel> car)
 {
     imageDL()->setBackgroundImage(placeholderImage());
     imageIN()->setBackgroundImage(placeholderImage());
-    auto screen = self();
-    auto load = [](const std::string& url, ImageLoader::Completion done) {
-        if (ImageLoader::isValidURL(url))
-            ImageLoader::shared().load(url, std::move(done));
-        else
-            done(nullptr);
-    };
-    load(car->CarDLicensePic.str(), [screen, car, load](std::shared_ptr<Image> licence) {
-        if (screen->carModel_ != car)
-            return;
-        screen->imageDL()->setBackgroundImage(licence ? licence : placeholderImage());
-        load(car->CarInsurancePic.str(), [screen, car](std::shared_ptr<Image> insurance) {
-            if (screen->carModel_ != car)
+    std::weak_ptr<JTTestCarVC> weak = self();
+    for (bool licence : { true, false }) {
+        auto url = (licence ? car->CarDLicensePic : car->CarInsurancePic).str();
+        if (!ImageLoader::isValidURL(url))
+            continue;
+        ImageLoader::shared().load(url, [weak, car, licence](std::shared_ptr<Image> picture) {
+            auto screen = weak.lock();
+            if (!screen || screen->carModel_ != car)
                 return;
-            screen->imageIN()->setBackgroundImage(insurance ? insurance : placeholderImage());
-            HUD::dismiss();
+            (licence ? screen->imageDL() : screen->imageIN())->setBackgroundImage(picture ? picture : placeholderImage());
             screen->redraw();
         });
-    });
+    }
 }
 
 void JTTestCarVC::chooseSpeed(const std::string& speed)

@@ -63,6 +63,7 @@ TEST_F(AreaCacheTest, EmptyCacheGivesNothing)
     EXPECT_TRUE(FHMessageTool::allData().empty());
     EXPECT_TRUE(FHMessageTool::CarorgOrFrameno("沪", "A").empty());
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
+    EXPECT_EQ(std::filesystem::status(databasePath()).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(AreaCacheTest, AllDataComesBackHighestIdFirstWithEveryField)

@@ -5,63 +5,80 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-std::optional<Json> valueOf(const pugi::xml_node& node, int depth)
+// Depth counts dicts and arrays only: a scalar adds nothing to walk.
+bool readValue(const pugi::xml_node& node, std::size_t depth, Json& out)
 {
-    if (depth > PropertyList::kMaximumDepth)
-        return std::nullopt;
-    std::string kind = node.name();
-    if (kind == "dict") {
-        Json object = Json::object();
-        for (auto key = node.child("key"); key; key = key.next_sibling("key")) {
-            auto value = key.next_sibling();
-            if (!value || std::string(value.name()) == "key")
-                continue;
-            auto mapped = valueOf(value, depth + 1);
-            if (!mapped)
-                return std::nullopt;
-            object[key.child_value()] = std::move(*mapped);
-        }
-        return object;
-    }
-    if (kind == "array") {
-        Json array = Json::array();
-        for (auto child : node.children()) {
+    const char* kind = node.name();
+    if (std::strcmp(kind, "dict") == 0 || std::strcmp(kind, "array") == 0) {
+        if (depth + 1 > kMaxJsonDepth)
+            return false;
+        bool isDict = kind[0] == 'd';
+        out = isDict ? Json::object() : Json::array();
+        for (auto child = node.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
-            auto mapped = valueOf(child, depth + 1);
-            if (!mapped)
-                return std::nullopt;
-            array.push_back(std::move(*mapped));
+            if (!isDict) {
+                Json value;
+                if (!readValue(child, depth + 1, value))
+                    return false;
+                out.push_back(std::move(value));
+                continue;
+            }
+            if (std::strcmp(child.name(), "key") != 0)
+                continue;
+            auto value = child.next_sibling();
+            while (value && value.type() != pugi::node_element)
+                value = value.next_sibling();
+            if (!value || std::strcmp(value.name(), "key") == 0)
+                continue;
+            Json member;
+            if (!readValue(value, depth + 1, member))
+                return false;
+            out[child.child_value()] = std::move(member);
         }
-        return array;
+        return true;
     }
-    if (kind == "integer")
-        return Json(std::strtoll(node.child_value(), nullptr, 10));
-    if (kind == "real")
-        return Json(std::strtod(node.child_value(), nullptr));
-    if (kind == "true")
-        return Json(true);
-    if (kind == "false")
-        return Json(false);
-    return Json(node.child_value());
+    if (std::strcmp(kind, "integer") == 0)
+        out = std::strtoll(node.child_value(), nullptr, 10);
+    else if (std::strcmp(kind, "real") == 0)
+        out = std::strtod(node.child_value(), nullptr);
+    else if (std::strcmp(kind, "true") == 0)
+        out = true;
+    else if (std::strcmp(kind, "false") == 0)
+        out = false;
+    else
+        out = node.child_value();
+    return true;
 }
 
 }
 
-std::optional<Json> PropertyList::parse(const std::string& xml)
+Json PropertyList::parse(const std::string& text, std::string* problem)
 {
+    auto fail = [problem](const std::string& reason) {
+        if (problem)
+            *problem = reason;
+        return Json(Json::value_t::discarded);
+    };
     pugi::xml_document document;
-    if (!document.load_buffer(xml.data(), xml.size()))
-        return std::nullopt;
-    auto root = document.child("plist").find_child([](const pugi::xml_node& node) { return node.type() == pugi::node_element; });
+    auto parsed = document.load_buffer(text.data(), text.size());
+    if (!parsed)
+        return fail(parsed.description());
+    auto root = document.child("plist").first_child();
+    while (root && root.type() != pugi::node_element)
+        root = root.next_sibling();
     if (!root)
-        return std::nullopt;
-    return valueOf(root, 1);
+        return fail("no value under <plist>");
+    Json value;
+    if (!readValue(root, 0, value))
+        return fail("nested too deep");
+    return value;
 }
 
 std::optional<Json> PropertyList::readFile(const std::filesystem::path& path)
@@ -69,7 +86,10 @@ std::optional<Json> PropertyList::readFile(const std::filesystem::path& path)
     auto bytes = Files::readFile(path);
     if (!bytes)
         return std::nullopt;
-    return parse(*bytes);
+    auto value = parse(*bytes);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
 }
 
 }

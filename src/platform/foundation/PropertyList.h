@@ -1,9 +1,9 @@
 #pragma once
-// XML property lists (the bundle's data files) read into JSON values: dict,
+// Property lists, the format of the bundle's data files, read as JSON: dict,
 // array, string, integer, real and the booleans map to their JSON kinds;
-// data and date keep their text. The files are bundle data, yet a broken
-// one must not crash the reader: nesting deeper than a small bound, or a
-// document that is no property list, reads as nothing.
+// anything else (data, date) to its text. A dict's key without a value is
+// left out. Nesting is bounded as for JSON (kMaxJsonDepth), so a damaged or
+// hostile file cannot exhaust the stack.
 
 #include "platform/foundation/Record.h"
 
@@ -15,11 +15,14 @@ namespace platform {
 
 class PropertyList {
 public:
-    static constexpr int kMaximumDepth = 32;
+    // The root value of a property-list text (the element inside <plist>);
+    // a discarded value when the text is not XML, has no root value or nests
+    // too deep, with the reason in `problem` when given.
+    static Json parse(const std::string& text, std::string* problem = nullptr);
 
-    // The root value, or nothing when the file is missing or unreadable.
+    // The root value of a property-list file, or nothing when the file is
+    // missing or unreadable.
     static std::optional<Json> readFile(const std::filesystem::path& path);
-    static std::optional<Json> parse(const std::string& xml);
 };
 
 }
