@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -51,6 +52,8 @@ struct HttpRequest {
     std::string method = "POST";
     std::string body;
     std::string contentType;
+    // Further request headers, name and value, sent in this order.
+    std::vector<std::pair<std::string, std::string>> headers;
     // Zero means the client's default time-out.
     double timeoutSeconds = 0;
 
