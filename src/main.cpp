@@ -1,9 +1,13 @@
 // carapp: the app on this machine, used through the terminal shell.
 //
-//   carapp [--server URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"] [--script FILE|-] [--log FILE|-]
+//   carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"]
+//          [--script FILE|-] [--log FILE|-]
 //
 // Without --server the local operator server starts in-process on a free
-// loopback port, so the app works with no network. --at runs on a manual
+// loopback port, so the app works with no network; it keeps its state in
+// the data folder's "sandbox" folder across runs and also plays the WeChat
+// Pay unified-order service, which the app then uses. --wechat-endpoint
+// sends WeChat Pay's unified orders elsewhere. --at runs on a manual
 // clock standing at that local time (Asia/Shanghai), which only `wait`
 // moves; otherwise the real clock runs. --script reads the commands from a
 // file (or standard input) and exits at its end; without it the shell is
@@ -13,6 +17,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/PKConfig.h"
+#include "payment/payRequsestHandler.h"
 #include "platform/device/PlaceSearch.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Files.h"
@@ -36,13 +41,15 @@ namespace {
 
 struct Options {
     std::optional<std::string> server;
+    std::optional<std::string> wechatEndpoint;
     std::optional<std::string> data;
     std::optional<std::string> at;
     std::optional<std::string> script;
     std::optional<std::string> log;
 };
 
-const char* const kUsage = "usage: carapp [--server URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] [--script FILE|-] [--log FILE|-]\n";
+const char* const kUsage = "usage: carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] "
+                           "[--script FILE|-] [--log FILE|-]\n";
 
 std::optional<Options> parseOptions(int argc, char** argv)
 {
@@ -52,6 +59,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
         std::optional<std::string>* slot = nullptr;
         if (name == "--server")
             slot = &options.server;
+        else if (name == "--wechat-endpoint")
+            slot = &options.wechatEndpoint;
         else if (name == "--data")
             slot = &options.data;
         else if (name == "--at")
@@ -176,14 +185,18 @@ int main(int argc, char** argv)
         setServerBaseURL(*options->server);
     } else {
         try {
-            sandboxServer = std::make_unique<sandbox::OperatorServer>();
+            sandboxServer = std::make_unique<sandbox::OperatorServer>(
+                sandbox::OperatorServer::defaultScenarioDir(), platform::Files::dataDirectory() / "sandbox");
             sandboxServer->start();
         } catch (const std::exception& error) {
             std::cerr << "cannot start the local operator server: " << error.what() << "\n";
             return 1;
         }
         setServerBaseURL(sandboxServer->baseURL());
+        payRequsestHandler::setUnifiedOrderURL(sandboxServer->unifiedOrderURL());
     }
+    if (options->wechatEndpoint)
+        payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);
 
     int status = runShell(*options);
 

@@ -4,7 +4,6 @@
 #include "app/PKNotifications.h"
 #include "app/PKRequestTool.h"
 #include "payment/KMPayment.h"
-#include "payment/WalletAmounts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -14,7 +13,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 
-#include <cstdio>
 
 using namespace platform;
 
@@ -186,10 +184,8 @@ void JTGoTopUpVC::chooserList(PKChooserView&, int index)
     if (index < 0 || static_cast<std::size_t>(index) >= menuDrugType_.size())
         return;
     const auto& item = menuDrugType_[static_cast<std::size_t>(index)];
-    allPrice_ = wallet_amounts::floatValue(item.substr(0, item.find(' ')));
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "￥%.2f", static_cast<double>(allPrice_));
-    labPayNum_->setText(buffer);
+    allPrice_ = Money::parseOrZero(item.substr(0, item.find(' ')));
+    labPayNum_->setText("￥" + allPrice_.format());
 }
 
 std::string JTGoTopUpVC::payMethod() const
@@ -199,12 +195,12 @@ std::string JTGoTopUpVC::payMethod() const
 
 void JTGoTopUpVC::GoTopay()
 {
-    if (allPrice_ == 0) {
+    if (!allPrice_.isPositive()) {
         HUD::showError(kChooseAmountText);
         return;
     }
-    char fee[64];
-    std::snprintf(fee, sizeof fee, "%.0f", static_cast<double>(allPrice_));
+    // Whole yuan: the menu's amounts have no fen.
+    std::string fee = std::to_string(allPrice_.roundedYuan());
     auto account = KLAccountTool::GetAccount();
     auto screen = self();
     PKRequestTool::requestResultCodeWithURL(

@@ -7,6 +7,7 @@
 
 #include "app/PKChooserView.h"
 #include "app/PKViewController.h"
+#include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -29,7 +30,7 @@ public:
 
     void viewDidLoad() override;
 
-    float allPrice() const { return allPrice_; }
+    platform::Money allPrice() const { return allPrice_; }
     const std::string& orderNo() const { return orderNo_; }
     const std::string& CategoryID() const { return categoryID_; }
     const std::vector<std::string>& menuDrugType() const { return menuDrugType_; }
@@ -63,7 +64,7 @@ private:
     std::shared_ptr<JTGoTopUpVC> self();
     std::string payMethod() const;
 
-    float allPrice_ = 0;
+    platform::Money allPrice_;
     std::string orderNo_;
     std::string categoryID_;
     std::vector<std::string> menuDrugType_;

@@ -309,7 +309,7 @@ void JTMyOrderVC::cancelRow(std::size_t row)
 
 void JTMyOrderVC::payRow(std::size_t row)
 {
-    float price = 0;
+    Money price;
     std::string orderNo;
     std::string category;
     switch (kind_) {
@@ -349,6 +349,10 @@ void JTMyOrderVC::payRow(std::size_t row)
         category = "4";
         break;
     }
+    }
+    if (!KMGoToPayVC::isPayable(price)) {
+        HUD::showError(KMGoToPayVC::kUnpayableText);
+        return;
     }
     auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
     pay->setAllPrice(price);

@@ -114,8 +114,13 @@ void JTOrderDetailVC::GoCancel()
 
 void JTOrderDetailVC::gotoPay()
 {
+    auto amount = JTOrderStatus::amount(amountField());
+    if (!KMGoToPayVC::isPayable(amount)) {
+        HUD::showError(KMGoToPayVC::kUnpayableText);
+        return;
+    }
     auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
-    pay->setAllPrice(JTOrderStatus::amount(amountField()));
+    pay->setAllPrice(amount);
     pay->setOrderNo(orderNo().str());
     pay->setCategoryID(categoryID());
     if (auto stack = navigationController())

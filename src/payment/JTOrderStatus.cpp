@@ -1,6 +1,5 @@
 #include "payment/JTOrderStatus.h"
 
-#include <cstdio>
 
 long long JTOrderStatus::code(const platform::Text& status)
 {
@@ -65,16 +64,14 @@ std::string JTOrderStatus::detailText(const platform::Text& status)
     }
 }
 
-float JTOrderStatus::amount(const platform::Text& text)
+platform::Money JTOrderStatus::amount(const platform::Text& text)
 {
-    return static_cast<float>(platform::doubleValue(text.str()));
+    return platform::Money::parseOrZero(text.str());
 }
 
 std::string JTOrderStatus::amountText(const platform::Text& text)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "￥%.2f", static_cast<double>(amount(text)));
-    return buffer;
+    return "￥" + amount(text).format();
 }
 
 std::string JTOrderStatus::speedText(const platform::Text& speed)

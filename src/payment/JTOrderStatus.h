@@ -5,6 +5,7 @@
 // cancelling only for the exact text "1".
 
 #include "platform/foundation/Geometry.h"
+#include "platform/foundation/Money.h"
 #include "platform/foundation/Text.h"
 
 #include <string>
@@ -32,9 +33,8 @@ public:
     // Whether a detail screen offers paying and cancelling.
     static bool detailPayable(const platform::Text& status) { return status == "1"; }
 
-    // An amount text read as a single-precision decimal (0 without a
-    // leading number).
-    static float amount(const platform::Text& text);
+    // An amount text read exactly (0 when it is not a decimal amount).
+    static platform::Money amount(const platform::Text& text);
     // "￥%.2f" of amount().
     static std::string amountText(const platform::Text& text);
     // "普通处理" for "1", else "加急处理".

@@ -8,7 +8,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-#include <cstdio>
 
 using namespace platform;
 
@@ -19,6 +18,17 @@ constexpr Color kSystemGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kAmountColor { 0.925, 0.09, 0.153, 1 };
 constexpr Color kBarColor { 0.753, 0.761, 0.796, 1 };
 constexpr const char* kCapText = "金额不能高于600元";
+constexpr const char* kNoAmountText = "请输入现金";
+
+// Whether the typed amount is past the cap. The field takes digits only, so
+// a text too long to be read as an amount is far past it as well.
+bool exceedsCap(const std::string& text)
+{
+    auto amount = Money::parse(text);
+    if (amount)
+        return *amount > JTWithDrawApplyVC::kMaxAmount;
+    return !text.empty() && wallet_amounts::isDigits(text);
+}
 }
 
 std::shared_ptr<JTWithDrawApplyVC> JTWithDrawApplyVC::self()
@@ -189,7 +199,7 @@ void JTWithDrawApplyVC::didEndEditing(TextField& field)
 {
     if (&field != textMoney_.get())
         return;
-    if (wallet_amounts::floatValue(field.text()) > kMaxAmount) {
+    if (exceedsCap(field.text())) {
         HUD::showError(kCapText);
         field.setText({});
     }
@@ -213,7 +223,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
     // The cap holds for an amount still being typed too: it is checked
     // here before the editing ends, so nothing over it is ever sent.
     auto field = textMoney_;
-    if (field && wallet_amounts::floatValue(field->text()) > kMaxAmount) {
+    if (field && exceedsCap(field->text())) {
         field->setText({});
         field->resignFirstResponder();
         HUD::showError(kCapText);
@@ -221,20 +231,22 @@ void JTWithDrawApplyVC::btnSubmitClick()
     }
     if (field)
         field->resignFirstResponder();
-    if (!field || field->text().empty()) {
-        HUD::showError("请输入现金");
+    // Nothing, 0 or a text that is no amount asks for nothing to be paid out.
+    auto amount = field ? Money::parse(field->text()) : std::nullopt;
+    if (!amount || !amount->isPositive()) {
+        HUD::showError(kNoAmountText);
         return;
     }
     auto account = KLAccountTool::GetAccount();
-    float amount = wallet_amounts::floatValue(field->text());
-    float balance = account ? wallet_amounts::floatValue(account->UserWalletMoney.str()) : 0.0f;
-    if (amount > balance) {
+    Money balance = account ? Money::parseOrZero(account->UserWalletMoney.str()) : Money();
+    if (*amount > balance) {
         HUD::showError("提现不能超出余额");
         return;
     }
     if (!card_)
         return;
     std::string money = field->text();
+    Money paidOut = *amount;
     auto screen = self();
     PKRequestTool::requestResultCodeWithURL(
         kWithDrawHandler,
@@ -245,7 +257,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
             { "Money", money },
             { "RealName", card_->BankAccountUserName.str() },
         },
-        [screen, money](const Json& result, int code) {
+        [screen, paidOut](const Json& result, int code) {
             auto text = PKRequestTool::resultText(result);
             if (code != 1) {
                 HUD::showError(text);
@@ -255,10 +267,8 @@ void JTWithDrawApplyVC::btnSubmitClick()
             // The amount sent, not the field now: the user may have typed
             // on while the request was out.
             if (auto stored = KLAccountTool::GetAccount()) {
-                float left = wallet_amounts::floatValue(stored->UserWalletMoney.str()) - wallet_amounts::floatValue(money);
-                char buffer[64];
-                std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(left));
-                stored->UserWalletMoney = buffer;
+                auto left = Money::parseOrZero(stored->UserWalletMoney.str()) - paidOut;
+                stored->UserWalletMoney = left.format();
                 KLAccountTool::SaveAccount(stored);
             }
             if (auto stack = screen->navigationController())

@@ -1,12 +1,14 @@
 #pragma once
 // "提现申请": asks the operator to pay part of the wallet out to the bound
 // bank card. The card is loaded once, when the view loads; until it is in,
-// the form has no rows. The amount may not exceed 600 yuan (checked when
-// its editing ends) nor the stored balance (checked on "提 交"). An
-// accepted request lowers the stored balance at once.
+// the form has no rows. The amount must be above 0 and may not exceed 600
+// yuan (checked when its editing ends and on "提 交") nor the stored balance
+// (checked on "提 交"). An accepted request lowers the stored balance at
+// once, exactly to the fen.
 
 #include "app/PKViewController.h"
 #include "payment/JTGetBankCardModel.h"
+#include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -24,7 +26,7 @@ public:
     static constexpr const char* kBankAccountHandler = "GetBankAccount.ashx";
     static constexpr const char* kWithDrawHandler = "WithDrawApply.ashx";
     static constexpr const char* kHintText = "提示:绑定的银行卡只有审核通过后才会在我的钱包里生成提现记录";
-    static constexpr double kMaxAmount = 600;
+    static constexpr platform::Money kMaxAmount = platform::Money::fromYuan(600);
 
     using PKViewController::PKViewController;
 

@@ -14,9 +14,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextMeasure.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 using namespace platform;
 
 namespace {
@@ -31,17 +28,9 @@ constexpr double kMethodRowHeight = 78;
 constexpr double kMethodHeaderHeight = 40;
 constexpr double kNoHeight = 0.01;
 
-std::string priceText(float price)
+std::string priceText(Money price)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "￥%.2f", static_cast<double>(price));
-    return text;
-}
-
-// The float value of a stored text: its leading number, 0 when it has none.
-float leadingFloat(const std::string& text)
-{
-    return std::strtof(text.c_str(), nullptr);
+    return "￥" + price.format();
 }
 
 std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, Font font)
@@ -250,6 +239,11 @@ void KMGoToPayVC::btnCheck(const std::shared_ptr<Button>& sender)
 
 void KMGoToPayVC::GoTopay(const std::shared_ptr<Button>&)
 {
+    // No method is asked to pay nothing, or less than nothing.
+    if (!isPayable(allPrice_)) {
+        HUD::showError(kUnpayableText);
+        return;
+    }
     switch (selectedRow()) {
     case AlipayRow: Alipay(); break;
     case WeChatRow: httpService(); break;
@@ -264,7 +258,8 @@ void KMGoToPayVC::httpService() { KMPayment::payWithWeChat(allPrice_, orderNo_);
 void KMGoToPayVC::QMBgoToPay()
 {
     auto account = KLAccountTool::GetAccount();
-    float balance = account ? leadingFloat(account->UserWalletMoney.str()) : 0.0f;
+    // A balance that is not an amount pays nothing.
+    Money balance = account ? Money::parseOrZero(account->UserWalletMoney.str()) : Money();
     if (allPrice_ > balance) {
         HUD::showError("余额不足,无法支付");
         return;

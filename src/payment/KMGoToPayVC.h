@@ -9,6 +9,7 @@
 
 #include "app/PKViewController.h"
 #include "platform/foundation/Image.h"
+#include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 
 #include <memory>
@@ -25,6 +26,12 @@ class KMGoToPayVC : public PKViewController {
 public:
     static constexpr const char* kPayProcessHandler = "PayProcess.ashx";
     static constexpr const char* kSubject = "Quelvo订单";
+    // Shown instead of paying, or of opening this screen, for an amount
+    // that cannot be paid.
+    static constexpr const char* kUnpayableText = "金额有误,无法支付";
+
+    // Only an amount above 0 is paid; openers check it before the push.
+    static bool isPayable(platform::Money amount) { return amount.isPositive(); }
 
     // Row of each method in the method section, also its radio button's tag.
     enum MethodRow : int { AlipayRow = 0, WeChatRow = 1, BalanceRow = 2 };
@@ -35,8 +42,8 @@ public:
 
     void viewDidLoad() override;
 
-    float allPrice() const { return allPrice_; }
-    void setAllPrice(float allPrice) { allPrice_ = allPrice; }
+    platform::Money allPrice() const { return allPrice_; }
+    void setAllPrice(platform::Money allPrice) { allPrice_ = allPrice; }
     const std::string& orderNo() const { return orderNo_; }
     void setOrderNo(std::string orderNo) { orderNo_ = std::move(orderNo); }
     // Unset until the opener gives the order kind; a success notification
@@ -78,7 +85,7 @@ private:
     void setupPayButton();
     void observePaySuccess();
 
-    float allPrice_ = 0;
+    platform::Money allPrice_;
     std::string orderNo_;
     std::optional<std::string> CategoryID_;
     int flag_ = 0;

@@ -14,8 +14,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 using namespace platform;
@@ -64,19 +62,17 @@ void handleAlipayResult(const AlipayBridge::Result& result, const void* screen)
 const KMPayment::AlipayMerchant& KMPayment::alipayMerchant() { return merchant(); }
 void KMPayment::setAlipayMerchant(AlipayMerchant configured) { merchant() = std::move(configured); }
 
-std::string KMPayment::amountText(float price)
+std::string KMPayment::amountText(Money price)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(price));
-    return text;
+    return price.format();
 }
 
-std::string KMPayment::feeInFen(float price)
+std::string KMPayment::feeInFen(Money price)
 {
-    return std::to_string(std::llround(static_cast<double>(price) * 100));
+    return std::to_string(price.fen());
 }
 
-void KMPayment::payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen)
+void KMPayment::payWithAlipay(const std::string& subject, Money price, const std::string& orderNo, const void* screen)
 {
     Product product { price, subject, subject, {} };
     const auto& config = merchant();
@@ -119,7 +115,7 @@ void KMPayment::payWithAlipay(const std::string& subject, float price, const std
         [screen](const AlipayBridge::Result& result) { handleAlipayResult(result, screen); });
 }
 
-void KMPayment::payWithWeChat(float price, const std::string& orderNo)
+void KMPayment::payWithWeChat(Money price, const std::string& orderNo)
 {
     payRequsestHandler handler;
     handler.init(AppDelegate::kWeChatAppId, kWeChatMerchantId);

@@ -9,6 +9,8 @@
 // signed app pay request goes to the WeChat client bridge; its result comes
 // back through the application delegate.
 
+#include "platform/foundation/Money.h"
+
 #include <memory>
 #include <string>
 
@@ -31,17 +33,17 @@ public:
 
     // `screen` is the object of the success notification; only its
     // identity is kept.
-    static void payWithAlipay(const std::string& subject, float price, const std::string& orderNo, const void* screen);
+    static void payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo, const void* screen);
     template <class Screen>
-    static void payWithAlipay(const std::string& subject, float price, const std::string& orderNo,
+    static void payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo,
         const std::shared_ptr<Screen>& screen)
     {
         payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
     }
-    static void payWithWeChat(float price, const std::string& orderNo);
+    static void payWithWeChat(platform::Money price, const std::string& orderNo);
 
-    // The amount in fen: yuan times 100, rounded to the nearest.
-    static std::string feeInFen(float price);
+    // The amount in fen, a whole decimal number.
+    static std::string feeInFen(platform::Money price);
     // "%.2f" of the price.
-    static std::string amountText(float price);
+    static std::string amountText(platform::Money price);
 };

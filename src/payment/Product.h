@@ -2,10 +2,12 @@
 // The item an Alipay payment is for: the paying screen fills it from its
 // amount and its subject text.
 
+#include "platform/foundation/Money.h"
+
 #include <string>
 
 struct Product {
-    float price = 0;
+    platform::Money price;
     std::string subject;
     std::string body;
     std::string orderId;

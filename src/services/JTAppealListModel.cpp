@@ -1,6 +1,5 @@
 #include "services/JTAppealListModel.h"
 
-#include <cstdlib>
 
 using platform::field;
 
@@ -51,7 +50,7 @@ std::string JTAppealListModel::statusText() const
 
 bool JTAppealListModel::isPayable() const
 {
-    return AppealStatus.str() == "6";
+    return AppealStatus.str() == "6" && feeValue().isPositive();
 }
 
 bool JTAppealListModel::isCancellable() const
@@ -65,7 +64,7 @@ bool JTAppealListModel::hasReply() const
     return !AppealReply.str().empty();
 }
 
-float JTAppealListModel::feeValue() const
+platform::Money JTAppealListModel::feeValue() const
 {
-    return std::strtof(AppealFee.str().c_str(), nullptr);
+    return platform::Money::parseOrZero(AppealFee.str());
 }

@@ -6,6 +6,7 @@
 // text that is no number reads 0, "06" reads 6), while the choice of what the
 // user may do (cancel, pay) compares the text exactly.
 
+#include "platform/foundation/Money.h"
 #include "platform/foundation/Record.h"
 
 #include <string>
@@ -33,12 +34,13 @@ struct JTAppealListModel {
     int statusCode() const;
     // The detail screen's status text ("待审核" ... "已取消").
     std::string statusText() const;
-    // Only "6" exactly: reviewed, the fee is to pay.
+    // Only "6" exactly (reviewed, the fee is to pay), and only with a fee
+    // above 0: a missing, zero, negative or unreadable fee cannot be paid.
     bool isPayable() const;
     // "1", "4", "6" or "7" exactly.
     bool isCancellable() const;
     // Whether the operator's answer is there (present and not empty).
     bool hasReply() const;
-    // AppealFee read as a single-precision decimal; 0 when missing or no number.
-    float feeValue() const;
+    // AppealFee as an exact amount; 0 when missing or not a decimal amount.
+    platform::Money feeValue() const;
 };

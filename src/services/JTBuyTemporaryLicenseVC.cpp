@@ -552,7 +552,7 @@ void JTBuyTemporaryLicenseVC::backItem()
 
 std::string JTBuyTemporaryLicenseVC::checkForm() const
 {
-    if (totalPrice_ == 0)
+    if (!totalPrice_.isPositive())
         return kNoPriceText;
     const std::string& card = param_->IDCardNo.str();
     if (card.empty() || card == kNoCardMarker)
@@ -575,19 +575,19 @@ void JTBuyTemporaryLicenseVC::goPay()
         HUD::showError(message);
         return;
     }
-    float factor = JTServiceForm::discountFactor();
-    param_->Fee = JTServiceForm::feeParam(factor, totalPrice_);
+    auto factor = JTServiceForm::discountFactor();
+    auto amount = JTServiceForm::discounted(factor, totalPrice_);
+    param_->Fee = amount.format();
     // The codes always match the rows shown.
     param_->CategoryID = std::string(local_ ? JTServiceForm::kPlateLocal : JTServiceForm::kPlateOther);
     param_->Speed = std::string(normal_ ? JTServiceForm::kSpeedNormal : JTServiceForm::kSpeedUrgent);
     HUD::showProgress(kOrderingText, HUDMaskType::Black);
-    sendOrder(factor);
+    sendOrder(amount);
 }
 
-void JTBuyTemporaryLicenseVC::sendOrder(float factor)
+void JTBuyTemporaryLicenseVC::sendOrder(Money amount)
 {
     PKImages images(selectedImage_.begin(), selectedImage_.end());
-    float amount = JTServiceForm::discounted(factor, totalPrice_);
     std::weak_ptr<JTBuyTemporaryLicenseVC> weak = self();
     PKRequestTool::requestUpdataImageWithURL(kOrderHandler, images, param_->toParams(),
         [weak, amount](const Json& result, int code) {

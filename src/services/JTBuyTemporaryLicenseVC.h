@@ -17,6 +17,7 @@
 #include "app/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
+#include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -135,7 +136,7 @@ public:
     // State, for whoever reads the form.
     bool local() const { return local_; }
     bool normal() const { return normal_; }
-    float totalPrice() const { return totalPrice_; }
+    platform::Money totalPrice() const { return totalPrice_; }
     int invoiceOrProof() const { return invoiceOrProof_; }
     void setInvoiceOrProof(int place) { invoiceOrProof_ = place; }
     bool insuranceDone() const { return insuranceDone_; }
@@ -157,11 +158,11 @@ private:
     void updatePrice();
     void applyAddress(const KMAddressListModel& address);
     std::string checkForm() const;
-    void sendOrder(float factor);
+    void sendOrder(platform::Money amount);
 
     bool local_ = true;
     bool normal_ = true;
-    float totalPrice_ = 0;
+    platform::Money totalPrice_;
     bool insuranceDone_ = false;
     bool invoiceDone_ = false;
     bool proofDone_ = false;

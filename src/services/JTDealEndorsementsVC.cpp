@@ -7,6 +7,7 @@
 #include "app/PKRequestTool.h"
 #include "payment/KMGoToPayVC.h"
 #include "services/JTEndorsementsListModel.h"
+#include "services/JTServiceForm.h"
 #include "vehicles/JTDriveLicenceVC.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
@@ -14,9 +15,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 using namespace platform;
 
@@ -33,31 +31,6 @@ constexpr double kPayAreaHeight = 50;
 constexpr const char* kNormalTitle = "普通处理(2天) >";
 constexpr const char* kUrgentTitle = "加急处理(1天) >";
 constexpr const char* kProcessingNote = "上海机动车及非上海牌照的机动车在上海违章处理时间2个工作日，外地车牌在外地违章，处理时间3-5天";
-
-// A text read as a decimal number the way the server's texts are meant:
-// its leading number, 0 when it has none.
-float decimalValue(const std::string& text)
-{
-    return std::strtof(text.c_str(), nullptr);
-}
-
-// The member discount of the stored account. An account without a level
-// or a readable factor pays the undiscounted price: a factor of 0 would
-// make the order free.
-float discountFactor()
-{
-    auto account = KLAccountTool::GetAccount();
-    auto level = account ? account->firstLevel() : nullptr;
-    float factor = level ? decimalValue(level->LevelDiscount) : 0;
-    return factor > 0 ? factor : 1;
-}
-
-std::string format(const char* pattern, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
 
 std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, double size, Color color)
 {
@@ -120,14 +93,9 @@ std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& 
 
 }
 
-int JTDealEndorsementsVC::integerValue(const std::string& text)
+std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, Money& fines)
 {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
-std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, int& fee)
-{
-    fee = 0;
+    fines = Money();
     auto array = Json::array();
     for (auto& record : list) {
         if (!record)
@@ -147,7 +115,7 @@ std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::sha
             { "legalnum", record->legalnum.str() },
             { "price", record->price.str() },
         });
-        fee += integerValue(record->price);
+        fines += Money::parseOrZero(record->price.str());
     }
     // Text from the violation query may hold broken UTF-8; it is replaced
     // rather than allowed to throw out of the screen.
@@ -235,7 +203,7 @@ void JTDealEndorsementsVC::setupHeader()
     header->addSubview(note);
     header->addSubview(makeLine(140, width));
 
-    header->addSubview(makeLabel({ 10, 150, 140, 30 }, format("总金额(%.1f折)", 10 * discountFactor()), 15, kDarkGrey));
+    header->addSubview(makeLabel({ 10, 150, 140, 30 }, "总金额(" + JTServiceForm::discountFactor().tenfoldText() + "折)", 15, kDarkGrey));
     priceDetail_ = makeLabel({ width - 10, 150, 0, 30 }, "", 12, kGrey);
     totalPrice_ = makeLabel({ width - 130, 150, 120, 30 }, "", 16, kThemeColor);
     totalPrice_->setTextAlignment(TextAlignment::Right);
@@ -276,9 +244,11 @@ void JTDealEndorsementsVC::checkDriveLicenseOnLoad()
 
 void JTDealEndorsementsVC::buildOrderData()
 {
-    int fee = 0;
-    param_->Data = dataForEndorsements(endorsementsArr_, fee);
-    param_->Fee = std::to_string(fee);
+    // The server reads the fines as whole yuan; they are summed exactly
+    // first, so fen that add up to a yuan count.
+    Money fines;
+    param_->Data = dataForEndorsements(endorsementsArr_, fines);
+    param_->Fee = fines.formatWholeYuan();
 }
 
 void JTDealEndorsementsVC::showSpeedSheet()
@@ -301,8 +271,8 @@ void JTDealEndorsementsVC::applyNormalProcessing()
 {
     priceDetail_->setHidden(true);
     dealCategory_->setTitle(kNormalTitle, ControlState::Normal);
-    float total = decimalValue(money_) * discountFactor();
-    totalPrice_->setText(format("¥%.2f", total));
+    total_ = JTServiceForm::discounted(JTServiceForm::discountFactor(), Money::parseOrZero(money_.str()));
+    totalPrice_->setText(JTServiceForm::yenText(total_));
     totalPrice_->setX(Screen::mainBounds().size.width - 10 - totalPrice_->width());
     param_->Speed = "1";
     param_->Extra = "0";
@@ -317,8 +287,10 @@ void JTDealEndorsementsVC::applyUrgentProcessing()
     priceDetail_->setFrame({ width - 10 - detailWidth, priceDetail_->y(), detailWidth, priceDetail_->height() });
     priceDetail_->setHidden(false);
     dealCategory_->setTitle(kUrgentTitle, ControlState::Normal);
-    float total = (static_cast<float>(integerValue(money_)) + decimalValue(surcharge)) * discountFactor();
-    totalPrice_->setText(format("¥%.2f", total));
+    // The same exact fine total as normal processing, plus the surcharge.
+    auto undiscounted = Money::parseOrZero(money_.str()) + Money::parseOrZero(surcharge.str());
+    total_ = JTServiceForm::discounted(JTServiceForm::discountFactor(), undiscounted);
+    totalPrice_->setText(JTServiceForm::yenText(total_));
     totalPrice_->setX(priceDetail_->x() - totalPrice_->width());
     param_->Speed = "2";
     param_->Extra = surcharge;
@@ -333,6 +305,10 @@ void JTDealEndorsementsVC::goToPay()
         licence->setTitle("驾驶证");
         if (auto navigation = navigationController())
             navigation->pushViewController(licence, true);
+        return;
+    }
+    if (!KMGoToPayVC::isPayable(total_)) {
+        HUD::showError(KMGoToPayVC::kUnpayableText);
         return;
     }
     HUD::showProgress("正在生成订单", HUDMaskType::Black);
@@ -350,12 +326,9 @@ void JTDealEndorsementsVC::goToPay()
 
 void JTDealEndorsementsVC::orderCreated(const std::string& orderNo)
 {
-    // The amount paid is the total the user saw: the label's number after
-    // its currency sign (one character, two bytes in UTF-8).
-    const std::string& shown = totalPrice_->text();
-    auto sign = prefixCharacters(shown, 1);
+    // The amount paid is the total the user saw.
     auto pay = std::make_shared<KMGoToPayVC>();
-    pay->setAllPrice(decimalValue(shown.substr(sign.size())));
+    pay->setAllPrice(total_);
     pay->setOrderNo(orderNo);
     pay->setCategoryID("1");
     if (auto navigation = navigationController())

@@ -5,11 +5,13 @@
 // back from payment returns here unchanged, so a second "去支付" makes a
 // second order.
 //
-// The opener sets money (the undiscounted fine total), carModel and
+// The opener sets money (the undiscounted fine total, a decimal text read
+// exactly; both speeds price from it), carModel and
 // endorsementsArr before the push. The violation records are the opener's
 // own: missing fields are filled in on them when the order's Data is built.
 
 #include "app/PKTableViewVC.h"
+#include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "services/JTTrafficOrderParam.h"
@@ -45,12 +47,11 @@ public:
     const std::shared_ptr<platform::Button>& goToPayBtn() const { return goToPayBtn_; }
 
     // The compact JSON array of the order's Data for `list`, filling missing
-    // fields on the records themselves; `fee` receives the sum of the
-    // fines' integer parts.
-    static std::string dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, int& fee);
-    // The integer part a text begins with (0 when it does not begin with a
-    // number).
-    static int integerValue(const std::string& text);
+    // fields on the records themselves; `fines` receives the exact sum of
+    // the fines (a fine that is not an amount counts 0).
+    static std::string dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, platform::Money& fines);
+    // The discounted total shown, which the payment screen is given.
+    platform::Money total() const { return total_; }
 
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath indexPath) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return 100; }
@@ -72,6 +73,7 @@ private:
     void orderCreated(const std::string& orderNo);
 
     platform::Text money_;
+    platform::Money total_;
     std::shared_ptr<JTMyCarListModel> carModel_;
     std::vector<std::shared_ptr<JTEndorsementsListModel>> endorsementsArr_;
     std::shared_ptr<JTTrafficOrderParam> param_;

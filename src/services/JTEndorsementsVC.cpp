@@ -7,6 +7,7 @@
 #include "app/PKBackItem.h"
 #include "app/PKConfig.h"
 #include "app/PKExtension.h"
+#include "platform/foundation/Money.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
@@ -326,13 +327,12 @@ void JTEndorsementsVC::choose(const std::shared_ptr<Button>& sender)
 
 std::string JTEndorsementsVC::moneyOf(const RecordList<JTEndorsementsListModel>& records)
 {
-    // Summed wide: a few large fines must not wrap into a negative total.
-    long long sum = 0;
+    Money sum;
     for (auto& record : records) {
         if (record)
-            sum += integerValue(record->price.str());
+            sum += Money::parseOrZero(record->price.str());
     }
-    return std::to_string(sum);
+    return sum.format();
 }
 
 void JTEndorsementsVC::dealCar()

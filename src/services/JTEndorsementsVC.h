@@ -102,7 +102,9 @@ public:
     // The form of a query for `car`: plate parts, type, area and numbers; a
     // missing value leaves its key out.
     static platform::Params queryParams(const JTMyCarListModel& car);
-    // "%d" of the sum of the leading integers of the records' prices.
+    // "%.2f" of the exact sum of the records' prices (a price that is not an
+    // amount counts 0): the order screen prices both speeds from it, as it
+    // does a single fine opened from its detail.
     static std::string moneyOf(const platform::RecordList<JTEndorsementsListModel>& records);
 
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;

@@ -16,7 +16,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
-#include <cstdio>
 
 using namespace platform;
 
@@ -24,11 +23,9 @@ namespace {
 
 const Color kThemeColor = JTServiceForm::kThemeColor;
 
-std::string yuanText(float amount)
+std::string yuanText(Money amount)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "￥%.2f", static_cast<double>(amount));
-    return buffer;
+    return "￥" + amount.format();
 }
 
 }

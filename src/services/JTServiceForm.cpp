@@ -6,28 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "vehicles/JTDriveLicenceVC.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 using namespace platform;
-
-namespace {
-
-std::string format(const char* pattern, double a)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, a);
-    return buffer;
-}
-
-std::string format(const char* pattern, double a, double b)
-{
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b);
-    return buffer;
-}
-
-}
 
 std::string JTServiceForm::speedText(const std::string& speed)
 {
@@ -42,27 +21,21 @@ std::string JTServiceForm::plateCategoryOf(const std::string& plate)
     return plate.compare(0, shanghai.size(), shanghai) == 0 ? kPlateLocal : kPlateOther;
 }
 
-float JTServiceForm::priceValue(const std::string& price)
+Money JTServiceForm::priceValue(const std::string& price)
 {
-    // Like a decimal-number reading of the text: its leading number, 0 when
-    // it has none.
-    const char* begin = price.c_str();
-    char* end = nullptr;
-    float value = std::strtof(begin, &end);
-    return end == begin ? 0.0f : value;
+    return Money::parseOrZero(price);
 }
 
-float JTServiceForm::priceValue(const Text& price)
+Money JTServiceForm::priceValue(const Text& price)
 {
     return priceValue(price.str());
 }
 
-float JTServiceForm::discountFactor()
+Discount JTServiceForm::discountFactor()
 {
     auto account = KLAccountTool::GetAccount();
     auto level = account ? account->firstLevel() : nullptr;
-    float factor = level ? priceValue(level->LevelDiscount) : 0.0f;
-    return factor > 0 ? factor : 1.0f;
+    return level ? Discount::parseOrNone(level->LevelDiscount.str()) : Discount();
 }
 
 std::string JTServiceForm::feeText(const std::string& base, const std::string& surcharge, bool urgent)
@@ -72,23 +45,22 @@ std::string JTServiceForm::feeText(const std::string& base, const std::string& s
     return urgent ? "￥" + base + " + ￥" + surcharge : "￥" + base;
 }
 
-std::string JTServiceForm::yenText(float amount)
+std::string JTServiceForm::yenText(Money amount)
 {
-    return format("¥%.2f", amount);
+    return "¥" + amount.format();
 }
 
-std::string JTServiceForm::discountPrefix(float factor)
+std::string JTServiceForm::discountPrefix(const Discount& factor)
 {
-    return format("折后(%.1f折):", factor * 10.0f);
+    return "折后(" + factor.tenfoldText() + "折):";
 }
 
-std::string JTServiceForm::discountText(float factor, float total)
+std::string JTServiceForm::discountText(const Discount& factor, Money total)
 {
-    float product = factor * total;
-    return format("折后(%.1f折): ￥%.2f", factor * 10.0f, product);
+    return discountPrefix(factor) + " ￥" + discounted(factor, total).format();
 }
 
-void JTServiceForm::setDiscountText(Label& label, float factor, float total)
+void JTServiceForm::setDiscountText(Label& label, const Discount& factor, Money total)
 {
     std::string text = discountText(factor, total);
     std::string prefix = discountPrefix(factor);
@@ -98,10 +70,9 @@ void JTServiceForm::setDiscountText(Label& label, float factor, float total)
     label.setAttributedText(std::move(attributed));
 }
 
-std::string JTServiceForm::feeParam(float factor, float total)
+std::string JTServiceForm::feeParam(const Discount& factor, Money total)
 {
-    float product = factor * total;
-    return format("%.2f", product);
+    return discounted(factor, total).format();
 }
 
 void JTServiceForm::showSpeedSheet(ViewController& screen, const std::string& title,

@@ -11,6 +11,7 @@
 #include "account/KMAddressListModel.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Geometry.h"
+#include "platform/foundation/Money.h"
 #include "platform/foundation/Record.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Label.h"
@@ -53,33 +54,32 @@ struct JTServiceForm {
     // MARK: - Discount and prices
 
     // The member discount factor: the first level's LevelDiscount of the
-    // stored account, read as a single-precision decimal (its leading
-    // number). An account without a level, or whose first level has no
-    // positive number there, gets no discount (1): read as 0 it would make
-    // every total, fee and payment amount 0.
-    static float discountFactor();
-    // A price text read as a single-precision number of yuan; a missing or
-    // non-numeric price reads 0.
-    static float priceValue(const platform::Text& price);
-    static float priceValue(const std::string& price);
+    // stored account, an exact decimal. An account without a level, or whose
+    // first level has no positive decimal there, gets no discount (1): read
+    // as 0 it would make every total, fee and payment amount 0.
+    static platform::Discount discountFactor();
+    // A price text read as an exact amount of yuan; a missing price, or one
+    // that is not a decimal amount, reads 0 (no price yet).
+    static platform::Money priceValue(const platform::Text& price);
+    static platform::Money priceValue(const std::string& price);
 
     // "￥%@" (normal) or "￥%@ + ￥%@" (urgent) of the texts unchanged; empty
     // when the base text is empty.
     static std::string feeText(const std::string& base, const std::string& surcharge, bool urgent);
     // "¥%.2f" (U+00A5).
-    static std::string yenText(float amount);
+    static std::string yenText(platform::Money amount);
     // "折后(%.1f折):" of ten times the factor: the grey prefix.
-    static std::string discountPrefix(float factor);
-    // "折后(%.1f折): ￥%.2f" of ten times the factor and factor × total,
-    // the product taken in single precision.
-    static std::string discountText(float factor, float total);
+    static std::string discountPrefix(const platform::Discount& factor);
+    // "折后(%.1f折): ￥%.2f" of ten times the factor and the discounted total.
+    static std::string discountText(const platform::Discount& factor, platform::Money total);
     // Puts discountText on the label as attributed text: the prefix in a
     // 12-point grey font, the rest in the label's own font and colour.
-    static void setDiscountText(platform::Label& label, float factor, float total);
-    // "%.2f" of factor × total in single precision (the `Fee` parameter).
-    static std::string feeParam(float factor, float total);
-    // factor × total in single precision (the payment amount).
-    static float discounted(float factor, float total) { return factor * total; }
+    static void setDiscountText(platform::Label& label, const platform::Discount& factor, platform::Money total);
+    // "%.2f" of the discounted total (the `Fee` parameter).
+    static std::string feeParam(const platform::Discount& factor, platform::Money total);
+    // The total with the factor applied once, rounded half-up to the fen:
+    // what is shown, sent and paid.
+    static platform::Money discounted(const platform::Discount& factor, platform::Money total) { return total * factor; }
 
     // MARK: - Sheets
 

@@ -244,12 +244,6 @@ const std::shared_ptr<Button>& JTTestCarVC::imageIN()
 
 // MARK: - Fee
 
-float JTTestCarVC::discountFactor()
-{
-    float factor = JTServiceForm::discountFactor();
-    return factor > 0 ? factor : 1.0f;
-}
-
 void JTTestCarVC::updateFee()
 {
     auto prices = JTPricesTool::sharedInstance();
@@ -459,7 +453,7 @@ void JTTestCarVC::gotoPay()
         JTServiceForm::openDriveLicence(*this);
         return;
     }
-    if (allPrices_ == 0) {
+    if (!allPrices_.isPositive()) {
         HUD::showError("未获取到价格,请检查网络连接状况");
         return;
     }

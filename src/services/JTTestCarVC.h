@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "services/JTServiceForm.h"
 #include "services/JTValidateCarParam.h"
 #include "vehicles/JTMyCarListModel.h"
 #include "vehicles/JTMyCarVC.h"
@@ -76,7 +77,7 @@ public:
     // State, for the tests and the shell.
     const JTValidateCarParam& param();
     const std::shared_ptr<JTMyCarListModel>& carModel() const { return carModel_; }
-    float allPrices() const { return allPrices_; }
+    platform::Money allPrices() const { return allPrices_; }
     bool ifImgDL() const { return ifImgDL_; }
     bool ifImgIN() const { return ifImgIN_; }
     int index() const { return index_; }
@@ -120,7 +121,7 @@ private:
     // The member discount factor of the stored account; 1 (no discount)
     // when the account carries no usable factor, so that no order goes out
     // at a price of 0.
-    static float discountFactor();
+    static platform::Discount discountFactor() { return JTServiceForm::discountFactor(); }
     void chooseSpeed(const std::string& speed);
     void takeAddress(const KMAddressListModel& address);
     void showNoAddress();
@@ -143,7 +144,7 @@ private:
 
     std::shared_ptr<JTValidateCarParam> param_;
     std::shared_ptr<JTMyCarListModel> carModel_;
-    float allPrices_ = 0;
+    platform::Money allPrices_;
     bool ifImgDL_ = false;
     bool ifImgIN_ = false;
     int index_ = LicenceSlot;

@@ -63,7 +63,7 @@ TEST(AddCarHandlers, Refusals)
     auto noArea = carFields("1", "C12345");
     noArea["QueryProvince"] = "";
     const Case cases[] = {
-        { "unknown user", carFields("9", "C12345"), "用户不存在" },
+        { "unknown user", carFields("9", "C12345"), "用户不存在，请退出后重新登录" },
         { "no plate", noPlate, "请输入车牌号码" },
         { "no area", noArea, "请选择查询地区" },
         { "own plate again", carFields("2", "B12345"), "车辆已存在" },

@@ -18,7 +18,7 @@ protected:
     {
         auto directory = std::filesystem::path(OperatorServer::defaultScenarioDir());
         state = ScenarioState::load(directory);
-        AddressHandlers::registerHandlers(registry, directory / "addresses.json");
+        AddressHandlers::registerHandlers(registry);
     }
 
     Reply call(const std::string& handler, std::map<std::string, std::string> form)
@@ -97,7 +97,7 @@ TEST_F(AddressHandlersTest, RefusalsNameWhatIsWrong)
         { "AddAddress.ashx", withoutStreet, "请填写详细地址" },
         { "AddAddress.ashx", withoutArea, "请选择地区" },
         { "DeleteAddress.ashx", { { "UserID", "1" }, { "AddressID", "77" } }, "地址不存在" },
-        { "SetDefaultAddress.ashx", { { "UserID", "2" }, { "AddressID", "1" } }, "用户不存在" },
+        { "SetDefaultAddress.ashx", { { "UserID", "2" }, { "AddressID", "1" } }, "用户不存在，请退出后重新登录" },
         { "UpdateAddress.ashx", { { "UserID", "1" }, { "AddressID", "77" }, { "UserName", "a" }, { "Tel", "1" }, { "LocationDetail", "b" } }, "地址不存在" },
     };
     for (const auto& c : cases) {

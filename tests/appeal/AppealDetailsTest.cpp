@@ -8,6 +8,7 @@
 
 #include "app/KLAccountTool.h"
 #include "app/PKViewController.h"
+#include "payment/KMGoToPayVC.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 
@@ -187,3 +188,45 @@ TEST_F(AppealDetails, CancelAnsweredAfterLeavingPopsNothing)
 }
 
 } // namespace
+
+TEST_F(AppealDetails, OnlyAFeeAboveZeroCanBePaid)
+{
+    struct Case {
+        Json fee; // null: no AppealFee
+        const char* shown;
+        bool pays;
+    };
+    const Case cases[] = {
+        { "50.5", "￥50.50", true },
+        { "189.295", "￥189.30", true },
+        { 0.01, "￥0.01", true },
+        { nullptr, "￥0.00", false },
+        { "0", "￥0.00", false },
+        { "0.00", "￥0.00", false },
+        { "-5", "￥-5.00", false },
+        { "abc", "￥0.00", false },
+        { "1e3", "￥0.00", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fee.dump());
+        auto record = appeal("6");
+        if (c.fee.is_null())
+            record.erase("AppealFee");
+        else
+            record["AppealFee"] = c.fee;
+        auto details = open(record);
+        EXPECT_TRUE(isShown(c.shown)) << screenText();
+        EXPECT_EQ(details->payButton()->isEnabled(), c.pays);
+        // Cancelling stays offered either way.
+        EXPECT_FALSE(details->btnRight()->isHidden());
+        if (c.pays) {
+            ASSERT_TRUE(tap("支 付"));
+            settle();
+            auto pay = topScreenAs<KMGoToPayVC>();
+            ASSERT_TRUE(pay);
+            EXPECT_EQ("￥" + pay->allPrice().format(), c.shown);
+            EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("4"));
+        }
+    }
+}
+

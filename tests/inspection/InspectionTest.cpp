@@ -195,7 +195,7 @@ TEST_F(Inspection, TheWholeRoadFromCarToPaymentScreen)
     EXPECT_TRUE(isShown("加急处理(1天)"));
     EXPECT_TRUE(isShown("￥100 + ￥50")) << screenText();
     EXPECT_TRUE(isShown("折后(9.0折): ￥135.00"));
-    EXPECT_FLOAT_EQ(form->allPrices(), 150);
+    EXPECT_EQ(form->allPrices().format(), "150.00");
 
     auto order = submit();
     ASSERT_TRUE(order);
@@ -213,7 +213,7 @@ TEST_F(Inspection, TheWholeRoadFromCarToPaymentScreen)
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "JTTestCarVC", "KMGoToPayVC" }));
-    EXPECT_FLOAT_EQ(pay->allPrice(), 135.0f);
+    EXPECT_EQ(pay->allPrice().format(), "135.00");
     EXPECT_EQ(pay->orderNo(), "JT20160301001");
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("3"));
     ASSERT_TRUE(pay->backimage());
@@ -498,7 +498,31 @@ TEST_F(Inspection, AnAccountWithoutAFactorPaysTheUndiscountedTotal)
     EXPECT_EQ(order->field("Fee"), "100.00");
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 100.0f);
+    EXPECT_EQ(pay->allPrice().format(), "100.00");
+}
+
+// 180.90 + 40.20 is 221.10, and 0.85 of it 187.935: exactly half a fen,
+// which rounds up. Single precision shows, sends and pays a fen less.
+TEST_F(Inspection, AnUrgentTotalIsDiscountedExactlyToTheFen)
+{
+    Json user = { { "UserID", "42" }, { "UserName", "13800000000" }, { "HaveDriveLicense", "1" },
+        { "LevelInfo", Json::array({ Json { { "LevelID", "3" }, { "LevelDiscount", "0.85" } } }) } };
+    KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(user));
+    auto prices = JTPricesTool::sharedInstance();
+    prices->PriceValidateCarSH = "180.90";
+    prices->PriceValidateCarAdd = "40.20";
+    auto form = open();
+    chooseCar(car("沪A12345"));
+    chooseSpeed("加急处理");
+    EXPECT_TRUE(isShown("￥180.90 + ￥40.20")) << screenText();
+    EXPECT_TRUE(isShown("折后(8.5折): ￥187.94")) << screenText();
+    EXPECT_EQ(form->allPrices().format(), "221.10");
+    auto order = submit();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->field("Fee"), "187.94");
+    auto pay = topScreenAs<KMGoToPayVC>();
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->allPrice().format(), "187.94");
 }
 
 TEST_F(Inspection, EveryVisitStartsWithAnEmptyForm)

@@ -142,9 +142,22 @@ TEST_F(OrderDetail, PayingHandsTheOrderToThePaymentScreen)
     settle();
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 15.5f);
+    EXPECT_EQ(pay->allPrice().format(), "15.50");
     EXPECT_EQ(pay->orderNo(), "L100");
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("2"));
+}
+
+TEST_F(OrderDetail, AnAmountThatCannotBePaidOpensNoPaymentScreen)
+{
+    for (const char* fee : { "abc", "0", "-15.5" }) {
+        SCOPED_TRACE(fee);
+        open<JTTempLicenseDetailVC>(tempLicense({ { "TempLicenseFee", fee } }));
+        HUD::reset();
+        tap("支 付");
+        settle();
+        EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+        EXPECT_TRUE(topScreenIs<JTTempLicenseDetailVC>());
+    }
 }
 
 TEST_F(OrderDetail, CancellingPopsOnSuccessAndStaysOtherwise)
@@ -263,5 +276,5 @@ TEST_F(OrderDetail, InspectionOrderRows)
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("3"));
-    EXPECT_FLOAT_EQ(pay->allPrice(), 300.f);
+    EXPECT_EQ(pay->allPrice().format(), "300.00");
 }

@@ -329,7 +329,7 @@ TEST_F(OrderList, TheStatusButtonPaysUnpaidOrdersAndPayableAppeals)
         settle();
         auto pay = topScreenAs<KMGoToPayVC>();
         ASSERT_TRUE(pay);
-        EXPECT_FLOAT_EQ(pay->allPrice(), std::stof(c.price));
+        EXPECT_EQ(pay->allPrice(), Money::parse(c.price));
         EXPECT_EQ(pay->orderNo(), c.orderNo);
         EXPECT_EQ(pay->CategoryID(), std::optional<std::string>(c.category));
         navigation_->popViewController(false);
@@ -339,6 +339,28 @@ TEST_F(OrderList, TheStatusButtonPaysUnpaidOrdersAndPayableAppeals)
     EXPECT_FALSE(cell(orders, 1)->btnStatus()->isEnabled());
     EXPECT_EQ(cell(orders, 1)->btnStatus()->currentTitle(), "待审核");
     EXPECT_TRUE(cell(orders, 1)->btnCancel()->isHidden());
+}
+
+TEST_F(OrderList, AnAmountThatCannotBePaidOpensNoPaymentScreen)
+{
+    auto unpayable = validateOrder("5", "1");
+    unpayable["ValidateFee"] = "abc";
+    auto free = appeal("8", "6");
+    free["AppealFee"] = "0";
+    server.reply("GetValidateCarList.ashx", Reply::envelope(1, Json::array({ unpayable })));
+    server.reply("GetAppealList.ashx", Reply::envelope(1, Json::array({ free })));
+    open();
+    for (const char* segment : { "代验车", "违停解答" }) {
+        SCOPED_TRACE(segment);
+        tap(segment);
+        settle();
+        HUD::reset();
+        tap("去付款");
+        settle();
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+        EXPECT_TRUE(topScreenIs<JTMyOrderVC>());
+    }
 }
 
 TEST_F(OrderList, ARowOpensItsDetailAndComingBackReloads)

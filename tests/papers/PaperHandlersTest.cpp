@@ -16,6 +16,7 @@ protected:
     void SetUp() override
     {
         PaperHandlers::registerHandlers(registry);
+        state.origin = "http://127.0.0.1:9";
         state.users = Json::array({ Json { { "UserID", "42" }, { "UserName", "13800000000" }, { "HaveDLicense", "0" } },
             Json { { "UserID", "43" }, { "UserName", "13900000000" } } });
     }
@@ -100,7 +101,7 @@ TEST_F(PaperHandlersTest, AddPageUpdateAndDeleteEachKind)
 
 TEST_F(PaperHandlersTest, RefusesUnknownUsersAndEmptyTexts)
 {
-    EXPECT_EQ(call("GetDLicense.ashx", { { "UserID", "99" }, { "PageNum", "1" } }).result, "用户不存在");
+    EXPECT_EQ(call("GetDLicense.ashx", { { "UserID", "99" }, { "PageNum", "1" } }).result, "用户不存在，请退出后重新登录");
     EXPECT_EQ(call("AddDLicense.ashx", { { "UserID", "42" }, { "ImageCode", "20160301090507123" } }, true).result, "请输入证号");
     EXPECT_EQ(call("AddInsurance.ashx", { { "UserID", "42" }, { "ImageCode", "20160301090507123" } }, true).result, "车牌号");
     EXPECT_EQ(call("AddInsurance.ashx", { { "UserID", "42" }, { "CarNo", "沪A12345" } }, true).result, "缺少图片编号");

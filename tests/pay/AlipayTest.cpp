@@ -55,10 +55,10 @@ protected:
         AppTester::TearDown();
     }
 
-    std::shared_ptr<KMGoToPayVC> payFor(float price, const std::string& orderNo = "T88")
+    std::shared_ptr<KMGoToPayVC> payFor(const std::string& price, const std::string& orderNo = "T88")
     {
         auto pay = std::make_shared<KMGoToPayVC>();
-        pay->setAllPrice(price);
+        pay->setAllPrice(Money::parseOrZero(price));
         pay->setOrderNo(orderNo);
         pay->setCategoryID("1");
         // One payment screen at a time: every live one confirms its own
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(AlipayPayment, HandsTheBridgeAnOrderSignedWithTheMerchantKey)
 {
-    payFor(15);
+    payFor("15");
     ASSERT_EQ(AlipayBridge::orders().size(), 1u);
     const auto& order = AlipayBridge::orders().front();
     EXPECT_EQ(order.scheme, "zudozizaraVI");
@@ -109,7 +109,16 @@ TEST_F(AlipayPayment, HandsTheBridgeAnOrderSignedWithTheMerchantKey)
 
 TEST_F(AlipayPayment, AmountsCarryTwoPlaces)
 {
-    for (auto [price, expected] : { std::pair { 0.1f, "0.10" }, std::pair { 15.0f, "15.00" }, std::pair { 99.999f, "100.00" } }) {
+    const std::pair<const char*, const char*> cases[] = {
+        { "0.1", "0.10" },
+        { "15", "15.00" },
+        { "99.999", "100.00" },
+        { "189.295", "189.30" },
+        // Above 131072 yuan single precision has no room left for the fen.
+        { "131072.01", "131072.01" },
+        { "200000.01", "200000.01" },
+    };
+    for (auto [price, expected] : cases) {
         AlipayBridge::reset();
         payFor(price);
         ASSERT_EQ(AlipayBridge::orders().size(), 1u);
@@ -135,7 +144,7 @@ TEST_F(AlipayPayment, ResultsShowTheirMessagesAndOnlySuccessConfirms)
         SCOPED_TRACE(c.status);
         server.clear();
         AlipayBridge::reset();
-        payFor(2);
+        payFor("2");
         returnFromAlipay(c.status);
         EXPECT_EQ(hud().kind, c.kind);
         EXPECT_EQ(hud().text, c.message);
@@ -152,7 +161,7 @@ TEST_F(AlipayPayment, ResultsShowTheirMessagesAndOnlySuccessConfirms)
 TEST_F(AlipayPayment, MissingMerchantDataIsToldAndNothingIsHandedOver)
 {
     KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", "" });
-    payFor(5);
+    payFor("5");
     EXPECT_EQ(alert().title, "提示");
     EXPECT_EQ(alert().message, "缺少partner或者seller或者私钥。");
     EXPECT_EQ(alert().buttons, std::vector<std::string> { "确定" });
@@ -175,7 +184,7 @@ TEST_F(AlipayPayment, UnusableKeysFailTheSigning)
         AlipayBridge::reset();
         HUD::reset();
         KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", c.key });
-        payFor(5);
+        payFor("5");
         EXPECT_EQ(hud().text, "支付宝支付失败");
         EXPECT_TRUE(AlipayBridge::orders().empty());
     }
@@ -183,19 +192,19 @@ TEST_F(AlipayPayment, UnusableKeysFailTheSigning)
 
 TEST_F(AlipayPayment, AQuoteInTheOrderNumberCannotAddFieldsToTheSignedOrder)
 {
-    payFor(100, "T1\"&total_fee=\"0.01");
+    payFor("100", "T1\"&total_fee=\"0.01");
     EXPECT_EQ(hud().text, "支付宝支付失败");
     EXPECT_TRUE(AlipayBridge::orders().empty());
 }
 
 TEST_F(AlipayPayment, KeyFileIsRewrittenOnEachSigningInLinesOf79)
 {
-    payFor(1);
+    payFor("1");
     auto path = Files::documentsDirectory() / "AlixPay-RSAPrivateKey";
     auto first = Files::readFile(path);
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, RSADataSigner::formatPrivateKey(merchantKey().pkcs8Base64));
-    payFor(1);
+    payFor("1");
     EXPECT_EQ(Files::readFile(path), first); // rewritten, not appended to
 }
 

@@ -34,10 +34,10 @@ protected:
     }
 
     // As an order screen opens it: over the home screen, animated.
-    std::shared_ptr<KMGoToPayVC> open(float price, std::optional<std::string> category = "2", int flag = 0)
+    std::shared_ptr<KMGoToPayVC> open(const std::string& price, std::optional<std::string> category = "2", int flag = 0)
     {
         auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
-        pay->setAllPrice(price);
+        pay->setAllPrice(Money::parseOrZero(price));
         pay->setOrderNo("T20261212001");
         if (category)
             pay->setCategoryID(*category);
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(PaymentScreen, ShowsTheAmountAndTheThreeMethodsWithTheStoredBalance)
 {
-    auto pay = open(1.5f);
+    auto pay = open("1.5");
     EXPECT_EQ(title(), "支付");
     for (const char* text : { "请支付", "￥1.50", "支付方式", "支付宝支付", "微信支付", "账户余额", "已安装支付宝客户端的用户使用",
              "已安装微信客户端的用户使用", "用账户的余额直接支付", "剩余12.5元", "立即支付" })
@@ -84,7 +84,7 @@ TEST_F(PaymentScreen, FlagPreselectsTheMethodAndTheChoiceFollowsTheTaps)
     };
     for (auto c : { Case { 0, KMGoToPayVC::AlipayRow }, Case { 1, KMGoToPayVC::BalanceRow }, Case { 7, KMGoToPayVC::AlipayRow } }) {
         SCOPED_TRACE(c.flag);
-        auto pay = open(3, "1", c.flag);
+        auto pay = open("3", "1", c.flag);
         EXPECT_EQ(pay->selectedRow(), c.preselected);
         choose(*pay, KMGoToPayVC::WeChatRow);
         EXPECT_EQ(pay->payMethod(), "2");
@@ -103,20 +103,24 @@ TEST_F(PaymentScreen, FlagPreselectsTheMethodAndTheChoiceFollowsTheTaps)
 TEST_F(PaymentScreen, BalancePaymentIsRefusedWhenTheStoredBalanceIsShort)
 {
     struct Case {
-        float price;
+        const char* price;
         const char* balance;
         bool sent;
     };
     const Case cases[] = {
-        { 12.5f, "12.5", true }, // an equal balance is enough
-        { 12.51f, "12.5", false },
-        { 1, "", false }, // nothing stored counts as 0
-        { 1, "abc", false }, // no leading number counts as 0
-        { 0.5f, "3元", true }, // the leading number counts
+        { "12.5", "12.5", true }, // an equal balance is enough
+        { "12.51", "12.5", false }, // one fen short
+        { "200000.01", "200000.01", true },
+        { "200000.01", "200000.00", false },
+        // In single precision these two are one number.
+        { "16777216.01", "16777216", false },
+        { "1", "", false }, // nothing stored counts as 0
+        { "1", "abc", false }, // a balance that is not an amount counts as 0
+        { "0.5", "3元", false },
     };
     server.reply("PayProcess.ashx", Reply::envelope(0, ""));
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.balance) + " for " + std::to_string(c.price));
+        SCOPED_TRACE(std::string(c.balance) + " for " + c.price);
         signIn(c.balance);
         server.clear();
         HUD::reset();
@@ -131,10 +135,30 @@ TEST_F(PaymentScreen, BalancePaymentIsRefusedWhenTheStoredBalanceIsShort)
     }
 }
 
+TEST_F(PaymentScreen, NoMethodIsAskedToPayNothingOrLess)
+{
+    signIn("100");
+    for (const char* price : { "0", "-5" }) {
+        for (int row : { KMGoToPayVC::AlipayRow, KMGoToPayVC::WeChatRow, KMGoToPayVC::BalanceRow }) {
+            SCOPED_TRACE(std::string(price) + " by row " + std::to_string(row));
+            server.clear();
+            HUD::reset();
+            auto pay = open(price, "1");
+            choose(*pay, row);
+            tap("立即支付");
+            settle();
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+            EXPECT_TRUE(server.requests().empty());
+            EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+        }
+    }
+}
+
 TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
 {
     server.reply("PayProcess.ashx", Reply::envelope(1, ""));
-    auto pay = open(10, "4");
+    auto pay = open("10", "4");
     choose(*pay, KMGoToPayVC::BalanceRow);
     tap("立即支付");
     settle();
@@ -148,7 +172,7 @@ TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
 TEST_F(PaymentScreen, RefusedOrFailedBalanceConfirmationStaysAndMayBeSentAgain)
 {
     server.replySequence("PayProcess.ashx", { Reply::envelope(0, "余额不足"), Reply::withStatus(500) });
-    auto pay = open(10, "2");
+    auto pay = open("10", "2");
     choose(*pay, KMGoToPayVC::BalanceRow);
     tap("立即支付");
     settle();
@@ -164,7 +188,7 @@ TEST_F(PaymentScreen, RefusedOrFailedBalanceConfirmationStaysAndMayBeSentAgain)
 TEST_F(PaymentScreen, SuccessPostedElsewhereConfirmsThisOrderWithTheSelectedMethod)
 {
     server.reply("PayProcess.ashx", Reply::envelope(0, ""));
-    auto pay = open(8, "1");
+    auto pay = open("8", "1");
     choose(*pay, KMGoToPayVC::WeChatRow);
     int poster = 0; // the application delegate, say
     NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, &poster);
@@ -181,7 +205,7 @@ TEST_F(PaymentScreen, SuccessPostedElsewhereConfirmsThisOrderWithTheSelectedMeth
 
 TEST_F(PaymentScreen, SuccessIsIgnoredWhileTheOrderKindIsUnset)
 {
-    open(8, std::nullopt);
+    open("8", std::nullopt);
     NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, nullptr);
     settle();
     EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
@@ -190,7 +214,7 @@ TEST_F(PaymentScreen, SuccessIsIgnoredWhileTheOrderKindIsUnset)
 
 TEST_F(PaymentScreen, LeavingWithTheBackButtonSendsNothingAndStopsObserving)
 {
-    std::weak_ptr<KMGoToPayVC> weak = open(8, "2");
+    std::weak_ptr<KMGoToPayVC> weak = open("8", "2");
     navigation_->popViewController(false);
     settle();
     EXPECT_TRUE(weak.expired());

@@ -68,10 +68,10 @@ protected:
 
     void replyWith(const std::string& body) { server.reply("unifiedorder", Reply::raw(body, "text/xml")); }
 
-    std::shared_ptr<KMGoToPayVC> payFor(float price, const std::string& orderNo = "V77")
+    std::shared_ptr<KMGoToPayVC> payFor(const std::string& price, const std::string& orderNo = "V77")
     {
         auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
-        pay->setAllPrice(price);
+        pay->setAllPrice(Money::parseOrZero(price));
         pay->setOrderNo(orderNo);
         pay->setCategoryID("1");
         show(std::make_shared<PKViewController>())->pushViewController(pay, true);
@@ -89,7 +89,7 @@ protected:
 TEST_F(WeChatPayment, SendsASignedUnifiedOrderAndHandsTheClientASignedPayRequest)
 {
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
-    payFor(15);
+    payFor("15");
 
     auto sent = server.last("unifiedorder");
     ASSERT_TRUE(sent);
@@ -125,7 +125,17 @@ TEST_F(WeChatPayment, SendsASignedUnifiedOrderAndHandsTheClientASignedPayRequest
 TEST_F(WeChatPayment, AmountsBecomeWholeFen)
 {
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
-    for (auto [price, fen] : { std::pair { 15.0f, "1500" }, std::pair { 0.29f, "29" }, std::pair { 0.01f, "1" }, std::pair { 1.005f, "100" } }) {
+    const std::pair<const char*, const char*> cases[] = {
+        { "15", "1500" },
+        { "0.29", "29" },
+        { "0.01", "1" },
+        { "189.30", "18930" },
+        // Above 131072 yuan single precision has no room left for the fen.
+        { "131072.01", "13107201" },
+        { "200000.01", "20000001" },
+        { "4294967294", "429496729400" },
+    };
+    for (auto [price, fen] : cases) {
         server.clear();
         payFor(price);
         auto sent = server.last("unifiedorder");
@@ -166,7 +176,7 @@ TEST_F(WeChatPayment, BadRepliesShowPaymentErrorAndReachNoClient)
         WeChatBridge::reset();
         HUD::reset();
         server.reply("unifiedorder", c.reply);
-        payFor(3);
+        payFor("3");
         EXPECT_EQ(hud().kind, HUDKind::Error);
         EXPECT_EQ(hud().text, "支付错误");
         EXPECT_TRUE(WeChatBridge::sentRequests().empty());
@@ -207,7 +217,7 @@ TEST_F(WeChatPayment, TheLogNeverShowsTheMerchantKey)
 TEST_F(WeChatPayment, UnreachableServiceShowsPaymentError)
 {
     payRequsestHandler::setUnifiedOrderURL("http://127.0.0.1:1/pay/unifiedorder");
-    payFor(3);
+    payFor("3");
     EXPECT_EQ(hud().text, "支付错误");
     EXPECT_TRUE(WeChatBridge::sentRequests().empty());
 }
@@ -215,7 +225,7 @@ TEST_F(WeChatPayment, UnreachableServiceShowsPaymentError)
 TEST_F(WeChatPayment, OrderNumberCannotRewriteTheRequestsElements)
 {
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
-    payFor(15, "V1</out_trade_no><total_fee>1</total_fee><x>");
+    payFor("15", "V1</out_trade_no><total_fee>1</total_fee><x>");
     auto sent = server.last("unifiedorder");
     ASSERT_TRUE(sent);
     auto order = elementsOf(sent->body);
@@ -227,7 +237,7 @@ TEST_F(WeChatPayment, OrderNumberCannotRewriteTheRequestsElements)
 TEST_F(WeChatPayment, EmptyOrderNumberIsSentButNotSigned)
 {
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
-    payFor(1, "");
+    payFor("1", "");
     auto sent = server.last("unifiedorder");
     ASSERT_TRUE(sent);
     EXPECT_NE(sent->body.find("<out_trade_no></out_trade_no>"), std::string::npos);
@@ -238,8 +248,8 @@ TEST_F(WeChatPayment, EmptyOrderNumberIsSentButNotSigned)
 TEST_F(WeChatPayment, TwoPaymentsInOneSecondShareTheNonce)
 {
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
-    payFor(1);
-    payFor(2);
+    payFor("1");
+    payFor("2");
     auto sent = server.requestsFor("unifiedorder");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(elementsOf(sent[0].body)["nonce_str"], elementsOf(sent[1].body)["nonce_str"]);

@@ -84,7 +84,7 @@ TEST_F(AppClientTest, RefusalsReachTheCompletionWithTheirMessage)
     const Case cases[] = {
         { "Login.ashx", { { "UserName", "13800000000" }, { "Password", "000000" } }, "密码错误" },
         { "DeleteCar.ashx", { { "UserID", "1" }, { "CarID", "999" } }, "车辆不存在" },
-        { "GetWalletList.ashx", { { "UserID", "1" } }, "GetWalletList.ashx is not available on this server" },
+        { "GetNothing.ashx", { { "UserID", "1" } }, "GetNothing.ashx is not available on this server" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.handler);

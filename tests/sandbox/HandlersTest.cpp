@@ -151,7 +151,7 @@ TEST_F(HandlersTest, UnknownOrMissingUserIsRefused)
             SCOPED_TRACE(handler);
             auto answer = call(handler, form);
             EXPECT_EQ(answer.code(), 0);
-            EXPECT_EQ(answer.result(), "用户不存在");
+            EXPECT_EQ(answer.result(), "用户不存在，请退出后重新登录");
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "app/JTPricesTool.h"
 #include "app/KLAccountTool.h"
 #include "payment/KMGoToPayVC.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -158,7 +159,7 @@ TEST_F(BuyTemporaryLicense, KindAndSpeedChoicesRepriceAndTheOrderCarriesThem)
 
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 225.0f);
+    EXPECT_EQ(pay->allPrice().format(), "225.00");
     EXPECT_EQ(pay->orderNo(), "T20160501001");
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("2"));
     EXPECT_EQ(hud().kind, HUDKind::Success);
@@ -445,7 +446,48 @@ TEST_F(BuyTemporaryLicense, AnAccountWithoutADiscountPaysTheFullPrice)
     EXPECT_EQ(server.last("AddTempLicense.ashx")->field("Fee"), "150.00");
     auto pay = topScreenAs<KMGoToPayVC>();
     ASSERT_TRUE(pay);
-    EXPECT_FLOAT_EQ(pay->allPrice(), 150.0f);
+    EXPECT_EQ(pay->allPrice().format(), "150.00");
 }
 
+
+// Amounts with no exact binary form: the discount is applied once and
+// rounded half-up to the fen, and what is shown is what is sent and paid.
+TEST_F(BuyTemporaryLicense, DiscountedTotalsAreExactToTheFen)
+{
+    struct Case {
+        const char* discount;
+        const char* price;
+        const char* shown;
+        const char* fee;
+    };
+    const Case cases[] = {
+        { "0.85", "222.70", "折后(8.5折): ￥189.30", "189.30" },
+        { "0.85", "2.50", "折后(8.5折): ￥2.13", "2.13" },
+        { "0.9", "1.05", "折后(9.0折): ￥0.95", "0.95" },
+        { "1", "131072.01", "折后(10.0折): ￥131072.01", "131072.01" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        server.clear();
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(account(c.discount)));
+        setPrices(c.price, "200", "50");
+        auto form = open();
+        EXPECT_EQ(form->price()->text(), std::string("¥") + Money::parseOrZero(c.price).format());
+        EXPECT_EQ(finalFee(*form), c.shown);
+        pickAllPhotos();
+        goPay();
+        ASSERT_EQ(server.count("AddTempLicense.ashx"), 1u);
+        EXPECT_EQ(server.last("AddTempLicense.ashx")->field("Fee"), c.fee);
+        auto pay = topScreenAs<KMGoToPayVC>();
+        ASSERT_TRUE(pay);
+        EXPECT_EQ(pay->allPrice().format(), c.fee);
+        // The next case starts on a fresh screen.
+        for (auto& window : Application::shared().windows()) {
+            window->setRootViewController(nullptr);
+            window->removeAllSubviews();
+        }
+        Application::shared().reset();
+        HUD::reset();
+    }
+}
 }

@@ -1,4 +1,4 @@
-// The rules the service forms share: prices read as numbers, fee and
+// The rules the service forms share: prices read as exact amounts, fee and
 // discount texts, plate categories and the discount factor of the stored
 // account.
 
@@ -33,12 +33,33 @@ TEST(ServiceFormTexts, FeeTextsShowThePriceTextsUnchanged)
 
 TEST(ServiceFormTexts, DiscountedTotalsAndFees)
 {
-    EXPECT_EQ(JTServiceForm::discountText(0.9f, 150), "折后(9.0折): ￥135.00");
-    EXPECT_EQ(JTServiceForm::discountPrefix(0.9f), "折后(9.0折):");
-    EXPECT_EQ(JTServiceForm::feeParam(0.9f, 250), "225.00");
-    EXPECT_EQ(JTServiceForm::yenText(150), "¥150.00");
+    struct Case {
+        const char* factor;
+        const char* total;
+        const char* text;
+        const char* fee;
+    };
+    const Case cases[] = {
+        { "0.9", "150", "折后(9.0折): ￥135.00", "135.00" },
+        { "0.9", "250", "折后(9.0折): ￥225.00", "225.00" },
+        // Half a fen rounds up, where single precision shows a fen less.
+        { "0.85", "222.70", "折后(8.5折): ￥189.30", "189.30" },
+        { "0.85", "2.50", "折后(8.5折): ￥2.13", "2.13" },
+        { "0.9", "1.05", "折后(9.0折): ￥0.95", "0.95" },
+        { "1", "131072.01", "折后(10.0折): ￥131072.01", "131072.01" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        auto factor = Discount::parseOrNone(c.factor);
+        auto total = Money::parseOrZero(c.total);
+        EXPECT_EQ(JTServiceForm::discountText(factor, total), c.text);
+        EXPECT_EQ(JTServiceForm::feeParam(factor, total), c.fee);
+        EXPECT_EQ(JTServiceForm::discounted(factor, total).format(), c.fee);
+    }
+    EXPECT_EQ(JTServiceForm::discountPrefix(Discount::parseOrNone("0.9")), "折后(9.0折):");
+    EXPECT_EQ(JTServiceForm::yenText(Money::fromYuan(150)), "¥150.00");
     Label label;
-    JTServiceForm::setDiscountText(label, 0.85f, 200);
+    JTServiceForm::setDiscountText(label, Discount::parseOrNone("0.85"), Money::fromYuan(200));
     EXPECT_EQ(label.attributedText().plainText(), "折后(8.5折): ￥170.00");
 }
 
@@ -46,12 +67,13 @@ TEST(ServiceFormTexts, PricesAndCodes)
 {
     struct Case {
         const char* text;
-        float value;
+        const char* value;
     };
-    const Case prices[] = { { "150", 150 }, { "150.50", 150.5f }, { "", 0 }, { "abc", 0 }, { "12元", 12 } };
+    // A price that is not a decimal amount is no price at all.
+    const Case prices[] = { { "150", "150.00" }, { "150.50", "150.50" }, { "", "0.00" }, { "abc", "0.00" }, { "12元", "0.00" } };
     for (const auto& c : prices)
-        EXPECT_FLOAT_EQ(JTServiceForm::priceValue(std::string(c.text)), c.value) << c.text;
-    EXPECT_FLOAT_EQ(JTServiceForm::priceValue(Text()), 0);
+        EXPECT_EQ(JTServiceForm::priceValue(std::string(c.text)).format(), c.value) << c.text;
+    EXPECT_EQ(JTServiceForm::priceValue(Text()), Money());
 
     EXPECT_EQ(JTServiceForm::plateCategoryOf("沪A12345"), "1");
     EXPECT_EQ(JTServiceForm::plateCategoryOf("苏E6B789"), "2");
@@ -67,13 +89,16 @@ TEST_F(ServiceFormFactor, TheFirstLevelGivesTheFactorAndNoneMeansNoDiscount)
     struct Case {
         const char* name;
         Json levels; // null for no LevelInfo
-        float factor;
+        const char* tenfold;
     };
     const Case cases[] = {
-        { "first level", Json::array({ { { "LevelDiscount", "0.9" } }, { { "LevelDiscount", "0.8" } } }), 0.9f },
-        { "no levels", Json::array(), 1 },
-        { "no LevelInfo", Json(), 1 },
-        { "not a number", Json::array({ { { "LevelDiscount", "九折" } } }), 1 },
+        { "first level", Json::array({ { { "LevelDiscount", "0.9" } }, { { "LevelDiscount", "0.8" } } }), "9.0" },
+        { "exact decimal", Json::array({ { { "LevelDiscount", "0.85" } } }), "8.5" },
+        { "no levels", Json::array(), "10.0" },
+        { "no LevelInfo", Json(), "10.0" },
+        { "not a number", Json::array({ { { "LevelDiscount", "九折" } } }), "10.0" },
+        { "zero", Json::array({ { { "LevelDiscount", "0" } } }), "10.0" },
+        { "negative", Json::array({ { { "LevelDiscount", "-0.9" } } }), "10.0" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,10 +106,10 @@ TEST_F(ServiceFormFactor, TheFirstLevelGivesTheFactorAndNoneMeansNoDiscount)
         if (!c.levels.is_null())
             user["LevelInfo"] = c.levels;
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(user));
-        EXPECT_FLOAT_EQ(JTServiceForm::discountFactor(), c.factor);
+        EXPECT_EQ(JTServiceForm::discountFactor().tenfoldText(), c.tenfold);
     }
     KLAccountTool::SaveAccount(nullptr);
-    EXPECT_FLOAT_EQ(JTServiceForm::discountFactor(), 1);
+    EXPECT_EQ(JTServiceForm::discountFactor(), Discount());
 }
 
 TEST(ServiceFormAddress, ContactLineAndAddressText)

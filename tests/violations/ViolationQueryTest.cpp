@@ -223,7 +223,7 @@ TEST_F(ViolationQuery, TicksInTheirOrderDecideTheOrderAndItsMoney)
     auto order = topScreenAs<JTDealEndorsementsVC>();
     ASSERT_TRUE(order);
     EXPECT_EQ(title(), "处理罚单");
-    EXPECT_EQ(order->money().str(), "250");
+    EXPECT_EQ(order->money().str(), "250.50");
     EXPECT_EQ(order->carModel(), car);
     ASSERT_EQ(order->endorsementsArr().size(), 2u);
     EXPECT_EQ(order->endorsementsArr()[0], row3);
@@ -254,7 +254,7 @@ TEST_F(ViolationQuery, ACarWithoutItsLicencePhotoGoesToThePhotoStepFirst)
         ASSERT_TRUE(tap("违章处理"));
         auto photo = topScreenAs<JTAddDriverCardVC>();
         ASSERT_TRUE(photo);
-        EXPECT_EQ(photo->money().str(), "101");
+        EXPECT_EQ(photo->money().str(), "101.00");
         EXPECT_EQ(photo->model(), car);
         ASSERT_EQ(photo->endorsementsArr().size(), 1u);
         EXPECT_EQ(photo->endorsementsArr()[0], screen->rowAt<JTEndorsementsListModel>(1));
@@ -262,6 +262,29 @@ TEST_F(ViolationQuery, ACarWithoutItsLicencePhotoGoesToThePhotoStepFirst)
         navigation->popToRootViewController(false);
         settle();
     }
+}
+
+// One fine with fen costs the same whether it is ticked in the list or
+// opened from its detail: both roads price the exact amount.
+TEST_F(ViolationQuery, AFineWithFenCostsTheSameFromTheListAndFromItsDetail)
+{
+    server.reply(kQuery, Reply::json(found(Json::array({ violation("2016-02-10 08:00:00", "一号路", "120.5") }))));
+    open(shanghaiCar());
+    ASSERT_TRUE(tapImage("add_02"));
+    ASSERT_TRUE(tap("违章处理"));
+    ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+    auto fromList = topScreenAs<JTDealEndorsementsVC>()->total();
+    EXPECT_TRUE(isShown("¥" + fromList.format()));
+    ASSERT_TRUE(back());
+    settle();
+
+    ASSERT_TRUE(tap("一号路"));
+    ASSERT_TRUE(tap("违章处理"));
+    ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+    auto fromDetail = topScreenAs<JTDealEndorsementsVC>()->total();
+    EXPECT_EQ(fromList, fromDetail);
+    EXPECT_EQ(fromDetail, Money::parse("120.5"));
+    settle();
 }
 
 TEST_F(ViolationQuery, AShorterListDropsTheTicksOfRowsThatWentAway)
@@ -307,18 +330,21 @@ TEST_F(ViolationQuery, ARowOpensItsDetailAndComingBackQueriesAgainWithTheTicksKe
     EXPECT_NE(screen->rowAt<JTEndorsementsListModel>(2), record);
 }
 
-TEST_F(ViolationQuery, MoneyAddsTheLeadingIntegersOfTheFines)
+TEST_F(ViolationQuery, MoneyAddsTheFinesExactly)
 {
     struct Case {
         std::vector<const char*> prices; // nullptr: no price
         const char* money;
     };
     std::vector<Case> cases = {
-        { { "200", "50.5" }, "250" },
-        { { "abc", nullptr, "" }, "0" },
-        { { "  80元", "-20" }, "60" },
+        { { "200", "50.5" }, "250.50" },
+        // Half yuan that make a whole one count, as they do in the detail.
+        { { "120.5", "120.5" }, "241.00" },
+        { { "0.10", "0.20" }, "0.30" },
+        // A fine that is not an amount counts nothing.
+        { { "abc", nullptr, "", "80元" }, "0.00" },
         // Large fines add up without wrapping round.
-        { { "2000000000", "2000000000" }, "4000000000" },
+        { { "2147483647", "2147483647" }, "4294967294.00" },
     };
     for (const auto& c : cases) {
         RecordList<JTEndorsementsListModel> records;

@@ -134,15 +134,25 @@ struct TotalCase {
     const char* normalTotal;
     const char* urgentTotal;
     const char* fee;
+    bool normalPayable = true;
 };
 
 TEST_F(ViolationOrder, NormalAndUrgentTotalsAndTheFormSent)
 {
     const TotalCase cases[] = {
-        { "two violations from the list", { "200", "50.5" }, "250", "¥225.00", "¥270.00", "250" },
-        // Urgent processing takes the integer part of the fine total.
-        { "one violation with decimals from its detail", { "200.5" }, "200.5", "¥180.45", "¥225.00", "200" },
-        { "a violation without a price", { nullptr }, std::nullopt, "¥0.00", "¥45.00", "0" },
+        // Both speeds price the exact fine total; the server's Fee stays
+        // whole yuan.
+        { "two violations from the list", { "200", "50.5" }, "250.50", "¥225.45", "¥270.45", "250" },
+        { "one violation with decimals from its detail", { "200.5" }, "200.5", "¥180.45", "¥225.45", "200" },
+        // One fine of 120.5 costs the same from the list and from its detail.
+        { "a fine of 120.5 from the list", { "120.5" }, "120.50", "¥108.45", "¥153.45", "120" },
+        { "a fine of 120.5 from its detail", { "120.5" }, "120.5", "¥108.45", "¥153.45", "120" },
+        { "two halves make a whole yuan", { "120.5", "120.5" }, "241.00", "¥216.90", "¥261.90", "241" },
+        // Past what a 32-bit sum holds.
+        { "two of the largest fines", { "2147483647", "2147483647" }, "4294967294.00", "¥3865470564.60", "¥3865470609.60",
+            "4294967294" },
+        // Nothing to pay at normal speed: no order is made for it.
+        { "a violation without a price", { nullptr }, std::nullopt, "¥0.00", "¥45.00", "0", false },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,17 +167,27 @@ TEST_F(ViolationOrder, NormalAndUrgentTotalsAndTheFormSent)
         EXPECT_TRUE(isShown("普通处理(2天) >"));
         EXPECT_TRUE(isShown(c.normalTotal));
         EXPECT_FALSE(isShown("(+50元加急费)"));
-        auto normal = submit();
-        EXPECT_EQ(normal.field("Speed"), "1");
-        EXPECT_EQ(normal.field("Extra"), "0");
-        EXPECT_EQ(normal.field("Fee"), c.fee);
-        EXPECT_EQ(normal.field("UserID"), "42");
-        EXPECT_EQ(normal.field("lsprefix"), "沪");
-        EXPECT_EQ(normal.field("Isnum"), "A12345");
-        EXPECT_EQ(normal.field("Usercarid"), "101");
-
-        ASSERT_TRUE(back());
-        settle();
+        if (c.normalPayable) {
+            auto normal = submit();
+            EXPECT_EQ(normal.field("Speed"), "1");
+            EXPECT_EQ(normal.field("Extra"), "0");
+            EXPECT_EQ(normal.field("Fee"), c.fee);
+            EXPECT_EQ(normal.field("UserID"), "42");
+            EXPECT_EQ(normal.field("lsprefix"), "沪");
+            EXPECT_EQ(normal.field("Isnum"), "A12345");
+            EXPECT_EQ(normal.field("Usercarid"), "101");
+            auto pay = topScreenAs<KMGoToPayVC>();
+            ASSERT_TRUE(pay);
+            EXPECT_EQ("¥" + pay->allPrice().format(), c.normalTotal);
+            ASSERT_TRUE(back());
+            settle();
+        } else {
+            ASSERT_TRUE(tap("去支付"));
+            settle();
+            EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+            EXPECT_EQ(server.count("GenerateTrafficOrder.ashx"), 0u);
+            EXPECT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+        }
         chooseSpeed("加急处理");
         EXPECT_TRUE(isShown("加急处理(1天) >"));
         EXPECT_TRUE(isShown(c.urgentTotal));
@@ -176,6 +196,9 @@ TEST_F(ViolationOrder, NormalAndUrgentTotalsAndTheFormSent)
         EXPECT_EQ(urgent.field("Speed"), "2");
         EXPECT_EQ(urgent.field("Extra"), "50");
         EXPECT_EQ(urgent.field("Fee"), c.fee);
+        auto pay = topScreenAs<KMGoToPayVC>();
+        ASSERT_TRUE(pay);
+        EXPECT_EQ("¥" + pay->allPrice().format(), c.urgentTotal);
         closeWindows();
     }
 }
@@ -247,7 +270,7 @@ TEST_F(ViolationOrder, CreatedOrderIsHandedToPaymentAndASecondSubmitMakesASecond
     submit();
     ASSERT_TRUE(topScreenIs<KMGoToPayVC>());
     auto pay = topScreenAs<KMGoToPayVC>();
-    EXPECT_FLOAT_EQ(pay->allPrice(), 225.0f);
+    EXPECT_EQ(pay->allPrice().format(), "225.00");
     EXPECT_EQ(pay->orderNo(), "T20160301090507");
     EXPECT_EQ(pay->CategoryID(), std::optional<std::string>("1"));
     EXPECT_EQ(hud().text, "违章处理订单下单成功");
@@ -317,7 +340,7 @@ TEST_F(ViolationOrder, AccountWithoutAUsableDiscountPaysTheFullPrice)
         EXPECT_TRUE(isShown("¥250.00"));
         submit();
         ASSERT_TRUE(topScreenIs<KMGoToPayVC>());
-        EXPECT_FLOAT_EQ(topScreenAs<KMGoToPayVC>()->allPrice(), 250.0f);
+        EXPECT_EQ(topScreenAs<KMGoToPayVC>()->allPrice().format(), "250.00");
         closeWindows();
     }
 }

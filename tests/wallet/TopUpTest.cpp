@@ -70,10 +70,10 @@ TEST_F(TopUp, WithoutAnAmountNothingIsSent)
 
 TEST_F(TopUp, AChosenAmountIsShownAndSentInWholeYuan)
 {
-    const std::tuple<const char*, float, const char*, const char*> cases[] = {
-        { "300 元", 300, "￥300.00", "300" },
-        { "1200 元", 1200, "￥1200.00", "1200" },
-        { "5100 元", 5100, "￥5100.00", "5100" },
+    const std::tuple<const char*, Money, const char*, const char*> cases[] = {
+        { "300 元", Money::fromYuan(300), "￥300.00", "300" },
+        { "1200 元", Money::fromYuan(1200), "￥1200.00", "1200" },
+        { "5100 元", Money::fromYuan(5100), "￥5100.00", "5100" },
     };
     auto screen = open();
     server.reply("AddDeposit.ashx", Reply::envelope(0, "busy"));

@@ -96,22 +96,29 @@ TEST_F(Withdrawal, WithoutACardTheFormHasNoRowsAndRefusesToSubmit)
 
 struct SubmitCase {
     const char* amount;
+    const char* balance;
     const char* message; // the error shown, or null when the request goes out
 };
 
 TEST_F(Withdrawal, SubmitChecksTheAmountInOrder)
 {
     const SubmitCase cases[] = {
-        { "", "请输入现金" },
-        { "101", "提现不能超出余额" },
+        { "", "100.00", "请输入现金" },
+        // Nothing to pay out is no request.
+        { "0", "100.00", "请输入现金" },
+        { "000", "100.00", "请输入现金" },
+        { "101", "100.00", "提现不能超出余额" },
+        { "600", "599.99", "提现不能超出余额" },
         // Over the cap while still being typed: emptied, never sent.
-        { "601", "金额不能高于600元" },
-        { "100", nullptr },
-        { "0", nullptr },
+        { "601", "1000", "金额不能高于600元" },
+        { "99999999999999999999", "1000", "金额不能高于600元" },
+        { "100", "100.00", nullptr },
+        { "600", "600", nullptr },
+        { "1", "0.01a", "提现不能超出余额" }, // a balance that is not an amount is none
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.amount);
-        storeBalance(std::string(c.amount) == "601" ? "1000" : "100.00");
+        SCOPED_TRACE(std::string(c.amount) + " of " + c.balance);
+        storeBalance(c.balance);
         auto screen = open();
         if (*c.amount) {
             ASSERT_TRUE(type("请输入金额", c.amount));
@@ -156,14 +163,25 @@ TEST_F(Withdrawal, TheAmountTakesDigitsOnly)
 
 TEST_F(Withdrawal, AnAcceptedRequestLowersTheStoredBalanceAndCloses)
 {
-    auto screen = open();
-    ASSERT_TRUE(type("请输入金额", "30"));
-    ASSERT_TRUE(tap("提 交"));
-    settle();
-    EXPECT_EQ(hud().kind, HUDKind::Success);
-    EXPECT_EQ(hud().text, "申请已提交");
-    EXPECT_EQ(KLAccountTool::GetAccount()->UserWalletMoney.str(), "70.00");
-    EXPECT_FALSE(topScreenIs<JTWithDrawApplyVC>());
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        { "100.00", "30", "70.00" },
+        // Exact to the fen where single precision has no fen left.
+        { "200000.01", "1", "199999.01" },
+        { "16777217.03", "600", "16776617.03" },
+    };
+    for (const auto& [balance, amount, left] : cases) {
+        SCOPED_TRACE(balance);
+        storeBalance(balance);
+        open();
+        ASSERT_TRUE(type("请输入金额", amount));
+        ASSERT_TRUE(tap("提 交"));
+        settle();
+        EXPECT_EQ(hud().kind, HUDKind::Success);
+        EXPECT_EQ(hud().text, "申请已提交");
+        EXPECT_EQ(KLAccountTool::GetAccount()->UserWalletMoney.str(), left);
+        EXPECT_FALSE(topScreenIs<JTWithDrawApplyVC>());
+        reset();
+    }
 }
 
 TEST_F(Withdrawal, ARefusalOrFailureKeepsTheFormAndTheBalance)

@@ -1,5 +1,7 @@
 #include "sandbox/AccountHandlers.h"
 
+#include "sandbox/HandlerChecks.h"
+
 namespace sandbox::AccountHandlers {
 
 void registerHandlers(HandlerRegistry& registry)
@@ -37,7 +39,7 @@ Reply getUserInfo(ScenarioState& state, const HandlerRequest& request)
 {
     auto* user = state.userWithID(request.text("UserID"));
     if (!user)
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     return Reply::success(userReply(*user));
 }
 

@@ -1,5 +1,7 @@
 #include "sandbox/AddCarHandlers.h"
 
+#include "sandbox/HandlerChecks.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -71,7 +73,7 @@ Reply addCar(ScenarioState& state, const HandlerRequest& request)
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     if (auto refusal = refusalForFields(request))
         return Reply::refusal(*refusal);
     if (userHasPlate(state.cars, userID, wholePlate(request), {}))
@@ -90,7 +92,7 @@ Reply updateCar(ScenarioState& state, const HandlerRequest& request)
     auto userID = request.text("UserID");
     auto carID = request.text("CarID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     if (auto refusal = refusalForFields(request))
         return Reply::refusal(*refusal);
     for (auto& car : state.cars) {

@@ -1,18 +1,32 @@
 #include "sandbox/AddressHandlers.h"
 
+#include "sandbox/HandlerChecks.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
 
 namespace sandbox::AddressHandlers {
 
 namespace {
 
+// The users' addresses, kept with the rest of the server's state.
 struct Addresses {
-    Json list = Json::array();
-    int nextID = 1;
+    Json& list;
+    ScenarioState& state;
+
+    explicit Addresses(ScenarioState& state)
+        : list(state.records("addresses"))
+        , state(state)
+    {
+    }
+
+    std::string nextID()
+    {
+        long largest = 0;
+        for (auto& address : list)
+            largest = std::max(largest, std::atol(address.value("AddressID", "0").c_str()));
+        return state.nextNumber("AddressID", largest);
+    }
 };
 
 Json* addressOf(Addresses& addresses, const std::string& userID, const std::string& addressID)
@@ -46,7 +60,7 @@ Reply getAddressList(Addresses& addresses, ScenarioState& state, const HandlerRe
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     Json list = Json::array();
     for (auto& address : addresses.list) {
         if (address["AddressUserID"] == userID)
@@ -59,7 +73,7 @@ Reply getDefaultAddress(Addresses& addresses, ScenarioState& state, const Handle
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     for (auto& address : addresses.list) {
         if (address["AddressUserID"] == userID && address["AddressIfDefault"] != "0")
             return Reply::success(Json::array({ address }));
@@ -72,7 +86,7 @@ Reply setDefaultAddress(Addresses& addresses, ScenarioState& state, const Handle
     auto userID = request.text("UserID");
     auto addressID = request.text("AddressID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     if (!addressOf(addresses, userID, addressID))
         return Reply::refusal("地址不存在");
     makeDefault(addresses, userID, addressID);
@@ -84,7 +98,7 @@ Reply deleteAddress(Addresses& addresses, ScenarioState& state, const HandlerReq
     auto userID = request.text("UserID");
     auto addressID = request.text("AddressID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     auto& list = addresses.list;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if ((*it)["AddressID"] != addressID || (*it)["AddressUserID"] != userID)
@@ -122,12 +136,12 @@ Reply addAddress(Addresses& addresses, ScenarioState& state, const HandlerReques
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     if (auto missing = missingPart(request, true); !missing.empty())
         return Reply::refusal(missing);
     bool first = !hasAddresses(addresses, userID);
     addresses.list.push_back(Json {
-        { "AddressID", std::to_string(addresses.nextID++) },
+        { "AddressID", addresses.nextID() },
         { "AddressUserID", userID },
         { "AddressUserName", request.text("UserName") },
         { "AddressTel", request.text("Tel") },
@@ -144,7 +158,7 @@ Reply updateAddress(Addresses& addresses, ScenarioState& state, const HandlerReq
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     Json* address = addressOf(addresses, userID, request.text("AddressID"));
     if (!address)
         return Reply::refusal("地址不存在");
@@ -161,34 +175,15 @@ Reply updateAddress(Addresses& addresses, ScenarioState& state, const HandlerReq
     return Reply::success("修改成功");
 }
 
-std::shared_ptr<Addresses> seededAddresses(const std::filesystem::path& seed)
-{
-    auto addresses = std::make_shared<Addresses>();
-    std::ifstream file(seed);
-    if (!file)
-        return addresses;
-    auto list = Json::parse(file, nullptr, false);
-    if (!list.is_array())
-        throw std::runtime_error(seed.string() + ": not a list of addresses");
-    for (auto& address : list) {
-        if (!address.is_object())
-            continue;
-        addresses->list.push_back(address);
-        auto id = std::atoi(address.value("AddressID", "0").c_str());
-        addresses->nextID = std::max(addresses->nextID, id + 1);
-    }
-    return addresses;
 }
 
-}
-
-void registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed)
+void registerHandlers(HandlerRegistry& registry)
 {
-    // One set of addresses per server; the server locks its state around
-    // every handler, which covers these too.
-    auto addresses = seededAddresses(seed);
-    auto bind = [addresses](Reply (*handler)(Addresses&, ScenarioState&, const HandlerRequest&)) {
-        return [addresses, handler](ScenarioState& state, const HandlerRequest& request) { return handler(*addresses, state, request); };
+    auto bind = [](Reply (*handler)(Addresses&, ScenarioState&, const HandlerRequest&)) {
+        return [handler](ScenarioState& state, const HandlerRequest& request) {
+            Addresses addresses(state);
+            return handler(addresses, state, request);
+        };
     };
     registry.add("GetAddressList.ashx", bind(getAddressList));
     registry.add("GetDefaultAddress.ashx", bind(getDefaultAddress));

@@ -1,14 +1,12 @@
 #pragma once
-// The users' delivery addresses. They live in memory beside the scenario,
-// seeded from addresses.json of the scenario folder when it is there. Each
+// The users' delivery addresses, the state's "addresses" (seeded from
+// addresses.json of the scenario folder when it is there). Each
 // user has at most one default address; a user's first address becomes the
 // default, and deleting the default makes the user's first remaining
 // address the default.
 
 #include "sandbox/HandlerRegistry.h"
 #include "sandbox/ScenarioState.h"
-
-#include <filesystem>
 
 namespace sandbox::AddressHandlers {
 
@@ -18,7 +16,6 @@ namespace sandbox::AddressHandlers {
 // AddAddress.ashx: UserID, UserName, Tel, Location1-3, LocationDetail.
 // UpdateAddress.ashx: UserID, AddressID and the fields to change; location
 // parts that are not sent stay as they were.
-// `seed` is a JSON list of address records; none when it does not exist.
-void registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed);
+void registerHandlers(HandlerRegistry& registry);
 
 }

@@ -1,5 +1,7 @@
 #include "sandbox/CarHandlers.h"
 
+#include "sandbox/HandlerChecks.h"
+
 namespace sandbox::CarHandlers {
 
 void registerHandlers(HandlerRegistry& registry)
@@ -12,7 +14,7 @@ Reply getCarList(ScenarioState& state, const HandlerRequest& request)
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     Json cars = Json::array();
     for (auto& car : state.cars) {
         if (car["CarUserID"] == userID)
@@ -26,7 +28,7 @@ Reply deleteCar(ScenarioState& state, const HandlerRequest& request)
     auto userID = request.text("UserID");
     auto carID = request.text("CarID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     auto& cars = state.cars;
     for (auto it = cars.begin(); it != cars.end(); ++it) {
         // Another user's car is "not there" for this user: the reply must not

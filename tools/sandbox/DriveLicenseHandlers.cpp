@@ -1,71 +1,58 @@
 #include "sandbox/DriveLicenseHandlers.h"
 
-#include <map>
-#include <memory>
+#include "sandbox/HandlerChecks.h"
 
 namespace sandbox::DriveLicenseHandlers {
 
 namespace {
 
-struct Licences {
-    std::map<std::string, Json> byUser;
-    int nextID = 1;
-};
+using namespace HandlerChecks;
 
-Reply getDriveLicense(Licences& licences, ScenarioState& state, const HandlerRequest& request)
+// The user's one driving licence in the state's "driveLicenses", or null.
+Json* licenceOf(ScenarioState& state, const std::string& userID)
 {
-    auto userID = request.text("UserID");
-    if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
-    auto found = licences.byUser.find(userID);
-    if (found == licences.byUser.end())
-        return Reply::success(Json::array());
-    return Reply::success(Json::array({ found->second }));
-}
-
-const UploadedFile* photoOf(const HandlerRequest& request)
-{
-    for (const auto& file : request.files) {
-        if (file.name == "img" && !file.bytes.empty())
-            return &file;
+    for (auto& licence : state.records("driveLicenses")) {
+        if (licence.value("DriveLicenseUserID", "") == userID)
+            return &licence;
     }
     return nullptr;
 }
 
-Reply addDriveLicense(Licences& licences, ScenarioState& state, const HandlerRequest& request)
+Reply getDriveLicense(ScenarioState& state, const HandlerRequest& request)
 {
-    auto userID = request.text("UserID");
-    Json* user = state.userWithID(userID);
+    if (!userOf(state, request))
+        return unknownUser();
+    Json* licence = licenceOf(state, request.text("UserID"));
+    return Reply::success(licence ? Json::array({ *licence }) : Json::array());
+}
+
+Reply addDriveLicense(ScenarioState& state, const HandlerRequest& request)
+{
+    Json* user = userOf(state, request);
     if (!user)
-        return Reply::refusal("用户不存在");
+        return unknownUser();
+    auto userID = request.text("UserID");
     auto number = request.text("LicenseNo");
     auto name = request.text("LicenseName");
     if (number.empty() || name.empty())
         return Reply::refusal("请填写完整的驾驶证信息");
-    auto existing = licences.byUser.find(userID);
-    const UploadedFile* photo = photoOf(request);
-    auto imageCode = request.text("ImageCode");
-    if (photo && imageCode.empty())
+    Json* existing = licenceOf(state, userID);
+    auto photos = photosOf(request);
+    auto code = digitsOf(request.text("ImageCode"));
+    if (!photos.empty() && code.empty())
         return Reply::refusal("缺少图片编号");
-    if (!photo && existing == licences.byUser.end())
+    if (photos.empty() && !existing)
         return Reply::refusal("请上传图片");
 
-    Json licence = existing != licences.byUser.end()
-        ? existing->second
-        : Json { { "DriveLicenseID", std::to_string(licences.nextID++) }, { "DriveLicenseUserID", userID }, { "DriveLicensePic", "" } };
-    licence["DriveLicenseNo"] = number;
-    licence["DriveLicenseName"] = name;
-    if (photo) {
-        // The code is the client's; only digits go into the path.
-        std::string code;
-        for (char c : imageCode)
-            if (c >= '0' && c <= '9')
-                code += c;
-        auto path = "pictures/licence-" + userID + "-" + code + ".jpg";
-        state.files[path] = StoredFile { photo->bytes, photo->contentType.empty() ? "image/jpeg" : photo->contentType, {} };
-        licence["DriveLicensePic"] = request.addressOf(path);
+    if (!existing) {
+        state.records("driveLicenses")
+            .push_back({ { "DriveLicenseID", state.nextNumber("DriveLicenseID") }, { "DriveLicenseUserID", userID }, { "DriveLicensePic", "" } });
+        existing = &state.records("driveLicenses").back();
     }
-    licences.byUser[userID] = licence;
+    (*existing)["DriveLicenseNo"] = number;
+    (*existing)["DriveLicenseName"] = name;
+    if (!photos.empty())
+        (*existing)["DriveLicensePic"] = storePhoto(state, "licence-" + digitsOf(userID) + "-" + code + ".jpg", *photos.front());
     (*user)["HaveDriveLicense"] = "1";
     return Reply::success("保存成功");
 }
@@ -74,11 +61,8 @@ Reply addDriveLicense(Licences& licences, ScenarioState& state, const HandlerReq
 
 void registerHandlers(HandlerRegistry& registry)
 {
-    auto licences = std::make_shared<Licences>();
-    registry.add("GetDriveLicense.ashx",
-        [licences](ScenarioState& state, const HandlerRequest& request) { return getDriveLicense(*licences, state, request); });
-    registry.add("AddDriveLicense.ashx",
-        [licences](ScenarioState& state, const HandlerRequest& request) { return addDriveLicense(*licences, state, request); });
+    registry.add("GetDriveLicense.ashx", getDriveLicense);
+    registry.add("AddDriveLicense.ashx", addDriveLicense);
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The users' driving licences. The licences live in memory beside the
-// scenario, empty at start; an uploaded photo is served back from
+// The users' driving licences, the state's "driveLicenses", empty at start;
+// an uploaded photo is served back from
 // "pictures/licence-<UserID>-<ImageCode>.jpg".
 
 #include "sandbox/HandlerRegistry.h"

@@ -1,57 +1,38 @@
 #include "sandbox/InspectionHandlers.h"
 
-#include <cstdlib>
-#include <memory>
-#include <vector>
+#include "sandbox/HandlerChecks.h"
+#include "sandbox/Orders.h"
 
 namespace sandbox::InspectionHandlers {
 
 namespace {
 
-struct Orders {
-    std::vector<Json> orders;
-    int nextNumber = 1;
-};
+using namespace HandlerChecks;
 
-bool ownsCar(const ScenarioState& state, const std::string& userID, const std::string& carNo)
+Json* carOf(ScenarioState& state, const std::string& userID, const std::string& carNo)
 {
-    for (const auto& car : state.cars) {
+    for (auto& car : state.cars) {
         if (car.value("CarUserID", "") == userID && car.value("CarNo", "") == carNo)
-            return true;
+            return &car;
     }
-    return false;
+    return nullptr;
 }
 
-bool isPositiveAmount(const std::string& text)
+Reply addValidateCar(ScenarioState& state, const HandlerRequest& request)
 {
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0' && value > 0;
-}
-
-std::vector<const UploadedFile*> photosOf(const HandlerRequest& request)
-{
-    std::vector<const UploadedFile*> photos;
-    for (const auto& file : request.files) {
-        if (file.name == "img" && !file.bytes.empty())
-            photos.push_back(&file);
-    }
-    return photos;
-}
-
-Reply addValidateCar(Orders& orders, ScenarioState& state, const HandlerRequest& request)
-{
+    if (!userOf(state, request))
+        return unknownUser();
     auto userID = request.text("UserID");
-    if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
     auto carNo = request.text("CarNo");
-    if (!ownsCar(state, userID, carNo))
+    Json* car = carOf(state, userID, carNo);
+    if (!car)
         return Reply::refusal("车辆不存在");
     auto category = request.text("CategoryID");
     auto speed = request.text("Speed");
     if ((category != "1" && category != "2") || (speed != "1" && speed != "2"))
         return Reply::refusal("参数错误");
-    if (!isPositiveAmount(request.text("Fee")))
+    auto fee = fenOf(request.text("Fee"));
+    if (!fee || *fee <= 0)
         return Reply::refusal("费用有误");
     if (request.text("Address").empty() || request.text("Tel").empty())
         return Reply::refusal("请选择收件地址");
@@ -61,15 +42,18 @@ Reply addValidateCar(Orders& orders, ScenarioState& state, const HandlerRequest&
     if (!photos.empty() && photos.size() != 2)
         return Reply::refusal("照片数量有误");
 
-    auto orderNo = "YC" + std::to_string(100000 + orders.nextNumber++);
-    Json order = { { "OrderNo", orderNo }, { "UserID", userID }, { "CarNo", carNo }, { "CategoryID", category }, { "Speed", speed },
-        { "Fee", request.text("Fee") }, { "ImageCode1", request.text("ImageCode1") }, { "ImageCode2", request.text("ImageCode2") },
-        { "UserName", request.text("UserName") }, { "Address", request.text("Address") }, { "Tel", request.text("Tel") } };
-    for (std::size_t i = 0; i < photos.size(); ++i) {
-        auto path = "pictures/inspection-" + orderNo + "-" + std::to_string(i + 1) + ".jpg";
-        state.files[path] = StoredFile { photos[i]->bytes, photos[i]->contentType.empty() ? "image/jpeg" : photos[i]->contentType, {} };
-    }
-    orders.orders.push_back(std::move(order));
+    auto orderNo = nextOrderNo(state, "YC");
+    // Without photos the order uses the ones on file with the car.
+    std::string pictures[2] = { car->value("CarDLicensePic", ""), car->value("CarInsurancePic", "") };
+    for (std::size_t i = 0; i < photos.size(); ++i)
+        pictures[i] = storePhoto(state, "inspection-" + orderNo + "-" + std::to_string(i + 1) + ".jpg", *photos[i]);
+    state.records(Orders::validateCarOrders().collection)
+        .push_back({ { "ValidateCarID", state.nextNumber("ValidateCarID") }, { "ValidateCarUserID", userID }, { "ValidateCarOrderNo", orderNo },
+            { "ValidateCarNo", carNo }, { "ValidateCarCategoryID", category }, { "ValidateCarSpeed", speed },
+            { "ValidateCarDLicensePic", pictures[0] }, { "ValidateCarInsurancePic", pictures[1] }, { "ValidateFee", yuanText(*fee) },
+            { "ValidateCarUserName", request.text("UserName") }, { "ValidateCarAddress", request.text("Address") },
+            { "ValidateCarTel", request.text("Tel") }, { "ValidateCarStatus", "1" }, { "ValidateCarAddtime", now() },
+            { "ValidateCarImageCode1", request.text("ImageCode1") }, { "ValidateCarImageCode2", request.text("ImageCode2") } });
     return Reply::success(orderNo);
 }
 
@@ -77,9 +61,7 @@ Reply addValidateCar(Orders& orders, ScenarioState& state, const HandlerRequest&
 
 void registerHandlers(HandlerRegistry& registry)
 {
-    auto orders = std::make_shared<Orders>();
-    registry.add("AddValidateCar.ashx",
-        [orders](ScenarioState& state, const HandlerRequest& request) { return addValidateCar(*orders, state, request); });
+    registry.add("AddValidateCar.ashx", addValidateCar);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Agency inspection orders. The orders live in memory beside the scenario,
-// empty at start; the two document photos of an order are kept as files
+// Agency inspection orders, the state's "validateCarOrders" in the records
+// the order list reads, unpaid at first; the two document photos of an order
+// are kept as files
 // "pictures/inspection-<OrderNo>-<n>.jpg".
 
 #include "sandbox/HandlerRegistry.h"

@@ -3,19 +3,27 @@
 #include "sandbox/AccountHandlers.h"
 #include "sandbox/AddressHandlers.h"
 #include "sandbox/AddCarHandlers.h"
+#include "sandbox/AppealHandlers.h"
 #include "sandbox/CarHandlers.h"
 #include "sandbox/CatalogueHandlers.h"
 #include "sandbox/ContentHandlers.h"
 #include "sandbox/DriveLicenseHandlers.h"
 #include "sandbox/HandlerRegistry.h"
 #include "sandbox/InspectionHandlers.h"
+#include "sandbox/OrderHandlers.h"
 #include "sandbox/PaperHandlers.h"
+#include "sandbox/PaymentHandlers.h"
 #include "sandbox/ProfileHandlers.h"
 #include "sandbox/RegisterHandlers.h"
 #include "sandbox/ScenarioState.h"
+#include "sandbox/StateStore.h"
 #include "sandbox/TempLicenseHandlers.h"
 #include "sandbox/ViolationHandlers.h"
 #include "sandbox/ViolationOrderHandlers.h"
+#include "sandbox/WalletHandlers.h"
+#include "sandbox/WeChatPayService.h"
+
+#include "platform/foundation/URL.h"
 
 #include <httplib.h>
 
@@ -43,48 +51,6 @@ public:
     void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 };
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string formDecode(const std::string& text)
-{
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
-
-void decodeFormInto(const std::string& body, std::map<std::string, std::string>& form)
-{
-    std::size_t start = 0;
-    while (start < body.size()) {
-        auto end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        auto pair = body.substr(start, end - start);
-        auto equals = pair.find('=');
-        if (!pair.empty())
-            form[formDecode(pair.substr(0, equals))] = equals == std::string::npos ? "" : formDecode(pair.substr(equals + 1));
-        start = end + 1;
-    }
-}
-
 constexpr const char* kHandlerPrefix = "/API/";
 
 // "/API/GetPrices.ashx" -> "GetPrices.ashx"; any other path has no handler
@@ -109,6 +75,7 @@ struct OperatorServer::Impl {
     std::mutex stateMutex;
     ScenarioState state;
     HandlerRegistry handlers;
+    std::unique_ptr<StateStore> store; // none: the state lives in memory only
 
     std::unique_ptr<WideBacklogServer> http;
     std::thread thread;
@@ -119,6 +86,9 @@ struct OperatorServer::Impl {
     HandlerRequest decode(const httplib::Request& request) const;
     void answerHandler(const httplib::Request& request, httplib::Response& response);
     void answerFile(const httplib::Request& request, httplib::Response& response);
+    void answerUnifiedOrder(const httplib::Request& request, httplib::Response& response);
+    // Writes the state when a store keeps it; the state lock is held.
+    void persist();
 };
 
 void OperatorServer::Impl::route(WideBacklogServer& server)
@@ -134,6 +104,10 @@ void OperatorServer::Impl::route(WideBacklogServer& server)
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { answerHandler(request, response); };
+    // The payment provider's service, which the app reaches at an address of
+    // its own: registered before the catch-all handler path.
+    server.Post(WeChatPayService::kPath,
+        [this](const httplib::Request& request, httplib::Response& response) { answerUnifiedOrder(request, response); });
     server.Post(R"(.*)", handler);
     server.Get(R"(/API/.*)", handler);
     server.Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) { answerFile(request, response); });
@@ -146,8 +120,10 @@ HandlerRequest OperatorServer::Impl::decode(const httplib::Request& request) con
     decoded.origin = "http://127.0.0.1:" + std::to_string(port);
     for (auto& [key, value] : request.params)
         decoded.form.emplace(key, value);
-    if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
-        decodeFormInto(request.body, decoded.form);
+    if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+        for (auto& [key, value] : platform::URL::formFields(request.body))
+            decoded.form[key] = value;
+    }
     for (auto& [name, part] : request.files) {
         if (part.filename.empty() && part.content_type.empty())
             decoded.form[name] = part.content;
@@ -168,10 +144,31 @@ void OperatorServer::Impl::answerHandler(const httplib::Request& request, httpli
     }
     try {
         std::lock_guard lock(stateMutex);
-        sendEnvelope(response, (*handler)(state, decoded));
+        auto reply = (*handler)(state, decoded);
+        // A change that cannot be kept is not reported as done.
+        persist();
+        sendEnvelope(response, reply);
     } catch (const std::exception& e) {
         sendEnvelope(response, Reply::refusal(std::string("服务器内部错误: ") + e.what()));
     }
+}
+
+void OperatorServer::Impl::answerUnifiedOrder(const httplib::Request& request, httplib::Response& response)
+{
+    try {
+        std::lock_guard lock(stateMutex);
+        auto reply = WeChatPayService::unifiedOrder(state, request.body);
+        persist();
+        response.set_content(reply, "text/xml; charset=utf-8");
+    } catch (const std::exception& e) {
+        response.set_content(WeChatPayService::xmlOf({ { "return_code", "FAIL" }, { "return_msg", e.what() } }), "text/xml; charset=utf-8");
+    }
+}
+
+void OperatorServer::Impl::persist()
+{
+    if (store)
+        store->save(state);
 }
 
 void OperatorServer::Impl::answerFile(const httplib::Request& request, httplib::Response& response)
@@ -185,24 +182,32 @@ void OperatorServer::Impl::answerFile(const httplib::Request& request, httplib::
     response.set_content(it->second.content(), it->second.contentType.c_str());
 }
 
-OperatorServer::OperatorServer(std::string scenarioDir)
+OperatorServer::OperatorServer(std::string scenarioDir, std::optional<std::filesystem::path> stateFolder)
     : impl_(std::make_unique<Impl>())
 {
     impl_->state = ScenarioState::load(scenarioDir);
+    if (stateFolder) {
+        impl_->store = std::make_unique<StateStore>(*stateFolder);
+        impl_->store->load(impl_->state);
+    }
     AccountHandlers::registerHandlers(impl_->handlers);
-    AddressHandlers::registerHandlers(impl_->handlers, std::filesystem::path(scenarioDir) / "addresses.json");
+    AddressHandlers::registerHandlers(impl_->handlers);
     AddCarHandlers::registerHandlers(impl_->handlers);
+    AppealHandlers::registerHandlers(impl_->handlers);
     CarHandlers::registerHandlers(impl_->handlers);
     CatalogueHandlers::registerHandlers(impl_->handlers);
     ContentHandlers::registerHandlers(impl_->handlers);
     DriveLicenseHandlers::registerHandlers(impl_->handlers);
     InspectionHandlers::registerHandlers(impl_->handlers);
+    OrderHandlers::registerHandlers(impl_->handlers);
     PaperHandlers::registerHandlers(impl_->handlers);
+    PaymentHandlers::registerHandlers(impl_->handlers);
     ProfileHandlers::registerHandlers(impl_->handlers);
     RegisterHandlers::registerHandlers(impl_->handlers);
     TempLicenseHandlers::registerHandlers(impl_->handlers);
     ViolationHandlers::registerHandlers(impl_->handlers, std::filesystem::path(scenarioDir) / "violations.json");
     ViolationOrderHandlers::registerHandlers(impl_->handlers);
+    WalletHandlers::registerHandlers(impl_->handlers);
 }
 
 OperatorServer::~OperatorServer()
@@ -221,6 +226,13 @@ void OperatorServer::start(int port)
         throw std::runtime_error("the operator server cannot listen on 127.0.0.1:" + std::to_string(port));
     http->widenBacklog();
     impl_->port = bound;
+    {
+        // Pictures in the records point at this server; after a restart it
+        // listens elsewhere.
+        std::lock_guard lock(impl_->stateMutex);
+        impl_->state.moveOrigin("http://127.0.0.1:" + std::to_string(bound));
+        impl_->persist();
+    }
     impl_->listenReturned = false;
     impl_->thread = std::thread([server = http.get(), impl = impl_.get()] {
         server->listen_after_bind();
@@ -252,6 +264,11 @@ int OperatorServer::port() const
 std::string OperatorServer::baseURL() const
 {
     return "http://127.0.0.1:" + std::to_string(impl_->port) + "/API/";
+}
+
+std::string OperatorServer::unifiedOrderURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + WeChatPayService::kPath;
 }
 
 std::string OperatorServer::defaultScenarioDir()

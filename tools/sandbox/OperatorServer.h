@@ -6,19 +6,27 @@
 // and pages it serves itself.
 //
 // The server's state lives in memory behind one lock: requests arrive on the
-// server's own threads, and every handler runs with the state locked. Changes
-// (a deleted car) last until the server object is destroyed.
+// server's own threads, and every handler runs with the state locked. Without
+// a state folder changes (a deleted car) last until the server object is
+// destroyed; with one, they are written there after every request (see
+// StateStore) and found again by the next server on that folder.
+//
+// Beside the operator's handlers it plays the WeChat Pay unified-order
+// service at POST /pay/unifiedorder (see WeChatPayService).
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sandbox {
 
 class OperatorServer {
 public:
-    // Loads the seed files of `scenarioDir`; a missing or malformed file
-    // throws std::runtime_error naming it.
-    explicit OperatorServer(std::string scenarioDir = defaultScenarioDir());
+    // Loads the seed files of `scenarioDir`, then what `stateFolder` keeps
+    // from earlier runs; a missing or malformed file throws
+    // std::runtime_error naming it.
+    explicit OperatorServer(std::string scenarioDir = defaultScenarioDir(), std::optional<std::filesystem::path> stateFolder = std::nullopt);
     // Stops the server and joins its threads.
     ~OperatorServer();
     OperatorServer(const OperatorServer&) = delete;
@@ -36,6 +44,8 @@ public:
     int port() const;
     // "http://127.0.0.1:<port>/API/"
     std::string baseURL() const;
+    // "http://127.0.0.1:<port>/pay/unifiedorder"
+    std::string unifiedOrderURL() const;
 
     // CARAPP_RESOURCES_DIR "/sandbox", or the environment's CARAPP_SANDBOX_DIR.
     static std::string defaultScenarioDir();

@@ -1,7 +1,7 @@
 #include "sandbox/PaperHandlers.h"
 
-#include <memory>
-#include <vector>
+#include "sandbox/HandlerChecks.h"
+#include "sandbox/ViolationOrderHandlers.h"
 
 namespace sandbox::PaperHandlers {
 
@@ -9,6 +9,7 @@ namespace {
 
 // The field names of one kind of record.
 struct Kind {
+    const char* collection;
     const char* filePrefix;
     const char* idKey;
     const char* userKey;
@@ -20,13 +21,21 @@ struct Kind {
     const char* notFound;
 };
 
-constexpr Kind kLicence { "vehicle-licence", "DLicenseID", "DLicenseUserID", "DLicensePic", "LicenseNo", "DLicenseNo", "请输入证号", "行驶证不存在" };
-constexpr Kind kInsurance { "insurance", "InsuranceID", "InsuranceUserID", "InsurancePic", "CarNo", "InsuranceCarNo", "车牌号", "交强险不存在" };
+constexpr Kind kLicence { "vehicleLicences", "vehicle-licence", "DLicenseID", "DLicenseUserID", "DLicensePic", "LicenseNo", "DLicenseNo", "请输入证号", "行驶证不存在" };
+constexpr Kind kInsurance { "insurances", "insurance", "InsuranceID", "InsuranceUserID", "InsurancePic", "CarNo", "InsuranceCarNo", "车牌号", "交强险不存在" };
 
+// One kind's records in the server's state.
 struct Records {
     const Kind& kind;
-    std::vector<Json> all;
-    int nextID = 1;
+    ScenarioState& state;
+    Json& all;
+
+    Records(const Kind& kind, ScenarioState& state)
+        : kind(kind)
+        , state(state)
+        , all(state.records(kind.collection))
+    {
+    }
 
     Json* find(const std::string& userID, const std::string& id)
     {
@@ -38,50 +47,30 @@ struct Records {
     }
 };
 
-const UploadedFile* photoOf(const HandlerRequest& request)
-{
-    for (const auto& file : request.files) {
-        if (file.name == "img" && !file.bytes.empty())
-            return &file;
-    }
-    return nullptr;
-}
-
 // Stores the photo and returns its address; "" when the request's image
 // code is unusable.
 std::string storePhoto(const Kind& kind, ScenarioState& state, const HandlerRequest& request, const UploadedFile& photo)
 {
-    // The code is the client's; only digits go into the path.
-    std::string code;
-    for (char c : request.text("ImageCode"))
-        if (c >= '0' && c <= '9')
-            code += c;
+    auto code = HandlerChecks::digitsOf(request.text("ImageCode"));
     if (code.empty())
         return {};
-    auto path = std::string("pictures/") + kind.filePrefix + "-" + request.text("UserID") + "-" + code + ".jpg";
-    state.files[path] = StoredFile { photo.bytes, photo.contentType.empty() ? "image/jpeg" : photo.contentType, {} };
-    return request.addressOf(path);
+    return HandlerChecks::storePhoto(state, std::string(kind.filePrefix) + "-" + HandlerChecks::digitsOf(request.text("UserID")) + "-" + code + ".jpg", photo);
 }
 
 Reply list(Records& records, ScenarioState& state, const HandlerRequest& request)
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
-    int pageNum = 0;
-    try {
-        pageNum = std::stoi(request.text("PageNum"));
-    } catch (const std::exception&) {
-        return Reply::refusal("页码错误");
-    }
-    if (pageNum < 1)
+        return HandlerChecks::unknownUser();
+    auto pageNum = HandlerChecks::pageNumber(request);
+    if (!pageNum)
         return Reply::refusal("页码错误");
     Json page = Json::array();
     int index = 0;
     for (auto& record : records.all) {
         if (record[records.kind.userKey] != userID)
             continue;
-        if (index / kPageSize == pageNum - 1)
+        if (index / kPageSize == *pageNum - 1)
             page.push_back(record);
         ++index;
     }
@@ -92,7 +81,7 @@ Reply remove(Records& records, ScenarioState& state, const HandlerRequest& reque
 {
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     auto id = request.text(records.kind.idKey);
     for (auto it = records.all.begin(); it != records.all.end(); ++it) {
         if ((*it)[records.kind.idKey] == id && (*it)[records.kind.userKey] == userID) {
@@ -111,14 +100,15 @@ Reply save(Records& records, ScenarioState& state, const HandlerRequest& request
     auto userID = request.text("UserID");
     Json* user = state.userWithID(userID);
     if (!user)
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     auto text = request.text(kind.textParam);
     if (text.empty())
         return Reply::refusal(kind.missingText);
     Json* existing = adding ? nullptr : records.find(userID, request.text(kind.idKey));
     if (!adding && !existing)
         return Reply::refusal(kind.notFound);
-    const UploadedFile* photo = photoOf(request);
+    auto photos = HandlerChecks::photosOf(request);
+    const UploadedFile* photo = photos.empty() ? nullptr : photos.front();
     if (adding && !photo)
         return Reply::refusal("请上传图片");
     std::string address;
@@ -128,7 +118,7 @@ Reply save(Records& records, ScenarioState& state, const HandlerRequest& request
             return Reply::refusal("缺少图片编号");
     }
     if (adding) {
-        records.all.push_back(Json { { kind.idKey, std::to_string(records.nextID++) }, { kind.userKey, userID }, { kind.textKey, text }, { kind.picKey, address } });
+        records.all.push_back(Json { { kind.idKey, records.state.nextNumber(kind.idKey) }, { kind.userKey, userID }, { kind.textKey, text }, { kind.picKey, address } });
         if (&kind == &kLicence)
             (*user)["HaveDLicense"] = "1";
         return Reply::success("保存成功");
@@ -141,11 +131,27 @@ Reply save(Records& records, ScenarioState& state, const HandlerRequest& request
 
 void registerKind(HandlerRegistry& registry, const Kind& kind, const std::string& suffix)
 {
-    auto records = std::make_shared<Records>(Records { kind, {} });
-    registry.add("Get" + suffix + ".ashx", [records](ScenarioState& state, const HandlerRequest& request) { return list(*records, state, request); });
-    registry.add("Delete" + suffix + ".ashx", [records](ScenarioState& state, const HandlerRequest& request) { return remove(*records, state, request); });
-    registry.add("Add" + suffix + ".ashx", [records](ScenarioState& state, const HandlerRequest& request) { return save(*records, state, request, true); });
-    registry.add("Update" + suffix + ".ashx", [records](ScenarioState& state, const HandlerRequest& request) { return save(*records, state, request, false); });
+    using Operation = Reply (*)(Records&, ScenarioState&, const HandlerRequest&);
+    auto bind = [&kind](Operation operation) {
+        return [&kind, operation](ScenarioState& state, const HandlerRequest& request) {
+            Records records(kind, state);
+            return operation(records, state, request);
+        };
+    };
+    registry.add("Get" + suffix + ".ashx", bind(list));
+    registry.add("Delete" + suffix + ".ashx", bind(remove));
+    registry.add("Update" + suffix + ".ashx", bind([](Records& records, ScenarioState& state, const HandlerRequest& request) { return save(records, state, request, false); }));
+    registry.add("Add" + suffix + ".ashx", bind([](Records& records, ScenarioState& state, const HandlerRequest& request) { return save(records, state, request, true); }));
+}
+
+// The violation road's photo step names a car and no licence number; the
+// vehicle-licence list names a number. Both send AddDLicense.ashx.
+Reply addDLicense(ScenarioState& state, const HandlerRequest& request)
+{
+    if (request.field("CarNo") && !request.field("LicenseNo"))
+        return ViolationOrderHandlers::addCarLicencePhoto(state, request);
+    Records records(kLicence, state);
+    return save(records, state, request, true);
 }
 
 }
@@ -154,6 +160,7 @@ void registerHandlers(HandlerRegistry& registry)
 {
     registerKind(registry, kLicence, "DLicense");
     registerKind(registry, kInsurance, "Insurance");
+    registry.add("AddDLicense.ashx", addDLicense);
 }
 
 }

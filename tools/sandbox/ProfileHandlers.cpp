@@ -1,65 +1,43 @@
 #include "sandbox/ProfileHandlers.h"
 
 #include "sandbox/AccountHandlers.h"
-
-#include <map>
-#include <memory>
-#include <vector>
+#include "sandbox/HandlerChecks.h"
 
 namespace sandbox::ProfileHandlers {
 
 namespace {
 
-struct Cards {
-    std::map<std::string, Json> byUser;
-    int nextID = 1;
-};
+using namespace HandlerChecks;
 
-std::vector<const UploadedFile*> photosOf(const HandlerRequest& request)
+Json* cardOf(ScenarioState& state, const std::string& userID)
 {
-    std::vector<const UploadedFile*> photos;
-    for (const auto& file : request.files) {
-        if (file.name == "img" && !file.bytes.empty())
-            photos.push_back(&file);
+    for (auto& card : state.records("idCards")) {
+        if (card.value("IDCardUserID", "") == userID)
+            return &card;
     }
-    return photos;
+    return nullptr;
 }
 
-// The code is the client's; only digits go into a path.
-std::string digitsOf(const std::string& text)
+std::string storeUserPhoto(ScenarioState& state, const UploadedFile& photo, const std::string& kind, const std::string& userID,
+    const std::string& code)
 {
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    return digits;
+    return storePhoto(state, kind + "-" + digitsOf(userID) + "-" + digitsOf(code) + ".jpg", photo);
 }
 
-std::string storePhoto(ScenarioState& state, const HandlerRequest& request, const UploadedFile& photo, const std::string& kind,
-    const std::string& userID, const std::string& code)
+Reply getIDCard(ScenarioState& state, const HandlerRequest& request)
 {
-    auto path = "pictures/" + kind + "-" + digitsOf(userID) + "-" + digitsOf(code) + ".jpg";
-    state.files[path] = StoredFile { photo.bytes, photo.contentType.empty() ? "image/jpeg" : photo.contentType, {} };
-    return request.addressOf(path);
+    if (!userOf(state, request))
+        return unknownUser();
+    Json* card = cardOf(state, request.text("UserID"));
+    return Reply::success(card ? Json::array({ *card }) : Json::array());
 }
 
-Reply getIDCard(Cards& cards, ScenarioState& state, const HandlerRequest& request)
+Reply addIDCard(ScenarioState& state, const HandlerRequest& request)
 {
-    auto userID = request.text("UserID");
-    if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
-    auto found = cards.byUser.find(userID);
-    if (found == cards.byUser.end())
-        return Reply::success(Json::array());
-    return Reply::success(Json::array({ found->second }));
-}
-
-Reply addIDCard(Cards& cards, ScenarioState& state, const HandlerRequest& request)
-{
-    auto userID = request.text("UserID");
-    Json* user = state.userWithID(userID);
+    Json* user = userOf(state, request);
     if (!user)
-        return Reply::refusal("用户不存在");
+        return unknownUser();
+    auto userID = request.text("UserID");
     auto number = request.text("CardNo");
     if (number.empty())
         return Reply::refusal("请填写身份证号");
@@ -71,30 +49,30 @@ Reply addIDCard(Cards& cards, ScenarioState& state, const HandlerRequest& reques
     if (front == back)
         return Reply::refusal("图片编号重复");
 
-    auto existing = cards.byUser.find(userID);
-    Json card = existing != cards.byUser.end()
-        ? existing->second
-        : Json { { "IDCardID", std::to_string(cards.nextID++) }, { "IDCardUserID", userID }, { "ProductCategoryNo", "" }, { "ProductName", "" } };
-    card["IDCardNo"] = number;
-    card["IDCardFront"] = storePhoto(state, request, *photos[0], "idcard", userID, front);
-    card["IDCardBack"] = storePhoto(state, request, *photos[1], "idcard", userID, back);
-    cards.byUser[userID] = card;
+    Json* card = cardOf(state, userID);
+    if (!card) {
+        state.records("idCards").push_back(
+            { { "IDCardID", state.nextNumber("IDCardID") }, { "IDCardUserID", userID }, { "ProductCategoryNo", "" }, { "ProductName", "" } });
+        card = &state.records("idCards").back();
+    }
+    (*card)["IDCardNo"] = number;
+    (*card)["IDCardFront"] = storeUserPhoto(state, *photos[0], "idcard", userID, front);
+    (*card)["IDCardBack"] = storeUserPhoto(state, *photos[1], "idcard", userID, back);
     (*user)["HaveIDCard"] = "1";
     return Reply::success("保存成功");
 }
 
 Reply updateUserInfo(ScenarioState& state, const HandlerRequest& request)
 {
-    auto userID = request.text("UserID");
-    Json* user = state.userWithID(userID);
+    Json* user = userOf(state, request);
     if (!user)
-        return Reply::refusal("用户不存在");
+        return unknownUser();
     auto photos = photosOf(request);
     if (!photos.empty()) {
         auto code = request.text("ImageCode");
         if (digitsOf(code).empty())
             return Reply::refusal("缺少图片编号");
-        (*user)["UserIcon"] = storePhoto(state, request, *photos.front(), "avatar", userID, code);
+        (*user)["UserIcon"] = storeUserPhoto(state, *photos.front(), "avatar", request.text("UserID"), code);
     }
     if (auto nickName = request.field("NickName"))
         (*user)["UserNickName"] = *nickName;
@@ -105,9 +83,8 @@ Reply updateUserInfo(ScenarioState& state, const HandlerRequest& request)
 
 void registerHandlers(HandlerRegistry& registry)
 {
-    auto cards = std::make_shared<Cards>();
-    registry.add("GetIDCard.ashx", [cards](ScenarioState& state, const HandlerRequest& request) { return getIDCard(*cards, state, request); });
-    registry.add("AddIDCard.ashx", [cards](ScenarioState& state, const HandlerRequest& request) { return addIDCard(*cards, state, request); });
+    registry.add("GetIDCard.ashx", getIDCard);
+    registry.add("AddIDCard.ashx", addIDCard);
     registry.add("UpdateUserInfo.ashx", updateUserInfo);
 }
 

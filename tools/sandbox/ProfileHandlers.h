@@ -1,6 +1,6 @@
 #pragma once
-// The user's ID card and the profile changes (nickname, avatar). Cards live
-// in memory beside the scenario, none at start; uploaded photos are served
+// The user's ID card and the profile changes (nickname, avatar). Cards are
+// the state's "idCards", none at start; uploaded photos are served
 // back from "pictures/idcard-<UserID>-<code>.jpg" and
 // "pictures/avatar-<UserID>-<code>.jpg".
 

@@ -1,5 +1,7 @@
 #include "sandbox/RegisterHandlers.h"
 
+#include "sandbox/HandlerChecks.h"
+
 #include "sandbox/AccountHandlers.h"
 
 #include <string>
@@ -91,7 +93,7 @@ Reply updatePasswordOfUser(ScenarioState& state, const HandlerRequest& request)
 {
     auto* user = state.userWithID(request.text("UserID"));
     if (!user)
-        return Reply::refusal("用户不存在");
+        return HandlerChecks::unknownUser();
     if ((*user)["UserPassword"].get<std::string>() != request.text("OriginalPassword"))
         return Reply::refusal("原密码错误");
     auto password = request.text("Password");

@@ -2,6 +2,7 @@
 
 #include "sandbox/BannerArtwork.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -153,6 +154,7 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory)
     const SeedRule banners { "banners.json", true, { "BannerID", "BannerName" }, "BannerID", {} };
     const SeedRule notices { "notices.json", true, { "NoticeID", "NoticeTitle" }, "NoticeID", {} };
     const SeedRule cars { "cars.json", true, { "CarID", "CarUserID", "CarNo" }, "CarID", {} };
+    const SeedRule addresses { "addresses.json", true, { "AddressID", "AddressUserID" }, "AddressID", {} };
 
     if (!std::filesystem::is_directory(directory))
         fail(directory, "is not a folder");
@@ -171,6 +173,8 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory)
     state.notices = readSeed(directory, notices);
     state.cars = readSeed(directory, cars);
     checkCarOwners(state, directory / cars.fileName);
+    if (std::filesystem::exists(directory / "addresses.json"))
+        state.collections["addresses"] = readSeed(directory, addresses);
     return state;
 }
 
@@ -191,6 +195,74 @@ Json* ScenarioState::userWithID(const std::string& userID)
 Json* ScenarioState::userWithName(const std::string& userName)
 {
     return findRecord(users, "UserName", userName);
+}
+
+Json& ScenarioState::records(const std::string& name)
+{
+    auto& list = collections[name];
+    if (!list.is_array())
+        list = Json::array();
+    return list;
+}
+
+std::string ScenarioState::nextNumber(const std::string& name, long floor)
+{
+    long last = counters.value(name, 0L);
+    long next = std::max(last, floor) + 1;
+    counters[name] = next;
+    return std::to_string(next);
+}
+
+Json ScenarioState::saved() const
+{
+    return Json { { "users", users }, { "cars", cars }, { "collections", collections }, { "counters", counters }, { "origin", origin } };
+}
+
+void ScenarioState::restore(const Json& saved)
+{
+    if (!saved.is_object() || !saved.value("users", Json()).is_array() || !saved.value("cars", Json()).is_array()
+        || !saved.value("collections", Json()).is_object() || !saved.value("counters", Json()).is_object())
+        throw std::runtime_error("the saved state is not an object of users, cars, collections and counters");
+    for (auto& [name, list] : saved["collections"].items()) {
+        if (!list.is_array())
+            throw std::runtime_error("the saved state's \"" + name + "\" is not a list");
+    }
+    for (auto& [name, value] : saved["counters"].items()) {
+        if (!value.is_number_integer())
+            throw std::runtime_error("the saved state's counter \"" + name + "\" is not a number");
+    }
+    users = saved["users"];
+    cars = saved["cars"];
+    collections = saved["collections"];
+    counters = saved["counters"];
+    origin = saved.value("origin", "");
+}
+
+namespace {
+
+void replacePrefix(Json& value, const std::string& from, const std::string& to)
+{
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.rfind(from, 0) == 0)
+            value = to + text.substr(from.size());
+    } else if (value.is_structured()) {
+        for (auto& element : value)
+            replacePrefix(element, from, to);
+    }
+}
+
+}
+
+void ScenarioState::moveOrigin(const std::string& newOrigin)
+{
+    if (!origin.empty() && origin != newOrigin) {
+        // Only addresses of this server's own pictures move.
+        replacePrefix(users, origin + "/pictures/", newOrigin + "/pictures/");
+        replacePrefix(cars, origin + "/pictures/", newOrigin + "/pictures/");
+        replacePrefix(collections, origin + "/pictures/", newOrigin + "/pictures/");
+    }
+    origin = newOrigin;
 }
 
 }

@@ -2,7 +2,11 @@
 // Everything the local operator server knows, in memory: the seed records of
 // a scenario folder, as JSON records whose values are strings (the way the
 // operator's server sends them), and the files it serves to GET requests.
-// Handlers change it while the server runs; nothing is written back.
+// Handlers change it while the server runs. What users make (registrations,
+// cars, addresses, orders, wallets) is the state that `saved()` gives and
+// `restore()` takes back, so a server can keep it across restarts (see
+// StateStore, which keeps the uploaded pictures beside it); the seed folder
+// itself is never written.
 
 #include "sandbox/Handler.h"
 
@@ -19,6 +23,8 @@ struct StoredFile {
     // Makes `bytes` on the first request when set: drawing every picture
     // up front would slow down each start of the server.
     std::function<std::string()> draw;
+    // A picture a user sent: kept across restarts, unlike what the seed draws.
+    bool uploaded = false;
 
     const std::string& content();
 };
@@ -31,11 +37,20 @@ struct ScenarioState {
     Json cars = Json::array(); // every user's cars, by CarUserID
     Json banners = Json::array(); // BannerID, BannerName, PictureColor, PageText
     Json notices = Json::array(); // newest first
+    // The other kinds of records users make, by name ("addresses",
+    // "validateOrders", "walletRecords", ...): each a list of records.
+    Json collections = Json::object();
+    // The last number given, by name: record IDs and order numbers.
+    Json counters = Json::object();
+    // "http://127.0.0.1:<port>": the server that the picture addresses in the
+    // records point at; empty before the server first answered.
+    std::string origin;
     // What GET serves, by path without the leading slash: "pictures/banner1.png".
     std::map<std::string, StoredFile> files;
 
     // Reads areas.json, prices.json, service.json, users.json, banners.json,
-    // notices.json and cars.json of `directory` and draws the banner pictures.
+    // notices.json and cars.json of `directory`, and addresses.json when it
+    // is there, and draws the banner pictures.
     // A missing or malformed file throws std::runtime_error naming the file
     // and what is wrong with it.
     static ScenarioState load(const std::filesystem::path& directory);
@@ -43,6 +58,22 @@ struct ScenarioState {
     // The user record with that UserID or UserName, or null.
     Json* userWithID(const std::string& userID);
     Json* userWithName(const std::string& userName);
+
+    // The list of records of that name, empty when none was made yet.
+    Json& records(const std::string& name);
+    // One more than the last number given under `name` (and at least
+    // `floor` + 1), as text.
+    std::string nextNumber(const std::string& name, long floor = 0);
+
+    // What users made, as one JSON object.
+    Json saved() const;
+    // Takes back what `saved()` gave, over the seed: users, cars and the
+    // collections of the saved state replace the seeded ones. Throws
+    // std::runtime_error when `saved` is not such an object.
+    void restore(const Json& saved);
+    // Points the picture addresses of every record at `newOrigin`: a server
+    // started again listens on another port.
+    void moveOrigin(const std::string& newOrigin);
 };
 
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Temporary licence plate orders. The orders live in memory, empty at start;
-// the three document photos of an order are kept as files
+// Temporary licence plate orders, the state's "tempLicenseOrders" in the
+// records the order list reads, unpaid at first; the three document photos
+// of an order are kept as files
 // "pictures/templicense-<OrderNo>-<n>.jpg".
 
 #include "sandbox/HandlerRegistry.h"

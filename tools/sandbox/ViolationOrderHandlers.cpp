@@ -1,44 +1,86 @@
 #include "sandbox/ViolationOrderHandlers.h"
 
-#include <memory>
-#include <vector>
+#include "sandbox/HandlerChecks.h"
+#include "sandbox/Orders.h"
 
 namespace sandbox::ViolationOrderHandlers {
 
 namespace {
 
-struct Orders {
-    std::vector<Json> all;
-    int nextNumber = 0;
-};
+using namespace HandlerChecks;
 
-Reply generateTrafficOrder(Orders& orders, ScenarioState& state, const HandlerRequest& request)
+std::string textOf(const Json& violation, const char* key)
 {
-    auto userID = request.text("UserID");
-    if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
+    auto found = violation.find(key);
+    return found != violation.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The whole-yuan part of a fine, as the app adds them up: its leading digits.
+std::int64_t wholeYuanOf(const std::string& price)
+{
+    std::int64_t yuan = 0;
+    for (char c : price) {
+        if (c < '0' || c > '9' || yuan > 1'000'000'000)
+            break;
+        yuan = yuan * 10 + (c - '0');
+    }
+    return yuan;
+}
+
+Json ticketsOf(const Json& violations, const std::string& orderNo, const HandlerRequest& request, ScenarioState& state)
+{
+    Json tickets = Json::array();
+    for (const auto& violation : violations) {
+        tickets.push_back({ { "TrafficTicketID", state.nextNumber("TrafficTicketID") }, { "TrafficTicketOrderNo", orderNo },
+            { "TrafficTicketUserID", request.text("UserID") }, { "TrafficTicketlsprefix", request.text("lsprefix") },
+            { "TrafficTicketIsnum", request.text("Isnum") }, { "TrafficTicketUsercarid", request.text("Usercarid") },
+            { "TrafficTicketNo", textOf(violation, "illegalid") }, { "TrafficTicketTime", textOf(violation, "time") },
+            { "TrafficTicketAddress", textOf(violation, "address") }, { "TrafficTicketDetail", textOf(violation, "content") },
+            { "TrafficTicketLegalNum", textOf(violation, "legalnum") }, { "TrafficTicketFee", textOf(violation, "price") },
+            { "TrafficTicketScore", textOf(violation, "score") }, { "TrafficTicketAddtime", now() } });
+    }
+    return tickets;
+}
+
+Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
+{
+    Json* user = userOf(state, request);
+    if (!user)
+        return unknownUser();
     auto speed = request.text("Speed");
     if (speed != "1" && speed != "2")
         return Reply::refusal("处理类型错误");
     auto violations = Json::parse(request.text("Data"), nullptr, false);
     if (!violations.is_array() || violations.empty())
         return Reply::refusal("请选择违章记录");
+    std::int64_t fines = 0;
+    for (const auto& violation : violations) {
+        if (!violation.is_object())
+            return Reply::refusal("违章记录有误");
+        fines += wholeYuanOf(textOf(violation, "price"));
+    }
     if (request.text("lsprefix").empty() || request.text("Isnum").empty())
         return Reply::refusal("车牌号错误");
-    auto orderNo = "WZ" + std::to_string(100000 + orders.nextNumber++);
-    orders.all.push_back({ { "OrderNo", orderNo }, { "UserID", userID }, { "Speed", speed }, { "Extra", request.text("Extra") },
-        { "lsprefix", request.text("lsprefix") }, { "Isnum", request.text("Isnum") }, { "Usercarid", request.text("Usercarid") },
-        { "Fee", request.text("Fee") }, { "Data", violations } });
-    return Reply::success(orderNo);
-}
+    // The fee is the sum of the fines the order names, not what a client
+    // would like to pay.
+    auto fee = fenOf(request.text("Fee"));
+    if (!fee || *fee != fines * 100)
+        return Reply::refusal("费用有误");
+    auto extra = speed == "1" ? std::optional<std::int64_t>(0) : fenOf(request.text("Extra"));
+    if (!extra)
+        return Reply::refusal("加急费用有误");
+    auto total = discounted(*user, *fee + *extra);
+    if (total <= 0)
+        return Reply::refusal("费用有误");
 
-const UploadedFile* photoOf(const HandlerRequest& request)
-{
-    for (const auto& file : request.files) {
-        if (file.name == "img" && !file.bytes.empty())
-            return &file;
-    }
-    return nullptr;
+    auto orderNo = nextOrderNo(state, "WZ");
+    state.records(Orders::trafficOrders().collection)
+        .push_back({ { "TrafficTicketOrderID", state.nextNumber("TrafficTicketOrderID") }, { "TrafficTicketUserID", request.text("UserID") },
+            { "TrafficTicketCarNo", request.text("lsprefix") + request.text("Isnum") }, { "TrafficTicketOrderNo", orderNo },
+            { "TrafficTicketOrderSpeed", speed }, { "TrafficTicketOrderFee", yuanText(*fee) }, { "TrafficTicketOrderExtra", yuanText(*extra) },
+            { "TrafficTicketOrderTotal", yuanText(total) }, { "TrafficTicketOrderPayMethod", "" }, { "TrafficTicketOrderStatus", "1" },
+            { "TrafficTicketOrderAddtime", now() }, { "TrafficTicketList", ticketsOf(violations, orderNo, request, state) } });
+    return Reply::success(orderNo);
 }
 
 Json* carOf(ScenarioState& state, const std::string& userID, const std::string& plate)
@@ -50,39 +92,29 @@ Json* carOf(ScenarioState& state, const std::string& userID, const std::string& 
     return nullptr;
 }
 
-Reply addDLicense(ScenarioState& state, const HandlerRequest& request)
-{
-    auto userID = request.text("UserID");
-    if (!state.userWithID(userID))
-        return Reply::refusal("用户不存在");
-    Json* car = carOf(state, userID, request.text("CarNo"));
-    if (!car)
-        return Reply::refusal("车辆不存在");
-    const UploadedFile* photo = photoOf(request);
-    if (!photo)
-        return Reply::refusal("请上传图片");
-    // The code is the client's; only digits go into the path.
-    std::string code;
-    for (char c : request.text("ImageCode"))
-        if (c >= '0' && c <= '9')
-            code += c;
-    if (code.empty())
-        return Reply::refusal("缺少图片编号");
-    auto path = "pictures/dlicense-" + car->value("CarID", "") + "-" + code + ".jpg";
-    state.files[path] = StoredFile { photo->bytes, photo->contentType.empty() ? "image/jpeg" : photo->contentType, {} };
-    (*car)["CarDLicensePicNo"] = code;
-    (*car)["CarDLicensePic"] = request.addressOf(path);
-    return Reply::success("上传成功");
-}
-
 }
 
 void registerHandlers(HandlerRegistry& registry)
 {
-    auto orders = std::make_shared<Orders>();
-    registry.add("GenerateTrafficOrder.ashx",
-        [orders](ScenarioState& state, const HandlerRequest& request) { return generateTrafficOrder(*orders, state, request); });
-    registry.add("AddDLicense.ashx", [](ScenarioState& state, const HandlerRequest& request) { return addDLicense(state, request); });
+    registry.add("GenerateTrafficOrder.ashx", generateTrafficOrder);
+}
+
+Reply addCarLicencePhoto(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    Json* car = carOf(state, request.text("UserID"), request.text("CarNo"));
+    if (!car)
+        return Reply::refusal("车辆不存在");
+    auto photos = photosOf(request);
+    if (photos.empty())
+        return Reply::refusal("请上传图片");
+    auto code = digitsOf(request.text("ImageCode"));
+    if (code.empty())
+        return Reply::refusal("缺少图片编号");
+    (*car)["CarDLicensePicNo"] = code;
+    (*car)["CarDLicensePic"] = storePhoto(state, "dlicense-" + digitsOf(car->value("CarID", "")) + "-" + code + ".jpg", *photos.front());
+    return Reply::success("上传成功");
 }
 
 }

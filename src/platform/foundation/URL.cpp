@@ -39,13 +39,18 @@ URL::URL(std::string text)
 
 std::map<std::string, std::string> URL::queryItems() const
 {
+    return formFields(query_);
+}
+
+std::map<std::string, std::string> URL::formFields(const std::string& encoded)
+{
     std::map<std::string, std::string> items;
     std::size_t start = 0;
-    while (start <= query_.size()) {
-        auto end = query_.find('&', start);
+    while (start <= encoded.size()) {
+        auto end = encoded.find('&', start);
         if (end == std::string::npos)
-            end = query_.size();
-        std::string pair = query_.substr(start, end - start);
+            end = encoded.size();
+        std::string pair = encoded.substr(start, end - start);
         if (!pair.empty()) {
             auto equals = pair.find('=');
             std::string name = percentDecode(pair.substr(0, equals));

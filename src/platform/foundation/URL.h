@@ -20,6 +20,10 @@ public:
     std::map<std::string, std::string> queryItems() const;
     bool isValid() const { return !scheme_.empty(); }
 
+    // The name=value pairs of a query or a form-encoded body: "+" and "%20"
+    // are both a space, a malformed escape stays as it came, a later
+    // duplicate replaces an earlier one. Servers and the app read forms alike.
+    static std::map<std::string, std::string> formFields(const std::string& encoded);
     static std::string percentDecode(const std::string& text);
     static std::string percentEncode(const std::string& text);
 

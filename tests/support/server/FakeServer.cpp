@@ -1,5 +1,7 @@
 #include "server/FakeServer.h"
 
+#include "platform/foundation/URL.h"
+
 #include <httplib.h>
 
 #include <sys/socket.h>
@@ -11,57 +13,6 @@
 #include <thread>
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Form decoding as servers do it: "+" and "%20" are both a space, and a
-// malformed escape is kept as it came.
-std::string formDecode(const std::string& text)
-{
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            decoded += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += c;
-        }
-    }
-    return decoded;
-}
-
-std::map<std::string, std::string> decodeForm(const std::string& body)
-{
-    std::map<std::string, std::string> fields;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        auto end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        auto pair = body.substr(start, end - start);
-        if (!pair.empty()) {
-            auto equals = pair.find('=');
-            if (equals == std::string::npos)
-                fields[formDecode(pair)] = "";
-            else
-                fields[formDecode(pair.substr(0, equals))] = formDecode(pair.substr(equals + 1));
-        }
-        start = end + 1;
-    }
-    return fields;
-}
 
 std::string lastComponent(const std::string& path)
 {
@@ -193,7 +144,7 @@ FakeServer::FakeServer()
                 return true;
             });
             if (startsWith(received.contentType, "application/x-www-form-urlencoded"))
-                received.form = decodeForm(received.body);
+                received.form = platform::URL::formFields(received.body);
         }
         auto handler = received.handler;
         record(std::move(received));

@@ -1,0 +1,310 @@
+// Orders, payments, appeals and the wallet of the local operator server, over
+// real HTTP: whatever a user pays, cancels, tops up or withdraws, the order
+// lists, the balance and the wallet records must tell the same story.
+
+#include "SandboxSupport.h"
+
+#include "sandbox/OperatorServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace sandboxtest;
+using sandbox::OperatorServer;
+
+namespace {
+
+// The seeded user 1 has 268.50 yuan, a 0.9 member discount and the car 沪A12345.
+constexpr const char* kUser = "1";
+constexpr const char* kCard = "6222020200000000006"; // 19 digits, passes the Luhn test
+
+class MoneyHandlers : public ::testing::Test {
+protected:
+    void SetUp() override { server.start(); }
+
+    Answer call(const std::string& handler, const platform::Params& form = {}) { return post(server.baseURL() + handler, form); }
+
+    std::string inspectionOrder(const std::string& fee, const std::string& userID = kUser, const std::string& carNo = "沪A12345")
+    {
+        auto answer = call("AddValidateCar.ashx",
+            { { "UserID", userID }, { "Fee", fee }, { "CarNo", carNo }, { "CategoryID", "1" }, { "Speed", "1" },
+                { "ImageCode1", "20160301101010123" }, { "ImageCode2", "20160301101010456" }, { "UserName", "陈" },
+                { "Address", "上海市浦东新区" }, { "Tel", "13800000000" } });
+        EXPECT_EQ(answer.code(), 1) << answer.body;
+        return answer.code() == 1 ? answer.result().get<std::string>() : std::string();
+    }
+
+    Answer pay(const std::string& orderNo, const std::string& category, const std::string& method, const std::string& userID = kUser)
+    {
+        return call("PayProcess.ashx", { { "UserID", userID }, { "PayMethod", method }, { "OrderNo", orderNo }, { "CategoryID", category } });
+    }
+
+    std::string balance(const std::string& userID = kUser)
+    {
+        return call("GetUserInfo.ashx", { { "UserID", userID } }).result().at(0).at("UserWalletMoney");
+    }
+
+    Json list(const std::string& handler, const std::string& page = "1", const std::string& userID = kUser)
+    {
+        auto answer = call(handler, { { "UserID", userID }, { "PageNum", page } });
+        EXPECT_EQ(answer.code(), 1) << handler << " " << answer.body;
+        return answer.code() == 1 ? answer.result() : Json::array();
+    }
+
+    std::string statusOf(const std::string& handler, const char* numberKey, const char* statusKey, const std::string& orderNo)
+    {
+        for (auto& order : list(handler)) {
+            if (order.at(numberKey) == orderNo)
+                return order.at(statusKey);
+        }
+        return "(not listed)";
+    }
+
+    std::string newUser(const std::string& phone)
+    {
+        auto answer = call("Register.ashx", { { "UserName", phone }, { "Password", "secret" } });
+        EXPECT_EQ(answer.code(), 1) << answer.body;
+        return answer.result().at(0).at("UserID");
+    }
+
+    OperatorServer server;
+};
+
+TEST_F(MoneyHandlers, AWalletPaymentMarksTheOrderPaidLowersTheBalanceAndIsRecorded)
+{
+    auto orderNo = inspectionOrder("135.00");
+    EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "1");
+
+    auto answer = pay(orderNo, "3", "3");
+    ASSERT_EQ(answer.code(), 1) << answer.body;
+    EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "2");
+    EXPECT_EQ(balance(), "133.50");
+    auto records = list("GetWalletList.ashx");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].at("WalletMoney"), "-135.00");
+    EXPECT_EQ(records[0].at("WalletTitle"), "代验车订单支付");
+
+    // Paid once only: a second confirmation takes nothing more.
+    EXPECT_EQ(pay(orderNo, "3", "3").result(), "订单已支付");
+    EXPECT_EQ(balance(), "133.50");
+    EXPECT_EQ(list("GetWalletList.ashx").size(), 1u);
+}
+
+TEST_F(MoneyHandlers, PaymentsThatCannotBeMadeChangeNothing)
+{
+    auto orderNo = inspectionOrder("135.00");
+    auto dearOrder = inspectionOrder("268.51");
+    auto otherUser = newUser("13900000001");
+    struct Case {
+        const char* name;
+        std::string orderNo, category, method, userID;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "more than the balance", dearOrder, "3", "3", kUser, "余额不足,无法支付" },
+        { "another user's order", orderNo, "3", "3", otherUser, "订单不存在" },
+        { "the wrong kind", orderNo, "2", "3", kUser, "订单不存在" },
+        { "an unknown kind", orderNo, "5", "3", kUser, "订单类型错误" },
+        { "an unknown method", orderNo, "3", "4", kUser, "支付方式错误" },
+        { "WeChat Pay never asked for", orderNo, "3", "2", kUser, "未找到该订单的微信支付" },
+        { "an unknown user", orderNo, "3", "3", "999", "用户不存在，请退出后重新登录" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = pay(c.orderNo, c.category, c.method, c.userID);
+        EXPECT_EQ(answer.code(), 0);
+        EXPECT_EQ(answer.result(), c.refusal);
+    }
+    EXPECT_EQ(balance(), "268.50");
+    EXPECT_TRUE(list("GetWalletList.ashx").empty());
+    EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "1");
+    // The exact balance is enough.
+    EXPECT_EQ(pay(inspectionOrder("268.50"), "3", "3").code(), 1);
+    EXPECT_EQ(balance(), "0.00");
+}
+
+TEST_F(MoneyHandlers, OnlyAnUnpaidOrderIsCancelledAndACancelledOneIsNotPaid)
+{
+    auto unpaid = inspectionOrder("100.00");
+    auto paid = inspectionOrder("50.00");
+    ASSERT_EQ(pay(paid, "3", "3").code(), 1);
+    auto cancel = [&](const std::string& orderNo, const std::string& userID = kUser) {
+        return call("CancelOrder.ashx", { { "UserID", userID }, { "OrderNo", orderNo }, { "CategoryID", "3" } });
+    };
+
+    EXPECT_EQ(cancel(unpaid, newUser("13900000002")).result(), "订单不存在");
+    ASSERT_EQ(cancel(unpaid).code(), 1);
+    EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", unpaid), "0");
+    EXPECT_EQ(cancel(unpaid).code(), 0);
+    EXPECT_EQ(pay(unpaid, "3", "3").result(), "订单当前不能支付");
+    EXPECT_EQ(cancel(paid).code(), 0);
+    EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", paid), "2");
+    EXPECT_EQ(balance(), "218.50");
+}
+
+TEST_F(MoneyHandlers, OrderListsComeInPagesOfTheUsersOwnOrdersNewestFirst)
+{
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 12; ++i)
+        numbers.push_back(inspectionOrder("10.00"));
+    auto first = list("GetValidateCarList.ashx", "1");
+    auto second = list("GetValidateCarList.ashx", "2");
+    ASSERT_EQ(first.size(), 10u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(first[0].at("ValidateCarOrderNo"), numbers.back());
+    EXPECT_EQ(second[1].at("ValidateCarOrderNo"), numbers.front());
+    EXPECT_TRUE(list("GetValidateCarList.ashx", "3").empty());
+    EXPECT_TRUE(list("GetValidateCarList.ashx", "1", newUser("13900000003")).empty());
+    for (const char* page : { "0", "x", "" })
+        EXPECT_EQ(call("GetValidateCarList.ashx", { { "UserID", kUser }, { "PageNum", page } }).code(), 0) << page;
+}
+
+TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDiscount)
+{
+    const std::string data = R"([{"illegalid":"1","time":"2016-05-0108:30:00","address":"南京路","content":"违停","score":"0","legalnum":"1039","price":"200"}])";
+    struct Case {
+        const char* name;
+        const char* speed;
+        const char* extra;
+        const char* fee;
+        const char* total; // nullptr: refused
+    };
+    const Case cases[] = {
+        { "normal", "1", "0", "200", "180.00" },
+        { "urgent", "2", "10.00", "200", "189.00" },
+        { "a fee other than the fines", "1", "0", "150", nullptr },
+        { "an unreadable surcharge", "2", "abc", "200", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = call("GenerateTrafficOrder.ashx", { { "UserID", kUser }, { "Speed", c.speed }, { "Extra", c.extra }, { "lsprefix", "沪" },
+                                                            { "Isnum", "A12345" }, { "Usercarid", "101" }, { "Data", data }, { "Fee", c.fee } });
+        if (!c.total) {
+            EXPECT_EQ(answer.code(), 0) << answer.body;
+            continue;
+        }
+        ASSERT_EQ(answer.code(), 1) << answer.body;
+        auto orders = list("GetTrafficOrderList.ashx");
+        ASSERT_FALSE(orders.empty());
+        auto& order = orders[0];
+        EXPECT_EQ(order.at("TrafficTicketOrderNo"), answer.result());
+        EXPECT_EQ(order.at("TrafficTicketOrderTotal"), c.total);
+        EXPECT_EQ(order.at("TrafficTicketCarNo"), "沪A12345");
+        EXPECT_EQ(order.at("TrafficTicketOrderStatus"), "1");
+        ASSERT_EQ(order.at("TrafficTicketList").size(), 1u);
+        EXPECT_EQ(order.at("TrafficTicketList")[0].at("TrafficTicketAddress"), "南京路");
+        EXPECT_EQ(order.at("TrafficTicketList")[0].at("TrafficTicketFee"), "200");
+    }
+}
+
+TEST_F(MoneyHandlers, AConfirmedTopUpCreditsTheWalletOnceAndTheWalletCannotPayIt)
+{
+    auto deposit = call("AddDeposit.ashx", { { "UserID", kUser }, { "Fee", "300" } });
+    ASSERT_EQ(deposit.code(), 1) << deposit.body;
+    std::string orderNo = deposit.result();
+    EXPECT_EQ(pay(orderNo, "6", "3").result(), "充值不能使用余额支付");
+    EXPECT_EQ(pay(orderNo, "6", "1").code(), 1);
+    EXPECT_EQ(pay(orderNo, "6", "1").code(), 0);
+    EXPECT_EQ(balance(), "568.50");
+    auto records = list("GetWalletList.ashx");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].at("WalletMoney"), "300.00");
+    for (const char* fee : { "0", "-5", "12.5", "abc", "" })
+        EXPECT_EQ(call("AddDeposit.ashx", { { "UserID", kUser }, { "Fee", fee } }).code(), 0) << fee;
+}
+
+TEST_F(MoneyHandlers, AWithdrawalToTheBoundCardLowersTheBalanceWithinItsLimits)
+{
+    auto withdraw = [&](const std::string& money, const std::string& cardNo = kCard) {
+        return call("WithDrawApply.ashx",
+            { { "UserID", kUser }, { "BankName", "中国银行" }, { "CardNo", cardNo }, { "Money", money }, { "RealName", "陈明" } });
+    };
+    EXPECT_EQ(withdraw("30").result(), "请先绑定银行卡");
+    EXPECT_TRUE(list("GetBankAccount.ashx").empty());
+
+    for (const char* cardNo : { "6222020200000000008", "622202020000000009", "62220202000000000x", "" }) {
+        auto refused = call("BindBankAccount.ashx", { { "UserID", kUser }, { "BankName", "中国银行" }, { "CardNo", cardNo }, { "RealName", "陈明" } });
+        EXPECT_EQ(refused.result(), "请输入正确的银行卡号") << cardNo;
+    }
+    ASSERT_EQ(call("BindBankAccount.ashx", { { "UserID", kUser }, { "BankName", "中国银行" }, { "CardNo", kCard }, { "RealName", "陈明" } }).code(), 1);
+    auto cards = list("GetBankAccount.ashx");
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].at("BankAccountNo"), kCard);
+
+    struct Case {
+        const char* money;
+        const char* refusal;
+    };
+    const Case refusals[] = {
+        { "0", "请输入正确的金额" },
+        { "-1", "请输入正确的金额" },
+        { "1.005", "请输入正确的金额" },
+        { "268.51", "提现不能超出余额" },
+        { "600.01", "金额不能高于600元" },
+    };
+    for (const auto& c : refusals)
+        EXPECT_EQ(withdraw(c.money).result(), c.refusal) << c.money;
+    EXPECT_EQ(withdraw("30", "4111111111111111").result(), "银行卡信息与绑定的不一致");
+    EXPECT_EQ(balance(), "268.50");
+
+    ASSERT_EQ(withdraw("30").code(), 1);
+    EXPECT_EQ(balance(), "238.50");
+    ASSERT_EQ(withdraw("238.50").code(), 1);
+    EXPECT_EQ(balance(), "0.00");
+    auto records = list("GetWalletList.ashx");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("WalletMoney"), "-238.50");
+    EXPECT_EQ(records[1].at("WalletMoney"), "-30.00");
+}
+
+TEST_F(MoneyHandlers, AnAppealIsListedAwaitingReviewAndCancelledOnce)
+{
+    auto add = [&](const std::string& fee, int photos) {
+        std::vector<platform::MultipartPart> parts;
+        for (auto& [key, value] : platform::Params { { "UserID", kUser }, { "Fee", fee }, { "CarNo", "沪A12345" }, { "Time", "2016-03-01 10:00" },
+                 { "Address", "上海市南京东路" }, { "ImageCode", "20160301101010789" } })
+            parts.push_back({ key, value, "", "" });
+        for (int i = 0; i < photos; ++i)
+            parts.push_back({ "img", "\xFF\xD8" "ticket", "ticket.jpg", "image/jpeg" });
+        return postMultipart(server.baseURL() + "AddAppeal.ashx", parts);
+    };
+    EXPECT_EQ(add("30.00", 0).result(), "请上传违停单照片");
+    EXPECT_EQ(add("", 1).result(), "费用有误");
+    auto added = add("30.00", 1);
+    ASSERT_EQ(added.code(), 1) << added.body;
+
+    auto appeals = list("GetAppealList.ashx");
+    ASSERT_EQ(appeals.size(), 1u);
+    auto appeal = appeals[0];
+    EXPECT_EQ(appeal.at("AppealStatus"), "1");
+    EXPECT_EQ(appeal.at("AppealFee"), "30.00");
+    EXPECT_EQ(appeal.at("AppealOrderNo"), added.result());
+    EXPECT_EQ(get(appeal.at("AppealPic")).body, "\xFF\xD8" "ticket");
+    // Awaiting review, it cannot be paid yet.
+    EXPECT_EQ(pay(appeal.at("AppealOrderNo"), "4", "3").result(), "订单当前不能支付");
+
+    auto cancel = [&](const std::string& userID) {
+        return call("CancelAppeal.ashx", { { "UserID", userID }, { "AppealID", appeal.at("AppealID").get<std::string>() } });
+    };
+    EXPECT_EQ(cancel(newUser("13900000004")).result(), "申诉不存在");
+    ASSERT_EQ(cancel(kUser).code(), 1);
+    EXPECT_EQ(list("GetAppealList.ashx")[0].at("AppealStatus"), "0");
+    EXPECT_EQ(cancel(kUser).result(), "该申诉不能取消");
+}
+
+TEST_F(MoneyHandlers, TheAlipayNoticePaysTheOrderOfThatAmountOnly)
+{
+    auto orderNo = inspectionOrder("135.00");
+    auto notice = [&](const std::string& status, const std::string& fee) {
+        return call("AlipayReturnURL.ashx", { { "out_trade_no", orderNo }, { "trade_status", status }, { "total_fee", fee } });
+    };
+    EXPECT_EQ(notice("WAIT_BUYER_PAY", "135.00").code(), 0);
+    EXPECT_EQ(notice("TRADE_SUCCESS", "1.00").code(), 0);
+    EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "1");
+    EXPECT_EQ(notice("TRADE_SUCCESS", "135.00").code(), 1);
+    // The provider repeats its notices; the order stays paid once.
+    EXPECT_EQ(notice("TRADE_SUCCESS", "135.00").code(), 1);
+    EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "2");
+    EXPECT_EQ(balance(), "268.50");
+}
+
+}

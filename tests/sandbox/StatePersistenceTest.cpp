@@ -1,0 +1,138 @@
+// The local operator server on a state folder: what users made is found again
+// by the next server on that folder, the files are private to their owner,
+// and a state that cannot be read is refused by name, not silently replaced.
+
+#include "SandboxSupport.h"
+
+#include "sandbox/OperatorServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+using namespace sandboxtest;
+using sandbox::OperatorServer;
+
+namespace {
+
+class StatePersistence : public ::testing::Test {
+protected:
+    StatePersistence()
+        : folder(std::filesystem::temp_directory_path() / ("sandbox-state-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+    {
+    }
+    ~StatePersistence() override { std::filesystem::remove_all(folder); }
+
+    std::unique_ptr<OperatorServer> startServer()
+    {
+        auto server = std::make_unique<OperatorServer>(OperatorServer::defaultScenarioDir(), folder);
+        server->start();
+        return server;
+    }
+
+    static Answer call(OperatorServer& server, const std::string& handler, const platform::Params& form)
+    {
+        return post(server.baseURL() + handler, form);
+    }
+
+    static int modeOf(const std::filesystem::path& path)
+    {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return static_cast<int>(info.st_mode & 0777);
+    }
+
+    static inline int counter = 0;
+    std::filesystem::path folder;
+};
+
+TEST_F(StatePersistence, WhatAUserMadeIsThereAfterARestart)
+{
+    std::string userID, orderNo, icon;
+    {
+        auto server = startServer();
+        auto registered = call(*server, "Register.ashx", { { "UserName", "13900000009" }, { "Password", "secret" } });
+        ASSERT_EQ(registered.code(), 1) << registered.body;
+        userID = registered.result().at(0).at("UserID");
+        ASSERT_EQ(call(*server, "AddCar.ashx",
+                      { { "UserID", userID }, { "CarProvince", "沪" }, { "CarNo", "B54321" }, { "QueryProvince", "上海" }, { "carorg", "shanghai" } })
+                      .code(),
+            1);
+        ASSERT_EQ(call(*server, "AddAddress.ashx",
+                      { { "UserID", userID }, { "UserName", "王" }, { "Tel", "13900000009" }, { "Location1", "四川省" }, { "Location2", "成都市" },
+                          { "Location3", "武侯区" }, { "LocationDetail", "人民南路1号" } })
+                      .code(),
+            1);
+        auto deposit = call(*server, "AddDeposit.ashx", { { "UserID", userID }, { "Fee", "500" } });
+        ASSERT_EQ(call(*server, "PayProcess.ashx", { { "UserID", userID }, { "PayMethod", "1" }, { "OrderNo", deposit.result() }, { "CategoryID", "6" } }).code(), 1);
+        auto order = call(*server, "AddValidateCar.ashx",
+            { { "UserID", userID }, { "Fee", "200.00" }, { "CarNo", "沪B54321" }, { "CategoryID", "1" }, { "Speed", "1" }, { "ImageCode1", "1" },
+                { "ImageCode2", "2" }, { "UserName", "王" }, { "Address", "成都" }, { "Tel", "13900000009" } });
+        ASSERT_EQ(order.code(), 1) << order.body;
+        orderNo = order.result();
+        ASSERT_EQ(call(*server, "PayProcess.ashx", { { "UserID", userID }, { "PayMethod", "3" }, { "OrderNo", orderNo }, { "CategoryID", "3" } }).code(), 1);
+        auto avatar = postMultipart(server->baseURL() + "UpdateUserInfo.ashx",
+            { { "UserID", userID, "", "" }, { "ImageCode", "20160301101010111", "", "" }, { "img", "\xFF\xD8" "face", "a.jpg", "image/jpeg" } });
+        ASSERT_EQ(avatar.code(), 1) << avatar.body;
+    }
+
+    auto server = startServer();
+    auto login = call(*server, "Login.ashx", { { "UserName", "13900000009" }, { "Password", "secret" } });
+    ASSERT_EQ(login.code(), 1) << login.body;
+    EXPECT_EQ(login.result().at(0).at("UserID"), userID);
+    EXPECT_EQ(login.result().at(0).at("UserWalletMoney"), "300.00");
+    EXPECT_EQ(call(*server, "GetCarList.ashx", { { "UserID", userID } }).result().at(0).at("CarNo"), "沪B54321");
+    EXPECT_EQ(call(*server, "GetDefaultAddress.ashx", { { "UserID", userID } }).result().at(0).at("AddressLocation1"), "四川省");
+    auto orders = call(*server, "GetValidateCarList.ashx", { { "UserID", userID }, { "PageNum", "1" } }).result();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].at("ValidateCarOrderNo"), orderNo);
+    EXPECT_EQ(orders[0].at("ValidateCarStatus"), "2");
+    EXPECT_EQ(call(*server, "GetWalletList.ashx", { { "UserID", userID }, { "PageNum", "1" } }).result().size(), 2u);
+    // The picture is served by the new server, at its own port.
+    std::string iconURL = login.result().at(0).at("UserIcon");
+    EXPECT_EQ(iconURL.rfind("http://127.0.0.1:" + std::to_string(server->port()) + "/pictures/", 0), 0u) << iconURL;
+    EXPECT_EQ(get(iconURL).body, "\xFF\xD8" "face");
+    // New records never take the numbers of the old ones.
+    auto next = call(*server, "AddDeposit.ashx", { { "UserID", userID }, { "Fee", "100" } });
+    EXPECT_NE(next.result(), orderNo);
+    EXPECT_NE(call(*server, "Register.ashx", { { "UserName", "13900000010" }, { "Password", "x" } }).result().at(0).at("UserID"), userID);
+
+    EXPECT_EQ(modeOf(folder / "state.json"), 0600);
+    for (auto& entry : std::filesystem::directory_iterator(folder / "pictures"))
+        EXPECT_EQ(modeOf(entry.path()), 0600) << entry.path();
+    // The seed is untouched: a server without the folder knows nothing of it.
+    OperatorServer fresh;
+    fresh.start();
+    EXPECT_EQ(call(fresh, "Login.ashx", { { "UserName", "13900000009" }, { "Password", "secret" } }).code(), 0);
+}
+
+TEST_F(StatePersistence, AStateThatCannotBeReadIsRefusedByName)
+{
+    std::filesystem::create_directories(folder);
+    for (const char* text : { "{not json", R"({"users": {}, "cars": [], "collections": {}, "counters": {}})",
+             R"({"users": [], "cars": [], "collections": {"appeals": 3}, "counters": {}})" }) {
+        SCOPED_TRACE(text);
+        std::ofstream(folder / "state.json") << text;
+        try {
+            OperatorServer server(OperatorServer::defaultScenarioDir(), folder);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("state.json"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(StatePersistence, AnAccountTheServerDoesNotKnowIsToldToSignInAgain)
+{
+    auto server = startServer();
+    // An account stored on the device before the state was cleared.
+    for (const char* handler : { "GetUserInfo.ashx", "GetCarList.ashx", "GetWalletList.ashx", "GetValidateCarList.ashx" }) {
+        auto answer = call(*server, handler, { { "UserID", "77" }, { "PageNum", "1" } });
+        EXPECT_EQ(answer.code(), 0) << handler;
+        EXPECT_EQ(answer.result(), "用户不存在，请退出后重新登录") << handler;
+    }
+}
+
+}

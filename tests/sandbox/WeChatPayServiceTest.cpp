@@ -1,0 +1,97 @@
+// The local operator server's stand-in for WeChat Pay's unified-order
+// service, driven by the app's own WeChat Pay request code: a well-signed
+// order of the right amount gets a prepay id whose reply signature the app
+// accepts, and only then does the server take a WeChat Pay confirmation.
+
+#include "SandboxSupport.h"
+
+#include "payment/payRequsestHandler.h"
+#include "sandbox/OperatorServer.h"
+#include "sandbox/WeChatPayService.h"
+
+#include <gtest/gtest.h>
+
+using namespace sandboxtest;
+using sandbox::OperatorServer;
+
+namespace {
+
+class WeChatPayService : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.start();
+        payRequsestHandler::setUnifiedOrderURL(server.unifiedOrderURL());
+        auto order = post(server.baseURL() + "AddDeposit.ashx", { { "UserID", "1" }, { "Fee", "300" } });
+        ASSERT_EQ(order.code(), 1) << order.body;
+        orderNo = order.result();
+    }
+    void TearDown() override { payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL); }
+
+    std::optional<payRequsestHandler::Dictionary> unifiedOrder(const std::string& fen, const std::string& number,
+        const std::string& key = sandbox::WeChatPayService::kApiKey, const std::string& merchant = sandbox::WeChatPayService::kMerchantId)
+    {
+        payRequsestHandler handler;
+        handler.init(sandbox::WeChatPayService::kAppId, merchant);
+        handler.setKey(key);
+        handler.setMoney(fen);
+        handler.setOrderNo(number);
+        return handler.sendPay_demo();
+    }
+
+    Answer confirm()
+    {
+        return post(server.baseURL() + "PayProcess.ashx", { { "UserID", "1" }, { "PayMethod", "2" }, { "OrderNo", orderNo }, { "CategoryID", "6" } });
+    }
+
+    OperatorServer server;
+    std::string orderNo;
+};
+
+TEST_F(WeChatPayService, AWellSignedOrderGetsASignedPrepayIdAndItsConfirmationIsTaken)
+{
+    EXPECT_EQ(confirm().result(), "未找到该订单的微信支付");
+    auto request = unifiedOrder("30000", orderNo);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->at("prepayid").rfind("wx", 0), 0u);
+    EXPECT_EQ(request->at("partnerid"), sandbox::WeChatPayService::kMerchantId);
+    ASSERT_EQ(confirm().code(), 1);
+    auto user = post(server.baseURL() + "GetUserInfo.ashx", { { "UserID", "1" } });
+    EXPECT_EQ(user.result().at(0).at("UserWalletMoney"), "568.50");
+    // Paid: no second prepay id for it.
+    EXPECT_FALSE(unifiedOrder("30000", orderNo));
+}
+
+TEST_F(WeChatPayService, OrdersTheServiceCannotTakeGetNoPrepayId)
+{
+    struct Case {
+        const char* name;
+        std::string fen, number, key, merchant;
+    };
+    const Case cases[] = {
+        { "signed with another key", "30000", orderNo, "Zq4HwN8pLr2TkV6mXc9BsD3fGj7YtK5X", sandbox::WeChatPayService::kMerchantId },
+        { "another merchant", "30000", orderNo, sandbox::WeChatPayService::kApiKey, "1234567890" },
+        { "another amount", "29999", orderNo, sandbox::WeChatPayService::kApiKey, sandbox::WeChatPayService::kMerchantId },
+        { "no amount", "0", orderNo, sandbox::WeChatPayService::kApiKey, sandbox::WeChatPayService::kMerchantId },
+        { "an unknown order", "30000", "CZ999999", sandbox::WeChatPayService::kApiKey, sandbox::WeChatPayService::kMerchantId },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(unifiedOrder(c.fen, c.number, c.key, c.merchant));
+    }
+    EXPECT_EQ(confirm().code(), 0);
+}
+
+TEST(WeChatPayServiceReplies, ABodyThatIsNotASignedOrderIsAnsweredWithAFailure)
+{
+    sandbox::ScenarioState state;
+    for (const char* body : { "", "<xml><appid>", "<root/>", "{\"appid\":1}", "<xml><appid>wx0f1e2d3c4b5a6978</appid></xml>" }) {
+        SCOPED_TRACE(body);
+        auto reply = sandbox::WeChatPayService::fieldsOf(sandbox::WeChatPayService::unifiedOrder(state, body));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->at("return_code"), "FAIL");
+        EXPECT_FALSE(reply->count("prepay_id"));
+    }
+}
+
+}

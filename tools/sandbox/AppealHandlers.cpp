@@ -1,0 +1,89 @@
+#include "sandbox/AppealHandlers.h"
+
+#include "sandbox/HandlerChecks.h"
+#include "sandbox/Orders.h"
+
+namespace sandbox::AppealHandlers {
+
+namespace {
+
+using namespace HandlerChecks;
+
+bool ownsCar(const ScenarioState& state, const std::string& userID, const std::string& carNo)
+{
+    for (const auto& car : state.cars) {
+        if (car.value("CarUserID", "") == userID && car.value("CarNo", "") == carNo)
+            return true;
+    }
+    return false;
+}
+
+Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    auto userID = request.text("UserID");
+    auto fee = fenOf(request.text("Fee"));
+    if (!fee || *fee <= 0)
+        return Reply::refusal("费用有误");
+    if (!ownsCar(state, userID, request.text("CarNo")))
+        return Reply::refusal("车辆不存在");
+    if (request.text("Time").empty())
+        return Reply::refusal("请选择时间");
+    if (request.text("Address").empty())
+        return Reply::refusal("请选择地址");
+    auto photos = photosOf(request);
+    auto code = digitsOf(request.text("ImageCode"));
+    if (photos.size() != 1 || code.empty())
+        return Reply::refusal("请上传违停单照片");
+
+    auto orderNo = nextOrderNo(state, "SS");
+    auto picture = storePhoto(state, "appeal-" + orderNo + "-" + code + ".jpg", *photos.front());
+    state.records(Orders::appeals().collection)
+        .push_back({ { "AppealID", state.nextNumber("AppealID") }, { "AppealOrderNo", orderNo }, { "AppealUserID", userID },
+            { "AppealFee", yuanText(*fee) }, { "AppealCarNo", request.text("CarNo") }, { "AppealTime", request.text("Time") },
+            { "AppealAddress", request.text("Address") }, { "AppealPic", picture }, { "AppealReply", "" }, { "AppealStatus", "1" },
+            { "AppealAddtime", now() } });
+    return Reply::success(orderNo);
+}
+
+Reply getAppealList(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    auto page = pageNumber(request);
+    if (!page)
+        return Reply::refusal("页码错误");
+    auto userID = request.text("UserID");
+    return Reply::success(pageOf(state.records(Orders::appeals().collection), *page,
+        [&](const Json& appeal) { return appeal.value("AppealUserID", "") == userID; }));
+}
+
+Reply cancelAppeal(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    auto userID = request.text("UserID");
+    auto appealID = request.text("AppealID");
+    for (auto& appeal : state.records(Orders::appeals().collection)) {
+        if (appeal.value("AppealID", "") != appealID || appeal.value("AppealUserID", "") != userID)
+            continue;
+        auto status = appeal.value("AppealStatus", "");
+        if (status != "1" && status != "4" && status != "6" && status != "7")
+            return Reply::refusal("该申诉不能取消");
+        appeal["AppealStatus"] = Orders::kCancelled;
+        return Reply::success("申诉已取消");
+    }
+    return Reply::refusal("申诉不存在");
+}
+
+}
+
+void registerHandlers(HandlerRegistry& registry)
+{
+    registry.add("AddAppeal.ashx", addAppeal);
+    registry.add("GetAppealList.ashx", getAppealList);
+    registry.add("CancelAppeal.ashx", cancelAppeal);
+}
+
+}

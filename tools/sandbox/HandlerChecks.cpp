@@ -1,0 +1,151 @@
+#include "sandbox/HandlerChecks.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+namespace sandbox::HandlerChecks {
+
+namespace {
+
+constexpr std::int64_t kMostFen = 100'000'000'000; // a billion yuan
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A decimal text with at most `places` decimals as an integer count of
+// 10^-places units; nothing for anything else.
+std::optional<std::int64_t> scaledOf(const std::string& text, int places, std::int64_t most)
+{
+    auto point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 12 || static_cast<int>(fraction.size()) > places)
+        return std::nullopt;
+    if (point != std::string::npos && fraction.empty())
+        return std::nullopt;
+    for (char c : whole + fraction) {
+        if (!isDigit(c))
+            return std::nullopt;
+    }
+    fraction.append(static_cast<std::size_t>(places) - fraction.size(), '0');
+    std::int64_t value = 0;
+    std::from_chars(whole.data(), whole.data() + whole.size(), value);
+    for (int i = 0; i < places; ++i)
+        value *= 10;
+    std::int64_t decimals = 0;
+    std::from_chars(fraction.data(), fraction.data() + fraction.size(), decimals);
+    value += decimals;
+    if (value > most)
+        return std::nullopt;
+    return value;
+}
+
+}
+
+Json* userOf(ScenarioState& state, const HandlerRequest& request)
+{
+    return state.userWithID(request.text("UserID"));
+}
+
+Reply unknownUser()
+{
+    return Reply::refusal(kUnknownUser);
+}
+
+std::vector<const UploadedFile*> photosOf(const HandlerRequest& request)
+{
+    std::vector<const UploadedFile*> photos;
+    for (const auto& file : request.files) {
+        if (file.name == "img" && !file.bytes.empty())
+            photos.push_back(&file);
+    }
+    return photos;
+}
+
+std::string digitsOf(const std::string& text)
+{
+    std::string digits;
+    for (char c : text) {
+        if (isDigit(c))
+            digits += c;
+    }
+    return digits;
+}
+
+std::string storePhoto(ScenarioState& state, const std::string& name, const UploadedFile& photo)
+{
+    auto path = "pictures/" + name;
+    state.files[path] = StoredFile { photo.bytes, photo.contentType.empty() ? "image/jpeg" : photo.contentType, {}, true };
+    return state.origin + "/" + path;
+}
+
+std::optional<int> pageNumber(const HandlerRequest& request)
+{
+    auto text = request.text("PageNum");
+    int page = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+    if (error != std::errc() || end != text.data() + text.size() || page < 1)
+        return std::nullopt;
+    return page;
+}
+
+Json pageOf(const Json& records, int page, const std::function<bool(const Json&)>& belongs)
+{
+    Json result = Json::array();
+    long first = static_cast<long>(page - 1) * kPageSize;
+    long index = 0;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (!belongs(*it))
+            continue;
+        if (index >= first && index < first + kPageSize)
+            result.push_back(*it);
+        ++index;
+    }
+    return result;
+}
+
+std::optional<std::int64_t> fenOf(const std::string& yuan)
+{
+    return scaledOf(yuan, 2, kMostFen);
+}
+
+std::string yuanText(std::int64_t fen)
+{
+    std::int64_t magnitude = fen < 0 ? -fen : fen;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", fen < 0 ? "-" : "", static_cast<long long>(magnitude / 100),
+        static_cast<long long>(magnitude % 100));
+    return text;
+}
+
+std::int64_t discounted(const Json& user, std::int64_t fen)
+{
+    const Json& levels = user.value("LevelInfo", Json::array());
+    if (!levels.is_array() || levels.empty() || !levels[0].is_object())
+        return fen;
+    // A factor in thousandths: "0.9" is 900, "1" is 1000.
+    auto factor = scaledOf(levels[0].value("LevelDiscount", ""), 3, 1000);
+    if (!factor || *factor == 0)
+        return fen;
+    return (fen * *factor + 500) / 1000;
+}
+
+std::string nextOrderNo(ScenarioState& state, const std::string& prefix)
+{
+    return prefix + state.nextNumber("order-" + prefix, 100000);
+}
+
+std::string now()
+{
+    std::time_t seconds = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+}

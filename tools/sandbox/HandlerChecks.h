@@ -1,0 +1,57 @@
+#pragma once
+// What the handlers check and do again and again: the user a request names,
+// the photos it carries, page numbers, amounts of money, order numbers and
+// times. Each handler group uses these instead of a copy of its own, so a
+// rule (an amount with three decimals is refused, say) holds everywhere.
+
+#include "sandbox/Handler.h"
+#include "sandbox/ScenarioState.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox::HandlerChecks {
+
+// The refusal for a UserID the server does not know: an account stored on
+// the device from another server, or from state that has been cleared.
+constexpr const char* kUnknownUser = "用户不存在，请退出后重新登录";
+constexpr int kPageSize = 10;
+
+// The user the request's UserID names, or null.
+Json* userOf(ScenarioState& state, const HandlerRequest& request);
+Reply unknownUser();
+
+// The request's "img" parts that carry bytes, in the order sent.
+std::vector<const UploadedFile*> photosOf(const HandlerRequest& request);
+// Only the digits of a client's code: what may go into a file name.
+std::string digitsOf(const std::string& text);
+// Keeps `photo` under "pictures/<name>" and returns the address the app
+// loads it from.
+std::string storePhoto(ScenarioState& state, const std::string& name, const UploadedFile& photo);
+
+// The page the request's PageNum asks for (from 1), or nothing for a
+// missing, malformed or non-positive one.
+std::optional<int> pageNumber(const HandlerRequest& request);
+// The records of `records` for which `belongs` holds, newest first, cut to
+// page `page`; a page past the end is empty.
+Json pageOf(const Json& records, int page, const std::function<bool(const Json&)>& belongs);
+
+// An amount in yuan as exact fen: digits with at most two decimals ("15",
+// "15.5", "135.00"); anything else, or more than a billion yuan, is nothing.
+std::optional<std::int64_t> fenOf(const std::string& yuan);
+// "%.2f" of the amount: 13500 gives "135.00", -50 gives "-0.50".
+std::string yuanText(std::int64_t fen);
+// The user's member discount applied to `fen`, rounded half up to the fen:
+// the first level's LevelDiscount ("0.9"); a missing or unreadable factor is
+// no discount.
+std::int64_t discounted(const Json& user, std::int64_t fen);
+
+// "<prefix><six digits>", counted per prefix and never given twice, even
+// across restarts of the server.
+std::string nextOrderNo(ScenarioState& state, const std::string& prefix);
+// The server's local time, "yyyy-MM-dd HH:mm:ss".
+std::string now();
+
+}

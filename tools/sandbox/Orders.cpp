@@ -1,0 +1,121 @@
+#include "sandbox/Orders.h"
+
+#include "sandbox/HandlerChecks.h"
+
+namespace sandbox::Orders {
+
+namespace {
+
+constexpr Kind kTraffic { "1", "trafficOrders", "TrafficTicketOrderNo", "TrafficTicketUserID", "TrafficTicketOrderStatus",
+    "TrafficTicketOrderTotal", "TrafficTicketOrderPayMethod", "1", "违章处理订单支付" };
+constexpr Kind kTempLicense { "2", "tempLicenseOrders", "TempLicenseOrderNo", "TempLicenseUserID", "TempLicenseStatus", "TempLicenseFee",
+    "TempLicensePayMethod", "1", "临牌购买订单支付" };
+constexpr Kind kValidateCar { "3", "validateCarOrders", "ValidateCarOrderNo", "ValidateCarUserID", "ValidateCarStatus", "ValidateFee",
+    "ValidateCarPayMethod", "1", "代验车订单支付" };
+// An appeal is paid once the operator has reviewed it and set the fee ("6").
+constexpr Kind kAppeal { "4", "appeals", "AppealOrderNo", "AppealUserID", "AppealStatus", "AppealFee", "AppealPayMethod", "6",
+    "违停解答订单支付" };
+constexpr Kind kDeposit { "6", "deposits", "DepositOrderNo", "DepositUserID", "DepositStatus", "DepositFee", "DepositPayMethod", "1",
+    "账户充值" };
+
+constexpr const Kind* kAll[] = { &kTraffic, &kTempLicense, &kValidateCar, &kAppeal, &kDeposit };
+
+std::string textOf(const Json& record, const char* key)
+{
+    auto found = record.find(key);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}
+
+const Kind& trafficOrders() { return kTraffic; }
+const Kind& tempLicenseOrders() { return kTempLicense; }
+const Kind& validateCarOrders() { return kValidateCar; }
+const Kind& appeals() { return kAppeal; }
+const Kind& deposits() { return kDeposit; }
+
+const Kind* kindOf(const std::string& category)
+{
+    for (const Kind* kind : kAll) {
+        if (category == kind->category)
+            return kind;
+    }
+    return nullptr;
+}
+
+Found findByNumber(ScenarioState& state, const std::string& orderNo)
+{
+    if (orderNo.empty())
+        return {};
+    for (const Kind* kind : kAll) {
+        for (auto& order : state.records(kind->collection)) {
+            if (textOf(order, kind->numberKey) == orderNo)
+                return { kind, &order };
+        }
+    }
+    return {};
+}
+
+Json* findOwned(ScenarioState& state, const Kind& kind, const std::string& userID, const std::string& orderNo)
+{
+    if (orderNo.empty())
+        return nullptr;
+    for (auto& order : state.records(kind.collection)) {
+        if (textOf(order, kind.numberKey) == orderNo && textOf(order, kind.userKey) == userID)
+            return &order;
+    }
+    return nullptr;
+}
+
+std::optional<std::int64_t> amountInFen(const Kind& kind, const Json& order)
+{
+    return HandlerChecks::fenOf(textOf(order, kind.amountKey));
+}
+
+bool isPayable(const Kind& kind, const Json& order)
+{
+    return textOf(order, kind.statusKey) == kind.payableStatus;
+}
+
+std::int64_t balanceOf(const Json& user)
+{
+    return HandlerChecks::fenOf(textOf(user, "UserWalletMoney")).value_or(0);
+}
+
+void addWalletRecord(ScenarioState& state, Json& user, const std::string& title, const std::string& category, std::int64_t fen)
+{
+    user["UserWalletMoney"] = HandlerChecks::yuanText(balanceOf(user) + fen);
+    state.records("walletRecords")
+        .push_back({ { "WalletID", state.nextNumber("WalletID") }, { "WalletUserID", textOf(user, "UserID") }, { "WalletTitle", title },
+            { "WalletCategoryID", category }, { "WalletMoney", HandlerChecks::yuanText(fen) }, { "WalletAddtime", HandlerChecks::now() } });
+}
+
+std::string pay(ScenarioState& state, const Kind& kind, Json& order, const std::string& payMethod)
+{
+    if (payMethod != "1" && payMethod != "2" && payMethod != "3")
+        return "支付方式错误";
+    if (!isPayable(kind, order))
+        return textOf(order, kind.statusKey) == kPaid ? "订单已支付" : "订单当前不能支付";
+    auto amount = amountInFen(kind, order);
+    if (!amount || *amount <= 0)
+        return "订单金额有误";
+    Json* user = state.userWithID(textOf(order, kind.userKey));
+    if (!user)
+        return HandlerChecks::kUnknownUser;
+    bool isTopUp = &kind == &kDeposit;
+    if (payMethod == "3") {
+        // The wallet cannot pay its own top-up.
+        if (isTopUp)
+            return "充值不能使用余额支付";
+        if (balanceOf(*user) < *amount)
+            return "余额不足,无法支付";
+        addWalletRecord(state, *user, kind.walletTitle, kind.category, -*amount);
+    } else if (isTopUp) {
+        addWalletRecord(state, *user, kind.walletTitle, kind.category, *amount);
+    }
+    order[kind.statusKey] = kPaid;
+    order[kind.payMethodKey] = payMethod;
+    return {};
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The kinds of things a user pays for, as the server keeps them: the three
+// service orders, parking-ticket appeals and wallet top-ups. Each kind has
+// its own record fields (the app's records name them) but the same life: it
+// is created unpaid, paid once (PayProcess.ashx), or cancelled while unpaid.
+// The payment and cancellation handlers find an order through this table
+// instead of knowing every kind's field names.
+
+#include "sandbox/ScenarioState.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sandbox::Orders {
+
+struct Kind {
+    const char* category; // CategoryID of payments: "1" violation handling ... "6" top-up
+    const char* collection; // the state's list of these records
+    const char* numberKey; // the order number
+    const char* userKey; // the owner's UserID
+    const char* statusKey;
+    const char* amountKey; // the amount to pay, yuan
+    const char* payMethodKey; // PayMethod once paid
+    const char* payableStatus; // the one status in which it may be paid
+    const char* walletTitle; // the wallet record of a balance payment
+};
+
+constexpr const char* kPaid = "2";
+// Any status outside those the app names reads as cancelled.
+constexpr const char* kCancelled = "0";
+
+const Kind& trafficOrders();
+const Kind& tempLicenseOrders();
+const Kind& validateCarOrders();
+const Kind& appeals();
+const Kind& deposits();
+
+// The kind of that CategoryID, or null.
+const Kind* kindOf(const std::string& category);
+
+struct Found {
+    const Kind* kind = nullptr;
+    Json* order = nullptr;
+};
+// The order with that number, of any kind, or nothing.
+Found findByNumber(ScenarioState& state, const std::string& orderNo);
+// The user's order of that kind and number, or null: another user's order
+// is "not there".
+Json* findOwned(ScenarioState& state, const Kind& kind, const std::string& userID, const std::string& orderNo);
+
+std::optional<std::int64_t> amountInFen(const Kind& kind, const Json& order);
+bool isPayable(const Kind& kind, const Json& order);
+
+// Marks the order paid with `payMethod`; a balance payment ("3") debits the
+// user's wallet and records it, a paid top-up credits it. Answers the
+// refusal text, or "" once paid. Nothing changes on a refusal.
+std::string pay(ScenarioState& state, const Kind& kind, Json& order, const std::string& payMethod);
+
+// Adds a wallet record for the user and moves the balance by `fen`; the
+// caller has made sure a debit is covered.
+void addWalletRecord(ScenarioState& state, Json& user, const std::string& title, const std::string& category, std::int64_t fen);
+// The user's balance in fen; an unreadable stored balance counts as 0.
+std::int64_t balanceOf(const Json& user);
+
+}

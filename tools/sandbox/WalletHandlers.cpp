@@ -1,0 +1,129 @@
+#include "sandbox/WalletHandlers.h"
+
+#include "sandbox/HandlerChecks.h"
+#include "sandbox/Orders.h"
+
+namespace sandbox::WalletHandlers {
+
+namespace {
+
+using namespace HandlerChecks;
+
+Json* cardOf(ScenarioState& state, const std::string& userID)
+{
+    for (auto& card : state.records("bankAccounts")) {
+        if (card.value("BankAccountUserID", "") == userID)
+            return &card;
+    }
+    return nullptr;
+}
+
+Reply addDeposit(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    auto fee = fenOf(request.text("Fee"));
+    if (!fee || *fee <= 0 || *fee % 100 != 0)
+        return Reply::refusal("充值金额有误");
+    auto orderNo = nextOrderNo(state, "CZ");
+    state.records(Orders::deposits().collection)
+        .push_back({ { "DepositOrderNo", orderNo }, { "DepositUserID", request.text("UserID") }, { "DepositFee", yuanText(*fee) },
+            { "DepositStatus", "1" }, { "DepositPayMethod", "" }, { "DepositAddtime", now() } });
+    return Reply::success(orderNo);
+}
+
+Reply getWalletList(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    auto page = pageNumber(request);
+    if (!page)
+        return Reply::refusal("页码错误");
+    auto userID = request.text("UserID");
+    return Reply::success(pageOf(state.records("walletRecords"), *page, [&](const Json& record) { return record.value("WalletUserID", "") == userID; }));
+}
+
+Reply getBankAccount(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    Json* card = cardOf(state, request.text("UserID"));
+    return Reply::success(card ? Json::array({ *card }) : Json::array());
+}
+
+Reply bindBankAccount(ScenarioState& state, const HandlerRequest& request)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    auto userID = request.text("UserID");
+    if (request.text("BankName").empty())
+        return Reply::refusal("请选择银行");
+    if (!isCardNumber(request.text("CardNo")))
+        return Reply::refusal("请输入正确的银行卡号");
+    if (request.text("RealName").empty())
+        return Reply::refusal("请输入姓名");
+    Json* card = cardOf(state, userID);
+    if (!card) {
+        state.records("bankAccounts").push_back({ { "BankAccountID", state.nextNumber("BankAccountID") }, { "BankAccountUserID", userID } });
+        card = &state.records("bankAccounts").back();
+    }
+    (*card)["BankAccountCompany"] = request.text("BankName");
+    (*card)["BankAccountNo"] = request.text("CardNo");
+    (*card)["BankAccountUserName"] = request.text("RealName");
+    return Reply::success("绑定成功");
+}
+
+Reply withDrawApply(ScenarioState& state, const HandlerRequest& request)
+{
+    Json* user = userOf(state, request);
+    if (!user)
+        return unknownUser();
+    Json* card = cardOf(state, request.text("UserID"));
+    if (!card)
+        return Reply::refusal("请先绑定银行卡");
+    if (card->value("BankAccountCompany", "") != request.text("BankName") || card->value("BankAccountNo", "") != request.text("CardNo")
+        || card->value("BankAccountUserName", "") != request.text("RealName"))
+        return Reply::refusal("银行卡信息与绑定的不一致");
+    auto amount = fenOf(request.text("Money"));
+    if (!amount || *amount <= 0)
+        return Reply::refusal("请输入正确的金额");
+    if (*amount > kMostWithdrawalFen)
+        return Reply::refusal("金额不能高于600元");
+    if (*amount > Orders::balanceOf(*user))
+        return Reply::refusal("提现不能超出余额");
+    Orders::addWalletRecord(state, *user, "提现申请", "7", -*amount);
+    return Reply::success("提现申请已提交");
+}
+
+}
+
+void registerHandlers(HandlerRegistry& registry)
+{
+    registry.add("AddDeposit.ashx", addDeposit);
+    registry.add("GetWalletList.ashx", getWalletList);
+    registry.add("GetBankAccount.ashx", getBankAccount);
+    registry.add("BindBankAccount.ashx", bindBankAccount);
+    registry.add("WithDrawApply.ashx", withDrawApply);
+}
+
+bool isCardNumber(const std::string& number)
+{
+    if (number.size() != 16 && number.size() != 19)
+        return false;
+    int sum = 0;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        char c = number[number.size() - 1 - i];
+        if (c < '0' || c > '9')
+            return false;
+        int digit = c - '0';
+        if (i % 2 == 1) {
+            digit *= 2;
+            if (digit > 9)
+                digit -= 9;
+        }
+        sum += digit;
+    }
+    return sum % 10 == 0;
+}
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The WeChat Pay unified-order service as this server plays it: the app posts
+// the order as XML signed with MD5 and the merchant's API key; the service
+// checks the merchant, the signature and the order, and answers with a
+// signed XML reply carrying a prepay id. It knows the operator's merchant
+// account as the provider would, and it remembers every prepay id it gave
+// (the state's "wechatPrepays"), which is how PayProcess.ashx knows that a
+// WeChat Pay confirmation names an order that was really sent to WeChat Pay.
+
+#include "sandbox/ScenarioState.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace sandbox::WeChatPayService {
+
+constexpr const char* kPath = "/pay/unifiedorder";
+constexpr const char* kAppId = "wx0f1e2d3c4b5a6978";
+constexpr const char* kMerchantId = "8450617293";
+constexpr const char* kApiKey = "Zq4HwN8pLr2TkV6mXc9BsD3fGj7YtK5e";
+
+using Fields = std::map<std::string, std::string>;
+
+// The reply to one unified-order request body.
+std::string unifiedOrder(ScenarioState& state, const std::string& body);
+
+// The MD5 signature of `fields` with `key`: the non-empty fields other than
+// "sign" and "key", sorted by name, as "name=value&", then "key=<key>";
+// 32 upper-case hexadecimal digits.
+std::string signatureOf(const Fields& fields, const std::string& key = kApiKey);
+// The leaf elements under <xml>, or nothing when the text is not such XML.
+std::optional<Fields> fieldsOf(const std::string& xml);
+// "<xml>", one line per field, "</xml>", values escaped.
+std::string xmlOf(const Fields& fields);
+
+bool hasPrepay(ScenarioState& state, const std::string& orderNo, std::int64_t fen);
+
+}
