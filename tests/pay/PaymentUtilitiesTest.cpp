@@ -88,8 +88,9 @@ TEST(Base64Encoding, MatchesPythonsBase64InOneLineOrInLines)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(NSDataBase64Additions::base64EncodingWithLineLength(c.data, c.lineLength), c.expected);
-        if (c.lineLength == 0)
+        if (c.lineLength == 0) {
             EXPECT_EQ(NSDataBase64Additions::base64Encoding(c.data), c.expected);
+        }
     }
 }
 

@@ -192,7 +192,7 @@ TEST_F(WeChatPayment, AReplyOnOneLineIsAccepted)
     for (const auto& [key, value] : fields)
         xml += "<" + key + ">" + value + "</" + key + ">";
     replyWith(xml + "</xml>");
-    payFor(15);
+    payFor("15");
     ASSERT_EQ(WeChatBridge::sentRequests().size(), 1u);
     EXPECT_EQ(WeChatBridge::sentRequests().front().prepayId, "wx201612121");
 }
@@ -203,8 +203,8 @@ TEST_F(WeChatPayment, TheLogNeverShowsTheMerchantKey)
     failing["result_code"] = "FAIL";
     server.replySequence("unifiedorder", { Reply::raw(paytest::unifiedOrderReply(goodReply(), kApiKey), "text/xml"),
                                      Reply::raw(paytest::unifiedOrderReply(failing, kApiKey), "text/xml") });
-    payFor(15);
-    payFor(15); // a failure writes the whole account of the exchange
+    payFor("15");
+    payFor("15"); // a failure writes the whole account of the exchange
     bool maskedSignedText = false;
     for (const auto& line : log->lines()) {
         EXPECT_EQ(line.find(kApiKey), std::string::npos) << line;
