@@ -110,6 +110,8 @@ void configure(Transfer& transfer, double timeoutSeconds)
     transfer.headers = curl_slist_append(transfer.headers, "Expect:");
     if (!request.contentType.empty())
         transfer.headers = curl_slist_append(transfer.headers, ("Content-Type: " + request.contentType).c_str());
+    for (const auto& [name, value] : request.headers)
+        transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
 }
 

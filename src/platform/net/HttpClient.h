@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -67,6 +68,8 @@ struct HttpRequest {
     std::string method = "POST";
     std::string body;
     std::string contentType;
+    // Further request headers, name and value, sent in this order.
+    std::vector<std::pair<std::string, std::string>> headers;
     // Zero means the client's default time-out.
     double timeoutSeconds = 0;
     // The largest response body taken (bytes); zero means no limit. A reply

@@ -210,6 +210,24 @@ TEST_F(HttpClientTest, ContentTypeIsKeptWithItsParameters)
     EXPECT_EQ(outcome->response.body, R"({"Code":1})");
 }
 
+TEST_F(HttpClientTest, FurtherHeadersArriveBesideTheContentType)
+{
+    HttpRequest request;
+    request.url = url("unifiedorder");
+    request.body = "<xml/>";
+    request.contentType = "text/xml; charset=utf-8";
+    request.headers = { { "charset", "UTF-8" }, { "SOAPAction", "https://pay.example/pay/unifiedorder" } };
+    send(request);
+    settle();
+
+    auto sent = server.last("unifiedorder");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->contentType, "text/xml; charset=utf-8");
+    EXPECT_EQ(sent->header("charset"), "UTF-8");
+    EXPECT_EQ(sent->header("soapaction"), "https://pay.example/pay/unifiedorder");
+    EXPECT_EQ(sent->body, "<xml/>");
+}
+
 TEST_F(HttpClientTest, SlowServerTimesOutWithoutCompletion)
 {
     // Both ways of shortening the time-out: the client's default and the
