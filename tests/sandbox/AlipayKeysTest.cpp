@@ -97,4 +97,23 @@ TEST_F(AlipayKeysTest, TheStandInAnswers4000ForAnOrderItsCheckRefuses)
     EXPECT_EQ(resultOf(signedOrder(key, spec)), "9000");
 }
 
+TEST_F(AlipayKeysTest, OnlyAPaidOrderThatPassedTheCheckIsToldToTheObserverAndBeforeTheApp)
+{
+    auto key = AlipayKeys::loadOrCreate(folder / "sandbox").privateKey;
+    auto publicKey = *AlipayKeys::publicKeyOf(key);
+    platform::AlipayBridge::setOrderCheck([publicKey](const std::string& order) { return AlipayKeys::isSignedBy(order, publicKey); });
+    std::vector<std::string> events;
+    platform::AlipayBridge::setPaymentObserver([&](const std::string& order) { events.push_back("told " + AlipayKeys::fieldsOf(order)["out_trade_no"]); });
+    auto pay = [&](const std::string& order, const std::string& status) {
+        platform::AlipayBridge::payOrder(order, "zudozizaraVI", [&](const platform::AlipayBridge::Result& result) { events.push_back("app " + result.at("resultStatus")); });
+        platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::resultURL(status), nullptr);
+    };
+    pay(signedOrder(key, spec), "6001");
+    pay(spec + "&sign=\"AAAA\"&sign_type=\"RSA\"", "9000");
+    pay(signedOrder(key, spec), "9000");
+    EXPECT_EQ(events, (std::vector<std::string> { "app 6001", "app 4000", "told YC100001", "app 9000" }));
+    EXPECT_EQ(AlipayKeys::fieldsOf(spec)["total_fee"], "200.00");
+    EXPECT_EQ(AlipayKeys::fieldsOf(spec)["subject"], "Quelvo订单");
+}
+
 }
