@@ -44,7 +44,7 @@ std::shared_ptr<YMCityPickView> YMCityPickView::cityWithCityPlistName(const std:
 {
     auto picker = std::make_shared<YMCityPickView>();
     picker->attachParts();
-    picker->setCitys(readProvinces((std::filesystem::path(resourcesDirectory()) / name).string()));
+    picker->setCitys(readProvinces(resourcePath(name)));
     picker->pickerView_->setShowsSelectionIndicator(true);
     return picker;
 }
