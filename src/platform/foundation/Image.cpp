@@ -199,6 +199,20 @@ std::shared_ptr<Image> decodePng(const std::string& bytes, double scale, std::ui
 
 }
 
+namespace {
+
+// Named assets already made, by name and scale: a list of a thousand rows
+// showing the same few icons shares their bitmaps instead of holding a
+// fresh copy per cell. Bitmaps are never changed after they are made, so
+// sharing one is safe.
+std::map<std::pair<std::string, double>, std::shared_ptr<Image>>& namedCache()
+{
+    static std::map<std::pair<std::string, double>, std::shared_ptr<Image>> cache;
+    return cache;
+}
+
+}
+
 std::shared_ptr<Image> Image::named(const std::string& name)
 {
     auto base = name;
@@ -208,17 +222,23 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     auto it = table.find(base);
     if (it == table.end())
         return nullptr;
+    auto& cached = namedCache()[{ base, kAssetScale }];
+    if (cached)
+        return cached;
     auto width = static_cast<int>(std::lround(it->second.width * kAssetScale));
     auto height = static_cast<int>(std::lround(it->second.height * kAssetScale));
     auto image = solid(width, height, kAssetColor, kAssetScale);
     if (image)
         image->name_ = base;
+    cached = image;
     return image;
 }
 
 void Image::registerAsset(const std::string& name, Size points)
 {
     assetTable()[name] = points;
+    // A size registered again makes a new picture.
+    namedCache().erase({ name, kAssetScale });
 }
 
 bool Image::loadAssetTable(const std::string& path)

@@ -192,8 +192,13 @@ private:
         auto found = drawOrder_.find(element.view.get());
         if (found == drawOrder_.end() || element.frame.isEmpty())
             return false;
-        for (auto& cover : covers_) {
-            if (cover.order > found->second && !element.view->isDescendantOf(cover.view) && contains(cover.frame, element.frame))
+        // Covers are kept in drawing order: only those drawn after the element
+        // can hide it. The rectangle test comes before the walk up the tree,
+        // which is the costly part in a long list.
+        auto later = std::upper_bound(covers_.begin(), covers_.end(), found->second,
+            [](std::size_t order, const Cover& cover) { return order < cover.order; });
+        for (auto it = later; it != covers_.end(); ++it) {
+            if (contains(it->frame, element.frame) && !element.view->isDescendantOf(it->view))
                 return true;
         }
         return false;

@@ -85,6 +85,24 @@ TEST(ImageTest, NamedAssetsAcceptScaleSuffixAndExtension)
         EXPECT_EQ(Image::named(name), nullptr) << name;
 }
 
+TEST(ImageTest, NamedAssetIsMadeOnceAndRemadeWhenItsSizeChanges)
+{
+    // Every spelling of one asset shares a single bitmap.
+    auto first = Image::named("login_09");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Image::named("login_09@2x.png"), first);
+    EXPECT_EQ(Image::named("login_09"), first);
+
+    Image::registerAsset("cache_probe", { 5, 6 });
+    auto small = Image::named("cache_probe");
+    ASSERT_TRUE(small);
+    Image::registerAsset("cache_probe", { 7, 8 });
+    auto large = Image::named("cache_probe");
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->size(), (Size { 7, 8 }));
+    EXPECT_EQ(small->size(), (Size { 5, 6 }));
+}
+
 TEST(ImageTest, NamedAssetsArePlainLightGreyPictures)
 {
     auto image = Image::named("nopicture_01");
