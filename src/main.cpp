@@ -7,7 +7,10 @@
 // loopback port, so the app works with no network; it keeps its state in
 // the data folder's "sandbox" folder across runs and also plays the WeChat
 // Pay unified-order service, which the app then uses. --wechat-endpoint
-// sends WeChat Pay's unified orders elsewhere. --at runs on a manual
+// sends WeChat Pay's unified orders elsewhere. With the local server and no
+// Alipay key of the deployment's (CARAPP_ALIPAY_PRIVATE_KEY), the app signs
+// Alipay orders with a development key made on the first run and kept in
+// the same folder; the Alipay stand-in checks every order's signature. --at runs on a manual
 // clock standing at that local time (Asia/Shanghai), which only `wait`
 // moves; otherwise the real clock runs. --script reads the commands from a
 // file (or standard input) and exits at its end; without it the shell is
@@ -17,6 +20,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/PKConfig.h"
+#include "payment/KMPayment.h"
 #include "payment/payRequsestHandler.h"
 #include "platform/device/PlaceSearch.h"
 #include "platform/foundation/Dates.h"
@@ -29,6 +33,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
+#include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
 
 #include <fstream>
@@ -122,6 +127,22 @@ void addAppCommands(platform::Shell& shell)
         "openurl URL");
 }
 
+// Alipay on this machine: the merchant's key, or a development one, signs
+// the orders, and the Alipay stand-in refuses an order whose signature its
+// public half does not verify.
+void setUpAlipay(const std::filesystem::path& stateFolder)
+{
+    auto merchant = KMPayment::alipayMerchant();
+    if (merchant.privateKey.empty()) {
+        merchant.privateKey = sandbox::AlipayKeys::loadOrCreate(stateFolder).privateKey;
+        KMPayment::setAlipayMerchant(merchant);
+    }
+    auto publicKey = sandbox::AlipayKeys::publicKeyOf(merchant.privateKey);
+    platform::AlipayBridge::setOrderCheck([publicKey](const std::string& orderString) {
+        return publicKey && sandbox::AlipayKeys::isSignedBy(orderString, *publicKey);
+    });
+}
+
 int runShell(const Options& options)
 {
     platform::Shell shell(std::cout);
@@ -185,9 +206,10 @@ int main(int argc, char** argv)
         setServerBaseURL(*options->server);
     } else {
         try {
-            sandboxServer = std::make_unique<sandbox::OperatorServer>(
-                sandbox::OperatorServer::defaultScenarioDir(), platform::Files::dataDirectory() / "sandbox");
+            auto stateFolder = platform::Files::dataDirectory() / "sandbox";
+            sandboxServer = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
             sandboxServer->start();
+            setUpAlipay(stateFolder);
         } catch (const std::exception& error) {
             std::cerr << "cannot start the local operator server: " << error.what() << "\n";
             return 1;

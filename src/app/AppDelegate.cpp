@@ -7,6 +7,8 @@
 #include "app/PKNavigationController.h"
 #include "app/PKNotifications.h"
 #include "app/PKRequestTool.h"
+#include "payment/KMPayment.h"
+#include "payment/PaymentHandOver.h"
 #include "platform/device/MapSearchServices.h"
 #include "platform/device/PushService.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,6 +17,9 @@
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <cctype>
 
 using namespace platform;
 
@@ -32,6 +37,22 @@ std::map<std::string, std::string> textValues(const std::map<std::string, std::a
             texts[key] = *chars;
     }
     return texts;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The Alipay app returns through this app's own Alipay scheme with the host
+// "safepay"; any other app may open this one with such a host, and that is
+// no payment result.
+bool isAlipayResult(const URL& url)
+{
+    return url.host() == "safepay" && equalsIgnoringCase(url.scheme(), KMPayment::kAlipayScheme);
 }
 
 std::string describeResult(const AlipayBridge::Result& result)
@@ -158,7 +179,7 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
 {
     URL parsed(url);
     Log::write(parsed.host());
-    if (parsed.host() == "safepay")
+    if (isAlipayResult(parsed))
         handOverToAlipay(url);
     return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
 }
@@ -166,7 +187,7 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
 bool AppDelegate::openURL(const std::string& url, const OpenURLOptions& options)
 {
     WeChatBridge::handleOpenURL(url, weak_from_this().lock());
-    if (URL(url).host() == "safepay")
+    if (isAlipayResult(URL(url)))
         handOverToAlipay(url);
     return true;
 }
@@ -185,10 +206,17 @@ void AppDelegate::onResp(const WeChatBaseResp& response)
 {
     if (response.type != WeChatBaseResp::Type::Pay)
         return;
+    // Any app can open this one with a result URL: a result means something
+    // only as the answer to the order handed to WeChat, and only once.
+    auto answered = PaymentHandOver::end(PaymentHandOver::App::WeChat);
+    if (!answered) {
+        Log::write("WeChat result for no waiting payment ignored");
+        return;
+    }
     switch (response.errCode) {
     case 0:
         HUD::showSuccess("支付结果: 成功!");
-        NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, static_cast<const ApplicationDelegate*>(this));
+        PaymentHandOver::postSuccess(*answered, static_cast<const ApplicationDelegate*>(this));
         break;
     case -1:
         HUD::showError("支付结果: 失败!");

@@ -3,5 +3,6 @@
 
 // A payment went through: posted by the application delegate when the
 // WeChat client reports success, and by the paying screen after Alipay does.
-// The poster is the object; there is no further content.
+// The poster is the object; the user information carries the hand-over the
+// success answers (PaymentHandOver), and only such a success is confirmed.
 inline constexpr const char* PKFreshPaySuccessNotification = "PKFreshPaySuccessNotification";

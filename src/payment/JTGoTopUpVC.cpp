@@ -4,6 +4,7 @@
 #include "app/PKNotifications.h"
 #include "app/PKRequestTool.h"
 #include "payment/KMPayment.h"
+#include "payment/PaymentHandOver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -49,9 +50,9 @@ void JTGoTopUpVC::viewDidLoad()
     auto screen = self();
     std::weak_ptr<JTGoTopUpVC> weak = screen;
     NotificationCenter::defaultCenter().addObserver(std::weak_ptr<void>(screen), PKFreshPaySuccessNotification, nullptr,
-        [weak](const Notification&) {
+        [weak](const Notification& notification) {
             if (auto s = weak.lock())
-                s->back();
+                s->back(notification);
         });
 
     double width = Screen::mainBounds().width();
@@ -222,36 +223,45 @@ void JTGoTopUpVC::GoTopay()
         [](const HttpError&) { HUD::showError(kOrderFailedText); });
 }
 
+// A hand-over that did not reach the payment app leaves an earlier one
+// waiting.
 void JTGoTopUpVC::Alipay()
 {
-    KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, self());
+    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, self()))
+        handOver_ = handOver;
 }
 
 void JTGoTopUpVC::httpService()
 {
-    KMPayment::payWithWeChat(allPrice_, orderNo_);
+    if (auto handOver = KMPayment::payWithWeChat(allPrice_, orderNo_))
+        handOver_ = handOver;
 }
 
-void JTGoTopUpVC::back()
+void JTGoTopUpVC::back(const Notification& notification)
 {
-    // No order of this screen yet: a success of another screen's payment
-    // is not this screen's to confirm.
-    if (orderNo_.empty())
+    // Only the success that answers this screen's own hand-over confirms its
+    // top-up order, and only once: not another screen's payment, nor a
+    // success when nothing was handed over.
+    auto answered = PaymentHandOver::answeredBy(notification);
+    if (!answered || handOver_ == 0 || answered->number != handOver_)
         return;
+    handOver_ = 0;
     if (auto stack = navigationController())
         stack->popToRootViewController(true);
-    PayProcess();
+    sendPayProcess(answered->orderNo, PaymentHandOver::payMethod(answered->app));
 }
 
-void JTGoTopUpVC::PayProcess()
+void JTGoTopUpVC::PayProcess() { sendPayProcess(orderNo_, payMethod()); }
+
+void JTGoTopUpVC::sendPayProcess(const std::string& orderNo, const std::string& method)
 {
     auto account = KLAccountTool::GetAccount();
     PKRequestTool::requestResultCodeWithURL(
         kPayProcessHandler,
         Params {
             { "UserID", account ? account->UserID.str() : std::string() },
-            { "PayMethod", payMethod() },
-            { "OrderNo", orderNo_ },
+            { "PayMethod", method },
+            { "OrderNo", orderNo },
             { "CategoryID", categoryID_ },
         },
         [](const Json&, int) { }, [](const HttpError&) { });

@@ -7,11 +7,13 @@
 
 #include "app/PKChooserView.h"
 #include "app/PKViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +49,9 @@ public:
     void Alipay();
     void httpService();
     void PayProcess();
-    // The payment-success observer.
-    void back();
+    // The payment-success observer: confirms the top-up once, when the
+    // success answers this screen's own hand-over.
+    void back(const platform::Notification& notification);
 
     int numberOfSections(platform::TableView&) override { return 2; }
     int numberOfRows(platform::TableView&, int section) override { return section == 0 ? 1 : 2; }
@@ -63,6 +66,7 @@ public:
 private:
     std::shared_ptr<JTGoTopUpVC> self();
     std::string payMethod() const;
+    void sendPayProcess(const std::string& orderNo, const std::string& payMethod);
 
     platform::Money allPrice_;
     std::string orderNo_;
@@ -72,5 +76,8 @@ private:
     std::shared_ptr<platform::TextField> labPayNum_;
     std::shared_ptr<platform::TableView> tableView_;
     int selectedRow_ = 0;
+    // The number of this screen's latest hand-over to a payment app, 0
+    // when none waits.
+    std::uint64_t handOver_ = 0;
     std::vector<std::shared_ptr<platform::Button>> radioButtons_;
 };

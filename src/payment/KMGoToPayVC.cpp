@@ -4,6 +4,7 @@
 #include "app/PKNotifications.h"
 #include "app/PKRequestTool.h"
 #include "payment/KMPayment.h"
+#include "payment/PaymentHandOver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -27,6 +28,7 @@ constexpr double kAmountRowHeight = 40;
 constexpr double kMethodRowHeight = 78;
 constexpr double kMethodHeaderHeight = 40;
 constexpr double kNoHeight = 0.01;
+constexpr const char* kBalanceFailedText = "支付失败";
 
 std::string priceText(Money price)
 {
@@ -176,9 +178,9 @@ void KMGoToPayVC::observePaySuccess()
 {
     std::weak_ptr<KMGoToPayVC> weakSelf = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
     NotificationCenter::defaultCenter().addObserver(weakSelf, PKFreshPaySuccessNotification, nullptr,
-        [weakSelf](const Notification&) {
+        [weakSelf](const Notification& notification) {
             if (auto self = weakSelf.lock())
-                self->back();
+                self->back(notification);
         });
 }
 
@@ -251,9 +253,19 @@ void KMGoToPayVC::GoTopay(const std::shared_ptr<Button>&)
     }
 }
 
-void KMGoToPayVC::Alipay() { KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, this); }
+// A hand-over that did not reach the payment app leaves an earlier one of
+// this order waiting.
+void KMGoToPayVC::Alipay()
+{
+    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, this))
+        handOver_ = handOver;
+}
 
-void KMGoToPayVC::httpService() { KMPayment::payWithWeChat(allPrice_, orderNo_); }
+void KMGoToPayVC::httpService()
+{
+    if (auto handOver = KMPayment::payWithWeChat(allPrice_, orderNo_))
+        handOver_ = handOver;
+}
 
 void KMGoToPayVC::QMBgoToPay()
 {
@@ -267,33 +279,50 @@ void KMGoToPayVC::QMBgoToPay()
     PayProcess();
 }
 
-void KMGoToPayVC::PayProcess()
+void KMGoToPayVC::PayProcess() { sendPayProcess(payMethod()); }
+
+void KMGoToPayVC::sendPayProcess(const std::string& method)
 {
     auto account = KLAccountTool::GetAccount();
     Params param {
         { "UserID", account ? account->UserID.str() : std::string() },
-        { "PayMethod", payMethod() },
+        { "PayMethod", method },
         { "OrderNo", orderNo_ },
         { "CategoryID", CategoryID_.value_or(std::string()) },
     };
     auto self = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
+    // Only the balance payment is still on this screen, and its confirmation
+    // is the payment itself: the user learns when it did not go through. The
+    // others went home before confirming.
+    bool isBalancePayment = method == "3";
     PKRequestTool::requestResultCodeWithURL(kPayProcessHandler, param,
-        [self](const Json&, int code) {
-            // Only the balance payment is still on this screen; the others
-            // went home before confirming.
-            if (code != 1 || self->selectedRow() != BalanceRow)
+        [self, isBalancePayment](const Json&, int code) {
+            if (!isBalancePayment)
                 return;
+            if (code != 1) {
+                HUD::showError(kBalanceFailedText);
+                return;
+            }
             if (auto navigation = self->navigationController())
                 navigation->popToRootViewController(true);
         },
-        [](const HttpError&) { });
+        [isBalancePayment](const HttpError&) {
+            if (isBalancePayment)
+                HUD::showError(kBalanceFailedText);
+        });
 }
 
-void KMGoToPayVC::back()
+void KMGoToPayVC::back(const Notification& notification)
 {
     if (!CategoryID_)
         return;
+    auto answered = PaymentHandOver::answeredBy(notification);
+    if (!answered || handOver_ == 0 || answered->number != handOver_ || answered->orderNo != orderNo_)
+        return;
+    handOver_ = 0;
     if (auto navigation = navigationController())
         navigation->popToRootViewController(true);
-    PayProcess();
+    // The method that was paid with, whichever row is selected by now: a
+    // balance row chosen meanwhile must not have the wallet pay as well.
+    sendPayProcess(PaymentHandOver::payMethod(answered->app));
 }

@@ -9,9 +9,11 @@
 
 #include "app/PKViewController.h"
 #include "platform/foundation/Image.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,9 +63,11 @@ public:
     void Alipay();
     void httpService();
     void QMBgoToPay();
+    // Confirms the order with the method of the selected row.
     void PayProcess();
-    // Observer of PKFreshPaySuccessNotification.
-    void back();
+    // Observer of PKFreshPaySuccessNotification: confirms the order once,
+    // when the success answers this screen's own hand-over.
+    void back(const platform::Notification& notification);
 
     // The row of the selected method, -1 before the rows are built.
     int selectedRow() const;
@@ -84,11 +88,15 @@ private:
     void setupTable();
     void setupPayButton();
     void observePaySuccess();
+    void sendPayProcess(const std::string& payMethod);
 
     platform::Money allPrice_;
     std::string orderNo_;
     std::optional<std::string> CategoryID_;
     int flag_ = 0;
+    // The number of this screen's latest hand-over to a payment app, 0
+    // when there is none waiting.
+    std::uint64_t handOver_ = 0;
 
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<KMGoToPayTableSource> source_;

@@ -4,6 +4,7 @@
 #include "app/PKConfig.h"
 #include "app/PKNotifications.h"
 #include "payment/Order.h"
+#include "payment/PaymentHandOver.h"
 #include "payment/Product.h"
 #include "payment/RSADataSigner.h"
 #include "payment/payRequsestHandler.h"
@@ -41,13 +42,20 @@ void showMissingMerchantAlert()
     shown->show();
 }
 
-void handleAlipayResult(const AlipayBridge::Result& result, const void* screen)
+void handleAlipayResult(const AlipayBridge::Result& result, const void* screen, std::uint64_t handOver)
 {
+    // A WeChat payment started since then took the place of this one: its
+    // result answers nothing that waits.
+    auto answered = PaymentHandOver::end(PaymentHandOver::App::Alipay, handOver);
+    if (!answered) {
+        Log::write("Alipay result for no waiting payment ignored");
+        return;
+    }
     auto found = result.find("resultStatus");
     std::string status = found == result.end() ? std::string() : found->second;
     if (status == "9000") {
         HUD::showSuccess("支付成功");
-        NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, screen);
+        PaymentHandOver::postSuccess(*answered, screen);
     } else if (status == "6001") {
         HUD::showError("支付已取消");
     } else if (status == "8000") {
@@ -72,13 +80,13 @@ std::string KMPayment::feeInFen(Money price)
     return std::to_string(price.fen());
 }
 
-void KMPayment::payWithAlipay(const std::string& subject, Money price, const std::string& orderNo, const void* screen)
+std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, const std::string& orderNo, const void* screen)
 {
     Product product { price, subject, subject, {} };
     const auto& config = merchant();
     if (config.partner.empty() || config.seller.empty() || config.privateKey.empty()) {
         showMissingMerchantAlert();
-        return;
+        return 0;
     }
     Order order;
     order.partner = config.partner;
@@ -98,7 +106,7 @@ void KMPayment::payWithAlipay(const std::string& subject, Money price, const std
     // the signed order (another amount, say): such an order is not paid.
     if (order.hasQuoteInValues()) {
         HUD::showError("支付宝支付失败");
-        return;
+        return 0;
     }
     auto orderSpec = order.description();
     Log::write("orderSpec = " + orderSpec);
@@ -106,16 +114,18 @@ void KMPayment::payWithAlipay(const std::string& subject, Money price, const std
     auto signedString = signer->signString(orderSpec);
     if (!signedString) {
         HUD::showError("支付宝支付失败");
-        return;
+        return 0;
     }
     auto orderString = orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";
     // Only the identity of the screen goes with the callback: the bridge
     // keeps it until the Alipay app returns, perhaps never.
+    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::Alipay, orderNo);
     AlipayBridge::payOrder(orderString, kAlipayScheme,
-        [screen](const AlipayBridge::Result& result) { handleAlipayResult(result, screen); });
+        [screen, handOver](const AlipayBridge::Result& result) { handleAlipayResult(result, screen, handOver); });
+    return handOver;
 }
 
-void KMPayment::payWithWeChat(Money price, const std::string& orderNo)
+std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo)
 {
     payRequsestHandler handler;
     handler.init(AppDelegate::kWeChatAppId, kWeChatMerchantId);
@@ -126,7 +136,7 @@ void KMPayment::payWithWeChat(Money price, const std::string& orderNo)
     if (!dictionary) {
         HUD::showError("支付错误");
         Log::write(handler.getDebugifo() + "\n\n");
-        return;
+        return 0;
     }
     std::string described;
     for (const auto& [key, value] : *dictionary)
@@ -141,5 +151,7 @@ void KMPayment::payWithWeChat(Money price, const std::string& orderNo)
     request.package = (*dictionary)["package"];
     request.sign = (*dictionary)["sign"];
     HUD::dismiss();
-    WeChatBridge::sendReq(request);
+    if (!WeChatBridge::sendReq(request))
+        return 0;
+    return PaymentHandOver::begin(PaymentHandOver::App::WeChat, orderNo);
 }

@@ -3,14 +3,18 @@
 // screen share, and the merchant configuration they use.
 //
 // Alipay: the order string is signed on the device and handed to the Alipay
-// client bridge; a "9000" result shows "支付成功" and posts
-// PKFreshPaySuccessNotification with the paying screen as object.
+// client bridge; a "9000" result that answers the hand-over shows "支付成功"
+// and posts PKFreshPaySuccessNotification with the paying screen as object.
 // WeChat Pay: the unified order is made synchronously (at most 5 s) and the
 // signed app pay request goes to the WeChat client bridge; its result comes
 // back through the application delegate.
+//
+// Both answer with the number of the hand-over (PaymentHandOver), 0 when
+// nothing reached the payment app.
 
 #include "platform/foundation/Money.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,14 +37,14 @@ public:
 
     // `screen` is the object of the success notification; only its
     // identity is kept.
-    static void payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo, const void* screen);
+    static std::uint64_t payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo, const void* screen);
     template <class Screen>
-    static void payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo,
+    static std::uint64_t payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo,
         const std::shared_ptr<Screen>& screen)
     {
-        payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
+        return payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
     }
-    static void payWithWeChat(platform::Money price, const std::string& orderNo);
+    static std::uint64_t payWithWeChat(platform::Money price, const std::string& orderNo);
 
     // The amount in fen, a whole decimal number.
     static std::string feeInFen(platform::Money price);

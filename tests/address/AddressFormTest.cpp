@@ -296,7 +296,9 @@ TEST_F(AddressForm, RefusalsAndFailuresKeepTheEntries)
 
 TEST_F(AddressForm, ASecondTapSendsAgainButClosesOnlyTheForm)
 {
-    server.reply("AddAddress.ashx", Reply::envelope(1, "添加成功"));
+    // Held back, so the first answer cannot close the form before the
+    // second tap.
+    server.reply("AddAddress.ashx", Reply::envelope(1, "添加成功").delayed(0.3));
     auto add = openAdd();
     pickArea({});
     ASSERT_TRUE(type("请输入详细地址", "淮海路1号"));

@@ -8,6 +8,7 @@
 #include "app/PKNotifications.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -169,38 +170,39 @@ TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
     EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
 }
 
-TEST_F(PaymentScreen, RefusedOrFailedBalanceConfirmationStaysAndMayBeSentAgain)
+TEST_F(PaymentScreen, RefusedFailedOrLateBalanceConfirmationIsToldAndMayBeSentAgain)
 {
-    server.replySequence("PayProcess.ashx", { Reply::envelope(0, "余额不足"), Reply::withStatus(500) });
+    const std::pair<const char*, Reply> cases[] = {
+        { "refused", Reply::envelope(0, "余额不足") },
+        { "server error", Reply::withStatus(500) },
+        { "no answer in time", Reply::envelope(1, "").delayed(5) },
+    };
+    HttpClient::setDefaultTimeout(0.3);
     auto pay = open("10", "2");
     choose(*pay, KMGoToPayVC::BalanceRow);
-    tap("立即支付");
-    settle();
-    EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
-    EXPECT_FALSE(hud().visible);
-    tap("立即支付");
-    settle();
-    EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
-    EXPECT_FALSE(hud().visible);
-    EXPECT_EQ(server.count("PayProcess.ashx"), 2u);
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        HUD::reset();
+        server.reply("PayProcess.ashx", reply);
+        tap("立即支付");
+        settle();
+        EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, "支付失败");
+    }
+    EXPECT_EQ(server.count("PayProcess.ashx"), 3u);
 }
 
-TEST_F(PaymentScreen, SuccessPostedElsewhereConfirmsThisOrderWithTheSelectedMethod)
+TEST_F(PaymentScreen, ASuccessPostedForNoHandOverOfThisScreenConfirmsNothing)
 {
-    server.reply("PayProcess.ashx", Reply::envelope(0, ""));
+    server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     auto pay = open("8", "1");
     choose(*pay, KMGoToPayVC::WeChatRow);
     int poster = 0; // the application delegate, say
     NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, &poster);
     settle();
-    EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
-    auto sent = server.last("PayProcess.ashx");
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->field("PayMethod"), "2");
-    EXPECT_EQ(sent->field("OrderNo"), "T20261212001");
-    EXPECT_EQ(sent->field("CategoryID"), "1");
-    // Whatever the reply, the confirmation is not repeated.
-    EXPECT_EQ(server.count("PayProcess.ashx"), 1u);
+    EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+    EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
 }
 
 TEST_F(PaymentScreen, SuccessIsIgnoredWhileTheOrderKindIsUnset)

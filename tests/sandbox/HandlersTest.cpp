@@ -321,3 +321,22 @@ TEST_F(HandlersTest, HandlerNameThatIsNotUTF8StillGetsAnEnvelope)
 }
 
 }
+
+namespace {
+
+TEST_F(HandlersTest, AViolationQueryAnswersListedPlatesAndEveryOtherCarFromTheSeed)
+{
+    auto query = [&](const std::string& prefix, const std::string& number) {
+        auto answer = call("getTraffic.ashx", { { "lsprefix", prefix }, { "lsnum", number }, { "carorg", "shanghai" } });
+        EXPECT_EQ(answer.envelope.value("status", -1), 0) << answer.body;
+        return answer.envelope.at("result").at("list");
+    };
+    EXPECT_EQ(query("沪", "A12345")[0].at("illegalid"), "3101001");
+    EXPECT_TRUE(query("沪", "B00000").empty());
+    // A car a user has just added has something to handle.
+    auto other = query("浙", "C98765");
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(other[0].at("illegalid"), "3101901");
+}
+
+}

@@ -1,10 +1,13 @@
 // The local operator server's stand-in for WeChat Pay's unified-order
-// service, driven by the app's own WeChat Pay request code: a well-signed
+// service, driven by the app's own WeChat Pay request code and merchant
+// configuration (so the two cannot drift apart unnoticed): a well-signed
 // order of the right amount gets a prepay id whose reply signature the app
 // accepts, and only then does the server take a WeChat Pay confirmation.
 
 #include "SandboxSupport.h"
 
+#include "app/AppDelegate.h"
+#include "payment/KMPayment.h"
 #include "payment/payRequsestHandler.h"
 #include "sandbox/OperatorServer.h"
 #include "sandbox/WeChatPayService.h"
@@ -29,10 +32,10 @@ protected:
     void TearDown() override { payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL); }
 
     std::optional<payRequsestHandler::Dictionary> unifiedOrder(const std::string& fen, const std::string& number,
-        const std::string& key = sandbox::WeChatPayService::kApiKey, const std::string& merchant = sandbox::WeChatPayService::kMerchantId)
+        const std::string& key = KMPayment::kWeChatApiKey, const std::string& merchant = KMPayment::kWeChatMerchantId)
     {
         payRequsestHandler handler;
-        handler.init(sandbox::WeChatPayService::kAppId, merchant);
+        handler.init(AppDelegate::kWeChatAppId, merchant);
         handler.setKey(key);
         handler.setMoney(fen);
         handler.setOrderNo(number);
@@ -54,7 +57,7 @@ TEST_F(WeChatPayService, AWellSignedOrderGetsASignedPrepayIdAndItsConfirmationIs
     auto request = unifiedOrder("30000", orderNo);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->at("prepayid").rfind("wx", 0), 0u);
-    EXPECT_EQ(request->at("partnerid"), sandbox::WeChatPayService::kMerchantId);
+    EXPECT_EQ(request->at("partnerid"), KMPayment::kWeChatMerchantId);
     ASSERT_EQ(confirm().code(), 1);
     auto user = post(server.baseURL() + "GetUserInfo.ashx", { { "UserID", "1" } });
     EXPECT_EQ(user.result().at(0).at("UserWalletMoney"), "568.50");
@@ -69,11 +72,11 @@ TEST_F(WeChatPayService, OrdersTheServiceCannotTakeGetNoPrepayId)
         std::string fen, number, key, merchant;
     };
     const Case cases[] = {
-        { "signed with another key", "30000", orderNo, "Zq4HwN8pLr2TkV6mXc9BsD3fGj7YtK5X", sandbox::WeChatPayService::kMerchantId },
-        { "another merchant", "30000", orderNo, sandbox::WeChatPayService::kApiKey, "1234567890" },
-        { "another amount", "29999", orderNo, sandbox::WeChatPayService::kApiKey, sandbox::WeChatPayService::kMerchantId },
-        { "no amount", "0", orderNo, sandbox::WeChatPayService::kApiKey, sandbox::WeChatPayService::kMerchantId },
-        { "an unknown order", "30000", "CZ999999", sandbox::WeChatPayService::kApiKey, sandbox::WeChatPayService::kMerchantId },
+        { "signed with another key", "30000", orderNo, "Zq4HwN8pLr2TkV6mXc9BsD3fGj7YtK5X", KMPayment::kWeChatMerchantId },
+        { "another merchant", "30000", orderNo, KMPayment::kWeChatApiKey, "1234567890" },
+        { "another amount", "29999", orderNo, KMPayment::kWeChatApiKey, KMPayment::kWeChatMerchantId },
+        { "no amount", "0", orderNo, KMPayment::kWeChatApiKey, KMPayment::kWeChatMerchantId },
+        { "an unknown order", "30000", "CZ999999", KMPayment::kWeChatApiKey, KMPayment::kWeChatMerchantId },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +88,7 @@ TEST_F(WeChatPayService, OrdersTheServiceCannotTakeGetNoPrepayId)
 TEST(WeChatPayServiceReplies, ABodyThatIsNotASignedOrderIsAnsweredWithAFailure)
 {
     sandbox::ScenarioState state;
-    for (const char* body : { "", "<xml><appid>", "<root/>", "{\"appid\":1}", "<xml><appid>wx0f1e2d3c4b5a6978</appid></xml>" }) {
+    for (const char* body : { "", "<xml><appid>", "<root/>", "{\"appid\":1}", "<xml><appid>wx7d3f9a2c5e1b8046</appid></xml>" }) {
         SCOPED_TRACE(body);
         auto reply = sandbox::WeChatPayService::fieldsOf(sandbox::WeChatPayService::unifiedOrder(state, body));
         ASSERT_TRUE(reply);

@@ -5,6 +5,7 @@
 #include "support/app/AppTester.h"
 
 #include "app/AppDelegate.h"
+#include "payment/PaymentHandOver.h"
 #include "app/FHMessageTool.h"
 #include "app/JTHomeVC.h"
 #include "app/JTPricesTool.h"
@@ -289,6 +290,9 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
         HUD::reset();
         posters.clear();
         log->clear();
+        // The answer to an order handed to WeChat; without one, a result is
+        // nobody's and shows nothing (below).
+        PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
         handOver(WeChatBridge::resultURL(c.code), false);
         if (c.kind == HUDKind::None) {
             EXPECT_TRUE(HUD::history().empty());
@@ -299,6 +303,14 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
         EXPECT_EQ(posters, c.posted ? std::vector<const void*> { delegateObject } : std::vector<const void*> {});
         EXPECT_EQ(log->contains("微信不支持"), c.code == -5);
         EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+        EXPECT_FALSE(PaymentHandOver::waiting()) << "a result ends the hand-over";
+
+        // The same result again answers nothing.
+        HUD::reset();
+        posters.clear();
+        handOver(WeChatBridge::resultURL(c.code), false);
+        EXPECT_TRUE(HUD::history().empty());
+        EXPECT_TRUE(posters.empty());
     }
 
     // Responses other than payment responses are not looked at, whatever
@@ -321,12 +333,15 @@ TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
 {
     launch();
     settle();
+    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
     EXPECT_TRUE(handOver(WeChatBridge::resultURL(-1), true));
     EXPECT_EQ(HUD::text(), "支付结果: 失败!");
     HUD::reset();
+    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
     EXPECT_TRUE(handOver(WeChatBridge::resultURL(-3), false));
     EXPECT_EQ(HUD::text(), "发送失败");
     HUD::reset();
+    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
     EXPECT_TRUE(appDelegate()->handleOpenURL(WeChatBridge::resultURL(-4)));
     EXPECT_EQ(HUD::text(), "授权失败");
 }
@@ -439,6 +454,8 @@ TEST_F(Startup, LogOutWithScreensStackedShowsAFreshHomeWithoutBackButton)
     ASSERT_TRUE(back());
     ASSERT_TRUE(tap("代验车"));
     ASSERT_EQ(stack(), (std::vector<std::string> { "JTHomeVC", "JTTestCarVC" }));
+    // The old home's own requests land before the count starts over.
+    settle();
     server.clear();
 
     KLAccountTool::SaveAccount(nullptr);

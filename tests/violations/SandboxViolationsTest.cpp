@@ -62,7 +62,9 @@ TEST_F(SandboxViolations, OutcomesOfOtherCars)
         HUDMessage message;
     };
     std::vector<Case> cases = {
-        { "a car without violations", "沪B00001", "shanghai", {} },
+        // The seed lists this plate with no violations; unlisted plates get
+        // the seed's violations of every other car.
+        { "a car without violations", "沪B00000", "shanghai", {} },
         { "a query without an area", "沪B00001", nullptr, { HUDKind::Error, "查询地区有误" } },
     };
     for (const auto& c : cases) {

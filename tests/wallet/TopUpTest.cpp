@@ -1,5 +1,6 @@
-// Topping up the wallet: the amount menu, the top-up order and its
-// confirmation after a payment success.
+// Topping up the wallet: the amount menu and the top-up order. Its
+// confirmation after a payment app's success is tested with the payments
+// (tests/pay), which hand orders to the payment apps.
 
 #include "support/app/AppTester.h"
 
@@ -112,36 +113,6 @@ TEST_F(TopUp, AFailedOrderStartsNoPayment)
         settle();
         EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
         EXPECT_TRUE(topScreenIs<JTGoTopUpVC>());
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
-    }
-}
-
-TEST_F(TopUp, APaymentSuccessReturnsHomeAndConfirmsTheTopUp)
-{
-    const std::pair<int, const char*> cases[] = { { 0, "1" }, { 1, "2" } };
-    for (const auto& [row, method] : cases) {
-        SCOPED_TRACE(method);
-        server.replySequence("AddDeposit.ashx", { Reply::envelope(1, "D100"), Reply::envelope(1, "D101") });
-        auto screen = open();
-        chooseAmount(*screen, "700 元");
-        screen->btnCheck(row);
-        // Each tap creates its own order; the later one is paid.
-        screen->GoTopay();
-        settle();
-        screen->GoTopay();
-        settle();
-        EXPECT_EQ(server.count("AddDeposit.ashx"), 2u);
-        EXPECT_EQ(screen->orderNo(), "D101");
-        HUD::reset();
-        NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification);
-        settle();
-        EXPECT_EQ(stack().size(), 1u);
-        ASSERT_EQ(server.count("PayProcess.ashx"), 1u);
-        EXPECT_EQ(server.last("PayProcess.ashx")->form,
-            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", method }, { "OrderNo", "D101" }, { "CategoryID", "6" } }));
         Application::shared().reset();
         HUD::reset();
         settle();

@@ -25,6 +25,8 @@ Reply getTraffic(const Violations& violations, const HandlerRequest& request)
     if (request.text("carorg").empty())
         return Reply::withOwnEnvelope(answer(1, "查询地区有误", ""));
     auto found = violations.find(prefix + number);
+    if (found == violations.end())
+        found = violations.find(kAnyOtherPlate);
     Json list = found != violations.end() ? found->second : Json::array();
     return Reply::withOwnEnvelope(answer(0, list.empty() ? "没有违章记录" : "查询成功", Json { { "list", list } }));
 }

@@ -17,7 +17,7 @@
 namespace sandbox::WeChatPayService {
 
 constexpr const char* kPath = "/pay/unifiedorder";
-constexpr const char* kAppId = "wx0f1e2d3c4b5a6978";
+constexpr const char* kAppId = "wx7d3f9a2c5e1b8046";
 constexpr const char* kMerchantId = "8450617293";
 constexpr const char* kApiKey = "Zq4HwN8pLr2TkV6mXc9BsD3fGj7YtK5e";
 

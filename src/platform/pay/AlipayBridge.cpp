@@ -8,7 +8,15 @@ namespace {
 struct State {
     std::vector<AlipayBridge::Order> orders;
     AlipayBridge::Callback pending;
+    // Whether the order of the payment in progress passed the check.
+    bool pendingRefused = false;
 };
+
+AlipayBridge::OrderCheck& orderCheck()
+{
+    static AlipayBridge::OrderCheck check;
+    return check;
+}
 
 State& state()
 {
@@ -21,19 +29,43 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
 {
     state().orders.push_back({ orderString, scheme });
     state().pending = std::move(callback);
+    state().pendingRefused = orderCheck() && !orderCheck()(orderString);
 }
+
+void AlipayBridge::setOrderCheck(OrderCheck check) { orderCheck() = std::move(check); }
 
 void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callback fallback)
 {
     URL url(text);
     Result result;
-    auto items = url.queryItems();
+    std::map<std::string, int> seen;
+    std::size_t start = 0;
+    const auto& query = url.query();
+    while (start <= query.size()) {
+        auto end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        std::string pair = query.substr(start, end - start);
+        auto equals = pair.find('=');
+        std::string name = URL::percentDecode(pair.substr(0, equals));
+        if (name == "resultStatus" || name == "memo" || name == "result") {
+            result[name] = equals == std::string::npos ? "" : URL::percentDecode(pair.substr(equals + 1));
+            // Two statuses in one URL: which one is the result? Neither.
+            if (++seen[name] > 1)
+                return;
+        }
+        start = end + 1;
+    }
     for (const char* key : { "resultStatus", "memo", "result" })
-        result[key] = items[key];
+        result[key];
+    // A refused order is never paid, whatever the driver says.
+    if (state().pending && state().pendingRefused)
+        result["resultStatus"] = "4000";
     // The callback runs once: a second result URL for the same payment goes
     // to the fallback, as after a restart.
     Callback callback = std::move(state().pending);
     state().pending = nullptr;
+    state().pendingRefused = false;
     if (callback)
         callback(result);
     else if (fallback)
@@ -53,6 +85,10 @@ std::string AlipayBridge::resultURL(const std::string& status, const std::string
     return chosen + "://safepay/?resultStatus=" + URL::percentEncode(status) + "&memo=&result=";
 }
 
-void AlipayBridge::reset() { state() = {}; }
+void AlipayBridge::reset()
+{
+    state() = {};
+    orderCheck() = nullptr;
+}
 
 }

@@ -5,7 +5,9 @@
 // hands back to the bridge. The result goes to the callback of the payment in
 // progress; with none (the app was restarted meanwhile) it goes to the
 // fallback callback given with the URL. There is no Alipay app here: orders
-// are recorded and a driver returns with `resultURL(status)`.
+// are recorded and a driver returns with `resultURL(status)`. With an order
+// check set, the stand-in refuses, as Alipay would, an order string that
+// fails it: whatever the driver answers, the result is "4000".
 
 #include <functional>
 #include <map>
@@ -24,7 +26,13 @@ public:
         std::string scheme;
     };
 
+    using OrderCheck = std::function<bool(const std::string& orderString)>;
+    // The check of each order string's signature; none (the default, and
+    // after reset) accepts every order.
+    static void setOrderCheck(OrderCheck check);
+
     static void payOrder(const std::string& orderString, const std::string& scheme, Callback callback);
+    // A URL that names a result key twice is unreadable and ignored.
     static void processOrderWithPaymentResult(const std::string& url, Callback fallback);
 
     static const std::vector<Order>& orders();

@@ -3,6 +3,8 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Text.h"
 
+#include <cctype>
+
 namespace platform {
 
 namespace {
@@ -18,6 +20,56 @@ State& state()
     static State s;
     return s;
 }
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The one value of `name` in a query; nothing when it is missing or given
+// twice (which of two codes would be the result?).
+std::optional<std::string> onlyValue(const std::string& query, const std::string& name)
+{
+    std::optional<std::string> found;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        auto end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        std::string pair = query.substr(start, end - start);
+        auto equals = pair.find('=');
+        if (URL::percentDecode(pair.substr(0, equals)) == name) {
+            if (found)
+                return std::nullopt;
+            found = equals == std::string::npos ? "" : URL::percentDecode(pair.substr(equals + 1));
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
+// A result code: an optional minus and at most six digits, nothing else.
+// "4294967296" is not 0 but unreadable.
+std::optional<int> resultCode(const std::string& text)
+{
+    std::size_t digits = text.size();
+    std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    digits -= start;
+    if (digits == 0 || digits > 6)
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return start ? -value : value;
+}
 }
 
 bool WeChatBridge::registerApp(const std::string& appId, const std::string& description)
@@ -31,15 +83,20 @@ bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<
 {
     state().handled.push_back(text);
     URL url(text);
-    if (state().appId.empty() || url.scheme() != state().appId)
+    if (state().appId.empty() || !equalsIgnoringCase(url.scheme(), state().appId))
         return false;
     if (url.host() != "pay")
         return true;
-    auto items = url.queryItems();
+    // The URL is this app's, but a result that cannot be read exactly is no
+    // result at all.
+    auto code = onlyValue(url.query(), "ret");
+    auto errCode = code ? resultCode(*code) : std::nullopt;
+    if (!errCode)
+        return true;
     WeChatBaseResp response;
     response.type = WeChatBaseResp::Type::Pay;
-    response.errCode = static_cast<int>(integerValue(items["ret"]));
-    response.returnKey = items["returnKey"];
+    response.errCode = *errCode;
+    response.returnKey = onlyValue(url.query(), "returnKey").value_or("");
     if (delegate)
         delegate->onResp(response);
     return true;

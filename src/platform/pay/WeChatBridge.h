@@ -35,8 +35,9 @@ public:
 class WeChatBridge {
 public:
     static bool registerApp(const std::string& appId, const std::string& description);
-    // Answers yes for a URL of the registered app id; a pay result URL
-    // ("<appid>://pay/?ret=<code>") becomes a pay response for the delegate.
+    // Answers yes for a URL of the registered app id (its scheme, in any
+    // case); a pay result URL ("<appid>://pay/?ret=<code>") becomes a pay
+    // response for the delegate when its one code is a small integer.
     static bool handleOpenURL(const std::string& url, const std::shared_ptr<WeChatApiDelegate>& delegate);
     // Answers whether the request reached the WeChat app (it is installed and
     // the app id is registered).

@@ -4,6 +4,7 @@
 #include "platform/device/MapView.h"
 
 #include "app/AppDelegate.h"
+#include "payment/PaymentHandOver.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
 #include "platform/pay/AlipayBridge.h"
@@ -62,6 +63,7 @@ void AppTester::resetToolkit()
     Screen::reset();
     WeChatBridge::reset();
     AlipayBridge::reset();
+    PaymentHandOver::reset();
     MapView::resetDevice();
     ReverseGeoCodeSearcher::resetGeocoder();
 }

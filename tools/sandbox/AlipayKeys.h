@@ -1,0 +1,34 @@
+#pragma once
+// The Alipay side of payments on this machine. There is no Alipay merchant
+// account here, so the local operator server's setting makes a development
+// key pair once and keeps it in its state folder; the app signs its order
+// strings with the private half, and the Alipay stand-in checks them with
+// the public half, as Alipay checks them with the key the merchant gave it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sandbox::AlipayKeys {
+
+// The private key as the app's merchant configuration holds it: PKCS #8,
+// Base64 on one line, without the PEM marker lines.
+struct DevelopmentKey {
+    std::string privateKey;
+};
+
+// Reads "alipay-development-key.pem" from `folder`, or makes a 2048-bit RSA
+// key and writes it there first (0600). Throws std::runtime_error when the
+// file can be neither read nor made.
+DevelopmentKey loadOrCreate(const std::filesystem::path& folder);
+
+// The public key (PEM) of a private key in the merchant configuration's
+// form; nothing when the text holds no RSA private key.
+std::optional<std::string> publicKeyOf(const std::string& privateKey);
+
+// Whether `orderString` ends in &sign="<URL-escaped Base64>"&sign_type="RSA"
+// and that is an RSA SHA-1 signature of the text before it by the holder of
+// `publicKeyPem`.
+bool isSignedBy(const std::string& orderString, const std::string& publicKeyPem);
+
+}
