@@ -180,6 +180,8 @@ void KMAddressFormVC::BackToParent()
 
 void KMAddressFormVC::goSubmit()
 {
+    if (submitting_)
+        return;
     writeAddressID();
     auto stored = account();
     if (!textName_->text().empty()) {
@@ -207,16 +209,21 @@ void KMAddressFormVC::goSubmit()
     writeLocationDetail(textAddress_->text());
 
     auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this());
+    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         submitHandler(), submitParams(),
         [screen](const Json& result, int code) { screen->submitDidFinish(result, code); },
-        [](const HttpError&) { HUD::showError(kTransportFailureText); });
+        [screen](const HttpError&) {
+            screen->submitting_ = false;
+            HUD::showError(kTransportFailureText);
+        });
 }
 
-// A second tap sends a second request; only the screen on top closes, so
-// a late second success never pops the list under it.
+// Only the screen on top closes, so a late success never pops the list
+// under it.
 void KMAddressFormVC::submitDidFinish(const Json& result, int code)
 {
+    submitting_ = false;
     auto text = PKRequestTool::resultText(result);
     if (code != 1) {
         HUD::showError(text);

@@ -7,8 +7,8 @@
 //
 // A missing receiver falls back to the account's nickname and a missing
 // phone to the account's phone number; there is no format rule for either.
-// The request goes out without a progress message and the button stays
-// active, so a second tap sends it again.
+// The request goes out without a progress message; while it is on its way
+// a second tap sends nothing, so one tap never adds an address twice.
 //
 // While the keyboard is up the view sits 20 points higher, moved once
 // however many fields take the keyboard in turn, and goes back to where it
@@ -122,6 +122,8 @@ private:
     std::shared_ptr<YMCityPickView> pickview_;
     std::vector<std::shared_ptr<platform::TableViewCell>> cells_;
     bool observingKeyboard_ = false;
+    // A submission on its way: another tap sends nothing until its reply.
+    bool submitting_ = false;
     bool keyboardShow_ = false;
     double restingY_ = 0;
 };

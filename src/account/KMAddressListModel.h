@@ -2,7 +2,7 @@
 // One delivery address of the signed-in user as the server keeps it. The
 // list hands the very record of a row to the screens that edit or pick it.
 // The three location parts hold what the add or edit form sent, so a city
-// without districts may show a single blank or the province twice.
+// without districts has a single blank as its district.
 
 #include "platform/foundation/Record.h"
 

@@ -23,19 +23,15 @@ void KMEditingAddressVC::fillFirstTexts()
         textArea()->setText(listModel_->AddressLocation1.str() + listModel_->AddressLocation2.str() + listModel_->AddressLocation3.str());
 }
 
-// A city without districts: the province stands in for the city and the
-// city for the district.
+// A city without districts is stored as the add screen stores it: the
+// province, the city, and one blank for the district. Shifting the city into
+// the district's place would file the address as "广东 广东 东莞市".
 void KMEditingAddressVC::takeArea(const KMSelectCityModel& city)
 {
     auto& p = param();
     p.Location1 = city.province;
-    if (city.area.empty()) {
-        p.Location2 = city.province;
-        p.Location3 = city.city;
-    } else {
-        p.Location2 = city.city;
-        p.Location3 = city.area;
-    }
+    p.Location2 = city.city;
+    p.Location3 = city.area.empty() ? Text(" ") : city.area;
 }
 
 void KMEditingAddressVC::writeAddressID()

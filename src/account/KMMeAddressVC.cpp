@@ -259,31 +259,38 @@ void KMMeAddressVC::loadAgain()
 void KMMeAddressVC::setDefault(Button& sender)
 {
     auto address = addressAt(sender.tag());
-    if (!address)
+    if (!address || changing_)
         return;
     listModel_ = address;
     auto screen = self();
+    changing_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDefaultHandler, Params { { "UserID", address->AddressUserID.str() }, { "AddressID", address->AddressID.str() } },
         [screen](const Json& result, int code) {
+            screen->changing_ = false;
             if (code == 1)
                 screen->ShowFresh(0);
             else
                 HUD::showError(PKRequestTool::resultText(result));
         },
-        [](const HttpError&) { HUD::showError(kDefaultFailedText); });
+        [screen](const HttpError&) {
+            screen->changing_ = false;
+            HUD::showError(kDefaultFailedText);
+        });
 }
 
 void KMMeAddressVC::goDelete(Button& sender)
 {
     auto address = addressAt(sender.tag());
-    if (!address)
+    if (!address || changing_)
         return;
     listModel_ = address;
     auto screen = self();
+    changing_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", address->AddressUserID.str() }, { "AddressID", address->AddressID.str() } },
         [screen](const Json& result, int code) {
+            screen->changing_ = false;
             if (code == 1) {
                 HUD::showSuccess(PKRequestTool::resultText(result));
                 screen->ShowFresh(0);
@@ -291,7 +298,10 @@ void KMMeAddressVC::goDelete(Button& sender)
                 HUD::showError(PKRequestTool::resultText(result));
             }
         },
-        [](const HttpError&) { HUD::showError(kDeleteFailedText); });
+        [screen](const HttpError&) {
+            screen->changing_ = false;
+            HUD::showError(kDeleteFailedText);
+        });
 }
 
 std::shared_ptr<KMAddressListModel> KMMeAddressVC::addressAt(int section) const

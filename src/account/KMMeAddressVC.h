@@ -170,4 +170,7 @@ private:
     std::shared_ptr<KMAddressListModel> listModel_;
     std::weak_ptr<KMMeAddressVCDelegate> delegate_;
     int flag_ = 0;
+    // A default mark or a deletion on its way: further taps on either send
+    // nothing until its reply.
+    bool changing_ = false;
 };

@@ -58,6 +58,8 @@ bool ResetPasswordVC::shouldReturn(TextField& field)
 
 void ResetPasswordVC::submit()
 {
+    if (submitting_)
+        return;
     const auto& password = passwordTF_->text();
     const auto& again = rPasswordTF_->text();
     if (password.empty() || again.empty()) {
@@ -71,14 +73,19 @@ void ResetPasswordVC::submit()
 
     Params params { { "Mobile", userId_ }, { "Password", password } };
     auto screen = self();
+    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kHandler, params, [screen](const Json&, int code) { screen->resetDidFinish(code); },
-        [](const HttpError&) { HUD::showError(kFailureText); });
+        [screen](const HttpError&) {
+            screen->submitting_ = false;
+            HUD::showError(kFailureText);
+        });
 }
 
 // The user signs in again with the new password from the home screen.
 void ResetPasswordVC::resetDidFinish(int code)
 {
+    submitting_ = false;
     if (code != 1) {
         HUD::showError(kFailureText);
         return;

@@ -45,6 +45,8 @@ private:
     void resetDidFinish(int code);
 
     std::string userId_;
+    // A reset on its way: another tap sends nothing until its reply.
+    bool submitting_ = false;
     std::shared_ptr<platform::TextField> passwordTF_;
     std::shared_ptr<platform::TextField> rPasswordTF_;
     std::shared_ptr<platform::Button> submitBtn_;

@@ -109,6 +109,9 @@ void HYDatePickerView::remove()
 void HYDatePickerView::doneClick()
 {
     auto protect = weak_from_this().lock();
+    // Untouched wheels still show a moment: that is the user's choice.
+    if (!resultString_.hasValue())
+        datePicker_->selectedDate();
     if (auto listener = delegate_.lock())
         listener->toobarDonBtnHaveClick(*this, resultString_);
     remove();

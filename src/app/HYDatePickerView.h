@@ -1,9 +1,9 @@
 #pragma once
 // The day-and-time sheet: a toolbar with "取消" and "确定" over the three
 // wheels of HYMDatePicker. The opener makes one per opening, gives it its
-// frame, background and delegate and calls show(); "确定" hands the chosen
-// moment over as "yyyy-MM-dd HH:mm:ss", or no value while no wheel has been
-// moved, and both buttons close the sheet.
+// frame, background and delegate and calls show(); "确定" hands the moment
+// the wheels show over as "yyyy-MM-dd HH:mm:ss" (also when no wheel has been
+// moved), and both buttons close the sheet.
 //
 // The sheet hangs in the key window; the window and the opener hold it, and
 // it protects itself while it closes from one of its own buttons. Its
@@ -28,7 +28,7 @@ class HYDatePickerView;
 class HYDatePickerViewDelegate {
 public:
     virtual ~HYDatePickerViewDelegate() = default;
-    // "确定" was tapped; `resultString` has no value when no wheel was moved.
+    // "确定" was tapped with the moment the wheels show.
     virtual void toobarDonBtnHaveClick(HYDatePickerView& view, const platform::Text& resultString) { }
 };
 
@@ -46,6 +46,8 @@ public:
 
     std::shared_ptr<platform::Toolbar> toolbar() const { return toolbar_; }
     std::shared_ptr<HYMDatePicker> datePicker() const { return datePicker_; }
+    // Which moments the wheels offer; set before show().
+    void setOffer(HYMDatePicker::Offer offer) { datePicker_->setOffer(offer); }
     // The last moment the wheels computed, as "yyyy-MM-dd HH:mm:ss".
     const platform::Text& resultString() const { return resultString_; }
 

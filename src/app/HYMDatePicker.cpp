@@ -12,6 +12,7 @@ namespace {
 
 const char* const kToday = "今天";
 const char* const kTomorrow = "明天";
+const char* const kYesterday = "昨天";
 const char* const kMomentPattern = "yyyy-MM-dd HH:mm:ss";
 constexpr int kLastHour = 23;
 
@@ -60,8 +61,36 @@ HYMDatePicker::~HYMDatePicker() = default;
 
 void HYMDatePicker::didMoveToWindow()
 {
-    if (window())
-        numberOfComponents();
+    if (!window())
+        return;
+    numberOfComponents();
+    if (offersPast())
+        showNow();
+}
+
+void HYMDatePicker::showNow()
+{
+    day_ = dataSourceForDayComponent().empty() ? std::string() : dataSourceForDayComponent().front();
+    hourList_.reset();
+    minuteList_.reset();
+    auto& hours = dataSourceForHourComponent();
+    hour_ = hours.empty() ? std::string() : hours.back();
+    auto& minutes = dataSourceForMinuteComponent();
+    minute_ = minutes.empty() ? std::string() : minutes.back();
+    reloadAllComponents();
+    selectRow(0, DayComponent, false);
+    selectRow(static_cast<int>(hours.size()) - 1, HourComponent, false);
+    selectRow(static_cast<int>(minutes.size()) - 1, MinuteComponent, false);
+}
+
+bool HYMDatePicker::todayChosen()
+{
+    return day() == kToday;
+}
+
+bool HYMDatePicker::currentHourChosen()
+{
+    return todayChosen() && leadingNumber(hour()) == leadingNumber(DateFormatter("HH").format(now()));
 }
 
 std::string HYMDatePicker::day()
@@ -103,7 +132,10 @@ const std::vector<std::string>& HYMDatePicker::dataSourceForMinuteComponent()
 {
     if (!minuteList_) {
         minuteList_.emplace();
-        for (int minute = 0; minute < 60; ++minute)
+        int lastMinute = 59;
+        if (offersPast() && currentHourChosen())
+            lastMinute = leadingNumber(DateFormatter("mm").format(now()));
+        for (int minute = 0; minute <= lastMinute; ++minute)
             minuteList_->push_back(twoDigitLabel(minute, "分"));
     }
     return *minuteList_;
@@ -115,12 +147,16 @@ void HYMDatePicker::buildDayList()
     dayOffsets_.clear();
     dayListMidnight_ = Calendar::startOfDay(now());
     DateFormatter labelFormat("M月dd日EE");
-    for (int offset = 0; offset < kDayCount; ++offset) {
+    const int step = offersPast() ? -1 : 1;
+    for (int count = 0; count < kDayCount; ++count) {
+        const int offset = count * step;
         std::string label;
         if (offset == 0) {
             label = kToday;
         } else if (offset == 1) {
             label = kTomorrow;
+        } else if (offset == -1) {
+            label = kYesterday;
         } else {
             // Whole calendar days, so a change of daylight saving time cannot
             // land a label on the evening before.
@@ -135,6 +171,14 @@ void HYMDatePicker::buildDayList()
 void HYMDatePicker::buildHourList()
 {
     int currentHour = leadingNumber(DateFormatter("HH").format(now()));
+    if (offersPast()) {
+        // Today ends at the hour it is now; earlier days offer them all.
+        hourList_.emplace();
+        int lastHour = todayChosen() ? currentHour : kLastHour;
+        for (int hour = 0; hour <= lastHour; ++hour)
+            hourList_->push_back(twoDigitLabel(hour, "时"));
+        return;
+    }
     int firstHour = currentHour < kLastHour ? currentHour + 1 : 0;
     if (currentHour >= kLastHour) {
         // Nothing of today is left to offer.
@@ -216,7 +260,17 @@ void HYMDatePicker::turnToFirstRow(int component)
 
 void HYMDatePicker::didSelectRow(int row, int component)
 {
-    if (component == DayComponent) {
+    if (component == DayComponent && offersPast()) {
+        auto& days = dataSourceForDayComponent();
+        if (row >= 0 && row < static_cast<int>(days.size()))
+            day_ = days[row];
+        hourList_.reset();
+        hour_.clear();
+        turnToFirstRow(HourComponent);
+        minuteList_.reset();
+        minute_.clear();
+        turnToFirstRow(MinuteComponent);
+    } else if (component == DayComponent) {
         if (row > 0) {
             showAllHours();
         } else {
@@ -238,11 +292,14 @@ void HYMDatePicker::didSelectRow(int row, int component)
         if (row >= 0 && row < static_cast<int>(days.size()))
             day_ = days[row];
     } else if (component == HourComponent) {
-        minute_.clear();
-        turnToFirstRow(MinuteComponent);
         auto& hours = dataSourceForHourComponent();
         if (row >= 0 && row < static_cast<int>(hours.size()))
             hour_ = hours[row];
+        minute_.clear();
+        // The current hour of today ends its minutes at now.
+        if (offersPast())
+            minuteList_.reset();
+        turnToFirstRow(MinuteComponent);
     } else if (component == MinuteComponent) {
         auto& minutes = dataSourceForMinuteComponent();
         if (row >= 0 && row < static_cast<int>(minutes.size()))

@@ -13,6 +13,12 @@
 // open, except the hour list, which is built again from the current hour
 // whenever the first day is chosen. Every date is read from the injectable
 // clock in its time zone.
+//
+// An opener that asks for a moment that has already happened (a ticket's
+// time) sets Offer::PastUpToNow before the picker is shown: then the days
+// run back from today ("今天", "昨天", ...), today offers its hours and the
+// current hour its minutes only up to now, and the wheels open on the
+// current minute, so the moment they show is the one they report.
 
 #include "platform/foundation/Geometry.h"
 #include "platform/ui/PickerView.h"
@@ -32,10 +38,14 @@ public:
 class HYMDatePicker : public platform::PickerView {
 public:
     enum Component { DayComponent = 0, HourComponent = 1, MinuteComponent = 2 };
+    enum class Offer { Future, PastUpToNow };
     static constexpr int kDayCount = 10;
 
     explicit HYMDatePicker(platform::Rect frame);
     ~HYMDatePicker() override;
+
+    Offer offer() const { return offer_; }
+    void setOffer(Offer offer) { offer_ = offer; }
 
     // The labels of the current choice. An empty one reads as its default:
     // the first day, the first hour, "00分".
@@ -78,9 +88,17 @@ private:
     void buildHourList();
     void showAllHours();
     void turnToFirstRow(int component);
+    bool offersPast() const { return offer_ == Offer::PastUpToNow; }
+    // Past mode: whether the chosen day is today and the chosen hour the
+    // current one, which cut the hour and minute lists at now.
+    bool todayChosen();
+    bool currentHourChosen();
+    // Past mode: the wheels on the current minute.
+    void showNow();
     // Midnight at the start of the calendar day that a day label stands for.
     double startOfLabelledDay(const std::string& label);
 
+    Offer offer_ = Offer::Future;
     std::shared_ptr<Source> source_;
     std::weak_ptr<HYMDatePickerDelegate> delegateDiy_;
     std::string day_;

@@ -61,10 +61,15 @@ void JTAppealCell::buildParts()
         contentView()->addSubview(part);
 }
 
+// The appeal statuses as a list row shows them, the same in this list and
+// in the order list: an appeal awaiting review reads "待审核", not "去付款",
+// and only an appeal whose fee is due (6) can be paid or cancelled from a
+// row.
 std::string JTAppealCell::statusImageName(int status)
 {
     switch (status) {
-    case 1: return "order_04";
+    case 1:
+    case 6: return "order_04";
     case 2:
     case 3: return "order_02";
     case 5: return "order_06";
@@ -75,11 +80,13 @@ std::string JTAppealCell::statusImageName(int status)
 std::string JTAppealCell::statusTitle(int status)
 {
     switch (status) {
-    case 1: return "去付款";
-    case 2:
+    case 1: return "待审核";
+    case 2: return "已付款";
     case 3: return "处理中";
     case 4: return "已失败";
     case 5: return "已完成";
+    case 6: return "去付款";
+    case 7: return "已拒绝";
     default: return "已取消";
     }
 }
@@ -95,7 +102,7 @@ void JTAppealCell::setModel(std::shared_ptr<JTAppealListModel> model)
     btnStatus_->setBackgroundImage(Image::named(statusImageName(status)));
     btnStatus_->setTitle(statusTitle(status));
     btnStatus_->setTitleColor(status == 2 || status == 3 ? kThemeColor : Color::white());
-    btnCancel_->setHidden(status != 1);
+    btnCancel_->setHidden(status != 6);
 }
 
 void JTAppealCell::cancelTapped()

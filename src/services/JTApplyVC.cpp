@@ -27,11 +27,46 @@ const Color kThemeColor = JTServiceForm::kThemeColor;
 const Color kTitleColor = Color::rgb(67, 67, 67);
 const Color kFieldColor = Color::rgb(86, 86, 86);
 
-JTApplyVC::ReverseGeoCodeSender& geoCodeSender()
-{
-    static JTApplyVC::ReverseGeoCodeSender sender;
-    return sender;
 }
+
+// Hears the location service for the form, and the answer of one geocoder:
+// the services keep only weak links to their delegates, and a geocoder's
+// answer names the geocoder it comes from.
+class JTApplyVC::Locator : public LocationServiceDelegate {
+public:
+    explicit Locator(std::weak_ptr<JTApplyVC> form)
+        : form_(std::move(form))
+    {
+    }
+    void didUpdateUserLocation(MapCoordinate location) override
+    {
+        if (auto form = form_.lock())
+            form->didUpdateUserLocation(location);
+    }
+
+private:
+    std::weak_ptr<JTApplyVC> form_;
+};
+
+namespace {
+
+class GeocoderAnswer : public ReverseGeoCodeSearchDelegate {
+public:
+    GeocoderAnswer(std::weak_ptr<JTApplyVC> form, int searcher)
+        : form_(std::move(form))
+        , searcher_(searcher)
+    {
+    }
+    void onGetReverseGeoCodeResult(const ReverseGeoCodeResult& result, int error) override
+    {
+        if (auto form = form_.lock())
+            form->onGetReverseGeoCodeResult(searcher_, error, result.address);
+    }
+
+private:
+    std::weak_ptr<JTApplyVC> form_;
+    int searcher_;
+};
 
 }
 
@@ -43,11 +78,6 @@ JTApplyVC::~JTApplyVC()
 std::shared_ptr<JTApplyVC> JTApplyVC::self()
 {
     return std::static_pointer_cast<JTApplyVC>(shared_from_this());
-}
-
-void JTApplyVC::setReverseGeoCodeSender(ReverseGeoCodeSender sender)
-{
-    geoCodeSender() = std::move(sender);
 }
 
 std::string JTApplyVC::currentTimeText()
@@ -63,8 +93,12 @@ void JTApplyVC::viewDidLoad()
     setTitle("违停解答");
     keyboardShow_ = false;
     setupTable();
-    locating_ = true;
     setupSubmitButton();
+    locator_ = std::make_shared<Locator>(self());
+    locService_ = std::make_shared<LocationService>();
+    locService_->setDelegate(std::weak_ptr<LocationServiceDelegate>(locator_));
+    locating_ = true;
+    locService_->startUserLocationService();
     checkLicenceOnLoad();
 }
 
@@ -103,6 +137,7 @@ void JTApplyVC::checkLicenceOnLoad()
 void JTApplyVC::viewWillAppear(bool animated)
 {
     PKViewController::viewWillAppear(animated);
+    onScreen_ = true;
     auto& center = NotificationCenter::defaultCenter();
     center.removeObserver(this);
     std::weak_ptr<JTApplyVC> weak = self();
@@ -120,9 +155,11 @@ void JTApplyVC::viewWillAppear(bool animated)
 void JTApplyVC::viewWillDisappear(bool animated)
 {
     PKViewController::viewWillDisappear(animated);
-    // A late geocoding answer must reach no screen; only the next heading
-    // report makes a geocoder that answers the form again.
+    // A late geocoding answer must reach no screen; only the next location
+    // report that comes while the form is shown makes a geocoder that
+    // answers the form again.
     searcherHasDelegate_ = false;
+    onScreen_ = false;
 }
 
 void JTApplyVC::viewDidDisappear(bool animated)
@@ -311,6 +348,8 @@ void JTApplyVC::chooseTime()
     datePickView_ = std::make_shared<HYDatePickerView>(Rect { 0, bounds.height() - 200, bounds.width(), 200 });
     datePickView_->setBackgroundColor(Color::white());
     datePickView_->setDelegate(self());
+    // A ticket lies in the past: the wheels offer the moments up to now.
+    datePickView_->setOffer(HYMDatePicker::Offer::PastUpToNow);
     datePickView_->show();
 }
 
@@ -336,20 +375,34 @@ void JTApplyVC::toobarDonBtnHaveClick(HYDatePickerView&, const Text& resultStrin
 
 void JTApplyVC::StartLocation()
 {
+    // The user asks for the place: the answer may replace what the field
+    // holds now, but not what the user types while it is on its way.
+    replaceablePlace_ = textAddress()->text();
     locating_ = true;
+    if (locService_)
+        locService_->startUserLocationService();
 }
 
 void JTApplyVC::didUpdateUserHeading(double latitude, double longitude, double heading)
 {
-    if (!locating_)
-        return;
     Log::write("heading is " + std::to_string(heading));
+    didUpdateUserLocation({ latitude, longitude });
+}
+
+void JTApplyVC::didUpdateUserLocation(MapCoordinate location)
+{
+    if (!locating_ || !onScreen_)
+        return;
     ++searcher_;
     searcherHasDelegate_ = true;
-    auto& sender = geoCodeSender();
-    if (sender && sender(latitude, longitude)) {
+    geocoder_ = std::make_shared<ReverseGeoCodeSearcher>();
+    geocoderAnswer_ = std::make_shared<GeocoderAnswer>(self(), searcher_);
+    geocoder_->setDelegate(geocoderAnswer_);
+    if (geocoder_->reverseGeoCode(location)) {
         Log::write("反geo检索发送成功");
         locating_ = false;
+        if (locService_)
+            locService_->stopUserLocationService();
     } else {
         Log::write("反geo检索发送失败");
     }
@@ -364,12 +417,17 @@ void JTApplyVC::onGetReverseGeoCodeResult(int searcher, int error, const std::st
         return;
     }
     Log::write(address);
-    textAddress()->setText(address);
+    auto field = textAddress();
+    if (!field->text().empty() && field->text() != replaceablePlace_)
+        return;
+    field->setText(address);
+    replaceablePlace_ = address;
 }
 
 void JTApplyVC::setAddressFrom(const KMAddressListModel& address)
 {
     textAddress()->setText(JTServiceForm::addressText(address));
+    replaceablePlace_ = textAddress()->text();
     tableView_->reloadData();
 }
 
@@ -541,9 +599,8 @@ void JTApplyVC::gotoPay()
     view()->endEditing(true);
     auto account = KLAccountTool::GetAccount();
     if (account && account->HaveDriveLicense.hasValue() && account->HaveDriveLicense.str() == "0") {
-        HUD::showError("您还没有添加驾驶证资料，请添加驾驶证资料");
         searcherHasDelegate_ = false;
-        JTServiceForm::openDriveLicence(*this);
+        JTServiceForm::openDriveLicence(*this, "您还没有添加驾驶证资料，请添加驾驶证资料");
         return;
     }
     const std::string fee = JTPricesTool::sharedInstance()->PriceAppeal.str();

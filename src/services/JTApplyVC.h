@@ -7,12 +7,12 @@
 //
 // The place: the location service runs from the load until a reverse
 // geocoding request goes out, and again after each tap on the location
-// button. Each heading report makes a new geocoder (`searcher`); whenever the
-// form is about to disappear the geocoder loses the form, so a late answer
-// changes nothing. FIXME: the device layer offers no location service or
-// geocoder yet, so nothing in the app reports headings; the sender
-// is injectable (setReverseGeoCodeSender) and the answer comes back through
-// onGetReverseGeoCodeResult.
+// button. Each report of the current location makes a new geocoder
+// (`searcher`); whenever the form is about to disappear the geocoder loses
+// the form, so a late answer changes nothing. An answer fills the place
+// only while the field is empty or still holds what the form itself put
+// there last (or held when the location button was tapped): a place the
+// user typed is never overwritten.
 
 #include "account/KMMeAddressVC.h"
 #include "app/HYDatePickerView.h"
@@ -20,6 +20,7 @@
 #include "vehicles/JTMyCarVC.h"
 
 #include "platform/device/ImagePickerController.h"
+#include "platform/device/LocationService.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
@@ -47,10 +48,6 @@ public:
     static constexpr double kRowHeight = 45;
     static constexpr double kHeaderHeight = 40;
     static constexpr double kKeyboardLift = 49;
-
-    // Sends one reverse geocoding request for (latitude, longitude); answers
-    // whether it went out.
-    using ReverseGeoCodeSender = std::function<bool(double latitude, double longitude)>;
 
     using PKViewController::PKViewController;
     ~JTApplyVC() override;
@@ -90,12 +87,12 @@ public:
 
     // Location service report with the current location; acted on only while
     // the service runs.
+    void didUpdateUserLocation(platform::MapCoordinate location);
     void didUpdateUserHeading(double latitude, double longitude, double heading);
     // The geocoder's answer; `searcher` names the geocoder that answers.
     void onGetReverseGeoCodeResult(int searcher, int error, const std::string& address);
     // The geocoder made by the last heading report (0 before any).
     int searcher() const { return searcher_; }
-    static void setReverseGeoCodeSender(ReverseGeoCodeSender sender);
 
     // Delegates.
     void JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>& car) override;
@@ -148,8 +145,19 @@ private:
     std::shared_ptr<HYDatePickerView> datePickView_;
     bool keyboardShow_ = false;
     bool locating_ = false;
+    // Between viewWillAppear and viewWillDisappear: reports that come while
+    // another screen covers the form are not acted on.
+    bool onScreen_ = false;
     int searcher_ = 0;
     bool searcherHasDelegate_ = false;
+    class Locator;
+    std::shared_ptr<Locator> locator_;
+    std::shared_ptr<platform::LocationService> locService_;
+    std::shared_ptr<platform::ReverseGeoCodeSearcher> geocoder_;
+    std::shared_ptr<platform::ReverseGeoCodeSearchDelegate> geocoderAnswer_;
+    // The place text the form may still replace: what it filled in last,
+    // or what the field held when the location button was tapped.
+    std::string replaceablePlace_;
     std::shared_ptr<platform::View> applyView_;
     std::shared_ptr<platform::View> imageView_;
     std::shared_ptr<platform::ImageView> exampleImageView_;

@@ -237,6 +237,9 @@ void JTBuyTemporaryLicenseVC::viewWillLayoutSubviews()
         goToPayBtn_->setFrame({ 10, height - 50, screenWidth() - 20, 40 });
 }
 
+// The ID card is loaded when the form opens and when it comes back from a
+// screen it pushed (the ID-card screen may have changed it); a sheet or the
+// photo picker closing over it changes nothing and sends nothing.
 void JTBuyTemporaryLicenseVC::viewWillAppear(bool animated)
 {
     PKViewController::viewWillAppear(animated);
@@ -244,6 +247,8 @@ void JTBuyTemporaryLicenseVC::viewWillAppear(bool animated)
         param_ = std::make_shared<JTBuyCarParam>();
     if (auto account = KLAccountTool::GetAccount())
         param_->UserID = account->UserID;
+    if (presentedViewController())
+        return;
     IDArr_.clear();
     myID();
 }
@@ -503,7 +508,7 @@ void JTBuyTemporaryLicenseVC::didFinishPicking(ImagePickerController& picker, co
 {
     auto image = info.originalImage;
     if (image) {
-        std::string code = PKImageCode();
+        std::string code = imageCodes_.next();
         if (invoiceOrProof_ == 1) {
             selectedImage_[0] = image;
             insuranceDone_ = true;

@@ -14,6 +14,7 @@
 
 #include "account/KMAddressListModel.h"
 #include "account/KMMeAddressVC.h"
+#include "app/PKExtension.h"
 #include "app/PKViewController.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
@@ -169,6 +170,9 @@ private:
     int invoiceOrProof_ = 0;
     std::array<std::shared_ptr<platform::Image>, 3> selectedImage_;
     std::vector<std::shared_ptr<JTMyIDModel>> IDArr_;
+    // Every photo of the form gets a code of its own, also two picked in
+    // the same second.
+    PKImageCodeBatch imageCodes_;
     std::shared_ptr<JTBuyCarParam> param_;
     std::vector<std::vector<std::string>> dataSource_;
     std::vector<std::string> titleArr_;

@@ -300,11 +300,7 @@ void JTDealEndorsementsVC::goToPay()
 {
     auto account = KLAccountTool::GetAccount();
     if (account && account->HaveDriveLicense.str() == "0") {
-        HUD::showError("您还没有添加驾驶证资料，请添加驾驶证资料");
-        auto licence = std::make_shared<JTDriveLicenceVC>(Image::named("login_09"));
-        licence->setTitle("驾驶证");
-        if (auto navigation = navigationController())
-            navigation->pushViewController(licence, true);
+        JTServiceForm::openDriveLicence(*this, "您还没有添加驾驶证资料，请添加驾驶证资料");
         return;
     }
     if (!KMGoToPayVC::isPayable(total_)) {

@@ -246,9 +246,14 @@ void JTEndorsementsVC::queryViolations()
     auto params = queryParams(model_ ? *model_ : JTMyCarListModel {});
     Log::write(describe(params));
     auto screen = self();
+    const unsigned serial = ++querySerial_;
     HttpClient::send(
         HttpRequest::form(ServerBaseURL() + kQueryHandler, params),
-        [screen](const HttpResponse& response) {
+        [screen, serial](const HttpResponse& response) {
+            // An earlier query answering late would put back rows that the
+            // later one replaced.
+            if (serial != screen->querySerial_)
+                return;
             // Only a 2xx text reply counts; JSON declared as such does not.
             auto type = response.mediaType();
             if (response.status < 200 || response.status > 299 || (type != "text/html" && type != "text/plain")) {
@@ -265,7 +270,10 @@ void JTEndorsementsVC::queryViolations()
             }
             screen->queryDidAnswer(reply);
         },
-        [screen](const HttpError&) { screen->queryDidFail(); });
+        [screen, serial](const HttpError&) {
+            if (serial == screen->querySerial_)
+                screen->queryDidFail();
+        });
 }
 
 void JTEndorsementsVC::queryDidAnswer(const Json& reply)
@@ -301,11 +309,39 @@ void JTEndorsementsVC::queryDidFail()
     setLoadSuccess(false);
 }
 
+namespace {
+
+// The same violation in two replies: every field the server sends but the
+// number, which the list overwrites with the row number.
+bool sameViolation(const JTEndorsementsListModel& a, const JTEndorsementsListModel& b)
+{
+    return a.time == b.time && a.address == b.address && a.content == b.content && a.legalnum == b.legalnum
+        && a.price == b.price && a.score == b.score && a.number == b.number && a.agency == b.agency;
+}
+
+}
+
 void JTEndorsementsVC::replaceRows(const RecordList<JTEndorsementsListModel>& records)
 {
+    std::vector<std::shared_ptr<JTEndorsementsListModel>> ticked;
+    for (int index : chooseNum_)
+        ticked.push_back(rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(index)));
     setRows(records);
-    int count = static_cast<int>(records.size());
-    std::erase_if(chooseNum_, [count](int index) { return index >= count; });
+    // Each tick follows its violation to the row it has now, in the order
+    // the user ticked; two equal violations take a row each.
+    chooseNum_.clear();
+    for (const auto& violation : ticked) {
+        if (!violation)
+            continue;
+        for (std::size_t row = 0; row < records.size(); ++row) {
+            int index = static_cast<int>(row);
+            if (!records[row] || !sameViolation(*records[row], *violation)
+                || std::find(chooseNum_.begin(), chooseNum_.end(), index) != chooseNum_.end())
+                continue;
+            chooseNum_.push_back(index);
+            break;
+        }
+    }
     tableView()->reloadData();
 }
 

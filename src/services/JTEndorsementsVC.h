@@ -87,7 +87,9 @@ public:
     // 0 queries the violations again; there is no next page.
     void BeginFresh(int flag) override;
 
-    // The chosen rows, in the order they were ticked.
+    // The chosen rows, in the order they were ticked. A tick belongs to its
+    // violation: a query that brings other rows keeps the ticks of the
+    // violations still listed, at their new rows, and drops the others.
     const std::vector<int>& chooseNum() const { return chooseNum_; }
     const std::shared_ptr<platform::Button>& dealBtn() const { return dealBtn_; }
 
@@ -124,6 +126,8 @@ private:
 
     std::shared_ptr<JTMyCarListModel> model_;
     std::vector<int> chooseNum_;
+    // Counts the queries sent; only the answer of the latest one is shown.
+    unsigned querySerial_ = 0;
     std::shared_ptr<platform::View> buttonArea_;
     std::shared_ptr<platform::Button> dealBtn_;
 };

@@ -46,8 +46,6 @@ void JTMyAppealDetailsVC::viewDidLoad()
         dataSource_.push_back({ "处理结果" });
     setupTable();
     setupPayButton();
-    if (!model_->isPayable())
-        btnRight_->setHidden(!model_->isCancellable());
 }
 
 void JTMyAppealDetailsVC::setupNavigationBar()
@@ -62,6 +60,12 @@ void JTMyAppealDetailsVC::setupNavigationBar()
         if (auto screen = weak.lock())
             screen->cancelAppeal();
     });
+    // An appeal the status table does not let the user cancel has no
+    // "取消" at all: a hidden button left in the bar could still be found
+    // and tapped.
+    btnRight_->setHidden(!model_->isCancellable());
+    if (btnRight_->isHidden())
+        return;
     auto item = std::make_shared<BarButtonItem>();
     item->setCustomView(btnRight_);
     navigationItem().setRightBarButtonItem(item);

@@ -120,10 +120,11 @@ void JTServiceForm::showPhotoSheet(ViewController& screen, std::weak_ptr<ImagePi
     screen.presentViewController(sheet, true);
 }
 
-void JTServiceForm::openDriveLicence(ViewController& screen)
+void JTServiceForm::openDriveLicence(ViewController& screen, const std::string& prompt)
 {
     auto licence = std::make_shared<JTDriveLicenceVC>(Image::named("login_09"));
     licence->setTitle("驾驶证");
+    licence->setPrompt(prompt);
     if (auto navigation = screen.navigationController())
         navigation->pushViewController(licence, true);
 }

@@ -101,8 +101,10 @@ struct JTServiceForm {
     // MARK: - Driving-licence gate
 
     // Opens the driving-licence screen (made with the back image
-    // "login_09", titled "驾驶证"), pushed animated on `screen`'s stack.
-    static void openDriveLicence(platform::ViewController& screen);
+    // "login_09", titled "驾驶证"), pushed animated on `screen`'s stack. The
+    // licence screen shows `prompt` when its load has ended: shown here, the
+    // message would be replaced by the load's indicator in the same instant.
+    static void openDriveLicence(platform::ViewController& screen, const std::string& prompt = {});
 
     // MARK: - Default address
 

@@ -449,8 +449,7 @@ void JTTestCarVC::gotoPay()
     param();
     auto account = KLAccountTool::GetAccount();
     if (!account || account->HaveDriveLicense.str() != "1") {
-        HUD::showError("您还没有添加驾驶证资料，请完善驾驶证资料");
-        JTServiceForm::openDriveLicence(*this);
+        JTServiceForm::openDriveLicence(*this, "您还没有添加驾驶证资料，请完善驾驶证资料");
         return;
     }
     if (!allPrices_.isPositive()) {

@@ -49,6 +49,17 @@ constexpr const char* kUpdateFailed = "修改车辆信息失败！";
 
 double screenWidth() { return Screen::mainBounds().width(); }
 
+// Plates are written in capitals; a letter typed in lower case is the same
+// plate and finds the same area.
+std::string upperAscii(std::string text)
+{
+    for (auto& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 double rowTop(int index) { return kFirstRowTop + kRowPitch * index; }
 
 // "0" none, "100" the whole number, a count the last characters; anything
@@ -106,6 +117,9 @@ void JTAddCarVC::viewDidLoad()
     loadAreas();
     setupForm();
     fillFromModel();
+    // A stored car brings its plate: its area's rules hold from the start,
+    // so a car whose area needs no engine number can be saved as it is.
+    carFramenoChanged();
 }
 
 void JTAddCarVC::loadAreas()
@@ -125,6 +139,7 @@ void JTAddCarVC::carNo()
                 return;
             }
             screen->dataSource_ = areas;
+            screen->carFramenoChanged();
         },
         [](const HttpError&) { HUD::showError(JTChooseAreaVC::kAreasFailed); });
 }
@@ -324,8 +339,12 @@ void JTAddCarVC::didEndEditing(TextField& input)
 {
     if (input.tag() != kPlateField)
         return;
-    if (RegularExpression(kPlatePattern).hasMatch(input.text()))
+    // The letter picks the area as much as the province character does, so
+    // a plate typed after the keypad choice brings its area's rules too.
+    if (RegularExpression(kPlatePattern).hasMatch(input.text())) {
+        carFramenoChanged();
         return;
+    }
     HUD::showError(kPlateRejected);
     input.setText({});
 }
@@ -395,30 +414,37 @@ void JTAddCarVC::backCarID(const std::string& carID)
     carFramenoChanged();
 }
 
-// The rows are visited in list order and each applying one overwrites what
-// an earlier one set: the last decides.
+// Only the plate's own province counts: of the rows whose prefix is the
+// plate's province character, one whose letter matches the plate's letter
+// wins over the province-level row. A row of another province never
+// applies, so a 粤B car never takes Shanghai's rules. With no row for the
+// plate the form falls back to asking for the whole numbers.
 void JTAddCarVC::carFramenoChanged()
 {
     auto plate = field(kPlateField)->text();
     auto province = provinceCharacter();
-    auto letter = utf8Substring(plate, 0, 1);
+    auto letter = upperAscii(utf8Substring(plate, 0, 1));
     if (plate.empty() || dataSource_.empty() || province.empty() || letter.empty())
         return;
-    bool applied = false;
+    std::shared_ptr<JTCarHouseModel> letterArea;
+    std::shared_ptr<JTCarHouseModel> provinceArea;
     for (auto& area : dataSource_) {
-        if (!area)
+        if (!area || area->lsprefix != province)
             continue;
-        bool provinceLevel = area->province == area->city;
-        bool matchesPlate = area->lsprefix == province && area->lsnum == letter;
-        if (!provinceLevel && !matchesPlate)
-            continue;
-        if (matchesPlate && !provinceLevel)
-            Log::write(area->frameno.str() + "  " + area->engineno.str());
-        applyRule(*area);
-        applied = true;
+        if (upperAscii(area->lsnum.str()) == letter)
+            letterArea = area;
+        else if (area->province == area->city)
+            provinceArea = area;
     }
-    if (!applied)
+    if (letterArea && letterArea->province != letterArea->city)
+        Log::write(letterArea->frameno.str() + "  " + letterArea->engineno.str());
+    auto& rule = letterArea ? letterArea : provinceArea;
+    if (!rule) {
         Log::write("没找到");
+        applyRule(JTCarHouseModel {});
+        return;
+    }
+    applyRule(*rule);
 }
 
 // A "0" rule switches a field off; "100" and a count switch it on again, so
@@ -430,24 +456,24 @@ void JTAddCarVC::applyRule(const JTCarHouseModel& area)
     engineRule_ = area.engineno.str();
     auto frame = field(kFrameField);
     auto engine = field(kEngineField);
-    if (frameRule_ == "100") {
-        frame->setPlaceholder(kFrameShort);
-        frame->setEnabled(true);
-    } else if (frameRule_ == "0") {
+    if (frameRule_ == "0") {
         frame->setPlaceholder("不需要输入车架号");
         frame->setEnabled(false);
-    } else {
+    } else if (auto count = ruleCount(frameRule_); count && *count != 100) {
         frame->setPlaceholder("请输入车架号的后" + frameRule_ + "位");
         frame->setEnabled(true);
+    } else {
+        frame->setPlaceholder(kFrameShort);
+        frame->setEnabled(true);
     }
-    if (engineRule_ == "100") {
-        engine->setPlaceholder(kEngineShort);
-        engine->setEnabled(true);
-    } else if (engineRule_ == "0") {
+    if (engineRule_ == "0") {
         engine->setPlaceholder("不需要输入发动机号");
         engine->setEnabled(false);
-    } else {
+    } else if (auto count = ruleCount(engineRule_); count && *count != 100) {
         engine->setPlaceholder("请输入发动机号的后" + engineRule_ + "位");
+        engine->setEnabled(true);
+    } else {
+        engine->setPlaceholder(kEngineShort);
         engine->setEnabled(true);
     }
 }

@@ -9,10 +9,13 @@
 //   delegate.
 // The plate's province character comes from the keypad (CarIDVC), the query
 // area from the chooser (JTChooseAreaVC), the vehicle type from a sheet.
-// After a keypad choice the areas of the local cache say how much of the
-// engine and frame numbers the query needs; the placeholders say so, a
-// field that is not needed is disabled, and the save checks follow the same
-// rule, so a form whose area needs no number can still be saved.
+// The areas of the local cache say how much of the engine and frame numbers
+// the query needs: the area of the plate's own province, and within it the
+// area of the plate's letter when there is one. They are looked up when the
+// plate changes (a keypad choice, a typed plate, a stored car when editing);
+// the placeholders say what is needed, a field that is not needed is
+// disabled, and the save checks follow the same rule, so a car whose area
+// needs no number can still be saved.
 //
 // Only one save travels at a time: a tap on the save button while one is on
 // its way sends nothing, so a double tap never adds the car twice.
@@ -95,8 +98,8 @@ public:
     void btnCarTypes();
     // The plate button, the engine-number help and the save button.
     void clickedBtn(platform::Button& sender);
-    // The placeholders and enabling of the number fields after a keypad
-    // choice.
+    // The placeholders, enabling and save checks of the number fields from
+    // the area of the plate.
     void carFramenoChanged();
 
     // Keypad and chooser.

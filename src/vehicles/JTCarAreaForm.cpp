@@ -196,6 +196,19 @@ void JTCarAreaForm::showStoredNumbers(const JTMyCarListModel& car)
     show(*field(kFrameTag), car.CarFrameNo, kNoFrameNo);
 }
 
+void JTCarAreaForm::resetToCar(const JTMyCarListModel& car)
+{
+    if (!carInfoView_)
+        return;
+    for (int tag : { kEngineTag, kFrameTag }) {
+        auto number = field(tag);
+        number->resignFirstResponder();
+        number->setPlaceholder({});
+        number->setUserInteractionEnabled(false);
+    }
+    showCar(car);
+}
+
 void JTCarAreaForm::applyRules(const JTCarHouseModel& area, const JTMyCarListModel& car)
 {
     if (!carInfoView_)
@@ -236,12 +249,18 @@ std::optional<std::string> JTCarAreaForm::queryRefusal() const
     return std::nullopt;
 }
 
-void JTCarAreaForm::writeNumbers(JTMyCarListModel& car) const
+std::shared_ptr<JTMyCarListModel> JTCarAreaForm::queryCar(const JTMyCarListModel& car, const std::optional<QueryArea>& area) const
 {
-    if (!carInfoView_)
-        return;
-    car.CarFrameNo = Text(field(kFrameTag)->text());
-    car.CarEngineNo = Text(field(kEngineTag)->text());
+    auto query = std::make_shared<JTMyCarListModel>(car);
+    if (carInfoView_) {
+        query->CarFrameNo = Text(field(kFrameTag)->text());
+        query->CarEngineNo = Text(field(kEngineTag)->text());
+    }
+    if (area) {
+        query->QueryProvince = area->province;
+        query->carorg = area->carorg;
+    }
+    return query;
 }
 
 void JTCarAreaForm::observeKeyboard(const std::shared_ptr<void>& owner, const std::shared_ptr<View>& view)

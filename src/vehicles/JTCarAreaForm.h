@@ -44,6 +44,14 @@ public:
         bool operator==(const FieldChange&) const = default;
     };
 
+    // The query area that the screen's last choice gives the next query:
+    // the province and its code travel together.
+    struct QueryArea {
+        platform::Text province;
+        platform::Text carorg;
+        bool operator==(const QueryArea&) const = default;
+    };
+
     static constexpr int kAreaTag = 100;
     static constexpr int kPlateTag = 101;
     static constexpr int kEngineTag = 102;
@@ -77,6 +85,9 @@ public:
     void showCar(const JTMyCarListModel& car);
     // The stored numbers again, as when the car's own area is chosen.
     void showStoredNumbers(const JTMyCarListModel& car);
+    // The car as the screen first showed it: its texts, no rule's
+    // placeholders, and number fields that take no input.
+    void resetToCar(const JTMyCarListModel& car);
     // The frame rule, then the engine rule of `area`, on the car's stored
     // numbers.
     void applyRules(const JTCarHouseModel& area, const JTMyCarListModel& car);
@@ -84,8 +95,10 @@ public:
 
     // The message that stops a query, or nothing when it may go ahead.
     std::optional<std::string> queryRefusal() const;
-    // Writes the two number fields' texts into the car.
-    void writeNumbers(JTMyCarListModel& car) const;
+    // What the violation list queries: a copy of the stored car with the
+    // two number fields' texts and the chosen query area. The stored car
+    // keeps its whole numbers for a later edit.
+    std::shared_ptr<JTMyCarListModel> queryCar(const JTMyCarListModel& car, const std::optional<QueryArea>& area) const;
 
     // Keyboard: observed while the screen shows; the view goes up once by
     // kKeyboardLift and back where it was on hide (below the bar).

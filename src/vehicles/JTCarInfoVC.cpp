@@ -98,12 +98,16 @@ void JTCarInfoVC::updateCarInfo()
         stack->pushViewController(edit, true);
 }
 
+// The edited car is what the server now holds: its area and numbers replace
+// whatever was chosen here for a query before the edit.
 void JTCarInfoVC::backMyCarListModel(const std::shared_ptr<JTMyCarListModel>& model)
 {
     if (!model)
         return;
     model_ = model;
-    form_.showCar(*model_);
+    houseModel_ = nullptr;
+    queryArea_.reset();
+    form_.resetToCar(*model_);
 }
 
 void JTCarInfoVC::carCategory()
@@ -121,9 +125,12 @@ void JTCarInfoVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& mode
     houseModel_ = model;
     form_.field(JTCarAreaForm::kAreaTag)->setText(model->province.str());
     if (model->province == model_->QueryProvince) {
+        // The car's own area again: its stored code, not the list row's.
+        queryArea_ = JTCarAreaForm::QueryArea { model_->QueryProvince, model_->carorg };
         form_.showStoredNumbers(*model_);
         return;
     }
+    queryArea_ = JTCarAreaForm::QueryArea { model->province, model->carorg };
     form_.applyRules(*model, *model_);
 }
 
@@ -132,10 +139,7 @@ void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::s
     houseModel_ = nullptr;
     if (isViewLoaded())
         form_.field(JTCarAreaForm::kAreaTag)->setText(province);
-    if (!model_)
-        return;
-    model_->QueryProvince = province;
-    model_->carorg = carorg;
+    queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
 }
 
 void JTCarInfoVC::clickedBtn(const std::shared_ptr<Button>& sender)
@@ -146,6 +150,9 @@ void JTCarInfoVC::clickedBtn(const std::shared_ptr<Button>& sender)
         deleteCar();
 }
 
+// The violation list gets a copy completed for the query: the numbers as
+// the rules cut them and the chosen area. The row's own record keeps the
+// whole stored numbers, which "修改" shows and saves.
 void JTCarInfoVC::queryViolations()
 {
     if (!model_)
@@ -154,23 +161,20 @@ void JTCarInfoVC::queryViolations()
         HUD::showError(*refusal);
         return;
     }
-    form_.writeNumbers(*model_);
-    if (houseModel_) {
-        model_->QueryProvince = houseModel_->province;
-        model_->carorg = houseModel_->carorg;
-    }
+    auto car = form_.queryCar(*model_, queryArea_);
     auto violations = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
-    violations->setModel(model_);
-    violations->setTitle(model_->CarNo.str());
+    violations->setModel(car);
+    violations->setTitle(car->CarNo.str());
     backItem();
     if (auto stack = navigationController())
         stack->pushViewController(violations, true);
 }
 
 // No confirmation and no progress message: the car list shows whether the
-// car is gone when it fetches its cars again. One deletion at a time, and
-// its answer closes this screen only while it is still on top: a late
-// answer must not pop the list below.
+// car is gone when it fetches its cars again. Only a deletion the server
+// confirms closes the screen; a refusal says why and leaves the car shown.
+// One deletion at a time, and its answer closes this screen only while it
+// is still on top: a late answer must not pop the list below.
 void JTCarInfoVC::deleteCar()
 {
     if (!model_ || deleting_)
@@ -182,15 +186,20 @@ void JTCarInfoVC::deleteCar()
     auto screen = self();
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", account->UserID.str() }, { "CarID", model_->CarID.str() } },
-        [screen](const Json&, int) {
+        [screen](const Json& result, int code) {
             screen->deleting_ = false;
+            if (code != 1) {
+                auto message = PKRequestTool::resultText(result);
+                HUD::showError(message.empty() ? kDeleteFailed : message);
+                return;
+            }
             auto stack = screen->navigationController();
             if (stack && stack->topViewController() == screen)
                 stack->popViewController(true);
         },
         [screen](const HttpError& error) {
             screen->deleting_ = false;
-            HUD::showError(error.description);
+            HUD::showError(error.localizedDescription());
         });
 }
 

@@ -3,9 +3,10 @@
 // car list pushes it with the title "车辆信息" and the row's own record.
 // From here the user edits the car ("修改"), deletes it ("删  除") or asks
 // for its violations ("违章查询"), optionally after choosing another query
-// area whose number rules cut, clear or open the two number fields. What the
-// query changes stays in the car record in memory; only the edit and the
-// deletion reach the server.
+// area whose number rules cut, clear or open the two number fields. The
+// query goes out on a copy of the car that holds the cut numbers and the
+// chosen area; the car itself keeps what the server has. Only the edit and
+// the deletion reach the server.
 
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTCarAreaForm.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class JTCarInfoVC : public platform::ViewController,
@@ -25,6 +27,7 @@ class JTCarInfoVC : public platform::ViewController,
                     public JTChooseAreaVCDelegate {
 public:
     static constexpr const char* kDeleteHandler = "DeleteCar.ashx";
+    static constexpr const char* kDeleteFailed = "删除车辆失败！";
 
     JTCarInfoVC() = default;
 
@@ -37,6 +40,8 @@ public:
     void setModel(std::shared_ptr<JTMyCarListModel> model) { model_ = std::move(model); }
     // The area last chosen from the chooser's list, or null.
     const std::shared_ptr<JTCarHouseModel>& houseModel() const { return houseModel_; }
+    // The query area of the last choice on this screen, for the next query.
+    const std::optional<JTCarAreaForm::QueryArea>& queryArea() const { return queryArea_; }
 
     // "修改": the edit form for this car.
     void updateCarInfo();
@@ -70,6 +75,7 @@ private:
 
     std::shared_ptr<JTMyCarListModel> model_;
     std::shared_ptr<JTCarHouseModel> houseModel_;
+    std::optional<JTCarAreaForm::QueryArea> queryArea_;
     JTCarAreaForm form_ { JTCarAreaForm::Variant::CarInfo };
     std::shared_ptr<platform::Button> cancelBtn_;
     bool deleting_ = false;

@@ -78,6 +78,9 @@ void JTChangeCarAreaVC::carCategory()
         stack->pushViewController(chooser, true);
 }
 
+// Each choice gives the next query its province and code together: the
+// last choice decides both. The car's own area again brings back its stored
+// code.
 void JTChangeCarAreaVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model)
 {
     if (!model || !model_ || !isViewLoaded())
@@ -86,6 +89,7 @@ void JTChangeCarAreaVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>
     auto areaField = form_.field(JTCarAreaForm::kAreaTag);
     if (model->province == model_->QueryProvince) {
         areaField->setText(model->province.str());
+        queryArea_ = JTCarAreaForm::QueryArea { model_->QueryProvince, model_->carorg };
         form_.showStoredNumbers(*model_);
         return;
     }
@@ -93,7 +97,7 @@ void JTChangeCarAreaVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>
     Log::write(utf8Substring(plate, 0, 1) + "  " + utf8Substring(plate, 1, 1));
     areaField->setText(model->province.str());
     if (model->province == model->city) {
-        model_->carorg = model->carorg;
+        queryArea_ = JTCarAreaForm::QueryArea { model->province, model->carorg };
         form_.applyRules(*model, *model_);
         return;
     }
@@ -102,7 +106,7 @@ void JTChangeCarAreaVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>
 
 void JTChangeCarAreaVC::lookUpAreaByPlate()
 {
-    if (!model_ || !isViewLoaded())
+    if (!model_ || !isViewLoaded() || !houseModel_)
         return;
     const std::string& plate = model_->CarNo.str();
     const auto prefix = utf8Substring(plate, 0, 1);
@@ -116,7 +120,7 @@ void JTChangeCarAreaVC::lookUpAreaByPlate()
             continue;
         found = true;
         form_.applyRules(*area, *model_);
-        model_->carorg = area->carorg;
+        queryArea_ = JTCarAreaForm::QueryArea { houseModel_->province, area->carorg };
     }
     if (!found) {
         Log::write(kNoAreaFoundText);
@@ -130,10 +134,11 @@ void JTChangeCarAreaVC::areaDidClickProvince(const std::string& province, const 
     if (isViewLoaded())
         form_.field(JTCarAreaForm::kAreaTag)->setText(province);
     QueryProvince_ = province;
-    if (model_)
-        model_->carorg = carorg;
+    queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
 }
 
+// The violation list gets a copy completed for the query; the list's own
+// record keeps the whole stored numbers.
 void JTChangeCarAreaVC::clickedBtn(const std::shared_ptr<Button>& sender)
 {
     if (!sender || sender != form_.dealBtn() || !model_)
@@ -142,17 +147,10 @@ void JTChangeCarAreaVC::clickedBtn(const std::shared_ptr<Button>& sender)
         HUD::showError(*refusal);
         return;
     }
-    form_.writeNumbers(*model_);
-    if (houseModel_)
-        model_->QueryProvince = houseModel_->province;
-    // The located province, once chosen here, is the query area whatever
-    // list area came after it.
-    if (!QueryProvince_.empty())
-        model_->QueryProvince = QueryProvince_;
-
+    auto car = form_.queryCar(*model_, queryArea_);
     auto violations = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
-    violations->setModel(model_);
-    violations->setTitle(model_->CarNo.str());
+    violations->setModel(car);
+    violations->setTitle(car->CarNo.str());
     backItem();
     if (auto stack = navigationController())
         stack->pushViewController(violations, true);

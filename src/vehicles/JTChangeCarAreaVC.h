@@ -2,9 +2,11 @@
 // The car check before a violation query: the violation list's car picker
 // pushes it with the tapped car (the list's own record). It shows the car's
 // query area, plate and numbers, lets the user choose another query area
-// with its own variant of the number rules, and on "违章查询" completes the
-// car in memory and pushes the violation list for it. Nothing reaches the
-// server but, when the local cache is empty, the fetch of the areas.
+// with its own variant of the number rules, and on "违章查询" pushes the
+// violation list for a copy of the car completed with the cut numbers and
+// the chosen area: the list's record keeps what the server has. Nothing
+// reaches the server but, when the local cache is empty, the fetch of the
+// areas.
 
 #include "vehicles/JTCarAreaForm.h"
 #include "vehicles/JTChooseAreaVC.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/TextField.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class JTChangeCarAreaVC : public PKViewController, public platform::TextFieldDelegate, public JTChooseAreaVCDelegate {
@@ -37,6 +40,8 @@ public:
     const std::shared_ptr<JTCarHouseModel>& houseModel() const { return houseModel_; }
     // The located province chosen on this screen; empty until then.
     const platform::Text& QueryProvince() const { return QueryProvince_; }
+    // The query area of the last choice on this screen, for the next query.
+    const std::optional<JTCarAreaForm::QueryArea>& queryArea() const { return queryArea_; }
     // The screen's copy of the traffic-administration areas.
     const platform::RecordList<JTCarHouseModel>& dataSource() const { return dataSource_; }
 
@@ -63,6 +68,7 @@ private:
     std::shared_ptr<JTMyCarListModel> model_;
     std::shared_ptr<JTCarHouseModel> houseModel_;
     platform::Text QueryProvince_;
+    std::optional<JTCarAreaForm::QueryArea> queryArea_;
     platform::RecordList<JTCarHouseModel> dataSource_;
     JTCarAreaForm form_ { JTCarAreaForm::Variant::CarCheck };
 };

@@ -182,15 +182,19 @@ void JTChooseAreaVC::onGetReverseGeoCodeResult(int error, const std::string& pro
         Log::write("抱歉，未找到结果");
         strProvince_ = kLocateFailed;
         hasLocatedArea_ = false;
+        tableCodeKnown_ = false;
     } else {
         Log::write(provinceName);
         strProvince_ = cutProvinceName(provinceName);
         auto code = areaCarorg(strProvince_);
         strCarorg_ = code.value_or(std::string());
-        hasLocatedArea_ = code.has_value();
+        tableCodeKnown_ = code.has_value();
+        hasLocatedArea_ = true;
         // A name with nothing left after the cut reads as a failure.
-        if (strProvince_.empty())
+        if (strProvince_.empty()) {
             strProvince_ = kLocateFailed;
+            hasLocatedArea_ = false;
+        }
     }
     if (tableView_)
         tableView_->reloadData();
@@ -264,13 +268,30 @@ void JTChooseAreaVC::didSelectRow(TableView& table, IndexPath indexPath)
 // refused: handing them over would give the opener no area to send.
 void JTChooseAreaVC::chooseLocatedProvince()
 {
-    if (!hasLocatedArea_) {
+    auto code = locatedCarorg();
+    if (!hasLocatedArea_ || !code) {
         HUD::showError(kLocateFailedHint);
         return;
     }
     if (auto opener = delegate(); opener && opener->answersAreaDidClickProvince())
-        opener->areaDidClickProvince(strProvince_, strCarorg_);
+        opener->areaDidClickProvince(strProvince_, *code);
     close();
+}
+
+// The code table leaves some provinces without a code (陕西 has an empty
+// one): the area list's own row for the province then gives it, as the
+// list row would if the user tapped it.
+std::optional<std::string> JTChooseAreaVC::locatedCarorg() const
+{
+    if (tableCodeKnown_ && !strCarorg_.empty())
+        return strCarorg_;
+    for (const auto& area : dataSource_) {
+        if (area && area->province == strProvince_ && !area->carorg.empty())
+            return area->carorg.str();
+    }
+    if (tableCodeKnown_)
+        return strCarorg_;
+    return std::nullopt;
 }
 
 void JTChooseAreaVC::close()

@@ -5,9 +5,11 @@
 // (those whose province equals their city), fetched once when the cache is
 // empty. A tap hands the choice to the delegate and closes the chooser.
 //
-// A located row without a usable code (nothing located yet, a failure, or
-// a province the code table does not know) is refused like a failure: the
-// opener would otherwise store and send an empty or stale area.
+// The located province's code comes from the code table; where the table
+// has none or an empty one (陕西), the cached province-level area of that
+// province gives it. A located row without a usable code (nothing located
+// yet, a failure, or a province neither knows) is refused like a failure:
+// the opener would otherwise store and send an empty or stale area.
 //
 // The located row comes from the first map service: the chooser starts its
 // location updates when the view loads and reverse-geocodes every update.
@@ -85,6 +87,8 @@ private:
     void carNo();
     void showProvinceLevelAreas(const platform::RecordList<JTCarHouseModel>& areas);
     void chooseLocatedProvince();
+    // The code handed over with the located province, or none.
+    std::optional<std::string> locatedCarorg() const;
     void close();
     void startLocating();
     void didUpdateUserLocation(platform::MapCoordinate location);
@@ -98,8 +102,10 @@ private:
     platform::RecordList<JTCarHouseModel> dataSource_;
     std::string strProvince_;
     std::string strCarorg_;
-    // Whether the located row holds a province with a known code.
+    // Whether the located row holds a province.
     bool hasLocatedArea_ = false;
+    // Whether the code table knows the located province.
+    bool tableCodeKnown_ = false;
     // Cleared when the chooser is about to disappear: later answers drop.
     bool acceptsGeoCodeResults_ = true;
     std::weak_ptr<JTChooseAreaVCDelegate> delegate_;

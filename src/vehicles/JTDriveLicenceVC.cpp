@@ -12,6 +12,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <utility>
+
 using namespace platform;
 
 namespace {
@@ -149,7 +151,10 @@ void JTDriveLicenceVC::licenceDidLoad(std::shared_ptr<JTDriverLiscensModel> lice
 void JTDriveLicenceVC::showSlotImage(std::shared_ptr<Image> picture)
 {
     image()->setBackgroundImage(picture ? picture : Image::named(kPlaceholderImage));
-    HUD::dismiss();
+    if (prompt_.empty())
+        HUD::dismiss();
+    else
+        HUD::showError(std::exchange(prompt_, {}));
     tableView_->reloadData();
 }
 

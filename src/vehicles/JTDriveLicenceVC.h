@@ -47,6 +47,10 @@ public:
     // The licence the server held when the screen loaded; null until the
     // load answered, and when it held none.
     const std::shared_ptr<JTDriverLiscensModel>& driverLicense() const { return driverLicense_; }
+    // A message to show once the load has ended: a service that sends the
+    // user here says why, and the load's own indicator would otherwise
+    // cover it at once.
+    void setPrompt(std::string prompt) { prompt_ = std::move(prompt); }
     // Whether the slot holds a photo (anything but the placeholder).
     bool hasPhoto() const;
 
@@ -85,4 +89,5 @@ private:
     std::shared_ptr<platform::Button> image_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<JTDriverLiscensModel> driverLicense_;
+    std::string prompt_;
 };

@@ -176,14 +176,19 @@ TEST_F(AddCarForm, AddsACarWithTheChosenProvinceAreaAndType)
     EXPECT_EQ(sheet().buttons, (std::vector<std::string> { "小型车", "大型车", "取消" }));
     answerSheet("大型车");
 
-    fillNumbers("e6b789", "A8B3C1", "LSVAB2BF5E");
+    // 苏E's own area asks for the last six of the frame number and no
+    // engine number.
+    type("请输入车牌号", "e6b789");
+    endEditing();
+    type("请输入车架号的后6位", "N12345");
+    endEditing();
     tap("添加车辆");
     settle();
 
     ASSERT_EQ(server.count("AddCar.ashx"), 1u);
     EXPECT_EQ(server.last("AddCar.ashx")->form, (std::map<std::string, std::string> {
-        { "UserID", "42" }, { "CarProvince", "苏" }, { "CarNo", "e6b789" }, { "CarEngineNo", "A8B3C1" },
-        { "CarFrameNo", "LSVAB2BF5E" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } }));
+        { "UserID", "42" }, { "CarProvince", "苏" }, { "CarNo", "e6b789" }, { "CarEngineNo", "" },
+        { "CarFrameNo", "N12345" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } }));
     EXPECT_EQ(hud().kind, HUDKind::Success);
     EXPECT_EQ(hud().text, "添加成功");
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
@@ -336,35 +341,96 @@ TEST_F(AddCarForm, AnUnknownModeSendsNothing)
     EXPECT_TRUE(topScreenIs<JTAddCarVC>());
 }
 
-// Keypad choices and the rules of the areas: the last applying row of the
-// list decides the placeholders.
-TEST_F(AddCarForm, AKeypadChoiceAppliesTheAreaRules)
+// The rules come from the plate's own areas: the rows of its province
+// character, where a row of its letter wins over the province-level row. A
+// row of another province never applies, wherever it stands in the list.
+RecordList<JTCarHouseModel> provinces()
+{
+    // The cache lists the highest id first, so 上海 comes last.
+    return {
+        area("6", "广东", "深圳", "粤", "B", "shenzhen", "6", "0"),
+        area("5", "广东", "广东", "粤", "A", "guangdong", "8", "8"),
+        area("4", "江苏", "江苏", "苏", "A", "jiangsu", "100", "100"),
+        area("1", "上海", "上海", "沪", "A", "shanghai", "0", "6"),
+    };
+}
+
+TEST_F(AddCarForm, AKeypadChoiceTakesTheRulesOfThePlatesOwnArea)
 {
     struct Case {
         const char* key;
         const char* plate;
         const char* framePlaceholder;
+        bool frameEnabled;
         const char* enginePlaceholder;
         bool engineEnabled;
     };
     const Case cases[] = {
-        // 苏E matches the city row, but 江苏's province row comes later.
-        { "苏", "E6B789", "请输入完整的车架号", "请输入完整的发动机号", true },
-        { "沪", "A12345", "请输入完整的车架号", "请输入完整的发动机号", true },
+        // Shanghai's row comes last but is not this plate's area.
+        { "粤", "B12345", "请输入车架号的后6位", true, "不需要输入发动机号", false },
+        { "粤", "b12345", "请输入车架号的后6位", true, "不需要输入发动机号", false },
+        // No row for the letter: the province-level row of the plate.
+        { "粤", "C12345", "请输入车架号的后8位", true, "请输入发动机号的后8位", true },
+        { "沪", "A12345", "不需要输入车架号", false, "请输入发动机号的后6位", true },
+        { "苏", "E12345", "请输入完整的车架号", true, "请输入完整的发动机号", true },
+        // No row for the province at all: the whole numbers.
+        { "京", "A12345", "请输入完整的车架号", true, "请输入完整的发动机号", true },
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        auto form = openAdd();
+        SCOPED_TRACE(std::string(c.key) + c.plate);
+        FHMessageTool::addData(provinces());
+        auto form = openAdd("1", false);
         type("请输入车牌号", c.plate);
         endEditing();
         chooseProvince(c.key);
         EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), c.framePlaceholder);
+        EXPECT_EQ(form->field(JTAddCarVC::kFrameField)->isEnabled(), c.frameEnabled);
         EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), c.enginePlaceholder);
         EXPECT_EQ(form->field(JTAddCarVC::kEngineField)->isEnabled(), c.engineEnabled);
+        FHMessageTool::removeAllData();
     }
 }
 
-TEST_F(AddCarForm, ACityRowLastInTheListDecides)
+// The user who picks the province first and types the plate after it gets
+// the rules of the plate's letter too.
+TEST_F(AddCarForm, APlateTypedAfterTheKeypadChoiceBringsItsAreasRules)
+{
+    FHMessageTool::addData(provinces());
+    auto form = openAdd("1", false);
+    chooseProvince("粤");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
+    type("请输入车牌号", "B12345");
+    endEditing();
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
+    EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
+}
+
+// A 粤B car is saved with the frame number its own area asks for, not
+// without one because Shanghai's row came last in the list.
+TEST_F(AddCarForm, AShenzhenCarIsSavedByItsOwnAreasChecks)
+{
+    FHMessageTool::addData(provinces());
+    openAdd("1", false);
+    type("请输入车牌号", "B12345");
+    endEditing();
+    chooseProvince("粤");
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(hud().text, "请输入完整的车架号");
+    EXPECT_EQ(server.count("AddCar.ashx"), 0u);
+    advance(2);
+
+    type("请输入车架号的后6位", "654321");
+    endEditing();
+    tap("添加车辆");
+    settle();
+    ASSERT_EQ(server.count("AddCar.ashx"), 1u);
+    EXPECT_EQ(server.last("AddCar.ashx")->field("CarProvince"), "粤");
+    EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), "654321");
+    EXPECT_EQ(server.last("AddCar.ashx")->field("CarEngineNo"), "");
+}
+
+TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRules)
 {
     // The cache lists the highest id first: the province row, then the city.
     FHMessageTool::addData({ area("2", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"), area("1", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
@@ -377,12 +443,15 @@ TEST_F(AddCarForm, ACityRowLastInTheListDecides)
     EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
     EXPECT_TRUE(log->contains("6  0"));
 
-    // A later choice whose area needs the whole numbers turns the field on.
+    // A province the list does not know asks for the whole numbers again and
+    // turns the field back on.
     type("E6B789", "A12345");
     endEditing();
     chooseProvince("沪");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入完整的车架号");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
     EXPECT_TRUE(form->field(JTAddCarVC::kEngineField)->isEnabled());
+    EXPECT_TRUE(log->contains("没找到"));
 }
 
 // The area asks for no engine number and the last six of the frame number:
@@ -520,6 +589,56 @@ TEST_F(AddCarForm, EditingStartsFromTheCar)
     EXPECT_EQ(fieldText(*form, JTAddCarVC::kTypeField), "大型车");
     EXPECT_EQ(fieldText(*form, JTAddCarVC::kAreaField), "江苏");
     EXPECT_EQ(form->strCarorg(), "jiangsu");
+}
+
+// A stored car whose area needs no engine number has none; its rules hold
+// from the moment the edit opens, so it can be saved as it is.
+TEST_F(AddCarForm, AnEditAppliesTheStoredCarsRulesAtOnce)
+{
+    FHMessageTool::addData(provinces());
+    car_ = recordFromJson<JTMyCarListModel>(Json { { "CarID", "7" }, { "CarNo", "粤B12345" }, { "CarEngineNo", "" },
+        { "CarFrameNo", "654321" }, { "CarType", "小型车" }, { "QueryProvince", "广东" }, { "carorg", "shenzhen" } });
+    owner_ = std::make_shared<CarOwner>();
+    navigation_ = show(owner_);
+    auto form = std::make_shared<JTAddCarVC>(Image::named("login_09"));
+    form->setTitle("修改车辆");
+    form->setAddOrUpdateOrQuery("2");
+    form->setModel(car_);
+    form->setBackVC(owner_);
+    form->setDelegate(owner_);
+    navigation_->pushViewController(form, true);
+    settle();
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
+
+    tap("添加车辆");
+    settle();
+    ASSERT_EQ(server.count("UpdateCar.ashx"), 1u);
+    EXPECT_EQ(server.last("UpdateCar.ashx")->field("CarEngineNo"), "");
+    EXPECT_EQ(stack(), (std::vector<std::string> { "CarOwner" }));
+}
+
+// With an empty cache the rules arrive with the fetched list.
+TEST_F(AddCarForm, AnEditWithAnEmptyCacheAppliesTheRulesWhenTheListArrives)
+{
+    Json list = Json::array();
+    for (auto& a : provinces())
+        list.push_back(areaJson(*a));
+    server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, list));
+    car_ = recordFromJson<JTMyCarListModel>(Json { { "CarID", "7" }, { "CarNo", "粤B12345" }, { "CarEngineNo", "" },
+        { "CarFrameNo", "654321" }, { "QueryProvince", "广东" }, { "carorg", "shenzhen" } });
+    owner_ = std::make_shared<CarOwner>();
+    navigation_ = show(owner_);
+    auto form = std::make_shared<JTAddCarVC>(Image::named("login_09"));
+    form->setAddOrUpdateOrQuery("2");
+    form->setModel(car_);
+    form->setBackVC(owner_);
+    navigation_->pushViewController(form, true);
+    settle();
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
+    tap("添加车辆");
+    settle();
+    EXPECT_EQ(server.count("UpdateCar.ashx"), 1u);
 }
 
 TEST_F(AddCarForm, ASavedEditReturnsAndUpdatesTheRecordItself)

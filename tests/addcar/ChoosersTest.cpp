@@ -221,6 +221,30 @@ TEST_F(Choosers, TheLocatedProvinceIsCutAndCoded)
     }
 }
 
+// The code table gives 陕西 an empty code; the area list's own row for the
+// province gives the code the query needs. Without such a row the empty
+// code is all there is.
+TEST_F(Choosers, ALocatedProvinceWithoutACodeTakesTheListRowsCode)
+{
+    const MapCoordinate xian { 34.3416, 108.9398 };
+    MapView::setDeviceLocation(xian);
+    FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::array({ areaJson("1", "上海", "上海", "shanghai"),
+        areaJson("4", "陕西", "陕西", "shaanxi"), areaJson("5", "陕西", "西安", "xian") })));
+    openChooser();
+    settle();
+    ASSERT_TRUE(tap("陕西 #1"));
+    settle();
+    EXPECT_EQ(opener_->located, (std::vector<std::pair<std::string, std::string>> { { "陕西", "shaanxi" } }));
+
+    FHMessageTool::removeAllData();
+    fillCache();
+    openChooser();
+    settle();
+    ASSERT_TRUE(tap("陕西"));
+    settle();
+    EXPECT_EQ(opener_->located, (std::vector<std::pair<std::string, std::string>> { { "陕西", "" } }));
+}
+
 // Nothing located, a failure, a name outside the code table or an empty
 // name: the opener would get no area to send, so the chooser stays.
 TEST_F(Choosers, ALocatedRowWithoutAnAreaIsRefused)

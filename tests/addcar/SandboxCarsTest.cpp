@@ -120,9 +120,12 @@ TEST_F(SandboxCars, ACarAddedOnTheFormIsListed)
     cars->addCar();
     settle();
     ASSERT_TRUE(topScreenIs<JTAddCarVC>());
+    // The sandbox's Shanghai area asks for the last six of the engine
+    // number and no frame number.
     type("请输入车牌号", "D54321");
-    type("请输入完整的发动机号", "E1234567");
-    type("请输入完整的车架号", "LSVAB2BF5EN654321");
+    endEditing();
+    EXPECT_TRUE(isShown("不需要输入车架号"));
+    type("请输入发动机号的后6位", "E1234567");
     endEditing();
     tap("添加车辆");
     settle();

@@ -185,7 +185,7 @@ TEST_F(AddressForm, ChecksStopAtTheFirstMissingPart)
     }
 }
 
-TEST_F(AddressForm, ACityWithoutDistrictsOnEachForm)
+TEST_F(AddressForm, ACityWithoutDistrictsIsFiledAlikeOnEachForm)
 {
     server.reply("AddAddress.ashx", Reply::envelope(1, "ok"));
     server.reply("UpdateAddress.ashx", Reply::envelope(1, "ok"));
@@ -201,19 +201,20 @@ TEST_F(AddressForm, ACityWithoutDistrictsOnEachForm)
     EXPECT_EQ(sent["Location2"], "东莞市");
     EXPECT_EQ(sent["Location3"], " ");
 
+    // The edit form files it the same way, never as "广东 广东 东莞市".
     ASSERT_TRUE(tap("编辑 #1"));
     auto edit = topScreenAs<KMEditingAddressVC>();
     ASSERT_TRUE(edit);
     pickArea({ { 0, 4 }, { 1, 2 } });
-    EXPECT_EQ(edit->textArea()->text(), "广东 广东 东莞市");
+    EXPECT_EQ(edit->textArea()->text(), "广东 东莞市  ");
     ASSERT_TRUE(type("请输入详细地址  >", "东城路2号"));
     ASSERT_TRUE(tap("提  交"));
     settle();
     ASSERT_EQ(server.count("UpdateAddress.ashx"), 1u);
     sent = server.last("UpdateAddress.ashx")->form;
     EXPECT_EQ(sent["Location1"], "广东");
-    EXPECT_EQ(sent["Location2"], "广东");
-    EXPECT_EQ(sent["Location3"], "东莞市");
+    EXPECT_EQ(sent["Location2"], "东莞市");
+    EXPECT_EQ(sent["Location3"], " ");
 }
 
 TEST_F(AddressForm, TheEditFormStartsFromTheRecordButTheStreet)
@@ -294,20 +295,48 @@ TEST_F(AddressForm, RefusalsAndFailuresKeepTheEntries)
     }
 }
 
-TEST_F(AddressForm, ASecondTapSendsAgainButClosesOnlyTheForm)
+// A second tap while the first submission travels would store the address
+// twice; once the reply came, the form takes the tap again.
+TEST_F(AddressForm, ASecondTapWhileSubmittingSendsNothing)
 {
-    // Held back, so the first answer cannot close the form before the
-    // second tap.
-    server.reply("AddAddress.ashx", Reply::envelope(1, "添加成功").delayed(0.3));
-    auto add = openAdd();
-    pickArea({});
-    ASSERT_TRUE(type("请输入详细地址", "淮海路1号"));
-    server.clear();
-    ASSERT_TRUE(tap("提  交"));
-    ASSERT_TRUE(tap("提  交"));
-    settle();
-    EXPECT_EQ(server.count("AddAddress.ashx"), 2u);
-    EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "KMMeAddressVC" }));
+    struct Case {
+        const char* name;
+        bool edit;
+        const char* handler;
+    };
+    const Case cases[] = {
+        { "add", false, "AddAddress.ashx" },
+        { "edit", true, "UpdateAddress.ashx" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        server.replySequence(c.handler, { Reply::envelope(0, "稍后再试").delayed(0.2), Reply::envelope(1, "保存成功").delayed(0.2) });
+        std::shared_ptr<KMAddressFormVC> form;
+        if (c.edit)
+            form = openEdit();
+        else
+            form = openAdd();
+        ASSERT_TRUE(form);
+        if (!c.edit)
+            pickArea({});
+        ASSERT_TRUE(type(c.edit ? "请输入详细地址  >" : "请输入详细地址", "淮海路1号"));
+        ASSERT_TRUE(tap("提  交"));
+        ASSERT_TRUE(tap("提  交"));
+        settle();
+        EXPECT_EQ(server.count(c.handler), 1u);
+        EXPECT_EQ(hud().text, "稍后再试");
+        EXPECT_EQ(topScreen(), form);
+        advance(2);
+
+        ASSERT_TRUE(tap("提  交"));
+        settle();
+        EXPECT_EQ(server.count(c.handler), 2u);
+        EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "KMMeAddressVC" }));
+        Application::shared().reset();
+        HUD::reset();
+        settle();
+    }
 }
 
 TEST_F(AddressForm, TheViewMovesUpOnceForTheKeyboardAndBack)

@@ -237,6 +237,28 @@ TEST_F(AddressList, DeletingAnAddressAtOnce)
     }
 }
 
+// While a default mark or a deletion travels, further taps on the bars
+// send nothing; once its reply came they act again.
+TEST_F(AddressList, ASecondTapWhileAChangeTravelsSendsNothing)
+{
+    auto list = openList();
+    server.clear();
+    server.reply("DeleteAddress.ashx", Reply::envelope(0, "不能删除").delayed(0.2));
+    server.reply("SetDefaultAddress.ashx", Reply::envelope(1, "设置成功"));
+    ASSERT_TRUE(tap("删除 #2"));
+    ASSERT_TRUE(tap("删除 #2"));
+    ASSERT_TRUE(footerOf(*list, 1)->btnDetault()->simulateTap());
+    settle();
+    EXPECT_EQ(server.count("DeleteAddress.ashx"), 1u);
+    EXPECT_EQ(server.count("SetDefaultAddress.ashx"), 0u);
+    EXPECT_EQ(hud().text, "不能删除");
+    advance(2);
+
+    ASSERT_TRUE(footerOf(*list, 1)->btnDetault()->simulateTap());
+    settle();
+    EXPECT_EQ(server.count("SetDefaultAddress.ashx"), 1u);
+}
+
 TEST_F(AddressList, AReusedBarActsOnItsNewSectionAndSendsOnce)
 {
     auto list = openList();

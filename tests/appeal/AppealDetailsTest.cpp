@@ -93,6 +93,9 @@ TEST_F(AppealDetails, StatusDecidesTextCancelAndPay)
         auto details = open(appeal(c.status));
         EXPECT_TRUE(isShown(c.text));
         EXPECT_EQ(!details->btnRight()->isHidden(), c.cancel);
+        // What the user meets: "取消" in the bar only where it may be used.
+        EXPECT_EQ(isShown("取消"), c.cancel);
+        EXPECT_EQ(details->navigationItem().rightBarButtonItem() != nullptr, c.cancel);
         EXPECT_EQ(details->payButton()->isEnabled(), c.pay);
     }
 }

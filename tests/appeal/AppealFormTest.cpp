@@ -10,6 +10,8 @@
 #include "app/JTPricesTool.h"
 #include "app/KLAccountTool.h"
 #include "app/PKViewController.h"
+#include "platform/device/LocationService.h"
+#include "platform/device/MapView.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "vehicles/JTDriveLicenceVC.h"
@@ -34,6 +36,9 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
+        // The phone is not located unless a test says where it is, so the
+        // place starts empty for the user to type.
+        MapView::setDeviceLocation(std::nullopt);
         JTPricesTool::resetSharedInstance();
         JTPricesTool::sharedInstance()->PriceAppeal = "30";
         signIn("1");
@@ -45,7 +50,6 @@ protected:
 
     void TearDown() override
     {
-        JTApplyVC::setReverseGeoCodeSender({});
         JTPricesTool::resetSharedInstance();
         AppTester::TearDown();
     }
@@ -220,10 +224,13 @@ TEST_F(AppealForm, LicenceGateStopsOnlyAtZero)
         advance(2);
         tap("提交解答资料");
         if (c.blocked) {
-            // The licence screen's own loading replaces the message at once.
-            EXPECT_EQ(HUD::history().at(HUD::history().size() - 2).text, "您还没有添加驾驶证资料，请添加驾驶证资料");
+            // Shown by the licence screen once its loading has ended, where
+            // its indicator no longer covers it.
+            settle();
             EXPECT_TRUE(topScreenIs<JTDriveLicenceVC>());
             EXPECT_EQ(title(), "驾驶证");
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, "您还没有添加驾驶证资料，请添加驾驶证资料");
         } else {
             // The next check speaks: the gate let the submission through.
             EXPECT_EQ(hud().text, "请选择车牌号");
@@ -243,48 +250,96 @@ TEST_F(AppealForm, ConfirmingTheSheetUntouchedWritesTheCurrentTime)
     EXPECT_EQ(form->textTime()->text(), "2016-03-01 10:05");
 }
 
-TEST_F(AppealForm, GeocodingReplacesThePlaceUntilTheFormIsLeft)
+// A ticket lies in the past: the time sheet offers the moments up to now,
+// and a day before today can be chosen.
+TEST_F(AppealForm, TheTicketTimeIsChosenFromTheMomentsUpToNow)
 {
-    int sent = 0;
-    JTApplyVC::setReverseGeoCodeSender([&sent](double, double) {
-        ++sent;
-        return true;
-    });
     auto form = open();
-    type("请输入地址", "我自己写的");
-    endEditing();
-    form->didUpdateUserHeading(31.23, 121.47, 90);
-    EXPECT_EQ(sent, 1);
-    EXPECT_FALSE(form->isLocating());
-    // The service is stopped: a further report sends nothing.
-    form->didUpdateUserHeading(31.23, 121.47, 91);
-    EXPECT_EQ(sent, 1);
-
-    form->onGetReverseGeoCodeResult(form->searcher(), 0, "上海市黄浦区人民大道200号");
-    EXPECT_EQ(form->textAddress()->text(), "上海市黄浦区人民大道200号");
-    form->onGetReverseGeoCodeResult(form->searcher(), 1, "");
-    EXPECT_EQ(form->textAddress()->text(), "上海市黄浦区人民大道200号");
-
-    // The location button starts again; opening the car picker before the
-    // answer loses that answer.
-    form->StartLocation();
-    form->didUpdateUserHeading(31.0, 121.0, 0);
-    EXPECT_EQ(sent, 2);
-    tap("车牌号");
-    settle();
-    back();
-    settle();
-    form->onGetReverseGeoCodeResult(form->searcher(), 0, "迟到的地址");
-    EXPECT_EQ(form->textAddress()->text(), "上海市黄浦区人民大道200号");
+    ASSERT_TRUE(tap("时间"));
+    auto wheels = form->datePickView()->datePicker();
+    EXPECT_EQ(wheels->titleForRow(1, 0), "昨天");
+    EXPECT_EQ(wheels->titlesForComponent(1).back(), "09时");
+    EXPECT_EQ(wheels->titlesForComponent(2).back(), "05分");
+    ASSERT_TRUE(pick(0, 1));
+    ASSERT_TRUE(pick(1, 22));
+    ASSERT_TRUE(pick(2, 40));
+    ASSERT_TRUE(tap("确定"));
+    EXPECT_EQ(form->textTime()->text(), "2016-02-29 22:40");
 }
 
-TEST_F(AppealForm, NotSentRequestKeepsTheServiceRunning)
+// The form locates the phone when it opens and names the place; the
+// location service stops once the geocoding request went out.
+TEST_F(AppealForm, TheCurrentLocationFillsThePlace)
 {
-    JTApplyVC::setReverseGeoCodeSender([](double, double) { return false; });
+    MapView::setDeviceLocation(MapView::kDefaultDeviceLocation);
+    ReverseGeoCodeSearcher::setGeocoder([](MapCoordinate) {
+        return ReverseGeoCodeResult { "上海市黄浦区人民大道200号", "上海市", "上海市" };
+    });
     auto form = open();
-    form->didUpdateUserHeading(31.23, 121.47, 90);
+    EXPECT_EQ(form->textAddress()->text(), "上海市黄浦区人民大道200号");
+    EXPECT_FALSE(form->isLocating());
+    EXPECT_TRUE(log->contains("反geo检索发送成功"));
+
+    // The location button asks again and names the new place.
+    ReverseGeoCodeSearcher::setGeocoder([](MapCoordinate) {
+        return ReverseGeoCodeResult { "上海市徐汇区漕溪北路88号", "上海市", "上海市" };
+    });
+    ASSERT_TRUE(tapImage("location_02"));
+    settle();
+    EXPECT_EQ(form->textAddress()->text(), "上海市徐汇区漕溪北路88号");
+}
+
+// What the user typed stays: an answer that arrives after the typing, and
+// one that finds nothing, leave the place alone.
+TEST_F(AppealForm, ATypedPlaceIsNeverOverwrittenByALateAnswer)
+{
+    MapView::setDeviceLocation(MapView::kDefaultDeviceLocation);
+    ReverseGeoCodeSearcher::setGeocoder([](MapCoordinate) {
+        return ReverseGeoCodeResult { "上海市黄浦区人民大道200号", "上海市", "上海市" };
+    });
+    auto form = open();
+    ASSERT_EQ(form->textAddress()->text(), "上海市黄浦区人民大道200号");
+    ASSERT_TRUE(tapImage("location_02"));
+    ASSERT_TRUE(type("上海市黄浦区人民大道200号", "我自己写的"));
+    ASSERT_TRUE(endEditing());
+    settle();
+    EXPECT_EQ(form->textAddress()->text(), "我自己写的");
+
+    ReverseGeoCodeSearcher::setGeocoder([](MapCoordinate) { return std::optional<ReverseGeoCodeResult> {}; });
+    ASSERT_TRUE(tapImage("location_02"));
+    settle();
+    EXPECT_EQ(form->textAddress()->text(), "我自己写的");
+    EXPECT_TRUE(log->contains("抱歉，未找到结果"));
+}
+
+// A report that comes while another screen covers the form (the car
+// picker) is not acted on: the place changes only while the user sees it,
+// and the location button asks again.
+TEST_F(AppealForm, AReportWhileTheFormIsCoveredChangesNothing)
+{
+    auto form = open();
+    EXPECT_EQ(form->textAddress()->text(), "");
+    ASSERT_TRUE(tap("车牌号"));
+    settle();
+    ASSERT_FALSE(topScreenIs<JTApplyVC>());
+    MapView::setDeviceLocation(MapView::kDefaultDeviceLocation);
+    form->StartLocation();
+    settle();
+    ASSERT_TRUE(back());
+    settle();
+    EXPECT_EQ(form->textAddress()->text(), "");
+    ASSERT_TRUE(tapImage("location_02"));
+    settle();
+    EXPECT_EQ(form->textAddress()->text(), "上海市上海市");
+}
+
+TEST_F(AppealForm, AReportOffTheGlobeSendsNothingAndKeepsLocating)
+{
+    MapView::setDeviceLocation(MapCoordinate { 95, 200 });
+    auto form = open();
     EXPECT_TRUE(form->isLocating());
     EXPECT_TRUE(log->contains("反geo检索发送失败"));
+    EXPECT_EQ(form->textAddress()->text(), "");
 }
 
 TEST_F(AppealForm, KeyboardLiftsTheViewOnceAndPutsItBack)

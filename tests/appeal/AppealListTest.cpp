@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace platform;
 using Reply = FakeServer::Reply;
 
@@ -31,7 +34,7 @@ protected:
     {
         AppTester::SetUp();
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
-        server.reply("GetAppealList.ashx", Reply::envelope(1, Json::array({ appeal("1", "沪A11111", "1"), appeal("2", "沪B22222", "5") })));
+        server.reply("GetAppealList.ashx", Reply::envelope(1, Json::array({ appeal("1", "沪A11111", "6"), appeal("2", "沪B22222", "5") })));
     }
 
     std::shared_ptr<JTMyAppealVC> open()
@@ -55,25 +58,55 @@ TEST_F(AppealList, FirstPageOnAppearanceWithTheRowsOwnStatusTexts)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("UserID"), "42");
     EXPECT_EQ(sent[0].field("PageNum"), "1");
-    // Only status 1 offers "取消" in a row.
+    // Only the appeal whose fee is due offers "取消" in its row.
     EXPECT_TRUE(isShown("取消"));
 }
 
-TEST_F(AppealList, CellStatusTable)
+// The rows read the statuses as the order list does: an appeal awaiting
+// review is not offered for payment, and only an appeal whose fee is due
+// can be cancelled from its row.
+TEST_F(AppealList, RowsShowTheAppealStatuses)
 {
     struct Case {
-        int status;
+        const char* status;
         const char* image;
         const char* title;
+        bool themeTitle;
+        bool cancel;
     };
     const Case cases[] = {
-        { 1, "order_04", "去付款" }, { 2, "order_02", "处理中" }, { 3, "order_02", "处理中" }, { 4, "order_05", "已失败" },
-        { 5, "order_06", "已完成" }, { 6, "order_05", "已取消" }, { 0, "order_05", "已取消" },
+        { "1", "order_04", "待审核", false, false },
+        { "2", "order_02", "已付款", true, false },
+        { "3", "order_02", "处理中", true, false },
+        { "4", "order_05", "已失败", false, false },
+        { "5", "order_06", "已完成", false, false },
+        { "6", "order_04", "去付款", false, true },
+        { "7", "order_05", "已拒绝", false, false },
+        { "9", "order_05", "已取消", false, false },
+        { "abc", "order_05", "已取消", false, false },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        EXPECT_EQ(JTAppealCell::statusImageName(c.status), c.image);
-        EXPECT_EQ(JTAppealCell::statusTitle(c.status), c.title);
+    // A few rows at a time, so that every row is on screen.
+    open();
+    for (std::size_t first = 0; first < std::size(cases); first += 4) {
+        Json rows = Json::array();
+        for (std::size_t row = first; row < std::min(first + 4, std::size(cases)); ++row)
+            rows.push_back(appeal(cases[row].status, std::string("沪A0000") + cases[row].status, cases[row].status));
+        server.reply("GetAppealList.ashx", Reply::envelope(1, rows));
+        ASSERT_TRUE(pullDown());
+        settle();
+        for (std::size_t row = first; row < std::min(first + 4, std::size(cases)); ++row) {
+            const auto& c = cases[row];
+            SCOPED_TRACE(c.status);
+            auto cell = std::dynamic_pointer_cast<JTAppealCell>(list->tableView()->cellForRow(IndexPath::forRow(static_cast<int>(row - first), 0)));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->btnStatus()->currentTitle(), c.title);
+            ASSERT_TRUE(cell->btnStatus()->backgroundImageForState(ControlState::Normal));
+            EXPECT_EQ(cell->btnStatus()->backgroundImageForState(ControlState::Normal)->name(), c.image);
+            EXPECT_EQ(cell->btnStatus()->titleColorForState(ControlState::Normal) == Color::rgb(0, 175, 220), c.themeTitle);
+            EXPECT_EQ(!cell->btnCancel()->isHidden(), c.cancel);
+            EXPECT_TRUE(isShown(c.title));
+        }
+        EXPECT_EQ(isShown("取消"), first == 4);
     }
 }
 

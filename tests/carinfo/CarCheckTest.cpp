@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace platform;
 using namespace carinfo;
@@ -92,7 +93,8 @@ TEST_F(CarCheck, TheAreaRowOpensTheChooserWhoseListChoiceComesBack)
     ASSERT_TRUE(topScreenIs<JTChangeCarAreaVC>());
     EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "", "无需车架号", false }));
     EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { kEngine6, "请输入完整的发动机号", true }));
-    EXPECT_EQ(car->carorg.str(), "jiangsu");
+    EXPECT_EQ(check->queryArea(), (JTCarAreaForm::QueryArea { "江苏", "jiangsu" }));
+    EXPECT_EQ(*car, *makeCar());
 }
 
 TEST_F(CarCheck, AnEmptyCacheIsFilledFromTheServer)
@@ -169,9 +171,8 @@ TEST_F(CarCheck, AnotherAreasRulesInThisScreensOwnVariant)
         EXPECT_EQ(stateOf(check->form(), kArea).text, "江苏");
         EXPECT_EQ(stateOf(check->form(), kFrame), c.frame);
         EXPECT_EQ(stateOf(check->form(), kEngine), c.engine);
-        // The code is written at once, the area's name only at the query.
-        EXPECT_EQ(car->carorg.str(), "jiangsu");
-        EXPECT_EQ(car->QueryProvince.str(), "上海");
+        // The choice is the next query's; the car itself stays as stored.
+        EXPECT_EQ(*car, *makeCar(c.storedFrame, c.storedEngine));
     }
 }
 
@@ -196,13 +197,32 @@ TEST_F(CarCheck, AKeptWholeEngineNumberPassesTheQueryWithoutTyping)
     ASSERT_TRUE(tap("违章查询"));
     auto violations = topScreenAs<JTEndorsementsVC>();
     ASSERT_TRUE(violations);
-    EXPECT_EQ(violations->model(), car);
     EXPECT_EQ(title(), "沪A12345");
     EXPECT_TRUE(check->navigationItem().backBarButtonItem());
-    EXPECT_EQ(car->CarEngineNo.str(), kEngine6);
-    EXPECT_EQ(car->CarFrameNo.str(), kFrame17);
-    EXPECT_EQ(car->QueryProvince.str(), "江苏");
-    EXPECT_EQ(car->carorg.str(), "jiangsu");
+    ASSERT_TRUE(violations->model());
+    EXPECT_EQ(violations->model()->CarEngineNo.str(), kEngine6);
+    EXPECT_EQ(violations->model()->CarFrameNo.str(), kFrame17);
+    EXPECT_EQ(violations->model()->QueryProvince.str(), "江苏");
+    EXPECT_EQ(violations->model()->carorg.str(), "jiangsu");
+}
+
+// The list's record is the car the server holds: the query's cut numbers
+// and area go out on a copy.
+TEST_F(CarCheck, TheQueryLeavesTheListsCarWhole)
+{
+    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    auto car = makeCar(kFrame17, "ENG");
+    auto check = open(car);
+    check->areaDidClickModel(makeArea("江苏", "6", "6", "jiangsu"));
+    ASSERT_TRUE(tap("违章查询"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTEndorsementsVC>());
+    auto query = server.last("getTraffic.ashx");
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->field("frameno"), "123456");
+    EXPECT_EQ(query->field("engineno"), "");
+    EXPECT_EQ(query->field("carorg"), "jiangsu");
+    EXPECT_EQ(*car, *makeCar(kFrame17, "ENG"));
 }
 
 TEST_F(CarCheck, AnErasedWholeNumberStopsTheQuery)
@@ -222,49 +242,70 @@ TEST_F(CarCheck, AnErasedWholeNumberStopsTheQuery)
     EXPECT_EQ(car->CarEngineNo.str(), kEngine6);
 }
 
-TEST_F(CarCheck, TheLocatedProvinceWinsTheQueryAreaWhileTheListAreaGivesTheCode)
+// Each choice gives the query its province and code together, so the query
+// never asks one province's administration for another's code; the car's
+// own area again brings back its stored code.
+TEST_F(CarCheck, TheLastAreaChoiceGivesTheQueryItsProvinceAndCode)
 {
+    struct Case {
+        const char* name;
+        std::function<void(JTChangeCarAreaVC&)> choose;
+        const char* province;
+        const char* carorg;
+    };
+    const Case cases[] = {
+        { "located, then a list area",
+            [](JTChangeCarAreaVC& check) {
+                check.areaDidClickProvince("浙江", "zhejiang");
+                check.areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
+            },
+            "江苏", "jiangsu" },
+        { "a list area, then located",
+            [](JTChangeCarAreaVC& check) {
+                check.areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
+                check.areaDidClickProvince("浙江", "zhejiang");
+            },
+            "浙江", "zhejiang" },
+        { "another area, then the car's own",
+            [](JTChangeCarAreaVC& check) {
+                check.areaDidClickModel(makeArea("江苏", "6", "0", "jiangsu"));
+                check.areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
+            },
+            "上海", "shanghai" },
+        { "located, then the car's own",
+            [](JTChangeCarAreaVC& check) {
+                check.areaDidClickProvince("浙江", "zhejiang");
+                check.areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
+            },
+            "上海", "shanghai" },
+    };
     fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
-    auto car = makeCar();
-    auto check = open(car);
-    check->areaDidClickProvince("浙江", "zhejiang");
-    EXPECT_EQ(stateOf(check->form(), kArea).text, "浙江");
-    EXPECT_EQ(car->carorg.str(), "zhejiang");
-    EXPECT_EQ(car->QueryProvince.str(), "上海");
-    EXPECT_EQ(check->QueryProvince().str(), "浙江");
-
-    check->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
-    ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(car->carorg.str(), "jiangsu");
-    EXPECT_EQ(car->QueryProvince.str(), "浙江");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        auto car = makeCar();
+        auto check = open(car);
+        c.choose(*check);
+        ASSERT_TRUE(tap("违章查询"));
+        settle();
+        auto violations = topScreenAs<JTEndorsementsVC>();
+        ASSERT_TRUE(violations);
+        EXPECT_EQ(violations->model()->QueryProvince.str(), c.province);
+        EXPECT_EQ(violations->model()->carorg.str(), c.carorg);
+        ASSERT_TRUE(server.last("getTraffic.ashx"));
+        EXPECT_EQ(server.last("getTraffic.ashx")->field("carorg"), c.carorg);
+        EXPECT_EQ(*car, *makeCar());
+    }
 }
 
-TEST_F(CarCheck, AListAreaThenTheLocatedProvinceLeavesTheProvinceAndItsCode)
+TEST_F(CarCheck, ChoosingTheCarsOwnAreaShowsTheStoredNumbers)
 {
     fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
-    auto car = makeCar();
-    auto check = open(car);
-    check->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
-    check->areaDidClickProvince("浙江", "zhejiang");
-    EXPECT_FALSE(check->houseModel());
-    ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(car->carorg.str(), "zhejiang");
-    EXPECT_EQ(car->QueryProvince.str(), "浙江");
-}
-
-TEST_F(CarCheck, ChoosingTheCarsOwnAreaKeepsItsCodeAndShowsTheStoredNumbers)
-{
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
-    auto car = makeCar(kFrame17, "");
-    auto check = open(car);
+    auto check = open(makeCar(kFrame17, ""));
     check->areaDidClickModel(makeArea("江苏", "6", "0", "jiangsu"));
-    car->carorg = "shanghai";
     check->areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
     EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { kFrame17, "", false }));
     EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "", "无需发动机号", false }));
-    ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(car->carorg.str(), "shanghai");
-    EXPECT_EQ(car->QueryProvince.str(), "上海");
 }
 
 TEST_F(CarCheck, AnAreaBelowProvinceLevelIsLookedUpByThePlate)
@@ -283,7 +324,8 @@ TEST_F(CarCheck, AnAreaBelowProvinceLevelIsLookedUpByThePlate)
             last = area->carorg.str();
     check->areaDidClickModel(makeArea("江苏", "100", "100", "suzhou", "苏州"));
     EXPECT_EQ(stateOf(check->form(), kArea).text, "江苏");
-    EXPECT_EQ(car->carorg.str(), last);
+    ASSERT_TRUE(check->queryArea());
+    EXPECT_EQ(check->queryArea()->carorg.str(), last);
     if (last == "shanghai-b") {
         EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "123456", "无需车架号", false }));
         EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "B3C1", "无需发动机号", false }));

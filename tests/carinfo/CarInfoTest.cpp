@@ -14,11 +14,15 @@
 #include "app/FHMessageTool.h"
 #include "app/KLAccountTool.h"
 #include "app/PKBackItem.h"
+#include "app/PKConfig.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform;
 using namespace carinfo;
@@ -202,7 +206,7 @@ TEST_F(CarInfo, OpenedFieldsStayOpenWhenALaterAreaNeedsNothing)
     EXPECT_EQ(stateOf(info->form(), kEngine), (FieldState { "", "无需发动机号", true }));
 }
 
-TEST_F(CarInfo, QueryWaitsForAWholeEngineNumberThenCompletesTheCarAndShowsItsViolations)
+TEST_F(CarInfo, QueryWaitsForAWholeEngineNumberThenShowsTheViolationsOfTheCompletedCar)
 {
     auto car = makeCar();
     auto info = open(car);
@@ -212,23 +216,27 @@ TEST_F(CarInfo, QueryWaitsForAWholeEngineNumberThenCompletesTheCarAndShowsItsVio
     EXPECT_EQ(hud().kind, HUDKind::Error);
     EXPECT_EQ(hud().text, "请输入完整的发动机号");
     EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
-    EXPECT_EQ(*car, *makeCar());
 
     ASSERT_TRUE(type("请输入完整的发动机号", "ENG999"));
     ASSERT_TRUE(tap("违章查询"));
+    settle();
     auto violations = topScreenAs<JTEndorsementsVC>();
     ASSERT_TRUE(violations);
     EXPECT_EQ(title(), "沪A12345");
-    EXPECT_EQ(violations->model(), car);
     EXPECT_EQ(violations->tableView()->style(), TableViewStyle::Grouped);
     EXPECT_EQ(snapshot().navigation->moves().back(), (NavigationMove { NavigationMove::Push, true, "JTEndorsementsVC" }));
     EXPECT_TRUE(info->navigationItem().backBarButtonItem());
-    EXPECT_EQ(car->CarEngineNo.str(), "ENG999");
-    EXPECT_EQ(car->CarFrameNo.str(), kFrame17);
-    EXPECT_EQ(car->QueryProvince.str(), "江苏");
-    EXPECT_EQ(car->carorg.str(), "jiangsu");
-    // The car's own fields are not sent to the app's server; only the
-    // violation list queries the violations of the completed car.
+    ASSERT_TRUE(violations->model());
+    EXPECT_EQ(violations->model()->CarEngineNo.str(), "ENG999");
+    EXPECT_EQ(violations->model()->CarFrameNo.str(), kFrame17);
+    EXPECT_EQ(violations->model()->QueryProvince.str(), "江苏");
+    EXPECT_EQ(violations->model()->carorg.str(), "jiangsu");
+    auto query = server.last("getTraffic.ashx");
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->field("engineno"), "ENG999");
+    EXPECT_EQ(query->field("carorg"), "jiangsu");
+    // The row's own record keeps what the server has; nothing else was sent.
+    EXPECT_EQ(*car, *makeCar());
     for (const auto& request : server.requests())
         EXPECT_EQ(request.handler, "getTraffic.ashx");
 }
@@ -247,37 +255,131 @@ TEST_F(CarInfo, QueryRefusesAMissingWholeFrameNumberAfterTheEngineCheck)
     EXPECT_EQ(car->CarEngineNo.str(), "");
 }
 
-TEST_F(CarInfo, QueryWritesCutAndClearedNumbersAsTheyAre)
+// The query cuts and clears numbers for the area it asks in; the stored car
+// must keep them whole, or a later "修改" would save the cut numbers.
+TEST_F(CarInfo, QueryGoesOutWithCutNumbersWhileALaterEditSavesTheWholeOnes)
 {
+    server.reply("UpdateCar.ashx", Reply::envelope(1, "修改成功"));
     auto car = makeCar(kFrame17, "ENG");
-    open(car);
-    topScreenAs<JTCarInfoVC>()->areaDidClickModel(makeArea("江苏", "6", "6"));
+    auto info = open(car);
+    info->areaDidClickModel(makeArea("江苏", "6", "6"));
     // The engine field was cleared for its last 6 characters and left empty.
     ASSERT_TRUE(tap("违章查询"));
+    settle();
     ASSERT_TRUE(topScreenIs<JTEndorsementsVC>());
-    EXPECT_EQ(car->CarFrameNo.str(), "123456");
-    EXPECT_EQ(car->CarEngineNo.str(), "");
+    auto query = server.last("getTraffic.ashx");
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->field("frameno"), "123456");
+    EXPECT_EQ(query->field("engineno"), "");
+    EXPECT_EQ(*car, *makeCar(kFrame17, "ENG"));
+
+    ASSERT_TRUE(back());
+    settle();
+    ASSERT_TRUE(tap("修改"));
+    auto edit = topScreenAs<JTAddCarVC>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->field(JTAddCarVC::kFrameField)->text(), kFrame17);
+    EXPECT_EQ(edit->field(JTAddCarVC::kEngineField)->text(), "ENG");
+    ASSERT_TRUE(type("ENG", "ENG123"));
+    ASSERT_TRUE(endEditing());
+    ASSERT_TRUE(tap("添加车辆"));
+    settle();
+    ASSERT_EQ(server.count("UpdateCar.ashx"), 1u);
+    EXPECT_EQ(server.last("UpdateCar.ashx")->field("CarFrameNo"), kFrame17);
+    EXPECT_EQ(server.last("UpdateCar.ashx")->field("CarEngineNo"), "ENG123");
+    EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
+    EXPECT_EQ(stateOf(info->form(), kFrame), (FieldState { kFrame17, "", false }));
 }
 
-TEST_F(CarInfo, TheLocatedProvinceIsWrittenAtOnceAndALaterListAreaAtTheQuery)
+// Each choice gives the query its province and code together; the car's own
+// area again brings back its stored code.
+TEST_F(CarInfo, TheLastAreaChoiceGivesTheQueryItsProvinceAndCode)
 {
+    struct Case {
+        const char* name;
+        std::function<void(JTCarInfoVC&)> choose;
+        const char* province;
+        const char* carorg;
+    };
+    const Case cases[] = {
+        { "located, then a list area",
+            [](JTCarInfoVC& info) {
+                info.areaDidClickProvince("浙江", "zhejiang");
+                info.areaDidClickModel(makeArea("江苏", "100", "6", "jiangsu"));
+            },
+            "江苏", "jiangsu" },
+        { "a list area, then located",
+            [](JTCarInfoVC& info) {
+                info.areaDidClickModel(makeArea("江苏", "100", "6", "jiangsu"));
+                info.areaDidClickProvince("浙江", "zhejiang");
+            },
+            "浙江", "zhejiang" },
+        { "another area, then the car's own",
+            [](JTCarInfoVC& info) {
+                info.areaDidClickModel(makeArea("江苏", "100", "6", "jiangsu"));
+                info.areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
+            },
+            "上海", "shanghai" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        auto car = makeCar();
+        auto info = open(car);
+        c.choose(*info);
+        EXPECT_EQ(*car, *makeCar());
+        ASSERT_TRUE(tap("违章查询"));
+        settle();
+        auto violations = topScreenAs<JTEndorsementsVC>();
+        ASSERT_TRUE(violations);
+        EXPECT_EQ(violations->model()->QueryProvince.str(), c.province);
+        EXPECT_EQ(violations->model()->carorg.str(), c.carorg);
+        ASSERT_TRUE(server.last("getTraffic.ashx"));
+        EXPECT_EQ(server.last("getTraffic.ashx")->field("carorg"), c.carorg);
+    }
+}
+
+// An area chosen before "修改" belongs to the car as it was: the next query
+// asks in the area the edit saved.
+TEST_F(CarInfo, AfterAnEditTheNextQueryUsesTheEditedArea)
+{
+    FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::array({
+        Json { { "id", "2" }, { "province", "江苏" }, { "city", "江苏" }, { "lsprefix", "苏" }, { "lsnum", "A" }, { "carorg", "jiangsu" },
+            { "frameno", "100" }, { "engineno", "100" } },
+        Json { { "id", "1" }, { "province", "浙江" }, { "city", "浙江" }, { "lsprefix", "浙" }, { "lsnum", "A" }, { "carorg", "zhejiang" },
+            { "frameno", "100" }, { "engineno", "100" } } })));
+    server.reply("UpdateCar.ashx", Reply::envelope(1, "修改成功"));
     auto car = makeCar();
     auto info = open(car);
-    info->areaDidClickProvince("浙江", "zhejiang");
-    EXPECT_EQ(stateOf(info->form(), kArea).text, "浙江");
-    EXPECT_EQ(car->QueryProvince.str(), "浙江");
-    EXPECT_EQ(car->carorg.str(), "zhejiang");
-    EXPECT_FALSE(info->houseModel());
-    EXPECT_EQ(stateOf(info->form(), kFrame).text, kFrame17);
+    ASSERT_TRUE(tap("查询地区"));
+    settle();
+    ASSERT_TRUE(tap("江苏"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTCarInfoVC>());
 
-    info->areaDidClickModel(makeArea("江苏", "100", "6", "jiangsu"));
-    EXPECT_EQ(car->QueryProvince.str(), "浙江");
+    ASSERT_TRUE(tap("修改"));
+    ASSERT_TRUE(tap("查询地区"));
+    settle();
+    ASSERT_TRUE(tap("浙江"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTAddCarVC>());
+    ASSERT_TRUE(tap("添加车辆"));
+    settle();
+    advance(2);
+    ASSERT_TRUE(topScreenIs<JTCarInfoVC>());
+    EXPECT_EQ(stateOf(info->form(), kArea).text, "浙江");
+    EXPECT_FALSE(info->queryArea());
+
     ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(car->QueryProvince.str(), "江苏");
-    EXPECT_EQ(car->carorg.str(), "jiangsu");
+    settle();
+    auto violations = topScreenAs<JTEndorsementsVC>();
+    ASSERT_TRUE(violations);
+    EXPECT_EQ(violations->model()->QueryProvince.str(), "浙江");
+    EXPECT_EQ(server.last("getTraffic.ashx")->field("carorg"), "zhejiang");
+    EXPECT_EQ(server.last("getTraffic.ashx")->field("engineno"), kEngine6);
 }
 
-TEST_F(CarInfo, TheEditFormsAnswerRewritesTheFourTexts)
+TEST_F(CarInfo, TheEditFormsAnswerShowsTheEditedCarAfresh)
 {
     auto info = open(makeCar());
     info->areaDidClickModel(makeArea("江苏", "100", "100"));
@@ -288,39 +390,90 @@ TEST_F(CarInfo, TheEditFormsAnswerRewritesTheFourTexts)
     EXPECT_EQ(info->model(), updated);
     EXPECT_EQ(stateOf(info->form(), kArea).text, "上海");
     EXPECT_EQ(stateOf(info->form(), kPlate).text, "沪B77777");
-    EXPECT_EQ(stateOf(info->form(), kFrame).text, "LGBH52E0XDY000111");
-    // Placeholders and editability are left as the rules made them.
-    EXPECT_EQ(stateOf(info->form(), kEngine), (FieldState { "NEW123", "请输入完整的发动机号", true }));
-    ASSERT_TRUE(info->houseModel());
+    // The rules of the area chosen before the edit no longer hold.
+    EXPECT_EQ(stateOf(info->form(), kFrame), (FieldState { "LGBH52E0XDY000111", "", false }));
+    EXPECT_EQ(stateOf(info->form(), kEngine), (FieldState { "NEW123", "", false }));
+    EXPECT_FALSE(info->houseModel());
 }
 
-TEST_F(CarInfo, DeleteClosesTheScreenWhateverTheServerSays)
+// Only a deletion the server confirms closes the screen; a refusal says why
+// and leaves the car on screen.
+TEST_F(CarInfo, OnlyAConfirmedDeletionClosesTheScreen)
 {
-    const std::pair<int, const char*> replies[] = { { 1, "删除成功" }, { 0, "车辆不存在" } };
-    for (const auto& [code, text] : replies) {
-        SCOPED_TRACE(code);
+    struct Case {
+        int code;
+        const char* result;
+        bool closes;
+        const char* message;
+    };
+    const Case cases[] = {
+        { 1, "删除成功", true, "" },
+        { 0, "车辆有未完成的订单", false, "车辆有未完成的订单" },
+        { 0, "", false, "删除车辆失败！" },
+        { 2, "", false, "删除车辆失败！" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
         server.clear();
-        server.reply("DeleteCar.ashx", Reply::envelope(code, text));
+        server.reply("DeleteCar.ashx", Reply::envelope(c.code, c.result));
         open(makeCar());
         HUD::reset();
         ASSERT_TRUE(tap("删  除"));
         settle();
-        EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
         ASSERT_EQ(server.count("DeleteCar.ashx"), 1u);
         EXPECT_EQ(server.last("DeleteCar.ashx")->form, (std::map<std::string, std::string> { { "UserID", "42" }, { "CarID", "101" } }));
-        EXPECT_TRUE(HUD::history().empty());
+        if (c.closes) {
+            EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
+            EXPECT_TRUE(HUD::history().empty());
+        } else {
+            EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, c.message);
+        }
+        advance(2);
     }
-}
-
-TEST_F(CarInfo, DeleteFailureShowsTheTransportsDescriptionAndStays)
-{
-    server.reply("DeleteCar.ashx", Reply::withStatus(500));
-    open(makeCar());
+    // A refused deletion can be tried again.
+    server.reply("DeleteCar.ashx", Reply::envelope(1, "删除成功"));
     ASSERT_TRUE(tap("删  除"));
     settle();
-    EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
-    EXPECT_EQ(hud().kind, HUDKind::Error);
-    EXPECT_FALSE(hud().text.empty());
+    EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
+}
+
+// A failed transfer is told in the phone's own words, never the transfer
+// library's English.
+TEST_F(CarInfo, ADeletionThatCannotReachTheServerSaysWhyInChinese)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "refused", [] { setServerBaseURL("http://127.0.0.1:1/API/"); }, "未能连接到服务器。" },
+        { "timed out",
+            [this] {
+                HttpClient::setDefaultTimeout(0.2);
+                server.reply("DeleteCar.ashx", Reply::envelope(1, "删除成功").delayed(2));
+            },
+            "请求超时。" },
+        { "server error", [this] { server.reply("DeleteCar.ashx", Reply::withStatus(500)); }, "请求失败（500）。" },
+        { "not JSON", [this] { server.reply("DeleteCar.ashx", Reply::raw("<html>busy</html>")); }, "无法解析响应。" },
+    };
+    const auto base = ServerBaseURL();
+    const auto timeout = HttpClient::defaultTimeout();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(makeCar());
+        c.arrange();
+        ASSERT_TRUE(tap("删  除"));
+        settle();
+        EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, c.message);
+        setServerBaseURL(base);
+        HttpClient::setDefaultTimeout(timeout);
+        advance(2);
+    }
 }
 
 TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)

@@ -119,6 +119,33 @@ TEST_F(UserInfo, TheNameAndLevelRowsDoNothing)
     }
 }
 
+// A finger on the picture lands on the very view that holds the long
+// press: nothing in the row lies over it or cuts it off.
+TEST_F(UserInfo, AFingerOnTheAvatarReachesItsLongPress)
+{
+    auto info = open();
+    auto icon = info->imgIcon();
+    auto frame = icon->frameInWindow();
+    for (Point finger : { Point { frame.midX(), frame.midY() }, Point { frame.minX() + 5, frame.minY() + 5 } }) {
+        // The view under the finger, or one it lies in, holds the press.
+        auto hit = window()->hitTest(finger);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit, icon);
+        std::shared_ptr<LongPressGestureRecognizer> press;
+        for (auto view = hit; view && !press; view = view->superview()) {
+            for (auto& recognizer : view->gestureRecognizers())
+                if (auto found = std::dynamic_pointer_cast<LongPressGestureRecognizer>(recognizer))
+                    press = found;
+        }
+        ASSERT_TRUE(press);
+        press->simulate(GestureState::Began);
+        press->simulate(GestureState::Ended);
+        EXPECT_TRUE(sheet().shown);
+        EXPECT_EQ(sheet().title, "上传图片");
+        ASSERT_TRUE(answerSheet("取消"));
+    }
+}
+
 TEST_F(UserInfo, TheAvatarRowAndALongPressOnThePictureOfferTheSameChoice)
 {
     auto info = open();

@@ -348,9 +348,12 @@ TEST_F(Inspection, TheLicenceGateOpensTheDrivingLicenceScreen)
     // Told on loading; nothing is blocked.
     EXPECT_EQ(hud().text, "您还没有添加驾驶证资料，无法使用代验车功能");
     EXPECT_FALSE(submit());
-    EXPECT_EQ(lastError(), "您还没有添加驾驶证资料，请完善驾驶证资料");
     ASSERT_TRUE(topScreenIs<JTDriveLicenceVC>());
     EXPECT_EQ(title(), "驾驶证");
+    // Shown once the licence screen has loaded: its loading indicator does
+    // not cover the message.
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "您还没有添加驾驶证资料，请完善驾驶证资料");
 }
 
 TEST_F(Inspection, NoLoadingMessageWithoutAStoredLicenceValue)

@@ -64,6 +64,7 @@ public:
         Rect screen = Screen::mainBounds();
         sheet = std::make_shared<HYDatePickerView>(Rect { 0, screen.height() - 200, screen.width(), 200 });
         sheet->setBackgroundColor(Color::white());
+        sheet->setOffer(offer);
         if (listener_ == Listener::Host)
             sheet->setDelegate(std::static_pointer_cast<DateHostVC>(shared_from_this()));
         else if (listener_ == Listener::Indifferent)
@@ -79,6 +80,7 @@ public:
 
     std::string typeName() const override { return "DateHostVC"; }
 
+    HYMDatePicker::Offer offer = HYMDatePicker::Offer::Future;
     std::shared_ptr<HYDatePickerView> sheet;
     std::vector<Text> results;
     std::vector<HYDatePickerView*> fromSheet;
@@ -98,10 +100,12 @@ std::vector<std::string> hourLabels(int from, int to)
 
 class DatePickerTest : public AppTester {
 protected:
-    std::shared_ptr<DateHostVC> open(const std::string& localTime, DateHostVC::Listener listener = DateHostVC::Listener::Host)
+    std::shared_ptr<DateHostVC> open(const std::string& localTime, DateHostVC::Listener listener = DateHostVC::Listener::Host,
+        HYMDatePicker::Offer offer = HYMDatePicker::Offer::Future)
     {
         setLocalTime(localTime);
         auto host = std::make_shared<DateHostVC>(listener);
+        host->offer = offer;
         show(host);
         tap("选择时间");
         return host;
@@ -223,13 +227,14 @@ TEST_F(DatePickerTest, SheetLiesAtTheFootWithToolbarOverTheWheels)
     EXPECT_EQ(picker->widthForComponent(2), 80);
 }
 
-TEST_F(DatePickerTest, ConfirmAtOnceHandsOverNoValueAndCloses)
+// Untouched wheels show a moment, and that is what "确定" hands over.
+TEST_F(DatePickerTest, ConfirmAtOnceHandsOverTheMomentTheWheelsShowAndCloses)
 {
     auto host = open("2016-06-15 14:35:00");
     ASSERT_TRUE(tap("确定"));
 
     ASSERT_EQ(host->results.size(), 1u);
-    EXPECT_FALSE(host->results[0].hasValue()) << "not today at 15:00: " << host->results[0].str();
+    EXPECT_EQ(host->results[0], Text("2016-06-15 15:00:00"));
     EXPECT_EQ(host->fromSheet[0], host->sheet.get());
     EXPECT_FALSE(sheetIsUp(*host));
     EXPECT_FALSE(isShown("确定"));
@@ -367,7 +372,8 @@ TEST_F(DatePickerTest, EachOpeningIsANewSheetWithFreshWheels)
     EXPECT_EQ(wheels(*host)->selectedRow(0), 0);
     ASSERT_TRUE(tap("确定"));
     ASSERT_EQ(host->results.size(), 1u);
-    EXPECT_FALSE(host->results[0].hasValue());
+    // The new sheet's wheels, not the day chosen on the first one.
+    EXPECT_EQ(host->results[0], Text("2016-06-15 15:00:00"));
 }
 
 TEST_F(DatePickerTest, UnusedColourSettersKeepTheAppColours)
@@ -378,6 +384,52 @@ TEST_F(DatePickerTest, UnusedColourSettersKeepTheAppColours)
     auto toolbar = host->sheet->toolbar();
     EXPECT_EQ(toolbar->tintColor(), (Color { 0.706, 0.008, 0.38, 1 }));
     EXPECT_EQ(toolbar->barTintColor(), Color::white());
+}
+
+// A moment that has happened (a ticket's time): the wheels run back from
+// now and offer nothing later.
+class PastDatePickerWheels : public DatePickerTest, public ::testing::WithParamInterface<WheelCase> { };
+
+TEST_P(PastDatePickerWheels, ConfirmHandsOverAMomentUpToNow)
+{
+    const WheelCase& c = GetParam();
+    auto host = open(c.now, DateHostVC::Listener::Host, HYMDatePicker::Offer::PastUpToNow);
+    for (auto [column, row] : c.turns)
+        ASSERT_TRUE(pick(column, row));
+    ASSERT_TRUE(tap("确定"));
+
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_EQ(host->results[0], Text(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, PastDatePickerWheels,
+    ::testing::Values(
+        // The wheels open on the current minute.
+        WheelCase { "Untouched", "2016-06-15 14:35:00", {}, "2016-06-15 14:35:00" },
+        WheelCase { "EarlierToday", "2016-06-15 14:35:00", { { 1, 9 }, { 2, 15 } }, "2016-06-15 09:15:00" },
+        WheelCase { "YesterdayEvening", "2016-06-15 14:35:00", { { 0, 1 }, { 1, 23 }, { 2, 59 } }, "2016-06-14 23:59:00" },
+        WheelCase { "TenthDayBack", "2016-06-15 14:35:00", { { 0, 9 } }, "2016-06-06 00:00:00" },
+        WheelCase { "BackToToday", "2016-06-15 14:35:00", { { 0, 3 }, { 1, 20 }, { 0, 0 } }, "2016-06-15 00:00:00" },
+        WheelCase { "AcrossTheYear", "2017-01-01 08:00:00", { { 0, 1 }, { 1, 20 } }, "2016-12-31 20:00:00" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatePickerTest, PastWheelsOfferNothingLaterThanNow)
+{
+    auto host = open("2016-06-15 14:35:00", DateHostVC::Listener::Host, HYMDatePicker::Offer::PastUpToNow);
+    auto picker = wheels(*host);
+    EXPECT_EQ(picker->titleForRow(0, 0), "今天");
+    EXPECT_EQ(picker->titleForRow(1, 0), "昨天");
+    EXPECT_EQ(picker->titleForRow(2, 0), "6月13日周一");
+    EXPECT_EQ(picker->numberOfRows(0), HYMDatePicker::kDayCount);
+    EXPECT_THAT(picker->titlesForComponent(1), ElementsAreArray(hourLabels(0, 14)));
+    EXPECT_EQ(picker->numberOfRows(2), 36);
+    EXPECT_EQ(picker->selectedRow(1), 14);
+    EXPECT_EQ(picker->selectedRow(2), 35);
+    // An earlier hour offers every minute; yesterday every hour.
+    ASSERT_TRUE(pick(1, 13));
+    EXPECT_EQ(picker->numberOfRows(2), 60);
+    ASSERT_TRUE(pick(0, 1));
+    EXPECT_EQ(picker->numberOfRows(1), 24);
 }
 
 }

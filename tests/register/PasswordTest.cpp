@@ -238,6 +238,31 @@ TEST_F(Recovery, RefusedOrFailedResetStaysForAnotherTry)
     }
 }
 
+// A second tap while the reset travels sends nothing; after a refusal the
+// screen takes the tap again.
+TEST_F(Recovery, ASecondTapWhileResettingSendsNothing)
+{
+    open();
+    auto reset = proveAndGoOn("13800000000");
+    ASSERT_TRUE(reset);
+    type(kNew, "p");
+    type(kNewAgain, "p");
+    server.clear();
+    server.reply("updatepassword.ashx", Reply::envelope(0, "稍后再试").delayed(0.2));
+    ASSERT_TRUE(tap("提交"));
+    ASSERT_TRUE(tap("提交"));
+    settle();
+    EXPECT_EQ(server.count("updatepassword.ashx"), 1u);
+    EXPECT_TRUE(topScreenIs<ResetPasswordVC>());
+
+    advance(2);
+    server.reply("updatepassword.ashx", Reply::envelope(1, "ok"));
+    ASSERT_TRUE(tap("提交"));
+    settle();
+    EXPECT_EQ(server.count("updatepassword.ashx"), 2u);
+    EXPECT_FALSE(topScreenIs<ResetPasswordVC>());
+}
+
 class ChangePassword : public RegisterFixture {
 protected:
     void SetUp() override

@@ -87,7 +87,6 @@ settle
 tap @address_02
 type 请输入车牌号 = B54321
 type 请输入完整的发动机号 = 12345678
-type 请输入完整的车架号 = LSVAB2BF5EN654321
 tap 添加车辆
 settle
 wait 2
@@ -157,7 +156,7 @@ settle
 tap 车牌号
 settle
 tap 沪B54321
-type 请输入地址 = 南京东路口
+type 上海市上海市 = 南京东路口
 tap 违停单照片
 tap 选择图片
 photo -

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace platform;
 using Reply = FakeServer::Reply;
 
@@ -180,6 +182,25 @@ TEST_F(BuyTemporaryLicense, CancellingASheetChangesNothing)
     EXPECT_TRUE(form->local());
     EXPECT_TRUE(form->normal());
     EXPECT_EQ(form->price()->text(), "¥150.00");
+}
+
+// The ID card is asked for when the form opens; sheets and the photo
+// picker closing over the form ask nothing more.
+TEST_F(BuyTemporaryLicense, TheIDCardIsLoadedOncePerOpening)
+{
+    open();
+    EXPECT_EQ(server.count("GetIDCard.ashx"), 1u);
+    ASSERT_TRUE(tap("种类"));
+    ASSERT_TRUE(answerSheet("外地临时牌照"));
+    ASSERT_TRUE(tap("处理类型"));
+    ASSERT_TRUE(answerSheet("取消"));
+    pickPhotoFor("交强险第三联");
+    ASSERT_TRUE(tap("购车发票扫描件"));
+    ASSERT_TRUE(answerSheet("相册"));
+    ASSERT_TRUE(cancelPhoto());
+    settle();
+    EXPECT_EQ(server.count("GetIDCard.ashx"), 1u);
+    EXPECT_TRUE(isShown("310101199001011234"));
 }
 
 TEST_F(BuyTemporaryLicense, PricesThatArriveLateCountOnlyAfterAChoice)
@@ -378,6 +399,25 @@ TEST_F(BuyTemporaryLicense, EachPhotoGetsACodeOfTheMomentItWasPicked)
     EXPECT_EQ(sent.field("ImageCode2"), form->param()->ImageCode2.str());
     EXPECT_EQ(sent.field("Invoice"), form->param()->Invoice.str());
     EXPECT_EQ(sent.field("LFactory"), form->param()->LFactory.str());
+}
+
+// Photos picked within one second still get codes of their own: the
+// server files each photo under its code.
+TEST_F(BuyTemporaryLicense, PhotosPickedInOneSecondGetDifferentCodes)
+{
+    setLocalTime("2016-05-01 08:30:00");
+    auto form = open();
+    std::set<std::string> codes;
+    const char* rows[] = { "交强险第三联", "购车发票扫描件", "出厂合格证/入关证明" };
+    for (int round = 0; round < 12; ++round) {
+        for (const char* row : rows)
+            pickPhotoFor(row);
+        for (const auto* code : { &form->param()->ImageCode2, &form->param()->Invoice, &form->param()->LFactory }) {
+            EXPECT_EQ(code->str().substr(0, 14), "20160501083000");
+            codes.insert(code->str());
+        }
+    }
+    EXPECT_EQ(codes.size(), 36u);
 }
 
 TEST_F(BuyTemporaryLicense, WithoutACameraTakingAPhotoOpensTheLibrary)

@@ -303,6 +303,36 @@ TEST_F(ViolationQuery, AShorterListDropsTheTicksOfRowsThatWentAway)
     EXPECT_TRUE(screen->chooseNum().empty());
 }
 
+// A tick belongs to its violation, not to a row number: when the next query
+// lists other violations, the ticked ones keep their ticks at their new rows
+// and the order goes out for them, never for whatever took their place.
+TEST_F(ViolationQuery, ATickFollowsItsViolationWhenTheListChanges)
+{
+    auto first = Json::array({ violation("2016-02-10 08:00:00", "一号路", "30"), violation("2016-02-11 08:00:00", "二号路", "50"),
+        violation("2016-02-12 08:00:00", "三号路", "200") });
+    // 一号路 was paid meanwhile; a new one came first.
+    auto second = Json::array({ violation("2016-03-01 08:00:00", "四号路", "100"), violation("2016-02-12 08:00:00", "三号路", "200"),
+        violation("2016-02-11 08:00:00", "二号路", "50") });
+    server.replySequence(kQuery, { Reply::json(found(first)), Reply::json(found(second)) });
+    auto screen = open(shanghaiCar());
+    ASSERT_TRUE(tapImage("add_02 #2"));
+    ASSERT_TRUE(tapImage("add_02 #2"));
+    ASSERT_TRUE(tapImage("add_02 #1"));
+    EXPECT_EQ(screen->chooseNum(), (std::vector<int> { 1, 2, 0 }));
+    ASSERT_TRUE(pullDown());
+    settle();
+    EXPECT_EQ(screen->chooseNum(), (std::vector<int> { 2, 1 }));
+
+    ASSERT_TRUE(tap("违章处理"));
+    auto order = topScreenAs<JTDealEndorsementsVC>();
+    ASSERT_TRUE(order);
+    ASSERT_EQ(order->endorsementsArr().size(), 2u);
+    EXPECT_EQ(order->endorsementsArr()[0]->address.str(), "二号路");
+    EXPECT_EQ(order->endorsementsArr()[1]->address.str(), "三号路");
+    EXPECT_EQ(order->money().str(), "250.00");
+    settle();
+}
+
 TEST_F(ViolationQuery, ARowOpensItsDetailAndComingBackQueriesAgainWithTheTicksKept)
 {
     server.reply(kQuery, Reply::json(found(numbered(3))));

@@ -307,10 +307,12 @@ TEST_F(ViolationOrder, WithoutDrivingLicenceWarnsOnLoadAndOpensTheLicenceOnSubmi
     EXPECT_EQ(hud().text, "您还没有添加驾驶证资料，无法使用违章处理功能");
 
     ASSERT_TRUE(tap("去支付"));
-    // The licence screen loads its own data and takes the HUD over.
-    EXPECT_TRUE(wasShown({ HUDKind::Error, "您还没有添加驾驶证资料，请添加驾驶证资料" }));
     settle();
     EXPECT_TRUE(topScreenIs<JTDriveLicenceVC>());
+    // The licence screen says why once its own loading has ended, so the
+    // message stays up to be read.
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "您还没有添加驾驶证资料，请添加驾驶证资料");
     EXPECT_EQ(title(), "驾驶证");
     EXPECT_TRUE(server.requestsFor("GenerateTrafficOrder.ashx").empty());
 }

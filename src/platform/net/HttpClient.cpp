@@ -106,12 +106,37 @@ struct Outcome {
     HttpError error;
 };
 
+HttpError::Cause causeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return HttpError::Cause::CannotConnect;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpError::Cause::CannotFindHost;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return HttpError::Cause::ConnectionLost;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return HttpError::Cause::SecureConnection;
+    default:
+        return HttpError::Cause::Unknown;
+    }
+}
+
 Outcome outcomeOf(Transfer& transfer, CURLcode code)
 {
     Outcome outcome;
     if (code != CURLE_OK) {
         outcome.error.kind = code == CURLE_OPERATION_TIMEDOUT ? HttpError::Kind::TimedOut : HttpError::Kind::Transport;
         outcome.error.description = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+        outcome.error.cause = causeOf(code);
         return outcome;
     }
     HttpResponse response;
@@ -406,6 +431,34 @@ std::string HttpClient::formBody(const Params& params)
 void HttpClient::shutdown()
 {
     Worker::shared().shutdown();
+}
+
+
+std::string HttpError::localizedDescription() const
+{
+    switch (kind) {
+    case Kind::TimedOut:
+        return "请求超时。";
+    case Kind::BadStatus:
+        return "请求失败（" + std::to_string(status) + "）。";
+    case Kind::BadContentType:
+    case Kind::BadBody:
+        return "无法解析响应。";
+    default:
+        break;
+    }
+    switch (cause) {
+    case Cause::CannotConnect:
+        return "未能连接到服务器。";
+    case Cause::CannotFindHost:
+        return "未能找到使用指定主机名的服务器。";
+    case Cause::ConnectionLost:
+        return "网络连接已中断。";
+    case Cause::SecureConnection:
+        return "发生了SSL错误，无法建立与该服务器的安全连接。";
+    default:
+        return "未知错误。";
+    }
 }
 
 }

@@ -32,9 +32,23 @@ struct HttpError {
         BadContentType, // rejected by the caller's accepted types
         BadBody, // not what the caller's reader accepts (not JSON)
     };
+    // Why a transport failed, where the transfer says.
+    enum class Cause {
+        Unknown,
+        CannotConnect, // nothing listens, or the host refused
+        CannotFindHost,
+        ConnectionLost, // the connection broke during the exchange
+        SecureConnection,
+    };
     Kind kind = Kind::Transport;
     int status = 0;
+    // The transfer's own text, for the log.
     std::string description;
+    Cause cause = Cause::Unknown;
+
+    // The text a user reads, in the phone's language (Chinese), as the
+    // phone's own network layer words it.
+    std::string localizedDescription() const;
 };
 
 struct MultipartPart {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
+#include <functional>
 #include <random>
 
 using namespace platform;
@@ -192,6 +194,81 @@ TEST_F(HttpClientTest, RefusedConnectionIsATransportFailure)
     ASSERT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.kind, HttpError::Kind::Transport);
     EXPECT_FALSE(outcome->error.description.empty());
+}
+
+// A server that takes the connection and closes it without a word: the
+// exchange breaks off in the middle.
+class HangUpServer {
+public:
+    HangUpServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] {
+            int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char buffer[4096];
+            (void)::recv(client, buffer, sizeof buffer, 0);
+            ::close(client);
+        });
+    }
+    ~HangUpServer()
+    {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// What a user reads of a failed transfer is the phone's Chinese wording,
+// never the transfer library's English text (which stays for the log).
+TEST_F(HttpClientTest, FailuresReadInThePhonesWords)
+{
+    struct Case {
+        const char* name;
+        std::function<HttpRequest()> request;
+        const char* text;
+    };
+    HangUpServer hangUp;
+    server.reply("Slow.ashx", Reply::envelope(1, "late").delayed(10));
+    const Case cases[] = {
+        { "nothing listens", [] { return HttpRequest::form("http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/X.ashx", {}); },
+            "未能连接到服务器。" },
+        { "the server hangs up", [&] { return HttpRequest::form("http://127.0.0.1:" + std::to_string(hangUp.port()) + "/API/X.ashx", {}); },
+            "网络连接已中断。" },
+        { "no answer in time",
+            [this] {
+                auto request = HttpRequest::form(url("Slow.ashx"), {});
+                request.timeoutSeconds = 0.2;
+                return request;
+            },
+            "请求超时。" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = send(c.request());
+        settle();
+        ASSERT_EQ(outcome->failures, 1);
+        EXPECT_EQ(outcome->error.localizedDescription(), c.text);
+        EXPECT_NE(outcome->error.description, c.text);
+    }
+    // Statuses and bodies the caller refuses read alike.
+    EXPECT_EQ((HttpError { HttpError::Kind::BadStatus, 503, "" }).localizedDescription(), "请求失败（503）。");
+    EXPECT_EQ((HttpError { HttpError::Kind::BadBody, 200, "" }).localizedDescription(), "无法解析响应。");
 }
 
 TEST_F(HttpClientTest, OutcomesRunOnTheMainThreadOnlyWhenTheLoopRuns)
