@@ -19,6 +19,7 @@
 // screens; --log names another file, or - for standard error.
 
 #include "app/AppDelegate.h"
+#include "app/KLAccountTool.h"
 #include "app/PKConfig.h"
 #include "payment/KMPayment.h"
 #include "payment/payRequsestHandler.h"
@@ -35,6 +36,8 @@
 #include "platform/ui/Application.h"
 #include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iostream>
@@ -129,8 +132,9 @@ void addAppCommands(platform::Shell& shell)
 
 // Alipay on this machine: the merchant's key, or a development one, signs
 // the orders, and the Alipay stand-in refuses an order whose signature its
-// public half does not verify.
-void setUpAlipay(const std::filesystem::path& stateFolder)
+// public half does not verify. A paid order is told to the local server as
+// Alipay's notice would tell it, before the app confirms the payment.
+void setUpAlipay(sandbox::OperatorServer& server, const std::filesystem::path& stateFolder)
 {
     auto merchant = KMPayment::alipayMerchant();
     if (merchant.privateKey.empty()) {
@@ -141,9 +145,29 @@ void setUpAlipay(const std::filesystem::path& stateFolder)
     platform::AlipayBridge::setOrderCheck([publicKey](const std::string& orderString) {
         return publicKey && sandbox::AlipayKeys::isSignedBy(orderString, *publicKey);
     });
+    platform::AlipayBridge::setPaymentObserver([&server](const std::string& orderString) {
+        auto fields = sandbox::AlipayKeys::fieldsOf(orderString);
+        server.answer("AlipayReturnURL.ashx",
+            { { "out_trade_no", fields["out_trade_no"] }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", fields["total_fee"] } });
+    });
 }
 
-int runShell(const Options& options)
+// An account stored on the device that the local server does not know (its
+// state was removed, or the account came from another server) would look
+// signed in while every screen failed: the server's refusal is shown first.
+std::string noticeOfUnknownAccount(sandbox::OperatorServer& server)
+{
+    auto account = KLAccountTool::GetAccount();
+    if (!account)
+        return {};
+    auto reply = nlohmann::json::parse(server.answer("GetUserInfo.ashx", { { "UserID", account->UserID.str() } }), nullptr, false);
+    if (!reply.is_object() || reply.value("Code", 0) == 1)
+        return {};
+    auto refusal = reply.value("Result", nlohmann::json()).is_string() ? reply["Result"].get<std::string>() : std::string();
+    return "NOTICE: " + refusal + " (" + account->UserName.str() + ")\n";
+}
+
+int runShell(const Options& options, const std::string& notice)
 {
     platform::Shell shell(std::cout);
     addAppCommands(shell);
@@ -152,6 +176,7 @@ int runShell(const Options& options)
     application.setDelegate(std::make_shared<AppDelegate>());
     application.launch({});
     platform::RunLoop::main().runPending();
+    std::cout << notice;
     shell.show();
 
     if (!options.script) {
@@ -209,7 +234,7 @@ int main(int argc, char** argv)
             auto stateFolder = platform::Files::dataDirectory() / "sandbox";
             sandboxServer = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
             sandboxServer->start();
-            setUpAlipay(stateFolder);
+            setUpAlipay(*sandboxServer, stateFolder);
         } catch (const std::exception& error) {
             std::cerr << "cannot start the local operator server: " << error.what() << "\n";
             return 1;
@@ -220,7 +245,7 @@ int main(int argc, char** argv)
     if (options->wechatEndpoint)
         payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);
 
-    int status = runShell(*options);
+    int status = runShell(*options, sandboxServer ? noticeOfUnknownAccount(*sandboxServer) : std::string());
 
     // Transfers end before the server they talk to.
     platform::RunLoop::main().settle(5);

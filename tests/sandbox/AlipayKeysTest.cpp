@@ -33,15 +33,15 @@ protected:
     }
 
     // The order string as the payment screen hands it to the bridge.
-    static std::string signedOrder(const std::string& key, const std::string& spec)
+    static std::string signedOrder(const std::string& key, const std::string& orderText)
     {
-        auto signature = RSADataSigner(key).signString(spec);
+        auto signature = RSADataSigner(key).signString(orderText);
         EXPECT_TRUE(signature);
-        return spec + "&sign=\"" + signature.value_or("") + "\"&sign_type=\"RSA\"";
+        return orderText + "&sign=\"" + signature.value_or("") + "\"&sign_type=\"RSA\"";
     }
 
     std::filesystem::path folder;
-    const std::string spec = R"(partner="2088307153180362"&seller_id="pay@quelvo.com"&out_trade_no="YC100001"&subject="Quelvo订单"&total_fee="200.00")";
+    const std::string orderText = R"(partner="2088307153180362"&seller_id="pay@quelvo.com"&out_trade_no="YC100001"&subject="Quelvo订单"&total_fee="200.00")";
 };
 
 TEST_F(AlipayKeysTest, TheKeyIsMadeOncePrivateToItsOwnerAndSignsOrdersTheStandInAccepts)
@@ -54,7 +54,7 @@ TEST_F(AlipayKeysTest, TheKeyIsMadeOncePrivateToItsOwnerAndSignsOrdersTheStandIn
 
     auto publicKey = AlipayKeys::publicKeyOf(key.privateKey);
     ASSERT_TRUE(publicKey);
-    auto order = signedOrder(key.privateKey, spec);
+    auto order = signedOrder(key.privateKey, orderText);
     EXPECT_TRUE(AlipayKeys::isSignedBy(order, *publicKey));
 
     auto otherKey = AlipayKeys::loadOrCreate(folder / "other").privateKey;
@@ -62,11 +62,11 @@ TEST_F(AlipayKeysTest, TheKeyIsMadeOncePrivateToItsOwnerAndSignsOrdersTheStandIn
     changedAmount.replace(changedAmount.find("200.00"), 6, "000.01");
     const std::pair<const char*, std::string> forgeries[] = {
         { "another amount", changedAmount },
-        { "another key's signature", signedOrder(otherKey, spec) },
+        { "another key's signature", signedOrder(otherKey, orderText) },
         { "no signature type", order.substr(0, order.rfind("&sign_type=")) },
-        { "no signature", spec },
-        { "an empty signature", spec + "&sign=\"\"&sign_type=\"RSA\"" },
-        { "a signature that is not Base64", spec + "&sign=\"%%%%\"&sign_type=\"RSA\"" },
+        { "no signature", orderText },
+        { "an empty signature", orderText + "&sign=\"\"&sign_type=\"RSA\"" },
+        { "a signature that is not Base64", orderText + "&sign=\"%%%%\"&sign_type=\"RSA\"" },
     };
     for (const auto& [name, forged] : forgeries)
         EXPECT_FALSE(AlipayKeys::isSignedBy(forged, *publicKey)) << name;
@@ -91,10 +91,29 @@ TEST_F(AlipayKeysTest, TheStandInAnswers4000ForAnOrderItsCheckRefuses)
         platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::resultURL("9000"), nullptr);
         return status;
     };
-    EXPECT_EQ(resultOf(signedOrder(key, spec)), "9000");
-    EXPECT_EQ(resultOf(spec + "&sign=\"AAAA\"&sign_type=\"RSA\""), "4000");
+    EXPECT_EQ(resultOf(signedOrder(key, orderText)), "9000");
+    EXPECT_EQ(resultOf(orderText + "&sign=\"AAAA\"&sign_type=\"RSA\""), "4000");
     // A refused order does not taint the next one.
-    EXPECT_EQ(resultOf(signedOrder(key, spec)), "9000");
+    EXPECT_EQ(resultOf(signedOrder(key, orderText)), "9000");
+}
+
+TEST_F(AlipayKeysTest, OnlyAPaidOrderThatPassedTheCheckIsToldToTheObserverAndBeforeTheApp)
+{
+    auto key = AlipayKeys::loadOrCreate(folder / "sandbox").privateKey;
+    auto publicKey = *AlipayKeys::publicKeyOf(key);
+    platform::AlipayBridge::setOrderCheck([publicKey](const std::string& order) { return AlipayKeys::isSignedBy(order, publicKey); });
+    std::vector<std::string> events;
+    platform::AlipayBridge::setPaymentObserver([&](const std::string& order) { events.push_back("told " + AlipayKeys::fieldsOf(order)["out_trade_no"]); });
+    auto pay = [&](const std::string& order, const std::string& status) {
+        platform::AlipayBridge::payOrder(order, "zudozizaraVI", [&](const platform::AlipayBridge::Result& result) { events.push_back("app " + result.at("resultStatus")); });
+        platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::resultURL(status), nullptr);
+    };
+    pay(signedOrder(key, orderText), "6001");
+    pay(orderText + "&sign=\"AAAA\"&sign_type=\"RSA\"", "9000");
+    pay(signedOrder(key, orderText), "9000");
+    EXPECT_EQ(events, (std::vector<std::string> { "app 6001", "app 4000", "told YC100001", "app 9000" }));
+    EXPECT_EQ(AlipayKeys::fieldsOf(orderText)["total_fee"], "200.00");
+    EXPECT_EQ(AlipayKeys::fieldsOf(orderText)["subject"], "Quelvo订单");
 }
 
 }

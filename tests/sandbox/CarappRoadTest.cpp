@@ -33,7 +33,7 @@ bool shows(const std::string& screen, const std::string& text)
     return screen.find(text) != std::string::npos;
 }
 
-const char* const kRegisterAndRecord = R"(settle
+const char* const kRegister = R"(settle
 tap @home_03
 tap 注    册
 type 请输入您的手机号 = 13955556666
@@ -47,7 +47,9 @@ settle
 wait 1
 tap 跳过完善资料
 settle
-tap @home_03
+)";
+
+const char* const kRecord = R"(tap @home_03
 tap 资料管理
 tap 驾驶证
 type 请输入姓名 = 王明
@@ -261,7 +263,7 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
         GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     ScratchDirectory directory("carapp-road");
 
-    auto first = runCarappScript(directory.path(), std::string(kRegisterAndRecord) + kOrderAndPay);
+    auto first = runCarappScript(directory.path(), std::string(kRegister) + kRecord + kOrderAndPay);
     expectClean(first);
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 去支付"), "HUD: success 订单已生成")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "pay alipay 9000"), "HUD: success 支付成功")) << first.output;
@@ -308,6 +310,21 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
         EXPECT_TRUE(shows(wallet, record)) << record << "\n" << third.output;
     EXPECT_TRUE(shows(screenAfter(third.output, "tap 我的车辆"), "沪B54321")) << third.output;
     EXPECT_TRUE(shows(screenAfter(third.output, "tap 收货地址管理"), "南京东路100号")) << third.output;
+}
+
+TEST(CarappRoad, AStoredAccountTheServerNoLongerKnowsIsToldAtStart)
+{
+    if (!carappIsBuilt())
+        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
+    ScratchDirectory directory("carapp-unknown-account");
+    expectClean(runCarappScript(directory.path(), std::string(kRegister) + "quit\n"));
+    auto known = runCarappScript(directory.path(), "quit\n");
+    EXPECT_EQ(known.output.find("NOTICE:"), std::string::npos) << known.output;
+
+    // The server's state is removed; the app still holds the account.
+    std::filesystem::remove_all(directory.path() / "app" / "sandbox");
+    auto unknown = runCarappScript(directory.path(), "quit\n");
+    EXPECT_EQ(unknown.output.rfind("NOTICE: 用户不存在，请退出后重新登录 (13955556666)\n", 0), 0u) << unknown.output;
 }
 
 }

@@ -106,6 +106,7 @@ TEST_F(MoneyHandlers, PaymentsThatCannotBeMadeChangeNothing)
         { "an unknown kind", orderNo, "5", "3", kUser, "订单类型错误" },
         { "an unknown method", orderNo, "3", "4", kUser, "支付方式错误" },
         { "WeChat Pay never asked for", orderNo, "3", "2", kUser, "未找到该订单的微信支付" },
+        { "Alipay never told of", orderNo, "3", "1", kUser, "未收到支付宝的付款通知" },
         { "an unknown user", orderNo, "3", "3", "999", "用户不存在，请退出后重新登录" },
     };
     for (const auto& c : cases) {
@@ -196,18 +197,26 @@ TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDisc
     }
 }
 
-TEST_F(MoneyHandlers, AConfirmedTopUpCreditsTheWalletOnceAndTheWalletCannotPayIt)
+TEST_F(MoneyHandlers, AnAlipayTopUpCreditsTheWalletOnceHoweverOftenItIsToldAndTheWalletCannotPayIt)
 {
     auto deposit = call("AddDeposit.ashx", { { "UserID", kUser }, { "Fee", "300" } });
     ASSERT_EQ(deposit.code(), 1) << deposit.body;
     std::string orderNo = deposit.result();
+    auto notice = [&] {
+        return call("AlipayReturnURL.ashx", { { "out_trade_no", orderNo }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "300.00" } });
+    };
     EXPECT_EQ(pay(orderNo, "6", "3").result(), "充值不能使用余额支付");
+    // The app's word alone is no payment: Alipay has not told of it.
+    EXPECT_EQ(pay(orderNo, "6", "1").result(), "未收到支付宝的付款通知");
+    EXPECT_EQ(balance(), "268.50");
+    ASSERT_EQ(notice().code(), 1);
     EXPECT_EQ(pay(orderNo, "6", "1").code(), 1);
-    EXPECT_EQ(pay(orderNo, "6", "1").code(), 0);
+    EXPECT_EQ(notice().code(), 1);
     EXPECT_EQ(balance(), "568.50");
     auto records = list("GetWalletList.ashx");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("WalletMoney"), "300.00");
+    EXPECT_EQ(pay(orderNo, "6", "2").result(), "订单已支付");
     for (const char* fee : { "0", "-5", "12.5", "abc", "" })
         EXPECT_EQ(call("AddDeposit.ashx", { { "UserID", kUser }, { "Fee", fee } }).code(), 0) << fee;
 }

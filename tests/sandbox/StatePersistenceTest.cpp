@@ -66,7 +66,7 @@ TEST_F(StatePersistence, WhatAUserMadeIsThereAfterARestart)
                       .code(),
             1);
         auto deposit = call(*server, "AddDeposit.ashx", { { "UserID", userID }, { "Fee", "500" } });
-        ASSERT_EQ(call(*server, "PayProcess.ashx", { { "UserID", userID }, { "PayMethod", "1" }, { "OrderNo", deposit.result() }, { "CategoryID", "6" } }).code(), 1);
+        ASSERT_EQ(call(*server, "AlipayReturnURL.ashx", { { "out_trade_no", deposit.result() }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "500.00" } }).code(), 1);
         auto order = call(*server, "AddValidateCar.ashx",
             { { "UserID", userID }, { "Fee", "200.00" }, { "CarNo", "沪B54321" }, { "CategoryID", "1" }, { "Speed", "1" }, { "ImageCode1", "1" },
                 { "ImageCode2", "2" }, { "UserName", "王" }, { "Address", "成都" }, { "Tel", "13900000009" } });

@@ -156,4 +156,23 @@ bool isSignedBy(const std::string& orderString, const std::string& publicKeyPem)
         == 1;
 }
 
+std::map<std::string, std::string> fieldsOf(const std::string& orderString)
+{
+    std::map<std::string, std::string> fields;
+    std::size_t start = 0;
+    while (start < orderString.size()) {
+        auto equals = orderString.find("=\"", start);
+        if (equals == std::string::npos)
+            break;
+        auto close = orderString.find('"', equals + 2);
+        if (close == std::string::npos)
+            break;
+        fields[orderString.substr(start, equals - start)] = orderString.substr(equals + 2, close - equals - 2);
+        start = close + 1;
+        if (start < orderString.size() && orderString[start] == '&')
+            ++start;
+    }
+    return fields;
+}
+
 }

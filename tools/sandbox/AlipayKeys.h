@@ -6,6 +6,7 @@
 // the public half, as Alipay checks them with the key the merchant gave it.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -30,5 +31,8 @@ std::optional<std::string> publicKeyOf(const std::string& privateKey);
 // and that is an RSA SHA-1 signature of the text before it by the holder of
 // `publicKeyPem`.
 bool isSignedBy(const std::string& orderString, const std::string& publicKeyPem);
+
+// The fields of an order string, key="value"&key="value"..., by key.
+std::map<std::string, std::string> fieldsOf(const std::string& orderString);
 
 }

@@ -266,6 +266,25 @@ std::string OperatorServer::baseURL() const
     return "http://127.0.0.1:" + std::to_string(impl_->port) + "/API/";
 }
 
+std::string OperatorServer::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)
+{
+    HandlerRequest request;
+    request.handler = handlerName;
+    request.form = form;
+    request.origin = "http://127.0.0.1:" + std::to_string(impl_->port);
+    const Handler* handler = impl_->handlers.find(handlerName);
+    if (!handler)
+        return Reply::refusal(handlerName + " is not available on this server").envelope().dump();
+    try {
+        std::lock_guard lock(impl_->stateMutex);
+        auto reply = (*handler)(impl_->state, request);
+        impl_->persist();
+        return reply.envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        return Reply::refusal(std::string("服务器内部错误: ") + e.what()).envelope().dump();
+    }
+}
+
 std::string OperatorServer::unifiedOrderURL() const
 {
     return "http://127.0.0.1:" + std::to_string(impl_->port) + WeChatPayService::kPath;

@@ -15,6 +15,7 @@
 // service at POST /pay/unifiedorder (see WeChatPayService).
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ public:
     std::string baseURL() const;
     // "http://127.0.0.1:<port>/pay/unifiedorder"
     std::string unifiedOrderURL() const;
+
+    // Runs `handler` with `form` as a request would, without HTTP: how a
+    // stand-in of the same process (the Alipay app's) tells the server what
+    // the payment service would tell it. The reply envelope.
+    std::string answer(const std::string& handler, const std::map<std::string, std::string>& form);
 
     // CARAPP_RESOURCES_DIR "/sandbox", or the environment's CARAPP_SANDBOX_DIR.
     static std::string defaultScenarioDir();

@@ -21,6 +21,15 @@ Reply payProcess(ScenarioState& state, const HandlerRequest& request)
     if (!order)
         return Reply::refusal("订单不存在");
     auto payMethod = request.text("PayMethod");
+    // Alipay tells the server itself (AlipayReturnURL.ashx) before the app
+    // confirms; a confirmation of an Alipay payment it never told of is not
+    // a payment.
+    if (payMethod == "1") {
+        if (order->value(kind->statusKey, "") == Orders::kPaid && order->value(kind->payMethodKey, "") == "1")
+            return Reply::success("支付成功");
+        if (Orders::isPayable(*kind, *order))
+            return Reply::refusal("未收到支付宝的付款通知");
+    }
     if (payMethod == "2" && Orders::isPayable(*kind, *order)) {
         auto amount = Orders::amountInFen(*kind, *order);
         if (!amount || !WeChatPayService::hasPrepay(state, request.text("OrderNo"), *amount))

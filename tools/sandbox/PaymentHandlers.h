@@ -4,7 +4,9 @@
 //
 // PayProcess.ashx: UserID, PayMethod ("1" Alipay, "2" WeChat Pay, "3" the
 //   wallet), OrderNo, CategoryID (the order kind); pays the user's own
-//   unpaid order. A WeChat Pay confirmation needs the unified order this
+//   unpaid order. An Alipay confirmation is taken only for an order that
+//   Alipay's notice has already paid (and then again, as the app confirms
+//   once more); a WeChat Pay confirmation needs the unified order this
 //   server answered for that order and amount; a wallet payment needs the
 //   balance.
 // AlipayReturnURL.ashx: the payment provider's notice, out_trade_no,

@@ -18,6 +18,12 @@ AlipayBridge::OrderCheck& orderCheck()
     return check;
 }
 
+AlipayBridge::PaymentObserver& paymentObserver()
+{
+    static AlipayBridge::PaymentObserver observer;
+    return observer;
+}
+
 State& state()
 {
     static State s;
@@ -33,6 +39,7 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
 }
 
 void AlipayBridge::setOrderCheck(OrderCheck check) { orderCheck() = std::move(check); }
+void AlipayBridge::setPaymentObserver(PaymentObserver observer) { paymentObserver() = std::move(observer); }
 
 void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callback fallback)
 {
@@ -61,6 +68,8 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
     // A refused order is never paid, whatever the driver says.
     if (state().pending && state().pendingRefused)
         result["resultStatus"] = "4000";
+    if (state().pending && result["resultStatus"] == "9000" && paymentObserver())
+        paymentObserver()(state().orders.back().orderString);
     // The callback runs once: a second result URL for the same payment goes
     // to the fallback, as after a restart.
     Callback callback = std::move(state().pending);
@@ -89,6 +98,7 @@ void AlipayBridge::reset()
 {
     state() = {};
     orderCheck() = nullptr;
+    paymentObserver() = nullptr;
 }
 
 }

@@ -7,7 +7,10 @@
 // fallback callback given with the URL. There is no Alipay app here: orders
 // are recorded and a driver returns with `resultURL(status)`. With an order
 // check set, the stand-in refuses, as Alipay would, an order string that
-// fails it: whatever the driver answers, the result is "4000".
+// fails it: whatever the driver answers, the result is "4000". A payment
+// observer hears of every order that was paid ("9000" for an order that
+// passed the check) before the app does, as Alipay tells the merchant's
+// server on its own.
 
 #include <functional>
 #include <map>
@@ -28,8 +31,10 @@ public:
 
     using OrderCheck = std::function<bool(const std::string& orderString)>;
     // The check of each order string's signature; none (the default, and
-    // after reset) accepts every order.
+    // after reset) accepts every order. reset() also forgets the observer.
     static void setOrderCheck(OrderCheck check);
+    using PaymentObserver = std::function<void(const std::string& orderString)>;
+    static void setPaymentObserver(PaymentObserver observer);
 
     static void payOrder(const std::string& orderString, const std::string& scheme, Callback callback);
     // A URL that names a result key twice is unreadable and ignored.
