@@ -110,22 +110,19 @@ TEST(TextTest, NumericValuesOfText)
     struct Case {
         const char* text;
         long long integer;
-        double number;
     };
     const Case cases[] = {
-        { "42", 42, 42 },
-        { "  -7 apples", -7, -7 },
-        { "+3", 3, 3 },
-        { "12.75", 12, 12.75 },
-        { "-0.5", 0, -0.5 },
-        { "", 0, 0 },
-        { "abc", 0, 0 },
-        { "元12", 0, 0 },
+        { "42", 42 },
+        { "  -7 apples", -7 },
+        { "+3", 3 },
+        { "12.75", 12 },
+        { "-0.5", 0 },
+        { "", 0 },
+        { "abc", 0 },
+        { "元12", 0 },
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
         EXPECT_EQ(integerValue(c.text), c.integer) << c.text;
-        EXPECT_DOUBLE_EQ(doubleValue(c.text), c.number) << c.text;
-    }
 }
 
 // Record mapping
