@@ -39,11 +39,11 @@ protected:
     }
 
     // The amount row's opener is a clear button without a title, laid over
-    // the field; the tester finds controls by their text, so it is pressed
-    // through its action.
+    // the field that shows the prompt: a finger on the prompt lands on it.
     void chooseAmount(JTGoTopUpVC& screen, const std::string& item)
     {
-        screen.btnDrugClick();
+        auto shown = screen.labPayNum()->text();
+        ASSERT_TRUE(tap(shown.empty() ? "请选择充值金额" : shown));
         settle();
         ASSERT_TRUE(tap(item));
         advance(1);

@@ -519,6 +519,10 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
     auto addItem = [&](const std::shared_ptr<BarButtonItem>& barItem) {
         if (barItem->isSpace())
             return;
+        // A hidden custom view shows nothing and takes no touch: the item is
+        // not there for a user.
+        if (auto custom = barItem->customView(); custom && (custom->isHidden() || custom->alpha() < 0.01))
+            return;
         ScreenElement element;
         element.kind = ElementKind::BarItem;
         element.barItem = barItem;
