@@ -5,7 +5,9 @@ CARAPP_PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev libicu-dev
   libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcpp-httplib-dev
   libpugixml-dev libmbedtls-dev
+  openssl
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 install_build_deps() {

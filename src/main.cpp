@@ -212,15 +212,12 @@ int main(int argc, char** argv)
         platform::Clock::setCurrent(std::make_shared<platform::ManualClock>(*wall, "Asia/Shanghai"));
     }
     platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
-    static std::ofstream logFile; // outlives every early return
     if (options->log != "-") {
         auto path = options->log ? std::filesystem::path(*options->log) : platform::Files::dataDirectory() / "carapp.log";
-        logFile.open(path, std::ios::app);
-        if (!logFile) {
+        if (!platform::Log::appendToFile(path.string())) {
             std::cerr << "cannot write the log to " << path.string() << "\n";
             return 1;
         }
-        platform::Log::setSink([](const std::string& line) { logFile << line << "\n" << std::flush; });
     }
     loadBundleResources();
     // The map's place suggestions come from the sandbox's table of places.

@@ -1,6 +1,7 @@
 #include "account/JTChangePwdVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/PKStatusHUD.h"
 #include "platform/ui/AttributedString.h"
@@ -150,7 +151,7 @@ void JTChangePwdVC::save()
     Params params { { "UserID", account->UserID.str() }, { "OriginalPassword", oldText }, { "Password", newText } };
     auto screen = self();
     PKRequestTool::requestResultCodeWithURL(
-        kHandler, params, [screen](const Json& result, int code) { screen->saveDidFinish(PKRequestTool::resultText(result), code); },
+        kHandler, params, [screen](const Json& result, int code) { screen->saveDidFinish(PKReplyText::refusalText(result, kFailureText), code); },
         [](const HttpError&) { HUD::showError(kFailureText); });
 }
 

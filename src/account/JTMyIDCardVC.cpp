@@ -1,6 +1,7 @@
 #include "account/JTMyIDCardVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
@@ -391,12 +392,11 @@ void JTMyIDCardVC::save()
 
 void JTMyIDCardVC::saveDidFinish(const Json& result, int code)
 {
-    auto text = PKRequestTool::resultText(result);
     if (code != 1) {
-        HUD::showError(text);
+        HUD::showError(PKReplyText::refusalText(result, kSaveFailureText));
         return;
     }
-    HUD::showSuccess(text);
+    HUD::showSuccess(PKRequestTool::resultText(result));
     if (auto stack = navigationController())
         stack->popViewController(true);
 }

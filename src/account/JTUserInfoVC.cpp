@@ -226,10 +226,11 @@ void JTUserInfoVC::updateInfo(const std::shared_ptr<Image>& image)
         [](const HttpError&) { HUD::showError(kFailureText); });
 }
 
-// A success without a user record would sign the user out; it is a failure.
+// A success without a record of this user would sign the user out, or in
+// as somebody else; it is a failure.
 void JTUserInfoVC::updateDidFinish(const RecordList<JTUserModel>& users, int code)
 {
-    if (code != 1 || users.empty() || !users.front()) {
+    if (code != 1 || users.empty() || !users.front() || !KLAccountTool::isFreshRecordOfStoredUser(*users.front())) {
         HUD::showError(kFailureText);
         return;
     }

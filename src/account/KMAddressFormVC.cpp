@@ -1,6 +1,7 @@
 #include "account/KMAddressFormVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -224,12 +225,11 @@ void KMAddressFormVC::goSubmit()
 void KMAddressFormVC::submitDidFinish(const Json& result, int code)
 {
     submitting_ = false;
-    auto text = PKRequestTool::resultText(result);
     if (code != 1) {
-        HUD::showError(text);
+        HUD::showError(PKReplyText::refusalText(result, kTransportFailureText));
         return;
     }
-    HUD::showSuccess(text);
+    HUD::showSuccess(PKRequestTool::resultText(result));
     auto stack = navigationController();
     if (stack && stack->topViewController() == shared_from_this())
         stack->popViewController(true);

@@ -3,6 +3,7 @@
 #include "account/KMAddAddressVC.h"
 #include "account/KMEditingAddressVC.h"
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKBackItem.h"
 #include "base/PKRequestTool.h"
 #include "platform/ui/BarButtonItem.h"
@@ -271,7 +272,7 @@ void KMMeAddressVC::setDefault(Button& sender)
             if (code == 1)
                 screen->ShowFresh(0);
             else
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, kDefaultFailedText));
         },
         [screen](const HttpError&) {
             screen->changing_ = false;
@@ -295,7 +296,7 @@ void KMMeAddressVC::goDelete(Button& sender)
                 HUD::showSuccess(PKRequestTool::resultText(result));
                 screen->ShowFresh(0);
             } else {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, kDeleteFailedText));
             }
         },
         [screen](const HttpError&) {

@@ -149,12 +149,13 @@ void LoginVC::login()
         });
 }
 
-// A code-1 reply without a user record would store nothing and leave the
-// user signed out behind a success message; it is a failed login.
+// A code-1 reply without a usable user record would store nothing, or an
+// account that names no user, behind a success message; it is a failed
+// login.
 void LoginVC::loginDidFinish(const RecordList<JTUserModel>& users, int code)
 {
     HUD::dismiss();
-    if (code != 1 || users.empty() || !users.front()) {
+    if (code != 1 || users.empty() || !users.front() || !KLAccountTool::isUsable(*users.front())) {
         HUD::showError(kFailureText);
         return;
     }

@@ -246,7 +246,7 @@ void RegisterVC::next()
 // user on to complete a profile that has no account; it is a failure.
 void RegisterVC::registerDidFinish(const RecordList<JTUserModel>& users, int code)
 {
-    if (code != 1 || users.empty() || !users.front()) {
+    if (code != 1 || users.empty() || !users.front() || !KLAccountTool::isUsable(*users.front())) {
         HUD::showError(kFailureText);
         return;
     }

@@ -1,12 +1,12 @@
 #include "account/YMCityPickView.h"
 
 #include "base/PKConfig.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-
-#include <pugixml.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,62 +18,33 @@ namespace {
 constexpr Color kRowTextColor = Color::rgb(0, 175, 220);
 constexpr Color kToolbarTitleColor { 0, 0.478, 1, 1 };
 
-// A property-list value as JSON: dict, array, string, integer, real and the
-// booleans map to their JSON kinds; anything else (data, date) to its text.
-Json plistValue(const pugi::xml_node& node)
-{
-    std::string kind = node.name();
-    if (kind == "dict") {
-        Json object = Json::object();
-        for (auto key = node.child("key"); key; key = key.next_sibling("key")) {
-            auto value = key.next_sibling();
-            if (value && std::string(value.name()) != "key")
-                object[key.child_value()] = plistValue(value);
-        }
-        return object;
-    }
-    if (kind == "array") {
-        Json array = Json::array();
-        for (auto child : node.children()) {
-            if (child.type() == pugi::node_element)
-                array.push_back(plistValue(child));
-        }
-        return array;
-    }
-    if (kind == "integer")
-        return std::strtoll(node.child_value(), nullptr, 10);
-    if (kind == "real")
-        return std::strtod(node.child_value(), nullptr);
-    if (kind == "true")
-        return true;
-    if (kind == "false")
-        return false;
-    return node.child_value();
-}
-
 }
 
 RecordList<YMProvince> YMCityPickView::readProvinces(const std::string& path)
 {
-    pugi::xml_document document;
-    auto parsed = document.load_file(path.c_str());
-    if (!parsed) {
-        Log::write("YMCityPickView: cannot read " + path + ": " + parsed.description());
+    auto text = Files::readFile(path);
+    if (!text) {
+        Log::write("YMCityPickView: cannot read " + path);
         return {};
     }
-    auto root = document.child("plist").first_child();
-    if (std::string(root.name()) != "array") {
+    std::string problem;
+    auto root = PropertyList::parse(*text, &problem);
+    if (root.is_discarded()) {
+        Log::write("YMCityPickView: cannot read " + path + ": " + problem);
+        return {};
+    }
+    if (!root.is_array()) {
         Log::write("YMCityPickView: " + path + " holds no list of provinces");
         return {};
     }
-    return recordsFromJson<YMProvince>(plistValue(root));
+    return recordsFromJson<YMProvince>(root);
 }
 
 std::shared_ptr<YMCityPickView> YMCityPickView::cityWithCityPlistName(const std::string& name)
 {
     auto picker = std::make_shared<YMCityPickView>();
     picker->attachParts();
-    picker->setCitys(readProvinces((std::filesystem::path(resourcesDirectory()) / name).string()));
+    picker->setCitys(readProvinces(resourcePath(name)));
     picker->pickerView_->setShowsSelectionIndicator(true);
     return picker;
 }

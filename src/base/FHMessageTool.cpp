@@ -22,27 +22,46 @@ Connection& connection()
     return c;
 }
 
-// Opens the database on first use. A file that cannot be opened leaves the
-// cache without a connection: every later operation is then a no-op.
-sqlite3* database()
+// Lookups by area id run once per area on every fill: without an index each
+// one scans the whole table. Kept apart from the table statement so the table
+// keeps its agreed definition.
+constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);";
+
+// Opens the database on first use and creates its table and index in one
+// transaction. With `begin`, a transaction is left open for the caller: on a
+// first open it is the one the table was created in, so creating and first
+// filling the cache cost a single commit. A file that cannot be opened leaves
+// the cache without a connection: every later operation is then a no-op.
+sqlite3* database(bool begin = false)
 {
     auto& c = connection();
-    if (c.tried)
+    if (c.tried) {
+        if (c.db && begin)
+            sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr);
         return c.db;
+    }
     c.tried = true;
     auto path = (Files::documentsDirectory() / "message.sqlite").string();
+    // SQLite would create the file with the process's default rights; its
+    // journals take the rights of the database file.
+    Files::makePrivateFile(path);
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         Log::write("Failed to open database: " + path);
         sqlite3_close(db);
         return nullptr;
     }
-    if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        // A file that is not a database: treat it as unopenable.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, kCreateIndex, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // A file that is not a database: treat it as unopenable. Closing
+        // rolls back whatever the transaction began.
         Log::write(std::string("Failed to create table: ") + sqlite3_errmsg(db));
         sqlite3_close(db);
         return nullptr;
     }
+    if (!begin)
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     c.db = db;
     return db;
 }
@@ -92,16 +111,32 @@ private:
 
 }
 
+// An area is kept under its id: a record without one (a row of nulls, an id
+// that is no number) would only add a junk row under id 0.
+static bool isStorable(const JTCarHouseModel& area)
+{
+    const auto& id = area.id.str();
+    if (id.empty() || id.size() > 18)
+        return false;
+    for (char c : id)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
 {
-    auto db = database();
-    if (!db || areas.empty())
+    if (areas.empty()) {
+        database();
         return;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    }
+    auto db = database(true);
+    if (!db)
+        return;
     Statement find(db, "SELECT * FROM messagelist WHERE carID = ?;");
     Statement insert(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);");
     for (auto& area : areas) {
-        if (!area || !find || !insert)
+        if (!area || !find || !insert || !isStorable(*area))
             continue;
         auto carID = integerValue(area->id.str());
         find.bind(1, carID);

@@ -21,6 +21,28 @@ std::shared_ptr<JTUserModel> KLAccountTool::GetAccount()
     return KeyedArchive::unarchive<JTUserModel>(*data);
 }
 
+bool KLAccountTool::isUsable(const JTUserModel& user)
+{
+    const auto& id = user.UserID.str();
+    if (!user.UserID.hasValue() || id.empty() || id.size() > 64)
+        return false;
+    // The mapper writes a JSON boolean as "true" or "false": no user's name.
+    if (id == "true" || id == "false")
+        return false;
+    for (unsigned char c : id) {
+        bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+bool KLAccountTool::isFreshRecordOfStoredUser(const JTUserModel& fresh)
+{
+    auto stored = GetAccount();
+    return stored && isUsable(fresh) && fresh.UserID.str() == stored->UserID.str();
+}
+
 void KLAccountTool::refreshAccount(std::function<void()> done)
 {
     auto account = GetAccount();
@@ -29,11 +51,21 @@ void KLAccountTool::refreshAccount(std::function<void()> done)
             done();
         return;
     }
-    PKRequestTool::requestWithURL(
-        "GetUserInfo.ashx", Params { { "UserID", account->UserID.str() } }, ModelClass<JTUserModel>(),
-        [done](RecordList<JTUserModel> users, int code) {
-            if (code == 1)
-                SaveAccount(users.empty() ? nullptr : users.front());
+    // The reply is read here rather than as a list of records: an empty
+    // list signs the user out, but a list of junk rows is no empty list.
+    PKRequestTool::requestResultCodeWithURL(
+        "GetUserInfo.ashx", Params { { "UserID", account->UserID.str() } },
+        [done](const Json& result, int code) {
+            // A user who signed out while the request was out stays out.
+            if (code == 1 && result.is_array() && GetAccount()) {
+                if (result.empty()) {
+                    SaveAccount(nullptr);
+                } else if (result.front().is_object()) {
+                    auto fresh = recordFromJson<JTUserModel>(result.front());
+                    if (isFreshRecordOfStoredUser(*fresh))
+                        SaveAccount(fresh);
+                }
+            }
             if (done)
                 done();
         },

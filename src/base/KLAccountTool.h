@@ -19,9 +19,19 @@ public:
     // The stored user, or null when signed out or the archive is unreadable.
     static std::shared_ptr<JTUserModel> GetAccount();
 
+    // Whether a user record from the server may become the stored account:
+    // its UserID is an identifier (1 to 64 letters, digits, '-' or '_', as
+    // the server's text or integer gives it). Every later request names the
+    // user by it, so an account without one would be signed in as nobody.
+    static bool isUsable(const JTUserModel& user);
+    // Whether a fresh record may replace the stored account: it is usable
+    // and names the user signed in now (nobody signed in: it may not).
+    static bool isFreshRecordOfStoredUser(const JTUserModel& fresh);
+
     // The account refresh (GetUserInfo.ashx with the stored UserID): with
-    // Code 1 the first record of the reply replaces the stored account (an
-    // empty list signs the user out); any other outcome changes nothing.
+    // Code 1 the first record of the reply replaces the stored account when
+    // it is a fresh record of that user (an empty list signs the user out);
+    // any other outcome changes nothing.
     // `done` runs after the reply was handled, also after a failure. Without
     // a stored account nothing is sent and `done` runs at once.
     static void refreshAccount(std::function<void()> done = {});

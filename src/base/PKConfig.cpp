@@ -4,6 +4,7 @@
 #include "platform/runtime/Log.h"
 
 #include <cstdlib>
+#include <map>
 #include "BuildPaths.h"
 
 namespace {
@@ -29,6 +30,29 @@ std::string resourcesDirectory()
     if (const char* dir = std::getenv("CARAPP_RESOURCES"); dir && *dir)
         return dir;
     return CARAPP_RESOURCES_DIR;
+}
+
+namespace {
+std::map<std::string, std::string>& replacedResources()
+{
+    static std::map<std::string, std::string> replaced;
+    return replaced;
+}
+}
+
+std::string resourcePath(const std::string& name)
+{
+    if (auto it = replacedResources().find(name); it != replacedResources().end())
+        return it->second;
+    return resourcesDirectory() + "/" + name;
+}
+
+void replaceResource(const std::string& name, const std::string& path)
+{
+    if (path.empty())
+        replacedResources().erase(name);
+    else
+        replacedResources()[name] = path;
 }
 
 void loadBundleResources()

@@ -12,6 +12,12 @@ void setServerBaseURL(const std::string& url);
 // The app's bundle: image asset table, address data, emotion sets. Compiled
 // in as the source tree's resources/ folder; CARAPP_RESOURCES overrides it.
 std::string resourcesDirectory();
+// The bundle file `name` ("area.plist"): in resourcesDirectory(), unless a
+// test has put a small file of its own in its place.
+std::string resourcePath(const std::string& name);
+// Reads `path` in place of the bundle file `name`; an empty path restores
+// the bundle's own.
+void replaceResource(const std::string& name, const std::string& path);
 // Loads what the toolkit needs from the bundle (the image asset table); safe
 // to call more than once.
 void loadBundleResources();

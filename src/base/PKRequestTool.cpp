@@ -64,12 +64,13 @@ std::string PKRequestTool::stringMember(const Json& object, const char* name)
     return (it != object.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
-Json PKRequestTool::resultOf(const Json& envelope)
+const Json& PKRequestTool::resultOf(const Json& envelope)
 {
+    static const Json none;
     if (!envelope.is_object())
-        return Json();
+        return none;
     auto it = envelope.find("Result");
-    return it == envelope.end() ? Json() : *it;
+    return it == envelope.end() ? none : *it;
 }
 
 std::string PKRequestTool::resultText(const Json& result)
@@ -90,43 +91,55 @@ Json PKRequestTool::decodeCaretJson(const Json& result)
         if (c == '^')
             c = '"';
     }
-    return Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    return parseJson(text);
+}
+
+std::optional<Json> PKRequestTool::readReply(const HttpResponse& response, bool acceptJson, HttpError& error)
+{
+    if (response.status < 200 || response.status > 299) {
+        error = HttpError { HttpError::Kind::BadStatus, response.status, "Request failed: status " + std::to_string(response.status) };
+        return std::nullopt;
+    }
+    auto type = response.mediaType();
+    bool accepted = type == "text/html" || type == "text/plain" || (acceptJson && type == "application/json");
+    if (!accepted) {
+        error = HttpError { HttpError::Kind::BadContentType, response.status, "Request failed: unacceptable content-type: " + response.contentType };
+        return std::nullopt;
+    }
+    // The client already stopped a larger body as it arrived; this guards a
+    // response that came with no limit.
+    if (response.body.size() > kMaxReplyBytes) {
+        error = HttpError { HttpError::Kind::TooLarge, response.status, "the reply is too large" };
+        return std::nullopt;
+    }
+    // An empty body is a reply without an envelope: code 0, no payload.
+    if (response.body.find_first_not_of(" \t\r\n") == std::string::npos)
+        return Json();
+    // Too deep a reply is as unreadable as one that is not JSON: it is
+    // refused here, before anything copies or prints it.
+    auto reply = parseJson(response.body);
+    if (reply.is_discarded() || !reply.is_object()) {
+        error = HttpError { HttpError::Kind::BadBody, response.status, "the reply is not a JSON object" };
+        return std::nullopt;
+    }
+    return reply;
 }
 
 void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error)
 {
+    request.maxResponseBytes = kMaxReplyBytes;
     HttpClient::send(
         std::move(request),
         [acceptJson, onReply = std::move(onReply), error](const HttpResponse& response) {
-            if (response.status < 200 || response.status > 299) {
+            HttpError failure;
+            auto reply = readReply(response, acceptJson, failure);
+            if (!reply) {
                 if (error)
-                    error(HttpError { HttpError::Kind::BadStatus, response.status, "Request failed: status " + std::to_string(response.status) });
-                return;
-            }
-            auto type = response.mediaType();
-            bool accepted = type == "text/html" || type == "text/plain" || (acceptJson && type == "application/json");
-            if (!accepted) {
-                if (error)
-                    error(HttpError { HttpError::Kind::BadContentType, response.status, "Request failed: unacceptable content-type: " + response.contentType });
-                return;
-            }
-            if (response.body.size() > kMaxReplyBytes) {
-                fail(error, "the reply is too large");
-                return;
-            }
-            // An empty body is a reply without an envelope: code 0, no payload.
-            if (response.body.find_first_not_of(" \t\r\n") == std::string::npos) {
-                if (onReply)
-                    onReply(Json());
-                return;
-            }
-            auto reply = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-            if (reply.is_discarded() || !reply.is_object()) {
-                fail(error, "the reply is not a JSON object");
+                    error(failure);
                 return;
             }
             if (onReply)
-                onReply(reply);
+                onReply(*reply);
         },
         [error](const HttpError& e) {
             if (error)

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -118,26 +119,25 @@ public:
     // Code read as an integer: a number, a numeric string (leading digits) or
     // a boolean; anything else, missing or null, is 0.
     static int codeOf(const Json& envelope);
-    // Result as received (null when missing).
-    static Json resultOf(const Json& envelope);
+    // Result as received (null when missing), by reference: a reply's
+    // payload is never copied on its way to the handlers.
+    static const Json& resultOf(const Json& envelope);
     // The text of a Result: the string itself, "" for null, JSON text otherwise.
     static std::string resultText(const Json& result);
 
-    // Largest reply body accepted (bytes).
+    // Largest reply body accepted (bytes); a larger one is stopped while it
+    // arrives.
     static constexpr std::size_t kMaxReplyBytes = 16 * 1024 * 1024;
 
-private:
-    static std::string urlFor(const std::string& handler);
-    static void logParams(const std::string& prefix, const Params& param);
-    static platform::HttpRequest multipartRequest(const std::string& url, const PKImages& images, const Params& param, double quality);
-    // Checks status, content type and body; hands the parsed JSON reply (null
-    // for an empty body) to `onReply`, or the failure to `error`.
-    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error);
-    static void fail(const PKErrorCallback& error, const std::string& description);
+    // The reading steps every reply goes through, in the order send() takes
+    // them. readReply checks status, content type and body: the parsed JSON
+    // object (null for an empty body), or nothing with `error` filled.
+    static std::optional<Json> readReply(const platform::HttpResponse& response, bool acceptJson, platform::HttpError& error);
+    // A Result text with "^" for each double quote, as JSON (discarded when
+    // it is not JSON).
     static Json decodeCaretJson(const Json& result);
-    static std::string stringMember(const Json& object, const char* name);
-    static int integerMember(const Json& object, const char* name);
-
+    // The list request's handling of an envelope: with Code 1 a Result that
+    // is a list, mapped onto records; with another code no records.
     template <platform::RecordType T>
     static std::function<void(const Json&)> listHandler(std::function<void(RecordList<T>, int)> complete, PKErrorCallback error)
     {
@@ -145,7 +145,7 @@ private:
             int code = codeOf(envelope);
             RecordList<T> records;
             if (code == 1) {
-                auto result = resultOf(envelope);
+                const auto& result = resultOf(envelope);
                 if (!result.is_array()) {
                     fail(error, "the reply's Result is not a list");
                     return;
@@ -156,5 +156,16 @@ private:
                 complete(std::move(records), code);
         };
     }
+
+private:
+    static std::string urlFor(const std::string& handler);
+    static void logParams(const std::string& prefix, const Params& param);
+    static platform::HttpRequest multipartRequest(const std::string& url, const PKImages& images, const Params& param, double quality);
+    // Checks status, content type and body; hands the parsed JSON reply (null
+    // for an empty body) to `onReply`, or the failure to `error`.
+    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error);
+    static void fail(const PKErrorCallback& error, const std::string& description);
+    static std::string stringMember(const Json& object, const char* name);
+    static int integerMember(const Json& object, const char* name);
 };
 

@@ -1,6 +1,7 @@
 #include "payment/JTBankCardManageVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "payment/WalletAmounts.h"
 #include "platform/ui/Button.h"
@@ -253,12 +254,11 @@ void JTBankCardManageVC::btnSubmitClick()
             { "RealName", textUserName()->text() },
         },
         [screen](const Json& result, int code) {
-            auto text = PKRequestTool::resultText(result);
             if (code != 1) {
-                HUD::showError(text);
+                HUD::showError(PKReplyText::refusalText(result, "绑定银行卡失败"));
                 return;
             }
-            HUD::showSuccess(text);
+            HUD::showSuccess(PKRequestTool::resultText(result));
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
         },

@@ -1,6 +1,7 @@
 #include "payment/JTGoTopUpVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKNotifications.h"
 #include "base/PKRequestTool.h"
 #include "payment/KMPayment.h"
@@ -208,13 +209,13 @@ void JTGoTopUpVC::GoTopay()
         kDepositHandler,
         Params { { "UserID", account ? account->UserID.str() : std::string() }, { "Fee", fee } },
         [screen](const Json& result, int code) {
-            auto orderNo = PKRequestTool::resultText(result);
             // An order without a number could be neither paid nor confirmed.
-            if (code != 1 || orderNo.empty()) {
+            auto orderNo = code == 1 ? PKReplyText::orderNumberOf(result) : std::nullopt;
+            if (!orderNo) {
                 HUD::showError(kOrderFailedText);
                 return;
             }
-            screen->orderNo_ = orderNo;
+            screen->orderNo_ = *orderNo;
             if (screen->selectedRow_ == 1)
                 screen->httpService();
             else

@@ -1,8 +1,9 @@
 #include "payment/JTMyOrderVC.h"
 
 #include "base/KLAccountTool.h"
-#include "base/PKScreenLinks.h"
+#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
+#include "base/PKScreenLinks.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/JTTempLicenseDetailVC.h"
 #include "payment/JTTrafficOrderDetailVC.h"
@@ -294,13 +295,12 @@ void JTMyOrderVC::cancelRow(std::size_t row)
     auto screen = self();
     PKRequestTool::requestResultCodeWithURL(
         handler, params,
-        [screen](const Json& result, int code) {
-            auto text = PKRequestTool::resultText(result);
+        [screen, failure](const Json& result, int code) {
             if (code == 1) {
-                HUD::showSuccess(text);
+                HUD::showSuccess(PKRequestTool::resultText(result));
                 screen->ShowFresh(0);
             } else {
-                HUD::showError(text);
+                HUD::showError(PKReplyText::refusalText(result, failure));
             }
         },
         [failure](const HttpError&) { HUD::showError(failure); });

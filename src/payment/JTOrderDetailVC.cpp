@@ -1,6 +1,7 @@
 #include "payment/JTOrderDetailVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
 #include "payment/JTOrderStatus.h"
@@ -100,12 +101,11 @@ void JTOrderDetailVC::GoCancel()
     PKRequestTool::requestResultCodeWithURL(
         kCancelHandler, params,
         [screen](const Json& result, int code) {
-            auto text = PKRequestTool::resultText(result);
             if (code != 1) {
-                HUD::showError(text);
+                HUD::showError(PKReplyText::refusalText(result, kCancelFailedText));
                 return;
             }
-            HUD::showSuccess(text);
+            HUD::showSuccess(PKRequestTool::resultText(result));
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
         },

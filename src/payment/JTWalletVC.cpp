@@ -66,7 +66,7 @@ void JTWalletVC::refreshUser()
     PKRequestTool::requestWithURL(
         kUserInfoHandler, Params { { "UserID", account->UserID.str() } }, ModelClass<JTUserModel>(),
         [screen](RecordList<JTUserModel> users, int code) {
-            if (code != 1 || users.empty())
+            if (code != 1 || users.empty() || !users.front() || !KLAccountTool::isFreshRecordOfStoredUser(*users.front()))
                 return;
             KLAccountTool::SaveAccount(users.front());
             screen->tableView()->reloadData();

@@ -1,6 +1,7 @@
 #include "payment/JTWithDrawApplyVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "payment/WalletAmounts.h"
@@ -258,12 +259,11 @@ void JTWithDrawApplyVC::btnSubmitClick()
             { "RealName", card_->BankAccountUserName.str() },
         },
         [screen, paidOut](const Json& result, int code) {
-            auto text = PKRequestTool::resultText(result);
             if (code != 1) {
-                HUD::showError(text);
+                HUD::showError(PKReplyText::refusalText(result, "提现申请失败"));
                 return;
             }
-            HUD::showSuccess(text);
+            HUD::showSuccess(PKRequestTool::resultText(result));
             // The amount sent, not the field now: the user may have typed
             // on while the request was out.
             if (auto stored = KLAccountTool::GetAccount()) {

@@ -28,7 +28,7 @@ constexpr double kAmountRowHeight = 40;
 constexpr double kMethodRowHeight = 78;
 constexpr double kMethodHeaderHeight = 40;
 constexpr double kNoHeight = 0.01;
-constexpr const char* kBalanceFailedText = "支付失败";
+constexpr const char* kPayFailedText = "支付失败";
 
 std::string priceText(Money price)
 {
@@ -246,6 +246,11 @@ void KMGoToPayVC::GoTopay(const std::shared_ptr<Button>&)
         HUD::showError(kUnpayableText);
         return;
     }
+    // Nor an order that has no number to be paid under.
+    if (orderNo_.empty()) {
+        HUD::showError(kPayFailedText);
+        return;
+    }
     switch (selectedRow()) {
     case AlipayRow: Alipay(); break;
     case WeChatRow: httpService(); break;
@@ -300,7 +305,7 @@ void KMGoToPayVC::sendPayProcess(const std::string& method)
             if (!isBalancePayment)
                 return;
             if (code != 1) {
-                HUD::showError(kBalanceFailedText);
+                HUD::showError(kPayFailedText);
                 return;
             }
             if (auto navigation = self->navigationController())
@@ -308,7 +313,7 @@ void KMGoToPayVC::sendPayProcess(const std::string& method)
         },
         [isBalancePayment](const HttpError&) {
             if (isBalancePayment)
-                HUD::showError(kBalanceFailedText);
+                HUD::showError(kPayFailedText);
         });
 }
 

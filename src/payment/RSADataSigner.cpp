@@ -1,5 +1,6 @@
 #include "payment/RSADataSigner.h"
 
+#include "payment/PemText.h"
 #include "platform/foundation/Files.h"
 #include "platform/runtime/Log.h"
 
@@ -41,19 +42,7 @@ std::filesystem::path RSADataSigner::keyFilePath()
 
 std::string RSADataSigner::formatPrivateKey(const std::string& privateKey)
 {
-    std::string text = "-----BEGIN PRIVATE KEY-----\n";
-    std::size_t onLine = 0;
-    for (char c : privateKey) {
-        if (c == '\n' || c == '\r')
-            continue;
-        text += c;
-        if (++onLine == kKeyLineLength) {
-            text += '\n';
-            onLine = 0;
-        }
-    }
-    text += "\n-----END PRIVATE KEY-----";
-    return text;
+    return pemText("PRIVATE KEY", privateKey, kKeyLineLength, PemEnding::NoNewline);
 }
 
 std::string RSADataSigner::urlEncodedString(const std::string& text)
@@ -82,17 +71,14 @@ std::optional<std::string> RSADataSigner::signString(const std::string& string)
 
     // The message ends at its first zero byte.
     std::size_t length = std::strlen(string.c_str());
-    unsigned char signature[kSignatureBufferSize] = {};
-    unsigned int signatureLength = 0;
-    if (SignMessageWithKeyFile(reinterpret_cast<const unsigned char*>(string.data()), length, signature,
-            &signatureLength, path.string())
-        != 1)
+    std::vector<unsigned char> signature;
+    if (SignMessageWithKeyFile(reinterpret_cast<const unsigned char*>(string.data()), length, signature, path.string()) != 1)
         return std::nullopt;
-    return urlEncodedString(EncodeBase64Text(signature, signatureLength));
+    return urlEncodedString(EncodeBase64Text(signature.data(), signature.size()));
 }
 
-int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, unsigned char* signature,
-    unsigned int* signatureLength, const std::string& keyPath)
+int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, std::vector<unsigned char>& signature,
+    const std::string& keyPath)
 {
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(message, length, digest);
@@ -111,16 +97,17 @@ int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, uns
     std::unique_ptr<EVP_PKEY_CTX, ContextCloser> context(EVP_PKEY_CTX_new(key.get(), nullptr));
     if (!context || EVP_PKEY_check(context.get()) != 1)
         return 0;
-    // The caller's buffer is fixed; a longer key would sign past its end.
-    if (EVP_PKEY_get_size(key.get()) > static_cast<int>(RSADataSigner::kSignatureBufferSize))
-        return 0;
     if (EVP_PKEY_sign_init(context.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1
         || EVP_PKEY_CTX_set_signature_md(context.get(), EVP_sha1()) != 1)
         return 0;
-    std::size_t written = RSADataSigner::kSignatureBufferSize;
-    if (EVP_PKEY_sign(context.get(), signature, &written, digest, sizeof digest) != 1)
+    // The signature is as long as the key's modulus.
+    std::size_t written = 0;
+    if (EVP_PKEY_sign(context.get(), nullptr, &written, digest, sizeof digest) != 1)
         return 0;
-    *signatureLength = static_cast<unsigned int>(written);
+    signature.assign(written, 0);
+    if (EVP_PKEY_sign(context.get(), signature.data(), &written, digest, sizeof digest) != 1)
+        return 0;
+    signature.resize(written);
     return 1;
 }
 

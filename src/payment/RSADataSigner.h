@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class RSADataSigner : public DataSigner {
 public:
     static constexpr const char* kKeyFileName = "AlixPay-RSAPrivateKey";
-    static constexpr std::size_t kSignatureBufferSize = 256;
 
     explicit RSADataSigner(std::string privateKey)
         : privateKey_(std::move(privateKey))
@@ -28,7 +28,8 @@ public:
     const std::string& privateKey() const { return privateKey_; }
 
     // The PEM text of the key file: 79 characters a line between the
-    // markers, no newline after the last marker.
+    // markers (line breaks only between lines), no newline after the last
+    // marker.
     static std::string formatPrivateKey(const std::string& privateKey);
     // Percent escapes for everything that may not stand in a URL and for
     // each of !*'();:@&=+$,/?%#[].
@@ -41,11 +42,10 @@ private:
 
 std::shared_ptr<DataSigner> newRSADataSigner(const std::string& privateKey);
 
-// Signs the SHA-1 digest of the message with the key in the PEM file at
-// `keyPath`. 1 with `signature`/`signatureLength` filled, else 0.
-// `signature` must hold RSADataSigner::kSignatureBufferSize bytes; a key too
-// large for it is refused rather than written past its end.
-int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, unsigned char* signature,
-    unsigned int* signatureLength, const std::string& keyPath);
+// Signs the SHA-1 digest of the message with the RSA key in the PEM file at
+// `keyPath`. 1 with `signature` holding the signature (as long as the key's
+// modulus, whatever the key's size), else 0.
+int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, std::vector<unsigned char>& signature,
+    const std::string& keyPath);
 // Standard Base64 without line breaks.
 std::string EncodeBase64Text(const unsigned char* bytes, std::size_t length);

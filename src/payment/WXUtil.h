@@ -1,7 +1,9 @@
 #pragma once
-// Small tools of the WeChat Pay unified order: the MD5 text of its
-// signatures and the synchronous request to the unified-order service.
+// Small tools of the WeChat Pay unified order: the digests and the signed
+// text of its MD5 signatures, and the synchronous request to the
+// unified-order service.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,8 +13,18 @@ public:
 
     // MD5 of the UTF-8 bytes as 32 upper-case hexadecimal digits.
     static std::string md5(const std::string& text);
-    // Sends `data` as text/xml, synchronously on the calling thread, waiting
-    // at most kTimeoutSeconds. The reply body whatever its status; nothing
-    // on a failure or time-out.
+    // SHA-1 of the UTF-8 bytes as 40 lower-case hexadecimal digits.
+    static std::string sha1(const std::string& text);
+
+    // The text an MD5 signature covers, without its key: "k=v&" for each
+    // entry in keyLess order, leaving out empty values and the keys "sign"
+    // and "key". The signed text is this followed by "key=" and the key.
+    static std::string signedFields(const std::map<std::string, std::string>& fields);
+    // Ascending, case-sensitive, runs of digits compared by their value.
+    static bool keyLess(const std::string& a, const std::string& b);
+
+    // Sends `data` as text/xml in UTF-8, synchronously on the calling
+    // thread, waiting at most kTimeoutSeconds. The reply body whatever its
+    // status; nothing on a failure or time-out.
     static std::optional<std::string> httpSend(const std::string& url, const std::string& method, const std::string& data);
 };

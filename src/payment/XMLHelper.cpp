@@ -2,34 +2,39 @@
 
 #include <pugixml.hpp>
 
-void XMLHelper::startParse(const std::string& data)
+#include <cstring>
+
+namespace {
+
+// The element's own text: its direct text and CDATA children, in order.
+std::string ownText(const pugi::xml_node& element)
 {
-    dictionary_.clear();
-    contentString_.clear();
-    pugi::xml_document document;
-    // Whitespace-only text counts as text, as for an event parser; a reply
-    // that is not XML ends with whatever was read before the error.
-    document.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    for (auto child : document.children())
-        walk(child.internal_object());
+    std::string text;
+    for (auto child : element.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+    }
+    return text;
 }
 
-void XMLHelper::walk(const void* handle)
+}
+
+void XMLHelper::startParse(std::string_view data)
 {
-    pugi::xml_node node(const_cast<pugi::xml_node_struct*>(static_cast<const pugi::xml_node_struct*>(handle)));
-    switch (node.type()) {
-    case pugi::node_pcdata:
-    case pugi::node_cdata:
-        contentString_ = node.value();
+    dictionary_.clear();
+    if (data.size() > kMaxReplyBytes)
         return;
-    case pugi::node_element:
-        for (auto child : node.children())
-            walk(child.internal_object());
-        if (contentString_ == "\n" || std::string(node.name()) == "root")
-            return;
-        dictionary_[node.name()] = contentString_;
+    pugi::xml_document document;
+    // Whitespace counts as text, so a value of blanks is signed and read
+    // back as sent.
+    auto result = document.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    if (!result)
         return;
-    default:
+    auto root = document.document_element();
+    if (std::strcmp(root.name(), "xml") != 0)
         return;
+    for (auto child : root.children()) {
+        if (child.type() == pugi::node_element)
+            dictionary_[child.name()] = ownText(child);
     }
 }

@@ -1,21 +1,26 @@
 #pragma once
-// Reads a unified-order reply into a flat dictionary: element name to the
-// text last seen before the element ended. An element with no text of its
-// own takes the text held before it; a text of exactly one line feed and
-// the element "root" store nothing. Attributes are ignored; a later element
-// of the same name replaces an earlier one.
+// Reads a unified-order reply into a flat dictionary: each direct child
+// element of the root <xml> maps to its own text (plain text and CDATA
+// sections together). Deeper elements, attributes and the root itself are
+// not entries; a later child of the same name replaces an earlier one.
+//
+// The reply comes from the network, so it is read without recursion and
+// only up to kMaxReplyBytes: a longer reply, one that is not well-formed
+// XML, or one whose root is not <xml> gives an empty dictionary.
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 
 class XMLHelper {
 public:
-    void startParse(const std::string& data);
+    // A unified-order reply is a few hundred bytes.
+    static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+
+    void startParse(std::string_view data);
     const std::map<std::string, std::string>& getDict() const { return dictionary_; }
 
 private:
-    void walk(const void* node);
-
     std::map<std::string, std::string> dictionary_;
-    std::string contentString_;
 };

@@ -5,11 +5,8 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -59,40 +56,6 @@ std::string payRequsestHandler::getDebugifo()
     return info;
 }
 
-bool payRequsestHandler::keyLess(const std::string& a, const std::string& b)
-{
-    std::size_t i = 0, j = 0;
-    auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            std::size_t endA = i, endB = j;
-            while (endA < a.size() && isDigit(a[endA]))
-                ++endA;
-            while (endB < b.size() && isDigit(b[endB]))
-                ++endB;
-            // Compare the runs by value: drop leading zeros, then length, then digits.
-            auto trim = [&](const std::string& s, std::size_t from, std::size_t to) {
-                while (from + 1 < to && s[from] == '0')
-                    ++from;
-                return s.substr(from, to - from);
-            };
-            auto runA = trim(a, i, endA), runB = trim(b, j, endB);
-            if (runA.size() != runB.size())
-                return runA.size() < runB.size();
-            if (runA != runB)
-                return runA < runB;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        if (a[i] != b[j])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
-
 std::string payRequsestHandler::escapeXML(const std::string& text)
 {
     std::string escaped;
@@ -109,21 +72,12 @@ std::string payRequsestHandler::escapeXML(const std::string& text)
 
 std::string payRequsestHandler::createMd5Sign(const Dictionary& dictionary)
 {
-    std::vector<std::string> keys;
-    for (const auto& entry : dictionary)
-        keys.push_back(entry.first);
-    std::sort(keys.begin(), keys.end(), keyLess);
-    std::string text;
-    for (const auto& key : keys) {
-        const auto& value = dictionary.at(key);
-        if (value.empty() || key == "sign" || key == "key")
-            continue;
-        text += key + "=" + value + "&";
-    }
-    text += "key=" + spkey_;
-    auto sign = WXUtil::md5(text);
-    platform::Log::write("---" + text + "\n------" + sign);
-    debugInfo_ += "MD5签名字符串：\n" + text + "\n\n";
+    auto fields = WXUtil::signedFields(dictionary);
+    auto sign = WXUtil::md5(fields + "key=" + spkey_);
+    // The log keeps the signed text's shape but never the merchant key.
+    auto shown = fields + "key=***";
+    platform::Log::write("---" + shown + "\n------" + sign);
+    debugInfo_ += "MD5签名字符串：\n" + shown + "\n\n";
     return sign;
 }
 
@@ -164,8 +118,12 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const Dictionary& para
     }
     if (valueOr(answer, "result_code") != "SUCCESS")
         return std::nullopt;
+    // Without a prepay id there is nothing the WeChat app could pay.
+    auto prepayId = valueOr(answer, "prepay_id");
+    if (prepayId.empty())
+        return std::nullopt;
     debugInfo_ += "获取预支付交易标示成功！\n";
-    return valueOr(answer, "prepay_id");
+    return prepayId;
 }
 
 std::optional<payRequsestHandler::Dictionary> payRequsestHandler::sendPay_demo()

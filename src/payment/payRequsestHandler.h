@@ -3,7 +3,7 @@
 // signed with MD5 and the merchant's API key go to the unified-order service
 // as XML; a reply with a valid signature and a prepay id becomes the signed
 // app pay request for the WeChat client. `debugInfo` gathers an account of
-// the exchange for the log.
+// the exchange for the log; the merchant key never enters it.
 
 #include <map>
 #include <optional>
@@ -33,6 +33,7 @@ public:
     std::optional<Dictionary> sendPay_demo();
     std::optional<std::string> sendPrepay(const Dictionary& parameters);
     std::string genPackage(const Dictionary& parameters);
+    // The log and `debugInfo` show the signed text with the key as "***".
     std::string createMd5Sign(const Dictionary& dictionary);
     // The account so far; the handler starts a new one.
     std::string getDebugifo();
@@ -43,8 +44,6 @@ public:
     const std::string& money() const { return money_; }
     const std::string& orderNo() const { return orderNo_; }
 
-    // Ascending, case-sensitive, runs of digits compared by their value.
-    static bool keyLess(const std::string& a, const std::string& b);
     // "&", "<" and ">" as entities, so a value cannot open or close elements.
     static std::string escapeXML(const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "services/JTAddDriverCardVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
@@ -179,7 +180,7 @@ void JTAddDriverCardVC::save()
         "AddDLicense.ashx", { image_->backgroundImageForState(ControlState::Normal) }, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "保存失败"));
                 return;
             }
             auto order = std::make_shared<JTDealEndorsementsVC>(Image::named("login_09"));

@@ -3,6 +3,7 @@
 #include "services/JTServiceForm.h"
 
 #include "base/JTPricesTool.h"
+#include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
@@ -631,7 +632,7 @@ void JTApplyVC::gotoPay()
         kSubmitHandler, PKImages { pic_ }, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "提交申诉资料失败"));
                 return;
             }
             HUD::showSuccess("提交解答资料成功,可到我的订单中查看审核结果", 3);

@@ -2,6 +2,7 @@
 
 #include "account/JTMyIDCardVC.h"
 #include "base/JTPricesTool.h"
+#include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
@@ -597,7 +598,14 @@ void JTBuyTemporaryLicenseVC::sendOrder(Money amount)
     PKRequestTool::requestUpdataImageWithURL(kOrderHandler, images, param_->toParams(),
         [weak, amount](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, kOrderFailedText));
+                return;
+            }
+            // A success without an order number is no order: there is
+            // nothing to pay.
+            auto orderNo = PKReplyText::orderNumberOf(result);
+            if (!orderNo) {
+                HUD::showError(kOrderFailedText);
                 return;
             }
             auto screen = weak.lock();
@@ -607,7 +615,7 @@ void JTBuyTemporaryLicenseVC::sendOrder(Money amount)
             }
             auto pay = std::make_shared<KMGoToPayVC>();
             pay->setAllPrice(amount);
-            pay->setOrderNo(PKRequestTool::resultText(result));
+            pay->setOrderNo(*orderNo);
             pay->setCategoryID(JTServiceForm::kOrderTempLicense);
             if (auto navigation = screen->navigationController())
                 navigation->pushViewController(pay, true);

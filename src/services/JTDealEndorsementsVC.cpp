@@ -1,6 +1,7 @@
 #include "services/JTDealEndorsementsVC.h"
 
 #include "base/JTPricesTool.h"
+#include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
@@ -312,8 +313,11 @@ void JTDealEndorsementsVC::goToPay()
     PKRequestTool::requestResultCodeWithURL(
         "GenerateTrafficOrder.ashx", param_->toParams(),
         [self](const Json& result, int code) {
-            if (code == 1)
-                self->orderCreated(PKRequestTool::resultText(result));
+            // A success without an order number is no order: there is
+            // nothing to pay.
+            auto orderNo = code == 1 ? PKReplyText::orderNumberOf(result) : std::nullopt;
+            if (orderNo)
+                self->orderCreated(*orderNo);
             else
                 HUD::showError("违章处理订单下单失败");
         },

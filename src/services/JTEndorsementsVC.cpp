@@ -7,6 +7,7 @@
 #include "base/PKBackItem.h"
 #include "base/PKConfig.h"
 #include "base/PKExtension.h"
+#include "base/PKRequestTool.h"
 #include "platform/foundation/Money.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace platform;
 
@@ -26,20 +28,42 @@ constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr double kButtonArea = 50;
 constexpr std::size_t kShownTimeLength = 19;
 
-// `status` read as an integer: a number, or the leading integer of a text;
-// anything else (missing included) is 0.
-long long statusOf(const Json& reply)
+// `status` read as an integer: a number, or a text that is an integer.
+// Nothing when it is missing or of another kind: such a reply is not the
+// query's answer, and must not read as one that found nothing.
+std::optional<long long> statusOf(const Json& reply)
 {
     auto it = reply.find("status");
     if (it == reply.end())
-        return 0;
+        return std::nullopt;
     if (it->is_number()) {
         double value = it->get<double>();
         return std::isfinite(value) && std::fabs(value) < 9e15 ? static_cast<long long>(value) : 1;
     }
-    if (it->is_string())
-        return integerValue(it->get<std::string>());
-    return 0;
+    if (!it->is_string())
+        return std::nullopt;
+    const auto& text = it->get_ref<const std::string&>();
+    std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() == start || text.size() - start > 15)
+        return std::nullopt;
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+    return integerValue(text);
+}
+
+// The server's usual envelope answers for a handler that failed: its Code
+// other than 1 says so, whatever else the reply holds.
+bool isRefusalEnvelope(const Json& reply)
+{
+    auto code = reply.find("Code");
+    if (code == reply.end())
+        return false;
+    if (code->is_number_integer() || code->is_number_unsigned())
+        return code->get<long long>() != 1;
+    if (code->is_string())
+        return code->get_ref<const std::string&>() != "1";
+    return true;
 }
 
 std::string textMember(const Json& object, const char* name)
@@ -53,6 +77,18 @@ std::string messageOf(const Json& reply)
 {
     auto message = textMember(reply, "msg");
     return message.empty() ? std::string(JTEndorsementsVC::kNoDataText) : message;
+}
+
+// The message for a failed query: the server's own reason when it gives
+// one, else ours; never the text of a query that found nothing.
+std::string failureOf(const Json& reply)
+{
+    for (const char* name : { "msg", "Result" }) {
+        auto message = textMember(reply, name);
+        if (message.find_first_not_of(" \t\r\n") != std::string::npos)
+            return message;
+    }
+    return JTEndorsementsVC::kQueryFailedText;
 }
 
 std::string describeChosen(const std::vector<int>& chosen)
@@ -247,8 +283,10 @@ void JTEndorsementsVC::queryViolations()
     Log::write(describe(params));
     auto screen = self();
     const unsigned serial = ++querySerial_;
+    auto request = HttpRequest::form(ServerBaseURL() + kQueryHandler, params);
+    request.maxResponseBytes = PKRequestTool::kMaxReplyBytes;
     HttpClient::send(
-        HttpRequest::form(ServerBaseURL() + kQueryHandler, params),
+        std::move(request),
         [screen, serial](const HttpResponse& response) {
             // An earlier query answering late would put back rows that the
             // later one replaced.
@@ -262,7 +300,7 @@ void JTEndorsementsVC::queryViolations()
             }
             Json reply;
             if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
-                reply = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+                reply = parseJson(response.body);
                 if (reply.is_discarded()) {
                     screen->queryDidFail();
                     return;
@@ -282,9 +320,14 @@ void JTEndorsementsVC::queryDidAnswer(const Json& reply)
     EndFresh(0);
     if (!reply.is_object())
         return;
+    auto status = statusOf(reply);
+    if (!status || isRefusalEnvelope(reply)) {
+        HUD::showError(failureOf(reply));
+        return;
+    }
     // A status other than 0 means the query found nothing usable: that is
     // a failure for the user, so it reads as one.
-    if (statusOf(reply) != 0) {
+    if (*status != 0) {
         HUD::showError(messageOf(reply));
         return;
     }

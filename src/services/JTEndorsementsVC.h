@@ -69,6 +69,8 @@ public:
     static constexpr double kRowHeight = 75;
     static constexpr const char* kQueryHandler = "getTraffic.ashx";
     static constexpr const char* kNoDataText = "没有关于违章的数据";
+    // A reply that is not the query's own answer: the query failed.
+    static constexpr const char* kQueryFailedText = "违章查询失败";
     static constexpr const char* kEmptyResultLog = "获取结果为空";
     static constexpr const char* kNothingChosenText = "没有选择违章项...";
 

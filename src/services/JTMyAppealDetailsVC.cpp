@@ -3,6 +3,7 @@
 #include "services/JTServiceForm.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
@@ -186,7 +187,7 @@ void JTMyAppealDetailsVC::cancelAppeal()
         kCancelHandler, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "取消申诉失败"));
                 return;
             }
             HUD::showSuccess(PKRequestTool::resultText(result));

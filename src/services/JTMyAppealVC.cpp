@@ -3,6 +3,7 @@
 #include "services/JTMyAppealDetailsVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
@@ -105,7 +106,7 @@ void JTMyAppealVC::cancelAppeal(const std::shared_ptr<JTAppealListModel>& appeal
         kCancelHandler, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "取消申诉失败"));
                 return;
             }
             HUD::showSuccess(PKRequestTool::resultText(result));

@@ -1,6 +1,7 @@
 #include "services/JTTestCarVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
@@ -25,6 +26,7 @@ const Color kFieldColor = Color::rgb(86, 86, 86);
 constexpr Color grey(double level) { return { level, level, level, 1 }; }
 
 const char* const kBackImage = "login_09";
+const char* const kOrderFailedText = "提交代验车申请失败";
 const char* const kArrowImage = "home_04";
 const char* const kLocationImage = "location_02";
 
@@ -274,7 +276,6 @@ void JTTestCarVC::JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>&
     // stay those of the pictures shown.
     ifImgDL_ = false;
     ifImgIN_ = false;
-    HUD::showProgress("", HUDMaskType::Black);
     loadCarPictures(car);
 
     const std::string category = JTServiceForm::plateCategoryOf(car->CarNo.str());
@@ -283,32 +284,28 @@ void JTTestCarVC::JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>&
     updateFee();
 }
 
-// The two stored pictures load one after the other; the form is redrawn
-// once the second has finished. An answer for a car no longer chosen is
-// dropped.
+// The two stored pictures load side by side while the form stays usable
+// with its placeholders: a picture host that never answers costs only the
+// picture, never the form or its back button. Each picture takes its place
+// when it arrives; an answer for a car no longer chosen, or for a screen
+// already closed, is dropped.
 void JTTestCarVC::loadCarPictures(std::shared_ptr<JTMyCarListModel> car)
 {
     imageDL()->setBackgroundImage(placeholderImage());
     imageIN()->setBackgroundImage(placeholderImage());
-    auto screen = self();
-    auto load = [](const std::string& url, ImageLoader::Completion done) {
-        if (ImageLoader::isValidURL(url))
-            ImageLoader::shared().load(url, std::move(done));
-        else
-            done(nullptr);
-    };
-    load(car->CarDLicensePic.str(), [screen, car, load](std::shared_ptr<Image> licence) {
-        if (screen->carModel_ != car)
-            return;
-        screen->imageDL()->setBackgroundImage(licence ? licence : placeholderImage());
-        load(car->CarInsurancePic.str(), [screen, car](std::shared_ptr<Image> insurance) {
-            if (screen->carModel_ != car)
+    std::weak_ptr<JTTestCarVC> weak = self();
+    for (bool licence : { true, false }) {
+        auto url = (licence ? car->CarDLicensePic : car->CarInsurancePic).str();
+        if (!ImageLoader::isValidURL(url))
+            continue;
+        ImageLoader::shared().load(url, [weak, car, licence](std::shared_ptr<Image> picture) {
+            auto screen = weak.lock();
+            if (!screen || screen->carModel_ != car)
                 return;
-            screen->imageIN()->setBackgroundImage(insurance ? insurance : placeholderImage());
-            HUD::dismiss();
+            (licence ? screen->imageDL() : screen->imageIN())->setBackgroundImage(picture ? picture : placeholderImage());
             screen->redraw();
         });
-    });
+    }
 }
 
 void JTTestCarVC::chooseSpeed(const std::string& speed)
@@ -507,18 +504,25 @@ void JTTestCarVC::sendOrder(const PKImages& images)
     PKRequestTool::requestUpdataImageWithURL(
         kOrderHandler, images, recordToParams(*param_),
         [screen](const Json& result, int code) { screen->orderDidAnswer(result, code); },
-        [](const HttpError&) { HUD::showError("提交代验车申请失败"); });
+        [](const HttpError&) { HUD::showError(kOrderFailedText); });
 }
 
 void JTTestCarVC::orderDidAnswer(const Json& result, int code)
 {
     if (code != 1) {
-        HUD::showError(PKRequestTool::resultText(result));
+        HUD::showError(PKReplyText::refusalText(result, kOrderFailedText));
+        return;
+    }
+    // A success without an order number is no order: there is nothing to
+    // pay.
+    auto orderNo = PKReplyText::orderNumberOf(result);
+    if (!orderNo) {
+        HUD::showError(kOrderFailedText);
         return;
     }
     HUD::showSuccess("订单已生成");
     auto pay = std::make_shared<KMGoToPayVC>(Image::named(kBackImage));
-    pay->setOrderNo(PKRequestTool::resultText(result));
+    pay->setOrderNo(*orderNo);
     pay->setCategoryID(JTServiceForm::kOrderInspection);
     pay->setAllPrice(JTServiceForm::priceValue(param_->Fee));
     if (auto stack = navigationController())

@@ -1,6 +1,7 @@
 #include "vehicles/JTAddCarVC.h"
 
 #include "base/FHMessageTool.h"
+#include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKRequestTool.h"
@@ -536,12 +537,11 @@ void JTAddCarVC::addCar(Params params)
         kAddHandler, params,
         [screen](const Json& result, int code) {
             screen->saving_ = false;
-            auto message = PKRequestTool::resultText(result);
             if (code != 1) {
-                HUD::showError(message.empty() ? kAddFailed : message);
+                HUD::showError(PKReplyText::refusalText(result, kAddFailed));
                 return;
             }
-            HUD::showSuccess(message);
+            HUD::showSuccess(PKRequestTool::resultText(result));
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
         },
@@ -561,12 +561,11 @@ void JTAddCarVC::updateCar(Params params)
         kUpdateHandler, params,
         [screen](const Json& result, int code) {
             screen->saving_ = false;
-            auto message = PKRequestTool::resultText(result);
             if (code != 1) {
-                HUD::showError(message.empty() ? kUpdateFailed : message);
+                HUD::showError(PKReplyText::refusalText(result, kUpdateFailed));
                 return;
             }
-            HUD::showSuccess(message);
+            HUD::showSuccess(PKRequestTool::resultText(result));
             screen->carDidUpdate();
         },
         [screen](const HttpError&) {

@@ -1,6 +1,7 @@
 #include "vehicles/JTDocumentFormVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
@@ -244,8 +245,7 @@ void JTDocumentFormVC::upload(const std::string& handler, Params param, bool wit
         [screen, saved](const Json& result, int code) {
             if (code != 1) {
                 // A refusal without a text still reads as a failure.
-                auto message = PKRequestTool::resultText(result);
-                HUD::showError(message.empty() ? kSaveFailedText : message);
+                HUD::showError(PKReplyText::refusalText(result, kSaveFailedText));
                 return;
             }
             HUD::showSuccess(kSavedText);

@@ -11,6 +11,7 @@
 // the reload follows once it has ended, so the deleted row never stays.
 
 #include "base/JTWalletParam.h"
+#include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTableViewVC.h"
@@ -251,8 +252,7 @@ void JTDocumentListVC<Row>::deleteRow(const std::shared_ptr<Row>& row)
                 return;
             }
             // A refusal without a text still reads as a failure.
-            auto message = PKRequestTool::resultText(result);
-            platform::HUD::showError(message.empty() ? kDeleteFailedText : message);
+            platform::HUD::showError(PKReplyText::refusalText(result, kDeleteFailedText));
         },
         [](const platform::HttpError&) { platform::HUD::showError(kDeleteFailedText); });
 }

@@ -1,6 +1,7 @@
 #include "vehicles/JTDriveLicenceVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
@@ -193,7 +194,7 @@ void JTDriveLicenceVC::save()
         kSaveHandler, images, params,
         [screen](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKRequestTool::resultText(result));
+                HUD::showError(PKReplyText::refusalText(result, "保存失败"));
                 return;
             }
             HUD::showSuccess("保存成功");

@@ -3,6 +3,7 @@
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTCarInfoVC.h"
 #include "base/KLAccountTool.h"
+#include "base/PKReplyText.h"
 #include "base/PKBackItem.h"
 #include "base/PKRequestTool.h"
 #include "platform/runtime/Log.h"
@@ -233,8 +234,7 @@ void JTMyCarVC::deleteCar(const std::shared_ptr<JTMyCarListModel>& car)
             if (code == 1) {
                 HUD::showSuccess(kDeletedText);
             } else {
-                auto message = PKRequestTool::resultText(result);
-                HUD::showError(message.empty() ? kDeleteFailedText : message);
+                HUD::showError(PKReplyText::refusalText(result, kDeleteFailedText));
             }
             screen->refreshCars();
         },

@@ -268,6 +268,8 @@ TEST_F(AddressForm, RefusalsAndFailuresKeepTheEntries)
         { "add transport failure", false, Reply::withStatus(500), "添加地址失败" },
         { "edit refused", true, Reply::envelope(2, "地址不存在"), "地址不存在" },
         { "edit transport failure", true, Reply::withStatus(500), "添加地址失败" },
+        { "add refused without a reason", false, Reply::envelope(0, ""), "添加地址失败" },
+        { "edit refused without a Result", true, Reply::json({ { "Code", 0 } }), "添加地址失败" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

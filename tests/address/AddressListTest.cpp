@@ -184,6 +184,9 @@ TEST_F(AddressList, MakingTheSecondAddressTheDefault)
         { "code 1 reloads the list", Reply::envelope(1, "设置成功"), HUDKind::None, "", true },
         { "a refusal shows the server's text", Reply::envelope(0, "地址不存在"), HUDKind::Error, "地址不存在", false },
         { "a transport failure shows its own text", Reply::withStatus(500), HUDKind::Error, "设置默认地址失败", false },
+        // A refusal without a reason to show still says it failed.
+        { "a refusal with an empty text", Reply::envelope(0, ""), HUDKind::Error, "设置默认地址失败", false },
+        { "a refusal without a Result", Reply::json({ { "Code", 0 } }), HUDKind::Error, "设置默认地址失败", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +217,8 @@ TEST_F(AddressList, DeletingAnAddressAtOnce)
         { "code 1 shows the server's text and reloads", Reply::envelope(1, "删除成功"), HUDKind::Success, "删除成功", true },
         { "a refusal shows the server's text", Reply::envelope(0, "不能删除"), HUDKind::Error, "不能删除", false },
         { "a transport failure shows its own text", Reply::withStatus(500), HUDKind::Error, "删除地址失败", false },
+        { "a refusal with an empty text", Reply::envelope(0, ""), HUDKind::Error, "删除地址失败", false },
+        { "a refusal with a number for a text", Reply::envelope(0, 3), HUDKind::Error, "删除地址失败", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 
 #include "account/YMCityPickView.h"
+#include "base/PKConfig.h"
 #include "base/PKViewController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 using namespace platform;
 
@@ -239,4 +242,52 @@ TEST_F(CityPicker, ShortListsNeverReadPastTheirEnds)
         Application::shared().reset();
         settle();
     }
+}
+
+// The list the app ships (the tests above read a small fixture): every
+// province-level region in code order, each with cities; municipalities and
+// the special administrative regions file their districts under one city of
+// their own name; cities the code table divides only into towns have none.
+TEST_F(CityPicker, TheShippedListHoldsEveryRegionOfTheCountry)
+{
+    auto provinces = YMCityPickView::readProvinces(resourcesDirectory() + "/area.plist");
+    std::vector<std::string> states;
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> byName;
+    for (const auto& province : provinces) {
+        states.push_back(province->state.str());
+        EXPECT_FALSE(province->cities.empty()) << province->state.str();
+        for (const auto& city : province->cities) {
+            EXPECT_FALSE(city->city.empty()) << province->state.str();
+            byName[province->state.str()][city->city.str()] = city->areas;
+        }
+    }
+    EXPECT_EQ(states,
+        (std::vector<std::string> { "北京", "天津", "河北", "山西", "内蒙古", "辽宁", "吉林", "黑龙江", "上海", "江苏", "浙江",
+            "安徽", "福建", "江西", "山东", "河南", "湖北", "湖南", "广东", "广西", "海南", "重庆", "四川", "贵州", "云南",
+            "西藏", "陕西", "甘肃", "青海", "宁夏", "新疆", "台湾", "香港", "澳门" }));
+
+    struct Municipality {
+        const char* state;
+        const char* city;
+        const char* firstDistrict;
+    };
+    for (auto m : std::vector<Municipality> {
+             { "北京", "北京市", "东城区" }, { "天津", "天津市", "和平区" }, { "上海", "上海市", "黄浦区" },
+             { "重庆", "重庆市", "万州区" }, { "香港", "香港特别行政区", "中西區" } }) {
+        ASSERT_EQ(byName[m.state].size(), 1u) << m.state;
+        auto& areas = byName[m.state][m.city];
+        ASSERT_FALSE(areas.empty()) << m.city;
+        EXPECT_EQ(areas.front(), m.firstDistrict);
+    }
+    for (auto [state, city] : std::vector<std::pair<const char*, const char*>> {
+             { "广东", "东莞市" }, { "广东", "中山市" }, { "海南", "儋州市" }, { "甘肃", "嘉峪关市" } }) {
+        ASSERT_TRUE(byName[state].count(city)) << city;
+        EXPECT_TRUE(byName[state][city].empty()) << city;
+    }
+    // Code order within a province, and no placeholder of the code table.
+    auto& guangdong = byName["广东"];
+    EXPECT_EQ(provinces[18]->cities[0]->city, "广州市");
+    EXPECT_EQ(guangdong["广州市"].front(), "荔湾区");
+    EXPECT_EQ(guangdong.count("市辖区"), 0u);
+    EXPECT_EQ(std::count(byName["江苏"]["南京市"].begin(), byName["江苏"]["南京市"].end(), "市辖区"), 0);
 }

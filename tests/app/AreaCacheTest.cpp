@@ -63,6 +63,7 @@ TEST_F(AreaCacheTest, EmptyCacheGivesNothing)
     EXPECT_TRUE(FHMessageTool::allData().empty());
     EXPECT_TRUE(FHMessageTool::CarorgOrFrameno("沪", "A").empty());
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
+    EXPECT_EQ(std::filesystem::status(databasePath()).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(AreaCacheTest, AllDataComesBackHighestIdFirstWithEveryField)
@@ -92,6 +93,37 @@ TEST_F(AreaCacheTest, AddDataWritesAWholeListInOneTransaction)
     FHMessageTool::addData({ area("1", "沪", "A", "a"), area("2", "沪", "B", "b"), area("3", "沪", "C", "c"), area("1", "沪", "D", "d") });
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(FHMessageTool::allData().size(), 3u);
+
+    // Creating the cache and filling it for the first time share one commit.
+    FHMessageTool::closeDatabase();
+    std::filesystem::remove(databasePath());
+    commits = 0;
+    FHMessageTool::addData({ area("1", "沪", "A", "a"), area("2", "沪", "B", "b") });
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(FHMessageTool::allData().size(), 2u);
+}
+
+TEST_F(AreaCacheTest, LookupByAreaIdUsesAnIndexEvenOnACacheMadeWithoutOne)
+{
+    // A cache file written before the index existed gains it when opened.
+    FHMessageTool::closeDatabase();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    FHMessageTool::addData({ area("1", "沪", "A", "a") });
+
+    ASSERT_EQ(sqlite3_open(databasePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "EXPLAIN QUERY PLAN SELECT * FROM messagelist WHERE carID = ?;", -1, &stmt, nullptr), SQLITE_OK);
+    std::string plan;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << plan;
+    EXPECT_EQ(FHMessageTool::allData().size(), 1u);
 }
 
 TEST_F(AreaCacheTest, MissingFieldIsStoredAsNullAndReadBackEmpty)
@@ -143,10 +175,13 @@ TEST_F(AreaCacheTest, QuoteInAPlateCharacterGivesAnEmptyResultNotABrokenStatemen
     EXPECT_EQ(FHMessageTool::allData().size(), 1u);
 }
 
-TEST_F(AreaCacheTest, IdIsTakenByItsLeadingDigits)
+TEST_F(AreaCacheTest, AreasWithoutANumericIdAreNotStored)
 {
-    FHMessageTool::addData({ area("12abc", "沪", "A", "X"), area("abc", "沪", "B", "Y") });
-    EXPECT_EQ(ids(FHMessageTool::allData()), (std::vector<std::string> { "12", "0" }));
+    // Each would be a junk row under id 0.
+    auto nullId = area("15", "沪", "D", "W");
+    nullId->id = Text();
+    FHMessageTool::addData({ area("12abc", "沪", "A", "X"), area("abc", "沪", "B", "Y"), area("", "沪", "E", "V"), nullId, std::make_shared<JTCarHouseModel>(), area("13", "沪", "F", "U") });
+    EXPECT_EQ(ids(FHMessageTool::allData()), (std::vector<std::string> { "13" }));
 }
 
 TEST_F(AreaCacheTest, RemoveOneAndRemoveAll)

@@ -191,11 +191,33 @@ TEST_F(PKRequestToolTest, EmptyBodyCompletesWithCodeZeroAndNoPayload)
     EXPECT_TRUE(result.result.is_null());
 }
 
+// {"Code":1,"Result":...} whose Result nests `levels` lists or objects.
+std::string nestedEnvelope(std::size_t levels, char open)
+{
+    std::string result;
+    for (std::size_t i = 0; i < levels; ++i)
+        result += open == '[' ? "[" : R"({"a":)";
+    result += "1";
+    for (std::size_t i = 0; i < levels; ++i)
+        result += open == '[' ? "]" : "}";
+    return R"({"Code":1,"Result":)" + result + "}";
+}
+
 struct BadReplyCase {
     const char* name;
     FakeServer::Reply reply;
     HttpError::Kind kind;
 };
+
+TEST_F(PKRequestToolTest, ReplyAtTheDepthBoundIsRead)
+{
+    // The envelope is the first level; Result brings the others.
+    server.reply("Deep.ashx", FakeServer::Reply::raw(nestedEnvelope(kMaxJsonDepth - 1, '['), "text/html"));
+    auto outcome = resultRequest("Deep.ashx");
+    ASSERT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_TRUE(outcome.result.is_array());
+}
 
 TEST_F(PKRequestToolTest, BadRepliesReachOnlyTheErrorCallback)
 {
@@ -210,7 +232,10 @@ TEST_F(PKRequestToolTest, BadRepliesReachOnlyTheErrorCallback)
         { "a bare value", FakeServer::Reply::raw("1", "text/plain"), HttpError::Kind::BadBody },
         { "success whose Result is not a list", FakeServer::Reply::envelope(1, "ok"), HttpError::Kind::BadBody },
         { "success whose Result is an object", FakeServer::Reply::envelope(1, Json { { "UserID", "1" } }), HttpError::Kind::BadBody },
-        { "huge body", FakeServer::Reply::raw(R"({"Code":1,"Result":")" + std::string(PKRequestTool::kMaxReplyBytes, 'x') + "\"}", "text/html"), HttpError::Kind::BadBody },
+        { "huge body", FakeServer::Reply::raw(R"({"Code":1,"Result":")" + std::string(PKRequestTool::kMaxReplyBytes, 'x') + "\"}", "text/html"), HttpError::Kind::TooLarge },
+        { "100,000 levels of lists", FakeServer::Reply::raw(nestedEnvelope(100'000, '['), "text/html"), HttpError::Kind::BadBody },
+        { "100,000 levels of objects", FakeServer::Reply::raw(nestedEnvelope(100'000, '{'), "text/html"), HttpError::Kind::BadBody },
+        { "one level past the bound", FakeServer::Reply::raw(nestedEnvelope(kMaxJsonDepth, '['), "text/html"), HttpError::Kind::BadBody },
     };
     for (auto& c : cases) {
         server.reply("Bad.ashx", c.reply);

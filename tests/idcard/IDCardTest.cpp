@@ -396,6 +396,8 @@ TEST_F(IDCard, ARefusedOrFailedSaveKeepsTheScreen)
     const Case cases[] = {
         { "refused", Reply::envelope(0, "身份证号已被使用"), "身份证号已被使用" },
         { "transport failure", Reply::withStatus(502), "更新身份证信息失败" },
+        { "refused without a reason", Reply::envelope(0, " "), "更新身份证信息失败" },
+        { "refused without a Result", Reply::json({ { "Code", 0 } }), "更新身份证信息失败" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -156,10 +156,8 @@ TEST_F(UserInfo, TheAvatarRowAndALongPressOnThePictureOfferTheSameChoice)
     ASSERT_TRUE(answerSheet("取消"));
     EXPECT_FALSE(ImagePickerController::current());
 
-    auto press = std::dynamic_pointer_cast<LongPressGestureRecognizer>(info->imgIcon()->gestureRecognizers().front());
-    ASSERT_TRUE(press);
-    press->simulate(GestureState::Began);
-    press->simulate(GestureState::Ended);
+    // The finger presses where the picture is drawn, not the row's middle.
+    ASSERT_TRUE(longPress("@user_02"));
     auto fromPress = sheet();
     EXPECT_TRUE(fromPress.shown);
     EXPECT_EQ(fromPress.title, fromRow.title);

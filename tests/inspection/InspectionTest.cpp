@@ -19,10 +19,19 @@
 #include "vehicles/JTMyCarVC.h"
 
 #include "platform/ui/Application.h"
+#include "platform/net/HttpClient.h"
+#include "platform/runtime/RunLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -239,6 +248,60 @@ struct PlateCase {
     const char* fee;
     const char* discounted;
 };
+
+// A loopback port that takes connections (the kernel completes them) and
+// never answers a byte.
+class SilentHost {
+public:
+    SilentHost()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        ::listen(fd_, 8);
+    }
+    ~SilentHost() { ::close(fd_); }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(Inspection, PictureHostThatNeverAnswersLeavesTheFormUsable)
+{
+    HttpClient::setDefaultTimeout(1);
+    SilentHost silent;
+    auto record = car("沪A12345");
+    record["CarDLicensePic"] = silent.url("/dl.png");
+    auto form = open();
+    server.reply("GetCarList.ashx", Reply::envelope(1, Json::array({ record })));
+    ASSERT_TRUE(tap("车辆"));
+    settle();
+    ASSERT_TRUE(tap("沪A12345"));
+    // Nothing has answered the licence picture yet: the form shows the car
+    // with the placeholder, and nothing covers it.
+    ASSERT_TRUE(topScreenIs<JTTestCarVC>());
+    EXPECT_TRUE(isShown("沪A12345"));
+    EXPECT_FALSE(hud().visible) << hud().text;
+    EXPECT_EQ(form->imageDL()->backgroundImageForState(ControlState::Normal)->name(), "nopicture_01");
+
+    // The picture that does answer takes its place meanwhile.
+    auto insuranceShown = [&] { return form->imageIN()->backgroundImageForState(ControlState::Normal)->name() == "in.png"; };
+    for (int i = 0; i < 500 && !insuranceShown(); ++i) {
+        RunLoop::main().runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(form->imageIN()->backgroundImageForState(ControlState::Normal)->pngData(), insurancePhoto->pngData());
+    EXPECT_TRUE(back());
+    EXPECT_FALSE(topScreenIs<JTTestCarVC>());
+    settle();
+}
 
 TEST_F(Inspection, ThePlateDecidesKindCategoryAndBasePrice)
 {
@@ -476,6 +539,12 @@ TEST_F(Inspection, AFailedOrderIsToldAndTheFormStays)
     const Case cases[] = {
         { Reply::envelope(0, "车辆信息有误"), "车辆信息有误" },
         { Reply::withStatus(500), "提交代验车申请失败" },
+        { Reply::envelope(0, nullptr), "提交代验车申请失败" },
+        // A success without an order number is no order to pay.
+        { Reply::envelope(1, ""), "提交代验车申请失败" },
+        { Reply::envelope(1, nullptr), "提交代验车申请失败" },
+        { Reply::envelope(1, Json::array({ "V1" })), "提交代验车申请失败" },
+        { Reply::json({ { "Code", 1 } }), "提交代验车申请失败" },
     };
     auto form = open();
     chooseCar(car("沪A12345"));

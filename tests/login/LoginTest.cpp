@@ -250,6 +250,18 @@ TEST_F(Login, EveryFailureShowsLoginFailedAndLeavesTheStoredAccountAlone)
         { "success without a user", Reply::envelope(1, Json::array()) },
         { "server error", Reply::withStatus(500) },
         { "not JSON", Reply::raw("<html>busy</html>") },
+        // A user record that names no user would sign in as nobody.
+        { "user without UserID", Reply::envelope(1, Json::array({ { { "UserName", "13800000000" } } })) },
+        { "null UserID", Reply::envelope(1, Json::array({ { { "UserID", nullptr } } })) },
+        { "empty UserID", Reply::envelope(1, Json::array({ { { "UserID", "" } } })) },
+        { "fractional UserID", Reply::envelope(1, Json::array({ { { "UserID", 1.5 } } })) },
+        { "UserID too large for an integer", Reply::envelope(1, Json::array({ { { "UserID", 1e300 } } })) },
+        { "boolean UserID", Reply::envelope(1, Json::array({ { { "UserID", true } } })) },
+        { "UserID a record", Reply::envelope(1, Json::array({ { { "UserID", { { "id", 42 } } } } })) },
+        { "UserID a list", Reply::envelope(1, Json::array({ { { "UserID", Json::array({ 42 }) } } })) },
+        { "UserID with a blank", Reply::envelope(1, Json::array({ { { "UserID", "42 OR 1=1" } } })) },
+        { "user a text", Reply::envelope(1, Json::array({ "42" })) },
+        { "user null", Reply::envelope(1, Json::array({ nullptr })) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +288,32 @@ TEST_F(Login, EveryFailureShowsLoginFailedAndLeavesTheStoredAccountAlone)
         EXPECT_EQ(login->phoneNumberTextefiled()->text(), "13800000000");
         EXPECT_EQ(login->passwordTextefiled()->text(), "654321");
         Application::shared().reset();
+        settle();
+    }
+}
+
+TEST_F(Login, ANumericUserIDIsStoredAsItsIntegerText)
+{
+    const std::pair<const char*, Json> cases[] = {
+        { "42", 42 },
+        { "12345678901234567890", Json::parse("12345678901234567890") },
+        { "-7", -7 },
+    };
+    for (const auto& [stored, id] : cases) {
+        SCOPED_TRACE(stored);
+        KLAccountTool::SaveAccount(nullptr);
+        server.reply("Login.ashx", Reply::envelope(1, Json::array({ { { "UserID", id }, { "UserName", "13800000000" } } })));
+        showAlone();
+        fillIn("13800000000", "123456");
+        ASSERT_TRUE(tap(kLoginTitle));
+        settle();
+        EXPECT_EQ(hud().text, "登入成功");
+        auto account = KLAccountTool::GetAccount();
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->UserID, stored);
+        advance(1);
+        Application::shared().reset();
+        HUD::reset();
         settle();
     }
 }

@@ -176,8 +176,8 @@ TEST_F(AlipayPayment, UnusableKeysFailTheSigning)
     };
     const Case cases[] = {
         { "not a key", "bm90IGEga2V5" },
-        // Its signature would not fit the 256-byte signature buffer.
-        { "4096-bit key", paytest::makeRsaKey(4096).pkcs8Base64 },
+        { "a truncated key", merchantKey().pkcs8Base64.substr(0, 600) },
+        { "a public key", paytest::OpensslCli::pemBody(merchantKey().publicPem) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +208,39 @@ TEST_F(AlipayPayment, KeyFileIsRewrittenOnEachSigningInLinesOf79)
     EXPECT_EQ(Files::readFile(path), first); // rewritten, not appended to
 }
 
+TEST_F(AlipayPayment, KeysOfAnySizeSignWhatOpensslVerifies)
+{
+    struct Case {
+        int bits;
+        bool fullLinesOnly; // the key's Base64 fills its last line of 79
+    };
+    // A 1160-bit key nearly always comes out at 948 Base64 characters:
+    // twelve full lines.
+    const Case cases[] = { { 1024, false }, { 1160, true }, { 2048, false }, { 4096, false } };
+    const std::string message = "partner=\"2088307153180362\"&subject=\"临时牌照\"&total_fee=\"15.00\"";
+    paytest::OpensslCli openssl;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        std::filesystem::path keyFile;
+        std::string key;
+        for (int attempt = 0; attempt < 8 && (key.empty() || (c.fullLinesOnly && key.size() % 79 != 0)); ++attempt) {
+            keyFile = openssl.newRsaKey(c.bits);
+            key = paytest::OpensslCli::pemBody(paytest::OpensslCli::read(keyFile));
+        }
+        ASSERT_FALSE(key.empty());
+        if (c.fullLinesOnly) {
+            ASSERT_EQ(key.size() % 79, 0u) << key.size();
+            EXPECT_EQ(RSADataSigner::formatPrivateKey(key).find("\n\n"), std::string::npos);
+        }
+        auto sign = newRSADataSigner(key)->signString(message);
+        ASSERT_TRUE(sign);
+        auto signature = paytest::decodeBase64(paytest::percentDecode(*sign));
+        EXPECT_EQ(signature.size(), static_cast<std::size_t>(c.bits + 7) / 8);
+        EXPECT_TRUE(openssl.verify(openssl.publicKeyOf(keyFile), message, signature));
+        EXPECT_FALSE(openssl.verify(openssl.publicKeyOf(keyFile), message + " ", signature));
+    }
+}
+
 TEST(AlipayKeyFile, BreaksTheKeyEvery79CharactersWhateverItsOwnLineBreaks)
 {
     std::string key(844, 'A');
@@ -226,6 +259,13 @@ TEST(AlipayKeyFile, BreaksTheKeyEvery79CharactersWhateverItsOwnLineBreaks)
 
     std::string broken = key.substr(0, 64) + "\r\n" + key.substr(64, 300) + "\n" + key.substr(364);
     EXPECT_EQ(RSADataSigner::formatPrivateKey(broken), pem);
+}
+
+TEST(AlipayKeyFile, AKeyOfWholeLinesEndsRightBeforeTheEndMarker)
+{
+    std::string key(2 * 79, 'Q');
+    EXPECT_EQ(RSADataSigner::formatPrivateKey(key),
+        "-----BEGIN PRIVATE KEY-----\n" + key.substr(0, 79) + "\n" + key.substr(79) + "\n-----END PRIVATE KEY-----");
 }
 
 TEST(AlipayOrderString, LeavesUnsetFieldsOutAndValuesUnescaped)

@@ -6,9 +6,16 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace paytest {
 
@@ -73,6 +80,12 @@ bool verifySha1Signature(const std::string& publicPem, const std::string& messag
         == 1;
 }
 
+std::string decodeBase64(const std::string& text)
+{
+    auto bytes = unbase64(text);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::string percentDecode(const std::string& text)
 {
     std::string decoded;
@@ -116,6 +129,86 @@ std::string unifiedOrderReply(std::map<std::string, std::string> fields, const s
     for (const auto& [key, value] : fields)
         xml += "<" + key + "><![CDATA[" + value + "]]></" + key + ">\n";
     return xml + "</xml>";
+}
+
+OpensslCli::OpensslCli()
+{
+    static std::atomic<int> counter { 0 };
+    folder_ = std::filesystem::temp_directory_path()
+        / ("carapp-openssl-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+}
+
+OpensslCli::~OpensslCli()
+{
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+}
+
+bool OpensslCli::run(const std::string& command)
+{
+    return std::system((command + " 2>/dev/null >/dev/null").c_str()) == 0;
+}
+
+std::filesystem::path OpensslCli::write(const std::string& name, const std::string& bytes)
+{
+    auto file = folder_ / name;
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    return file;
+}
+
+std::string OpensslCli::read(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string OpensslCli::pemBody(const std::string& pem)
+{
+    std::istringstream lines(pem);
+    std::string body;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("-----", 0) != 0)
+            body += line;
+    }
+    return body;
+}
+
+std::filesystem::path OpensslCli::newRsaKey(int bits)
+{
+    auto file = folder_ / ("key" + std::to_string(files_++) + ".pem");
+    run("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:" + std::to_string(bits) + " -out '" + file.string() + "'");
+    return file;
+}
+
+std::filesystem::path OpensslCli::publicKeyOf(const std::filesystem::path& privateKey)
+{
+    auto file = folder_ / ("public" + std::to_string(files_++) + ".pem");
+    run("openssl pkey -in '" + privateKey.string() + "' -pubout -out '" + file.string() + "'");
+    return file;
+}
+
+std::string OpensslCli::sign(const std::filesystem::path& privateKey, const std::string& message)
+{
+    auto input = write("message" + std::to_string(files_++), message);
+    auto output = folder_ / ("signature" + std::to_string(files_++));
+    run("openssl dgst -sha1 -sign '" + privateKey.string() + "' -out '" + output.string() + "' '" + input.string() + "'");
+    return read(output);
+}
+
+bool OpensslCli::verify(const std::filesystem::path& publicKey, const std::string& message, const std::string& signature)
+{
+    auto input = write("message" + std::to_string(files_++), message);
+    auto signatureFile = write("signature" + std::to_string(files_++), signature);
+    auto answer = folder_ / ("answer" + std::to_string(files_++));
+    std::system(("openssl dgst -sha1 -verify '" + publicKey.string() + "' -signature '" + signatureFile.string() + "' '"
+        + input.string() + "' >'" + answer.string() + "' 2>/dev/null")
+            .c_str());
+    return read(answer).find("Verified OK") != std::string::npos;
 }
 
 }

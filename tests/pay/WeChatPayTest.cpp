@@ -93,7 +93,8 @@ TEST_F(WeChatPayment, SendsASignedUnifiedOrderAndHandsTheClientASignedPayRequest
 
     auto sent = server.last("unifiedorder");
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->contentType.rfind("text/xml", 0), 0u);
+    EXPECT_EQ(sent->contentType, "text/xml");
+    EXPECT_EQ(sent->header("charset"), "UTF-8");
     auto order = elementsOf(sent->body);
     EXPECT_EQ(order["appid"], AppDelegate::kWeChatAppId);
     EXPECT_EQ(order["mch_id"], "8450617293");
@@ -155,10 +156,16 @@ TEST_F(WeChatPayment, BadRepliesShowPaymentErrorAndReachNoClient)
     noReturnCode.erase("return_code");
     auto returnFail = goodReply();
     returnFail["return_code"] = "FAIL";
+    auto noPrepayId = goodReply();
+    noPrepayId.erase("prepay_id");
+    auto emptyPrepayId = goodReply();
+    emptyPrepayId["prepay_id"] = "";
     const Case cases[] = {
         { "return_code FAIL", Reply::raw(paytest::unifiedOrderReply(returnFail, kApiKey), "text/xml") },
         { "no return_code", Reply::raw(paytest::unifiedOrderReply(noReturnCode, kApiKey), "text/xml") },
         { "result_code FAIL", Reply::raw(paytest::unifiedOrderReply(failing, kApiKey), "text/xml") },
+        { "SUCCESS without prepay_id", Reply::raw(paytest::unifiedOrderReply(noPrepayId, kApiKey), "text/xml") },
+        { "SUCCESS with an empty prepay_id", Reply::raw(paytest::unifiedOrderReply(emptyPrepayId, kApiKey), "text/xml") },
         { "unsigned", Reply::raw(paytest::unifiedOrderReply(goodReply(), kApiKey, false), "text/xml") },
         { "signed with another key", Reply::raw(paytest::unifiedOrderReply(goodReply(), "another"), "text/xml") },
         { "not XML", Reply::raw("<html>busy", "text/html") },
@@ -175,6 +182,36 @@ TEST_F(WeChatPayment, BadRepliesShowPaymentErrorAndReachNoClient)
         EXPECT_TRUE(WeChatBridge::sentRequests().empty());
         EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
     }
+}
+
+TEST_F(WeChatPayment, AReplyOnOneLineIsAccepted)
+{
+    auto fields = goodReply();
+    fields["sign"] = paytest::weChatSign(fields, kApiKey);
+    std::string xml = "<xml>";
+    for (const auto& [key, value] : fields)
+        xml += "<" + key + ">" + value + "</" + key + ">";
+    replyWith(xml + "</xml>");
+    payFor("15");
+    ASSERT_EQ(WeChatBridge::sentRequests().size(), 1u);
+    EXPECT_EQ(WeChatBridge::sentRequests().front().prepayId, "wx201612121");
+}
+
+TEST_F(WeChatPayment, TheLogNeverShowsTheMerchantKey)
+{
+    auto failing = goodReply();
+    failing["result_code"] = "FAIL";
+    server.replySequence("unifiedorder", { Reply::raw(paytest::unifiedOrderReply(goodReply(), kApiKey), "text/xml"),
+                                     Reply::raw(paytest::unifiedOrderReply(failing, kApiKey), "text/xml") });
+    payFor("15");
+    payFor("15"); // a failure writes the whole account of the exchange
+    bool maskedSignedText = false;
+    for (const auto& line : log->lines()) {
+        EXPECT_EQ(line.find(kApiKey), std::string::npos) << line;
+        maskedSignedText = maskedSignedText || (line.rfind("---appid=", 0) == 0 && line.find("&key=***\n------") != std::string::npos);
+    }
+    EXPECT_TRUE(maskedSignedText);
+    EXPECT_TRUE(log->contains("MD5签名字符串：\nappid="));
 }
 
 TEST_F(WeChatPayment, UnreachableServiceShowsPaymentError)
@@ -197,15 +234,14 @@ TEST_F(WeChatPayment, OrderNumberCannotRewriteTheRequestsElements)
     EXPECT_EQ(order["sign"], paytest::weChatSign(order, kApiKey));
 }
 
-TEST_F(WeChatPayment, EmptyOrderNumberIsSentButNotSigned)
+TEST_F(WeChatPayment, AnOrderWithoutANumberIsNotPaid)
 {
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
     payFor("1", "");
-    auto sent = server.last("unifiedorder");
-    ASSERT_TRUE(sent);
-    EXPECT_NE(sent->body.find("<out_trade_no></out_trade_no>"), std::string::npos);
-    auto order = elementsOf(sent->body);
-    EXPECT_EQ(order["sign"], paytest::weChatSign(order, kApiKey));
+    EXPECT_EQ(server.count("unifiedorder"), 0u);
+    EXPECT_TRUE(WeChatBridge::sentRequests().empty());
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "支付失败");
 }
 
 TEST_F(WeChatPayment, TwoPaymentsInOneSecondShareTheNonce)
@@ -235,28 +271,52 @@ TEST(WeChatSignature, SortsKeysNumericallyAndSkipsEmptySignAndKey)
     EXPECT_EQ(handler.createMd5Sign(fields), std::string(hex));
 }
 
-TEST(WeChatReplyParser, MapsEachElementToItsLastText)
+TEST(WeChatReplyParser, ReadsTheDirectChildrenOfTheRootXml)
 {
     struct Case {
-        const char* xml;
+        const char* name;
+        std::string xml;
         Fields expected;
     };
     const Case cases[] = {
-        { "<xml>\n<a>1</a>\n<b><![CDATA[two]]></b>\n</xml>", { { "a", "1" }, { "b", "two" } } },
-        // No line feed before the closing tag: the enclosing element is stored too.
-        { "<xml><a>1</a><b>2</b></xml>", { { "a", "1" }, { "b", "2" }, { "xml", "2" } } },
-        // An element without text takes the text held before it; attributes are ignored.
-        { "<xml>\n<a x=\"9\">1</a>\n<e/>\n<b>2</b>\n</xml>", { { "a", "1" }, { "b", "2" } } },
-        { "<xml><a>1</a><e/>\n</xml>", { { "a", "1" }, { "e", "1" } } },
-        { "<root><a>1</a></root>", { { "a", "1" } } },
-        { "<xml><a>1</a><a>3</a>\n</xml>", { { "a", "3" } } },
-        { "not xml", {} },
+        { "lines and CDATA", "<xml>\n<a>1</a>\n<b><![CDATA[two]]></b>\n</xml>", { { "a", "1" }, { "b", "two" } } },
+        { "one line: the root is no entry", "<xml><a>1</a><b>2</b></xml>", { { "a", "1" }, { "b", "2" } } },
+        { "attributes ignored, empty element empty", "<xml>\n<a x=\"9\">1</a>\n<e/>\n<b>2</b>\n</xml>",
+            { { "a", "1" }, { "e", "" }, { "b", "2" } } },
+        { "text and CDATA joined", "<xml><a>x<![CDATA[<y>]]>z</a></xml>", { { "a", "x<y>z" } } },
+        { "blanks kept", "<xml><a> </a></xml>", { { "a", " " } } },
+        { "deeper elements are no entries", "<xml><a>1<c>3</c></a><b><d>4</d></b></xml>", { { "a", "1" }, { "b", "" } } },
+        { "a later element replaces", "<xml><a>1</a><a>3</a>\n</xml>", { { "a", "3" } } },
+        { "another root", "<root><a>1</a></root>", {} },
+        { "not xml", "not xml", {} },
+        { "not well-formed", "<xml><a>1</a><b>2</xml>", {} },
+        { "past the size bound", "<xml><a>" + std::string(XMLHelper::kMaxReplyBytes, 'x') + "</a></xml>", {} },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.xml);
+        SCOPED_TRACE(c.name);
         XMLHelper helper;
         helper.startParse(c.xml);
         EXPECT_EQ(helper.getDict(), c.expected);
+    }
+}
+
+TEST(WeChatReplyParser, DeepNestingNeitherCrashesNorCounts)
+{
+    for (std::size_t depth : { 50000u, 5000u }) {
+        SCOPED_TRACE(depth);
+        std::string xml = "<xml><return_code>SUCCESS</return_code><n>";
+        for (std::size_t i = 0; i < depth; ++i)
+            xml += "<a>";
+        for (std::size_t i = 0; i < depth; ++i)
+            xml += "</a>";
+        xml += "</n></xml>";
+        XMLHelper helper;
+        helper.startParse(xml);
+        Fields expected;
+        // Within the size bound the reply is read, the nesting left unread.
+        if (xml.size() <= XMLHelper::kMaxReplyBytes)
+            expected = { { "return_code", "SUCCESS" }, { "n", "" } };
+        EXPECT_EQ(helper.getDict(), expected);
     }
 }
 

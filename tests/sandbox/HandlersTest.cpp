@@ -5,6 +5,7 @@
 #include "sandbox/OperatorServer.h"
 
 #include "platform/foundation/Image.h"
+#include "platform/foundation/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(HandlersTest, PricesAndServicePhoneAreOneRecordEach)
     for (auto* key : { "PriceValidateCarSH", "PriceValidateCarOther", "PriceValidateCarAdd", "PriceAppeal", "PriceTempLicenseSH",
              "PriceTempLicenseOther", "PriceTempLicenseAdd", "PriceOrderAdd" }) {
         auto price = prices.result()[0].at(key).get<std::string>();
-        EXPECT_NO_THROW((void)std::stod(price)) << key << " = " << price;
+        EXPECT_TRUE(platform::Money::parse(price).has_value()) << key << " = " << price;
     }
     auto phone = call("getservicephone.ashx");
     ASSERT_EQ(phone.result().size(), 1u);

@@ -233,6 +233,14 @@ TEST_F(Startup, ARefusedOrFailedUserFetchKeepsTheStoredAccount)
         { "other code", Reply::envelope(0, "用户不存在") },
         { "server error", Reply::withStatus(500) },
         { "not an envelope", Reply::raw("<html>") },
+        // A record that is not a fresh one of the signed-in user.
+        { "user without UserID", Reply::envelope(1, Json::array({ { { "UserNickName", "新昵称" } } })) },
+        { "null UserID", Reply::envelope(1, Json::array({ { { "UserID", nullptr }, { "UserNickName", "新昵称" } } })) },
+        { "fractional UserID", Reply::envelope(1, Json::array({ { { "UserID", 42.5 }, { "UserNickName", "新昵称" } } })) },
+        { "UserID a record", Reply::envelope(1, Json::array({ { { "UserID", { { "id", "42" } } }, { "UserNickName", "新昵称" } } })) },
+        { "another user", Reply::envelope(1, Json::array({ { { "UserID", "43" }, { "UserNickName", "新昵称" } } })) },
+        { "junk rows", Reply::envelope(1, Json::array({ nullptr, "42", 42 })) },
+        { "Result not a list", Reply::envelope(1, storedUser("新昵称")) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +255,18 @@ TEST_F(Startup, ARefusedOrFailedUserFetchKeepsTheStoredAccount)
         Application::shared().reset();
         settle();
     }
+}
+
+TEST_F(Startup, ANumericUserIDOfTheSameUserRefreshesTheAccount)
+{
+    signIn("旧昵称");
+    server.reply("GetUserInfo.ashx", Reply::envelope(1, Json::array({ { { "UserID", 42 }, { "UserNickName", "新昵称" } } })));
+    launch();
+    settle();
+    auto account = KLAccountTool::GetAccount();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->UserID, "42");
+    EXPECT_EQ(account->UserNickName, "新昵称");
 }
 
 TEST_F(Startup, AnEmptyUserListSignsTheUserOut)

@@ -448,6 +448,14 @@ TEST_F(BuyTemporaryLicense, OrderFailuresKeepTheFormForAnotherTry)
     const Case cases[] = {
         { "another code", Reply::envelope(0, "身份证号码有误"), "身份证号码有误" },
         { "transport failure", Reply::withStatus(500), "生成订单失败" },
+        // A refusal says why, or at least that it failed.
+        { "refusal without a reason", Reply::envelope(0, ""), "生成订单失败" },
+        { "refusal with a record for a reason", Reply::envelope(0, Json { { "a", 1 } }), "生成订单失败" },
+        // A success without an order number is no order to pay.
+        { "no order number", Reply::envelope(1, ""), "生成订单失败" },
+        { "a null order number", Reply::envelope(1, nullptr), "生成订单失败" },
+        { "an order number that is a number", Reply::envelope(1, 2016), "生成订单失败" },
+        { "no Result at all", Reply::json({ { "Code", 1 } }), "生成订单失败" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -158,6 +158,16 @@ TEST_F(ViolationQuery, EachKindOfReplyShowsItsOutcomeAndKeepsOrReplacesTheRows)
         { "JSON declared as such is a failure", Reply::raw(found(Json::array()).dump(), "application/json"), kept, {}, true, false },
         { "server error", Reply::withStatus(500), kept, {}, true, false },
         { "body that is no JSON", Reply::raw("<html>busy</html>"), kept, {}, true, false },
+        // Replies that are not the query's answer are failed queries, never
+        // a query that found nothing.
+        { "the usual envelope refusing", Reply::json({ { "Code", 0 }, { "Result", "系统繁忙" } }), kept, { HUDKind::Error, "系统繁忙" }, false, false },
+        { "a refusal beside a status", Reply::json({ { "Code", 0 }, { "status", 0 }, { "result", { { "list", Json::array() } } } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
+        { "no status", Reply::json({ { "msg", "" }, { "result", "" } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
+        { "null status", Reply::json({ { "status", nullptr }, { "result", "" } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
+        { "status a word", Reply::json({ { "status", "ok" }, { "result", "" } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
+        { "status a list", Reply::json({ { "status", Json::array() }, { "msg", "稍后再试" } }), kept, { HUDKind::Error, "稍后再试" }, false, false },
+        { "null fields", Reply::json({ { "status", 0 }, { "msg", nullptr }, { "result", nullptr } }), kept, { HUDKind::Success, "没有关于违章的数据" }, false, true },
+        { "rows of the wrong shape are skipped", Reply::json(found(Json::array({ nullptr, "x", 3, violation("2016-02-28 10:00:00", "虹桥路", "100") }))), { "虹桥路" }, {}, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -287,6 +287,11 @@ TEST_F(ViolationOrder, RefusedOrFailedOrderShowsFailureAndStays)
     const std::pair<const char*, Reply> cases[] = {
         { "code 0", Reply::envelope(0, "余额不足") },
         { "server error", Reply::withStatus(500) },
+        // A success without an order number is no order to pay.
+        { "no order number", Reply::envelope(1, "") },
+        { "a null order number", Reply::envelope(1, nullptr) },
+        { "an order number that is a number", Reply::envelope(1, 7) },
+        { "no Result at all", Reply::json({ { "Code", 1 } }) },
     };
     for (auto& [name, reply] : cases) {
         SCOPED_TRACE(name);

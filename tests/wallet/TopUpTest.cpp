@@ -39,11 +39,11 @@ protected:
     }
 
     // The amount row's opener is a clear button without a title, laid over
-    // the field; the tester finds controls by their text, so it is pressed
-    // through its action.
+    // the field that shows the prompt: a finger on the prompt lands on it.
     void chooseAmount(JTGoTopUpVC& screen, const std::string& item)
     {
-        screen.btnDrugClick();
+        auto shown = screen.labPayNum()->text();
+        ASSERT_TRUE(tap(shown.empty() ? "请选择充值金额" : shown));
         settle();
         ASSERT_TRUE(tap(item));
         advance(1);
@@ -97,6 +97,11 @@ TEST_F(TopUp, AFailedOrderStartsNoPayment)
         { "another code", Reply::envelope(0, "busy") },
         { "transport failure", Reply::withStatus(500) },
         { "no order number", Reply::envelope(1, "") },
+        { "a blank order number", Reply::envelope(1, "  ") },
+        { "a null order number", Reply::envelope(1, nullptr) },
+        { "an order number that is a number", Reply::envelope(1, 12345) },
+        { "an order number that is a record", Reply::envelope(1, Json { { "OrderNo", "D1" } }) },
+        { "no Result at all", Reply::json({ { "Code", 1 } }) },
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);

@@ -1,5 +1,8 @@
 #include "platform/foundation/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/foundation/UserDefaults.h"
 
 #include <cerrno>
@@ -89,6 +92,15 @@ std::optional<std::string> Files::readFile(const fs::path& path)
 // The bytes go to a unique temporary file next to the target (same file
 // system, so the rename is atomic) and reach the disk before the rename: a
 // reader sees either the old file or the whole new one.
+bool Files::makePrivateFile(const fs::path& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool narrowed = ::fchmod(fd, 0600) == 0;
+    return ::close(fd) == 0 && narrowed;
+}
+
 bool Files::writeFileAtomically(const fs::path& path, const std::string& bytes)
 {
     auto folder = path.parent_path();

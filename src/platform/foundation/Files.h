@@ -21,8 +21,13 @@ public:
     static std::filesystem::path documentsDirectory();
 
     static std::optional<std::string> readFile(const std::filesystem::path& path);
-    // Writes through a temporary file and a rename.
+    // Writes through a temporary file and a rename; the file is its owner's
+    // alone (0600), as every file the app keeps.
     static bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+    // Makes sure the file exists and only its owner may read or write it:
+    // created 0600 when missing, narrowed to 0600 when it is wider. For files
+    // another library then opens by name (the area cache's database).
+    static bool makePrivateFile(const std::filesystem::path& path);
 };
 
 }

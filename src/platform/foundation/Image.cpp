@@ -87,9 +87,16 @@ struct JpegDecodeJob {
     jpeg_decompress_struct info;
     const std::string* bytes = nullptr;
     std::vector<std::uint8_t>* rgba = nullptr;
+    std::uint64_t maxPixels = 0;
     int width = 0;
     int height = 0;
 };
+
+bool fitsBound(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
+{
+    // Each side is at most 2^32 - 1, so the product cannot wrap.
+    return width > 0 && height > 0 && width * height <= maxPixels;
+}
 
 bool runJpegDecode(JpegDecodeJob& job)
 {
@@ -101,6 +108,10 @@ bool runJpegDecode(JpegDecodeJob& job)
     jpeg_create_decompress(&job.info);
     jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(job.bytes->data()), static_cast<unsigned long>(job.bytes->size()));
     jpeg_read_header(&job.info, TRUE);
+    if (!fitsBound(job.info.image_width, job.info.image_height, job.maxPixels)) {
+        jpeg_destroy_decompress(&job.info);
+        return false;
+    }
     job.info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&job.info);
     job.width = static_cast<int>(job.info.output_width);
@@ -152,26 +163,31 @@ bool runJpegEncode(JpegEncodeJob& job)
     return true;
 }
 
-std::shared_ptr<Image> decodeJpeg(const std::string& bytes, double scale)
+std::shared_ptr<Image> decodeJpeg(const std::string& bytes, double scale, std::uint64_t maxPixels)
 {
     auto job = std::make_unique<JpegDecodeJob>();
     installJpegErrorHandler(job->error);
     std::vector<std::uint8_t> rgba;
     job->bytes = &bytes;
     job->rgba = &rgba;
+    job->maxPixels = maxPixels;
     if (!runJpegDecode(*job))
         return nullptr;
     return Image::fromBitmap(job->width, job->height, std::move(rgba), scale);
 }
 
 // libpng's simplified API does its own error recovery inside libpng.
-std::shared_ptr<Image> decodePng(const std::string& bytes, double scale)
+std::shared_ptr<Image> decodePng(const std::string& bytes, double scale, std::uint64_t maxPixels)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return nullptr;
+    if (!fitsBound(image.width, image.height, maxPixels)) {
+        png_image_free(&image);
+        return nullptr;
+    }
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
@@ -179,6 +195,20 @@ std::shared_ptr<Image> decodePng(const std::string& bytes, double scale)
         return nullptr;
     }
     return Image::fromBitmap(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba), scale);
+}
+
+}
+
+namespace {
+
+// Named assets already made, by name and scale: a list of a thousand rows
+// showing the same few icons shares their bitmaps instead of holding a
+// fresh copy per cell. Bitmaps are never changed after they are made, so
+// sharing one is safe.
+std::map<std::pair<std::string, double>, std::shared_ptr<Image>>& namedCache()
+{
+    static std::map<std::pair<std::string, double>, std::shared_ptr<Image>> cache;
+    return cache;
 }
 
 }
@@ -192,17 +222,23 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     auto it = table.find(base);
     if (it == table.end())
         return nullptr;
+    auto& cached = namedCache()[{ base, kAssetScale }];
+    if (cached)
+        return cached;
     auto width = static_cast<int>(std::lround(it->second.width * kAssetScale));
     auto height = static_cast<int>(std::lround(it->second.height * kAssetScale));
     auto image = solid(width, height, kAssetColor, kAssetScale);
     if (image)
         image->name_ = base;
+    cached = image;
     return image;
 }
 
 void Image::registerAsset(const std::string& name, Size points)
 {
     assetTable()[name] = points;
+    // A size registered again makes a new picture.
+    namedCache().erase({ name, kAssetScale });
 }
 
 bool Image::loadAssetTable(const std::string& path)
@@ -247,12 +283,12 @@ std::shared_ptr<Image> Image::solid(int pixelWidth, int pixelHeight, Color color
     return fromBitmap(pixelWidth, pixelHeight, std::move(rgba), scale);
 }
 
-std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale)
+std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale, std::uint64_t maxPixels)
 {
     if (isJpeg(bytes))
-        return decodeJpeg(bytes, scale);
+        return decodeJpeg(bytes, scale, maxPixels);
     if (isPng(bytes))
-        return decodePng(bytes, scale);
+        return decodePng(bytes, scale, maxPixels);
     return nullptr;
 }
 

@@ -31,8 +31,13 @@ public:
     static std::shared_ptr<Image> fromBitmap(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
     // A solid picture of one colour.
     static std::shared_ptr<Image> solid(int pixelWidth, int pixelHeight, Color color, double scale = 1);
-    // Decodes JPEG or PNG bytes; null when they are neither.
-    static std::shared_ptr<Image> fromData(const std::string& bytes, double scale = 1);
+    // The most pixels a decoded picture may have (8192 x 8192): a few bytes
+    // can declare any size, and the bitmap takes four bytes a pixel.
+    static constexpr std::uint64_t kMaxPixels = 8192ull * 8192ull;
+    // Decodes JPEG or PNG bytes; null when they are neither, or when the
+    // size they declare has more than `maxPixels` pixels (checked before any
+    // pixel is decoded or allocated).
+    static std::shared_ptr<Image> fromData(const std::string& bytes, double scale = 1, std::uint64_t maxPixels = kMaxPixels);
 
     // An asset's name; a picture fetched from an address carries the
     // address's file name, so that whoever reads the screen can tell it.

@@ -13,7 +13,7 @@ Json KeyedArchive::header()
 
 Json KeyedArchive::rootOf(const std::string& data, const std::string& className)
 {
-    auto archive = Json::parse(data, nullptr, /*allow_exceptions=*/false);
+    auto archive = parseJson(data);
     if (!archive.is_object())
         return Json();
     auto format = archive.find("format");

@@ -28,10 +28,74 @@ Text textFromJson(const Json& value)
 }
 
 namespace {
+
+// Builds the value as nlohmann's own DOM builder does, and stops the parse
+// the moment an array or object opens one level past the bound. The parser
+// itself keeps no recursion, so a deep text costs nothing before the stop.
+class DepthBoundedBuilder {
+public:
+    using Inner = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    DepthBoundedBuilder(Json& result, std::size_t maxDepth)
+        : inner_(result, /*allow_exceptions=*/false)
+        , maxDepth_(maxDepth)
+    {
+    }
+
+    bool null() { return inner_.null(); }
+    bool boolean(bool value) { return inner_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return inner_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return inner_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) { return inner_.number_float(value, text); }
+    bool string(Json::string_t& value) { return inner_.string(value); }
+    bool binary(Json::binary_t& value) { return inner_.binary(value); }
+    bool key(Json::string_t& value) { return inner_.key(value); }
+    bool start_object(std::size_t size) { return enter() && inner_.start_object(size); }
+    bool end_object()
+    {
+        --depth_;
+        return inner_.end_object();
+    }
+    bool start_array(std::size_t size) { return enter() && inner_.start_array(size); }
+    bool end_array()
+    {
+        --depth_;
+        return inner_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error)
+    {
+        return inner_.parse_error(position, token, error);
+    }
+
+private:
+    bool enter() { return ++depth_ <= maxDepth_; }
+
+    Inner inner_;
+    std::size_t maxDepth_;
+    std::size_t depth_ = 0;
+};
+
 bool namesPassword(const std::string& key)
 {
     return key.find("Password") != std::string::npos || key.find("password") != std::string::npos;
 }
+}
+
+Json parseJson(std::string_view text, std::size_t maxDepth)
+{
+    Json result;
+    DepthBoundedBuilder builder(result, maxDepth);
+    bool parsed = false;
+    try {
+        parsed = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true);
+    } catch (const Json::exception&) {
+        // The builder reports errors by its result; this only guards against
+        // an input the parser still throws for.
+        parsed = false;
+    }
+    if (!parsed)
+        return Json(Json::value_t::discarded);
+    return result;
 }
 
 void maskPasswords(Json& value)

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -37,6 +38,17 @@ using Params = std::map<std::string, std::string>;
 
 // The text a JSON value maps to in a Text field.
 Text textFromJson(const Json& value);
+
+// Nesting deeper than this makes outside JSON unreadable: every reply and
+// stored file the app reads fits in a handful of levels, and anything that
+// walks a value recursively (copying, printing) stays far from the stack's end.
+constexpr std::size_t kMaxJsonDepth = 64;
+
+// Parses outside JSON text without throwing. Text that is not JSON, or whose
+// arrays and objects nest deeper than `maxDepth`, gives a discarded value
+// (is_discarded()); a too deep text is refused as soon as the parser reaches
+// the level past the bound, before any of it is built.
+Json parseJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
 
 template <class R>
 struct Field {

@@ -1,7 +1,6 @@
 #include "platform/foundation/Text.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -94,12 +93,6 @@ long long integerValue(std::string_view s)
         value = value * 10 + (s[i] - '0');
     }
     return negative ? -value : value;
-}
-
-double doubleValue(std::string_view s)
-{
-    std::string copy(s);
-    return std::strtod(copy.c_str(), nullptr);
 }
 
 }

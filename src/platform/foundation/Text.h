@@ -65,7 +65,5 @@ bool isChineseCharacter(char32_t c);
 // The integer value of leading digits (after blanks and an optional sign);
 // text without digits gives 0.
 long long integerValue(std::string_view s);
-// The number at the start of the text, 0 when there is none.
-double doubleValue(std::string_view s);
 
 }

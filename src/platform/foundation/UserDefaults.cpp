@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Record.h"
 
 #include <array>
 
@@ -82,7 +83,7 @@ Json loadStore()
     auto bytes = Files::readFile(UserDefaults::storageFile());
     if (!bytes)
         return Json::object();
-    auto parsed = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+    auto parsed = platform::parseJson(*bytes);
     return parsed.is_object() ? parsed : Json::object();
 }
 

@@ -49,6 +49,7 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string responseBody;
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer()
@@ -60,10 +61,19 @@ struct Transfer {
     }
 };
 
+// Returning less than was handed in makes libcurl stop the transfer.
 size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<Transfer*>(user)->responseBody.append(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::size_t bytes = size * count;
+    std::size_t limit = transfer.request.maxResponseBytes;
+    if (limit > 0 && bytes > limit - std::min(limit, transfer.responseBody.size())) {
+        transfer.tooLarge = true;
+        transfer.responseBody.clear();
+        return 0;
+    }
+    transfer.responseBody.append(data, bytes);
+    return bytes;
 }
 
 void configure(Transfer& transfer, double timeoutSeconds)
@@ -81,6 +91,9 @@ void configure(Transfer& transfer, double timeoutSeconds)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    // An announced size past the limit stops the transfer before its body.
+    if (request.maxResponseBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
 
     if (request.method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -97,6 +110,8 @@ void configure(Transfer& transfer, double timeoutSeconds)
     transfer.headers = curl_slist_append(transfer.headers, "Expect:");
     if (!request.contentType.empty())
         transfer.headers = curl_slist_append(transfer.headers, ("Content-Type: " + request.contentType).c_str());
+    for (const auto& [name, value] : request.headers)
+        transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
 }
 
@@ -133,6 +148,11 @@ HttpError::Cause causeOf(CURLcode code)
 Outcome outcomeOf(Transfer& transfer, CURLcode code)
 {
     Outcome outcome;
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        outcome.error.kind = HttpError::Kind::TooLarge;
+        outcome.error.description = "the reply is too large";
+        return outcome;
+    }
     if (code != CURLE_OK) {
         outcome.error.kind = code == CURLE_OPERATION_TIMEDOUT ? HttpError::Kind::TimedOut : HttpError::Kind::Transport;
         outcome.error.description = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);

@@ -7,9 +7,11 @@
 
 #include "platform/foundation/Record.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -31,6 +33,7 @@ struct HttpError {
         BadStatus, // not 2xx
         BadContentType, // rejected by the caller's accepted types
         BadBody, // not what the caller's reader accepts (not JSON)
+        TooLarge, // the body passed the request's size limit
     };
     // Why a transport failed, where the transfer says.
     enum class Cause {
@@ -65,8 +68,15 @@ struct HttpRequest {
     std::string method = "POST";
     std::string body;
     std::string contentType;
+    // Further request headers, name and value, sent in this order.
+    std::vector<std::pair<std::string, std::string>> headers;
     // Zero means the client's default time-out.
     double timeoutSeconds = 0;
+    // The largest response body taken (bytes); zero means no limit. A reply
+    // that announces a larger Content-Length is stopped before its body, and
+    // one that sends more is stopped as soon as it passes the limit: either
+    // ends as a TooLarge error, and the body is never held whole.
+    std::size_t maxResponseBytes = 0;
 
     // A form-encoded (UTF-8) POST of `params`; an empty body for none.
     static HttpRequest form(const std::string& url, const Params& params);

@@ -15,6 +15,10 @@ public:
     static void write(const std::string& line);
     // Replaces the sink; an empty sink restores stderr.
     static void setSink(Sink sink);
+    // Sends the log to the end of the file at `path`, which only its owner
+    // may read or write (0600), also when it already existed with wider
+    // rights. False, with the sink unchanged, when the file cannot be opened.
+    static bool appendToFile(const std::string& path);
 };
 
 // Collects log lines while alive, then restores stderr.

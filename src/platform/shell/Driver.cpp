@@ -74,6 +74,7 @@ bool matches(const ScreenElement& element, const Query& query, Driver::Purpose p
 }
 
 bool hasOwnTapTarget(const ScreenElement& child, const ScreenElement& row);
+Point centerOf(Rect rect, const Window& window);
 
 void collectMatches(const ScreenElement& element, const Query& query, Driver::Purpose purpose, std::vector<ScreenElement>& out)
 {
@@ -133,6 +134,15 @@ std::shared_ptr<View> topLevelOf(const Window& window, std::shared_ptr<View> vie
     return nullptr;
 }
 
+bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor)
+{
+    for (; view; view = view->superview()) {
+        if (view == ancestor)
+            return true;
+    }
+    return false;
+}
+
 template<typename T>
 std::shared_ptr<T> ancestorOfType(std::shared_ptr<View> view)
 {
@@ -171,6 +181,22 @@ bool hasOwnTapTarget(const ScreenElement& child, const ScreenElement& row)
     for (auto view = child.view; view && view != row.view; view = view->superview()) {
         if (recognizerOn<TapGestureRecognizer>(*view))
             return true;
+    }
+    // A finger on the child lands on whatever is front-most where it is
+    // drawn: a control laid over it (an untitled button over a label) or a
+    // view with a gesture of its own (a picture that takes a long press) is
+    // its target, not the row.
+    auto window = child.view ? child.view->window() : nullptr;
+    if (!window || !row.view)
+        return false;
+    auto hit = window->hitTest(centerOf(child.frame, *window));
+    bool takesItself = false;
+    for (auto view = hit; view; view = view->superview()) {
+        if (view == row.view)
+            return takesItself;
+        if (std::dynamic_pointer_cast<Control>(view) || recognizerOn<TapGestureRecognizer>(*view)
+            || recognizerOn<LongPressGestureRecognizer>(*view))
+            takesItself = true;
     }
     return false;
 }
@@ -431,6 +457,27 @@ DriverResult Driver::tap(const ScreenElement& element)
     }
     if (auto blocker = blockedBy(current, element); !blocker.empty())
         return DriverResult::failure("the tap on " + name + " is blocked by " + blocker);
+
+    // A finger lands on whatever is front-most where the element is drawn:
+    // a view laid over it (a clear button over a field) takes the touch, and
+    // a control that takes no touches passes it to what lies beneath.
+    switch (element.kind) {
+    case ElementKind::Field:
+    case ElementKind::Button:
+    case ElementKind::Control:
+    case ElementKind::Image:
+    case ElementKind::TextArea:
+        if (element.view && current.window) {
+            Point where = centerOf(element.frame, *current.window);
+            auto hit = current.window->hitTest(where);
+            if (hit && !isWithin(hit, element.view)
+                && topLevelOf(*current.window, hit) == topLevelOf(*current.window, element.view))
+                return activate(hit, where);
+        }
+        break;
+    default:
+        break;
+    }
 
     switch (element.kind) {
     case ElementKind::BackButton: {

@@ -192,8 +192,13 @@ private:
         auto found = drawOrder_.find(element.view.get());
         if (found == drawOrder_.end() || element.frame.isEmpty())
             return false;
-        for (auto& cover : covers_) {
-            if (cover.order > found->second && !element.view->isDescendantOf(cover.view) && contains(cover.frame, element.frame))
+        // Covers are kept in drawing order: only those drawn after the element
+        // can hide it. The rectangle test comes before the walk up the tree,
+        // which is the costly part in a long list.
+        auto later = std::upper_bound(covers_.begin(), covers_.end(), found->second,
+            [](std::size_t order, const Cover& cover) { return order < cover.order; });
+        for (auto it = later; it != covers_.end(); ++it) {
+            if (contains(it->frame, element.frame) && !element.view->isDescendantOf(it->view))
                 return true;
         }
         return false;
@@ -513,6 +518,10 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
     auto barFrame = bar.frameInWindow();
     auto addItem = [&](const std::shared_ptr<BarButtonItem>& barItem) {
         if (barItem->isSpace())
+            return;
+        // A hidden custom view shows nothing and takes no touch: the item is
+        // not there for a user.
+        if (auto custom = barItem->customView(); custom && (custom->isHidden() || custom->alpha() < 0.01))
             return;
         ScreenElement element;
         element.kind = ElementKind::BarItem;

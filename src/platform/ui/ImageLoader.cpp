@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -114,6 +115,8 @@ void ImageLoader::fetch(const std::string& url)
     HttpRequest request;
     request.url = url;
     request.method = "GET";
+    request.maxResponseBytes = kMaxPictureBytes;
+    request.timeoutSeconds = std::min(kTimeoutSeconds, HttpClient::defaultTimeout());
     HttpClient::send(
         std::move(request),
         [url](const HttpResponse& response) {

@@ -12,12 +12,19 @@
 // older URL never replaces what a newer call asked for, whatever order the
 // answers arrive in. Fetches of one URL in flight together are shared.
 //
+// A fetch has limits of its own, smaller than a server reply's: a picture
+// larger than kMaxPictureBytes is stopped as it arrives, and one that does
+// not arrive within kTimeoutSeconds (or the client's default time-out, when
+// that is shorter) fails, so a host that never answers costs a screen only
+// its placeholder.
+//
 // Completions capture the image view weakly: a view that is gone by then is
 // simply not filled.
 
 #include "platform/foundation/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,6 +38,9 @@ namespace platform {
 class ImageLoader {
 public:
     using Completion = std::function<void(std::shared_ptr<Image>)>;
+
+    static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
+    static constexpr double kTimeoutSeconds = 15;
 
     static ImageLoader& shared();
 

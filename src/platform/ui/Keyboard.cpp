@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -17,6 +18,14 @@ struct KeyboardState {
     // another input took the keyboard in the meantime.
     bool hidePending = false;
     const void* pendingHideObject = nullptr;
+    // Holds the input view and accessory bar in the window (see Keyboard.h).
+    std::weak_ptr<View> host;
+};
+
+class InputViewHost : public View {
+public:
+    using View::View;
+    std::string typeName() const override { return "InputViewHost"; }
 };
 
 KeyboardState& state()
@@ -41,8 +50,49 @@ void post(const char* name, const void* object, Rect endFrame)
         });
 }
 
+void removeHost()
+{
+    auto& keyboard = state();
+    if (auto host = keyboard.host.lock()) {
+        // The views stay their input's; only the host leaves.
+        auto children = host->subviews();
+        for (auto& child : children)
+            child->removeFromSuperview();
+        host->removeFromSuperview();
+    }
+    keyboard.host.reset();
+}
+
+void showHost(const std::shared_ptr<View>& input, Rect frame, const std::shared_ptr<View>& inputView, const std::shared_ptr<View>& accessory)
+{
+    removeHost();
+    auto window = input->window();
+    if ((!inputView && !accessory) || !window)
+        return;
+    // With the standard keys, which are not drawn, only the accessory bar
+    // stands in the window: nothing of the screen is covered by keys no
+    // one can see or tap.
+    if (!inputView)
+        frame = { frame.x(), frame.y(), frame.width(), accessory->height() };
+    auto host = std::make_shared<InputViewHost>(frame);
+    double top = 0;
+    if (accessory) {
+        accessory->setFrame({ 0, 0, frame.width(), accessory->height() });
+        host->addSubview(accessory);
+        top = accessory->height();
+    }
+    if (inputView) {
+        inputView->setFrame({ 0, top, frame.width(), inputView->height() });
+        host->addSubview(inputView);
+    }
+    window->addSubview(host);
+    host->layoutIfNeeded();
+    state().host = host;
+}
+
 void hideNow(const void* object)
 {
+    removeHost();
     auto& keyboard = state();
     keyboard.visible = false;
     keyboard.owner.reset();
@@ -69,7 +119,7 @@ std::shared_ptr<View> Keyboard::owner()
     return isVisible() ? state().owner.lock() : nullptr;
 }
 
-void Keyboard::inputDidBegin(const std::shared_ptr<View>& input, double height)
+void Keyboard::inputDidBegin(const std::shared_ptr<View>& input, double height, std::shared_ptr<View> inputView, std::shared_ptr<View> accessoryView)
 {
     if (!input)
         return;
@@ -78,7 +128,13 @@ void Keyboard::inputDidBegin(const std::shared_ptr<View>& input, double height)
     keyboard.visible = true;
     keyboard.height = height;
     keyboard.hidePending = false;
+    showHost(input, frameFor(true, height), inputView, accessoryView);
     post(kWillShowNotification, input.get(), frameFor(true, height));
+}
+
+std::shared_ptr<View> Keyboard::inputViewHost()
+{
+    return state().host.lock();
 }
 
 void Keyboard::inputDidEnd(const View* input)
@@ -109,6 +165,7 @@ Keyboard::Handoff::~Handoff()
 
 void Keyboard::reset()
 {
+    removeHost();
     auto& keyboard = state();
     keyboard.owner.reset();
     keyboard.visible = false;

@@ -20,6 +20,14 @@
 // with its own input view is as high as that view plus the accessory bar.
 //
 // The notifications are sent with the input as their object.
+//
+// The standard keys are not drawn, but views of the app's own are: while
+// an input with an input view (an emotion keyboard) or an accessory bar has
+// the keyboard, they stand in the input's window where the keyboard is, full
+// width at the bottom, the accessory bar on top, so a user (or a tester)
+// reads and taps them like any other view. With the standard keys only the
+// accessory bar stands there, at the top of the keyboard's frame. The views
+// leave the window when the keyboard hides or another input takes it.
 
 #include "platform/foundation/Geometry.h"
 
@@ -72,7 +80,11 @@ public:
 
     // For text inputs. `height` is the keyboard's full height for this input
     // (input view or the standard keys, plus the accessory bar).
-    static void inputDidBegin(const std::shared_ptr<View>& input, double height);
+    static void inputDidBegin(const std::shared_ptr<View>& input, double height,
+        std::shared_ptr<View> inputView = nullptr, std::shared_ptr<View> accessoryView = nullptr);
+    // The view that holds the input view and accessory bar of the app's own
+    // in the window while they show, or null.
+    static std::shared_ptr<View> inputViewHost();
     static void inputDidEnd(const View* input);
 
     // While a Handoff lives, an input that ends does not hide the keyboard:

@@ -3,7 +3,10 @@
 // lies within the pages (0 when there are none). With hidesForSinglePage on,
 // one page or none shows no dots.
 
+#include "platform/foundation/Image.h"
 #include "platform/ui/Control.h"
+
+#include <memory>
 
 namespace platform {
 
@@ -22,6 +25,11 @@ public:
     void setPageIndicatorTintColor(Color color) { pageIndicatorTintColor_ = color; }
     Color currentPageIndicatorTintColor() const { return currentPageIndicatorTintColor_; }
     void setCurrentPageIndicatorTintColor(Color color) { currentPageIndicatorTintColor_ = color; }
+    // Pictures that draw the dots in place of the tint colours.
+    std::shared_ptr<Image> pageImage() const { return pageImage_; }
+    void setPageImage(std::shared_ptr<Image> image) { pageImage_ = std::move(image); }
+    std::shared_ptr<Image> currentPageImage() const { return currentPageImage_; }
+    void setCurrentPageImage(std::shared_ptr<Image> image) { currentPageImage_ = std::move(image); }
 
     // Whether dots show at all (the view itself may still be shown).
     bool showsDots() const;
@@ -43,6 +51,8 @@ private:
     bool hidesForSinglePage_ = false;
     Color pageIndicatorTintColor_ = Color::rgb(255, 255, 255, 0.5);
     Color currentPageIndicatorTintColor_ = Color::white();
+    std::shared_ptr<Image> pageImage_;
+    std::shared_ptr<Image> currentPageImage_;
 };
 
 }

@@ -97,6 +97,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
     auto pooled = cellPool_.find(identifier);
     if (pooled != cellPool_.end()) {
         auto cell = pooled->second;
+        cellPoolIndex_.erase(cell.get());
         cellPool_.erase(pooled);
         cell->prepareForReuse();
         return cell;
@@ -122,6 +123,7 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
     auto pooled = headerFooterPool_.find(identifier);
     if (pooled != headerFooterPool_.end()) {
         auto view = pooled->second;
+        headerFooterPoolIndex_.erase(view.get());
         headerFooterPool_.erase(pooled);
         view->prepareForReuse();
         return view;
@@ -141,11 +143,9 @@ void TableView::recycleCell(const std::shared_ptr<TableViewCell>& cell)
         cell->removeFromSuperview();
     if (cell->reuseIdentifier().empty())
         return;
-    for (auto& [identifier, pooled] : cellPool_) {
-        if (pooled == cell)
-            return;
-    }
-    cellPool_.emplace(cell->reuseIdentifier(), cell);
+    if (cellPoolIndex_.contains(cell.get()))
+        return;
+    cellPoolIndex_.emplace(cell.get(), cellPool_.emplace(cell->reuseIdentifier(), cell));
 }
 
 void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
@@ -157,11 +157,9 @@ void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
     auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
     if (!reusable || reusable->reuseIdentifier().empty())
         return;
-    for (auto& [identifier, pooled] : headerFooterPool_) {
-        if (pooled == reusable)
-            return;
-    }
-    headerFooterPool_.emplace(reusable->reuseIdentifier(), reusable);
+    if (headerFooterPoolIndex_.contains(reusable.get()))
+        return;
+    headerFooterPoolIndex_.emplace(reusable.get(), headerFooterPool_.emplace(reusable->reuseIdentifier(), reusable));
 }
 
 void TableView::recycleSection(Section& section)
@@ -176,8 +174,16 @@ void TableView::recycleSection(Section& section)
 // must leave the pool, or a later dequeue would give it to a second row.
 void TableView::claimFromPool(const std::shared_ptr<View>& view)
 {
-    std::erase_if(cellPool_, [&](const auto& entry) { return entry.second == view; });
-    std::erase_if(headerFooterPool_, [&](const auto& entry) { return entry.second == view; });
+    if (!view)
+        return;
+    if (auto found = cellPoolIndex_.find(view.get()); found != cellPoolIndex_.end()) {
+        cellPool_.erase(found->second);
+        cellPoolIndex_.erase(found);
+    }
+    if (auto found = headerFooterPoolIndex_.find(view.get()); found != headerFooterPoolIndex_.end()) {
+        headerFooterPool_.erase(found->second);
+        headerFooterPoolIndex_.erase(found);
+    }
 }
 
 // Loading.

@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -236,6 +237,10 @@ private:
     std::map<std::string, HeaderFooterFactory> headerFooterFactories_;
     std::multimap<std::string, std::shared_ptr<TableViewCell>> cellPool_;
     std::multimap<std::string, std::shared_ptr<TableViewHeaderFooterView>> headerFooterPool_;
+    // Where each pooled view sits in its pool, so that recycling and claiming
+    // a view do not search the pool: a long list recycles every row on reload.
+    std::unordered_map<const View*, decltype(cellPool_)::iterator> cellPoolIndex_;
+    std::unordered_map<const View*, decltype(headerFooterPool_)::iterator> headerFooterPoolIndex_;
     std::optional<IndexPath> selected_;
     std::optional<IndexPath> pendingDelete_;
     bool hasLoaded_ = false;

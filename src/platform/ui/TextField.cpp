@@ -143,7 +143,7 @@ void TextField::didBecomeFirstResponder()
     if (auto delegate = this->delegate())
         delegate->didBeginEditing(*this);
     if (isFirstResponder())
-        Keyboard::inputDidBegin(protector, keyboardHeight());
+        Keyboard::inputDidBegin(protector, keyboardHeight(), inputView_, inputAccessoryView_);
 }
 
 void TextField::didResignFirstResponder()

@@ -11,77 +11,10 @@ namespace platform {
 
 namespace {
 
-std::size_t runLength(const TextRun& run)
-{
-    return run.isAttachment() ? 1 : utf8Length(run.text);
-}
-
 TextRange clamped(TextRange range, std::size_t length)
 {
     auto location = std::min(range.location, length);
     return { location, std::min(range.length, length - location) };
-}
-
-// Appends `run`, joining it to the last run when both are text in the same
-// font and colour, so that typing builds one run and not one per character.
-void appendJoined(std::vector<TextRun>& runs, TextRun run)
-{
-    if (run.text.empty() && !run.isAttachment())
-        return;
-    if (!runs.empty()) {
-        auto& last = runs.back();
-        if (!last.isAttachment() && !run.isAttachment() && last.font == run.font && last.color == run.color) {
-            last.text += run.text;
-            return;
-        }
-    }
-    runs.push_back(std::move(run));
-}
-
-// `text` with the characters of `range` replaced by `insert` (which may be
-// empty). Runs that the range cuts are split; attachments are whole.
-AttributedString replaced(const AttributedString& text, TextRange range, const TextRun& insert)
-{
-    std::vector<TextRun> runs;
-    std::size_t offset = 0;
-    bool inserted = false;
-    auto insertOnce = [&] {
-        if (!inserted)
-            appendJoined(runs, insert);
-        inserted = true;
-    };
-    for (auto& run : text.runs()) {
-        auto start = offset;
-        auto end = offset + runLength(run);
-        offset = end;
-        if (end <= range.location) {
-            appendJoined(runs, run);
-            continue;
-        }
-        if (start >= range.end()) {
-            insertOnce();
-            appendJoined(runs, run);
-            continue;
-        }
-        // The run overlaps the range or holds its start: keep its parts
-        // outside the range.
-        if (!run.isAttachment() && start < range.location) {
-            TextRun head = run;
-            head.text = utf8Substring(run.text, 0, range.location - start);
-            appendJoined(runs, head);
-        }
-        insertOnce();
-        if (!run.isAttachment() && end > range.end()) {
-            TextRun tail = run;
-            tail.text = utf8Substring(run.text, range.end() - start);
-            appendJoined(runs, tail);
-        }
-    }
-    insertOnce();
-    AttributedString result;
-    for (auto& run : runs)
-        result.append(std::move(run));
-    return result;
 }
 
 AttributedString restyled(const AttributedString& text, const std::function<void(TextRun&)>& change)
@@ -125,10 +58,7 @@ void TextView::setAttributedText(AttributedString text)
 
 std::size_t TextView::length() const
 {
-    std::size_t count = 0;
-    for (auto& run : text_.runs())
-        count += runLength(run);
-    return count;
+    return text_.length();
 }
 
 void TextView::setFont(Font font)
@@ -184,7 +114,7 @@ void TextView::didBecomeFirstResponder()
     if (auto delegate = this->delegate())
         delegate->didBeginEditing(*this);
     if (isFirstResponder())
-        Keyboard::inputDidBegin(protector, keyboardHeight());
+        Keyboard::inputDidBegin(protector, keyboardHeight(), inputView_, inputAccessoryView_);
 }
 
 void TextView::didResignFirstResponder()
@@ -259,12 +189,34 @@ bool TextView::applyUserEdit(TextRange range, const std::string& replacement)
     auto protector = weak_from_this().lock();
     if (auto delegate = this->delegate(); delegate && !delegate->shouldChangeText(*this, range, replacement))
         return false;
-    text_ = replaced(text_, range, TextRun { replacement, font_, textColor_, nullptr, {} });
+    text_.replaceCharacters(range.location, range.length, AttributedString(replacement, font_, textColor_));
     selectedRange_ = { range.location + utf8Length(replacement), 0 };
+    notifyChange();
+    return true;
+}
+
+void TextView::insertText(const std::string& text)
+{
+    auto protector = weak_from_this().lock();
+    auto range = selectedRange_;
+    text_.replaceCharacters(range.location, range.length, AttributedString(text, font_, textColor_));
+    selectedRange_ = { range.location + utf8Length(text), 0 };
+    notifyChange();
+}
+
+void TextView::notifyChange()
+{
     if (auto delegate = this->delegate())
         delegate->didChange(*this);
     NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
-    return true;
+}
+
+void TextView::reloadInputViews()
+{
+    if (!isFirstResponder())
+        return;
+    auto protector = weak_from_this().lock();
+    Keyboard::inputDidBegin(protector, keyboardHeight(), inputView_, inputAccessoryView_);
 }
 
 double TextView::keyboardHeight() const

@@ -16,7 +16,8 @@
 //
 // Only an editable view becomes the first responder and takes the
 // keyboard; beginning and ending editing call the delegate and show and
-// hide the keyboard as a text field does (see Keyboard.h).
+// hide the keyboard as a text field does (see Keyboard.h); an input view of
+// the app's own stands in the window where the keyboard is.
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
@@ -55,9 +56,9 @@ public:
     // The text; setting it replaces every run with one run in the view's
     // font and colour and puts the cursor at the end.
     std::string text() const;
-    void setText(const std::string& text);
+    virtual void setText(const std::string& text);
     const AttributedString& attributedText() const { return text_; }
-    void setAttributedText(AttributedString text);
+    virtual void setAttributedText(AttributedString text);
     bool hasText() const { return !text_.runs().empty(); }
     // Characters in text().
     std::size_t length() const;
@@ -65,7 +66,7 @@ public:
     // Setting the font or the colour restyles the whole text, as on the
     // platform; inline pictures keep their size.
     Font font() const { return font_; }
-    void setFont(Font font);
+    virtual void setFont(Font font);
     Color textColor() const { return textColor_; }
     void setTextColor(Color color);
     TextAlignment textAlignment() const { return alignment_; }
@@ -101,6 +102,9 @@ public:
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
     std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
+    // After a change of the input view or the accessory bar while editing:
+    // the keyboard takes the new views (and posts will-show again).
+    void reloadInputViews();
 
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -120,6 +124,11 @@ public:
     bool userDeletesBackward();
     // Selecting needs a selectable (or editable) view.
     bool userSelects(TextRange range);
+    // What a keyboard of the app's own does (an emotion key): replaces the
+    // selection with `text` in the view's font and colour and puts the
+    // cursor after it, without asking the delegate, then tells of the change
+    // as a user's edit does. The view need not be editing.
+    void insertText(const std::string& text);
 
     std::string typeName() const override { return "TextView"; }
     std::string visibleText() const override { return text(); }
@@ -131,6 +140,7 @@ protected:
 private:
     bool beginEditingForUser();
     bool applyUserEdit(TextRange range, const std::string& replacement);
+    void notifyChange();
     double keyboardHeight() const;
 
     AttributedString text_;

@@ -110,6 +110,40 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string> { "Documents", "state.json" }));
 }
 
+TEST_F(FilesTest, FilesTheAppKeepsAreTheOwnersAlone)
+{
+    constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+    auto written = folder / "written";
+    TempFolder::write(written, "old");
+    fs::permissions(written, fs::perms::all);
+    ASSERT_TRUE(Files::writeFileAtomically(written, "new"));
+    EXPECT_EQ(fs::status(written).permissions(), kPrivate);
+
+    struct Case {
+        const char* what;
+        std::optional<fs::perms> before;
+    };
+    const Case cases[] = { { "missing", std::nullopt }, { "readable by all", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read },
+        { "writable by all", fs::perms::all } };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto path = folder / "cache.db";
+        fs::remove(path);
+        if (c.before) {
+            TempFolder::write(path, "kept");
+            fs::permissions(path, *c.before);
+        }
+        ASSERT_TRUE(Files::makePrivateFile(path));
+        EXPECT_EQ(fs::status(path).permissions(), kPrivate);
+        EXPECT_EQ(Files::readFile(path), c.before ? "kept" : "");
+    }
+    EXPECT_FALSE(Files::makePrivateFile(folder / "no-such-folder" / "file"));
+
+    UserDefaults::standard().setString("UserID", "1");
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_EQ(fs::status(UserDefaults::storageFile()).permissions(), kPrivate);
+}
+
 TEST_F(FilesTest, AtomicWriteFailsCleanly)
 {
     // The target is a folder: the rename fails after the bytes were written.
@@ -212,7 +246,8 @@ TEST_F(UserDefaultsTest, BrokenDataValuesReadAsNothing)
 
 TEST_F(UserDefaultsTest, UnreadableOrCorruptFilesStartEmpty)
 {
-    const std::string contents[] = { "", "not json", "{\"UserID\": ", "[\"UserID\", 1]", "\"text\"", "42", std::string("\xff\x00\x13", 3) };
+    const std::string contents[] = { "", "not json", "{\"UserID\": ", "[\"UserID\", 1]", "\"text\"", "42", std::string("\xff\x00\x13", 3),
+        "{\"UserID\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}" };
     for (auto& content : contents) {
         SCOPED_TRACE(content);
         defaults().setString("Stale", "x");

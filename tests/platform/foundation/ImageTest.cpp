@@ -30,6 +30,45 @@ bool startsWith(const std::string& bytes, const std::string& prefix)
 
 const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
+std::uint32_t crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * (size - 1 - i))) & 0xFF);
+}
+
+// A real PNG whose header chunk (checksum mended) declares another size.
+std::string pngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    auto png = Image::solid(4, 4, Color::white())->pngData();
+    putBigEndian(png, 16, width, 4);
+    putBigEndian(png, 20, height, 4);
+    putBigEndian(png, 29, crc32(png.substr(12, 17)), 4);
+    return png;
+}
+
+// A real JPEG whose frame header declares another size.
+std::string jpegDeclaring(std::uint16_t width, std::uint16_t height)
+{
+    auto jpeg = Image::solid(8, 8, Color::white())->jpegData(0.5);
+    auto frame = jpeg.find("\xFF\xC0");
+    if (frame == std::string::npos)
+        return {};
+    putBigEndian(jpeg, frame + 5, height, 2);
+    putBigEndian(jpeg, frame + 7, width, 2);
+    return jpeg;
+}
+
 TEST(ImageTest, NamedAssetsAcceptScaleSuffixAndExtension)
 {
     for (auto* name : { "login_09", "login_09@2x", "login_09.png", "login_09@2x.png" }) {
@@ -44,6 +83,24 @@ TEST(ImageTest, NamedAssetsAcceptScaleSuffixAndExtension)
     }
     for (auto* name : { "", "login", "login_09@3x", "login_09.jpg", "Login_09", "login_09.png@2x" })
         EXPECT_EQ(Image::named(name), nullptr) << name;
+}
+
+TEST(ImageTest, NamedAssetIsMadeOnceAndRemadeWhenItsSizeChanges)
+{
+    // Every spelling of one asset shares a single bitmap.
+    auto first = Image::named("login_09");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Image::named("login_09@2x.png"), first);
+    EXPECT_EQ(Image::named("login_09"), first);
+
+    Image::registerAsset("cache_probe", { 5, 6 });
+    auto small = Image::named("cache_probe");
+    ASSERT_TRUE(small);
+    Image::registerAsset("cache_probe", { 7, 8 });
+    auto large = Image::named("cache_probe");
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->size(), (Size { 7, 8 }));
+    EXPECT_EQ(small->size(), (Size { 5, 6 }));
 }
 
 TEST(ImageTest, NamedAssetsArePlainLightGreyPictures)
@@ -172,6 +229,39 @@ TEST(ImageTest, BytesThatAreNotAnImageGiveNothing)
     };
     for (auto& c : cases)
         EXPECT_EQ(Image::fromData(c.bytes), nullptr) << c.what;
+}
+
+TEST(ImageTest, DeclaredSizePastTheBoundIsRefusedBeforeDecoding)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "png of 60000 x 60000", pngDeclaring(60000, 60000) },
+        { "png of 2^31 - 1 x 2", pngDeclaring(0x7FFFFFFF, 2) },
+        { "png one row past 8192 x 8192", pngDeclaring(8192, 8193) },
+        { "jpeg of 60000 x 60000", jpegDeclaring(60000, 60000) },
+        { "jpeg of 65500 x 1025", jpegDeclaring(65500, 1025) },
+    };
+    for (auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
+        EXPECT_EQ(Image::fromData(c.bytes), nullptr) << c.what;
+    }
+    // The fixtures are pictures the decoder reads when their size fits.
+    auto png = Image::fromData(pngDeclaring(4, 4));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->pixelWidth(), 4);
+    auto jpeg = Image::fromData(jpegDeclaring(8, 8));
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->pixelHeight(), 8);
+}
+
+TEST(ImageTest, PixelBoundIsTheCallersToLower)
+{
+    auto png = Image::solid(40, 30, Color::white())->pngData();
+    EXPECT_NE(Image::fromData(png, 1, 40 * 30), nullptr);
+    EXPECT_EQ(Image::fromData(png, 1, 40 * 30 - 1), nullptr);
 }
 
 TEST(ImageTest, ResizableCopiesTheImageWithCaps)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -181,4 +182,30 @@ TEST(MoneyTest, DiscountShowsTenfoldWithOneDecimal)
     for (const auto& c : cases)
         EXPECT_EQ(Discount::parseOrNone(c.factor).tenfoldText(), c.text) << c.factor;
     EXPECT_EQ(Discount().tenfoldText(), "10.0");
+}
+
+// Every amount the type can hold within its bound reads back as written,
+// and a third decimal rounds the way a person rounds it on paper.
+TEST(MoneyTest, FormattedAmountsReadBackAcrossTheRange)
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        auto fen = static_cast<std::int64_t>(next() % (2 * Money::kMaxFen + 1)) - Money::kMaxFen;
+        auto money = Money::fromFen(fen);
+        ASSERT_EQ(Money::parse(money.format()), money) << fen;
+        // One more digit: 0 to 4 keep the fen, 5 to 9 add one away from zero.
+        if (std::abs(fen) == Money::kMaxFen)
+            continue;
+        int digit = static_cast<int>(next() % 10);
+        auto longer = Money::parse(money.format() + static_cast<char>('0' + digit));
+        ASSERT_TRUE(longer.has_value()) << fen;
+        std::int64_t away = fen < 0 ? -1 : 1;
+        ASSERT_EQ(longer->fen(), digit >= 5 ? fen + away : fen) << money.format() << digit;
+    }
 }

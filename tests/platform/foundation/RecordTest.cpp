@@ -110,22 +110,19 @@ TEST(TextTest, NumericValuesOfText)
     struct Case {
         const char* text;
         long long integer;
-        double number;
     };
     const Case cases[] = {
-        { "42", 42, 42 },
-        { "  -7 apples", -7, -7 },
-        { "+3", 3, 3 },
-        { "12.75", 12, 12.75 },
-        { "-0.5", 0, -0.5 },
-        { "", 0, 0 },
-        { "abc", 0, 0 },
-        { "元12", 0, 0 },
+        { "42", 42 },
+        { "  -7 apples", -7 },
+        { "+3", 3 },
+        { "12.75", 12 },
+        { "-0.5", 0 },
+        { "", 0 },
+        { "abc", 0 },
+        { "元12", 0 },
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
         EXPECT_EQ(integerValue(c.text), c.integer) << c.text;
-        EXPECT_DOUBLE_EQ(doubleValue(c.text), c.number) << c.text;
-    }
 }
 
 // Record mapping
@@ -238,6 +235,55 @@ TEST(KeyedArchiveTest, TheArchiveOfNothingUnarchivesToNull)
     EXPECT_EQ(KeyedArchive::unarchive<TestOwner>(data), nullptr);
 }
 
+std::string nestedLists(std::size_t levels)
+{
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::string nestedObjects(std::size_t levels)
+{
+    return repeated(R"({"a":)", levels - 1) + "{}" + std::string(levels - 1, '}');
+}
+
+TEST(ParseJsonTest, NestingPastTheBoundIsUnreadable)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool readable;
+    };
+    const Case cases[] = {
+        { "a bare value", "7", true },
+        { "lists at the bound", nestedLists(kMaxJsonDepth), true },
+        { "lists one past the bound", nestedLists(kMaxJsonDepth + 1), false },
+        { "objects at the bound", nestedObjects(kMaxJsonDepth), true },
+        { "objects one past the bound", nestedObjects(kMaxJsonDepth + 1), false },
+        { "100,000 levels", nestedLists(100'000), false },
+        { "100,000 levels, never closed", std::string(100'000, '['), false },
+        { "wide but shallow", "[" + repeated("[1],", 20'000) + "1]", true },
+        { "not JSON", "{\"Code\":", false },
+        { "trailing text", "{} x", false },
+    };
+    for (auto& c : cases) {
+        auto value = parseJson(c.text);
+        EXPECT_EQ(!value.is_discarded(), c.readable) << c.what;
+    }
+    // Depth counts lists and objects alike, at every position.
+    std::string mixed = R"({"a":[{"b":)" + nestedLists(kMaxJsonDepth - 3) + "}]}";
+    EXPECT_FALSE(parseJson(mixed).is_discarded());
+    mixed = R"({"a":[{"b":)" + nestedLists(kMaxJsonDepth - 2) + "}]}";
+    EXPECT_TRUE(parseJson(mixed).is_discarded());
+    EXPECT_EQ(parseJson(R"({"Code":1,"Result":[{"UserID":"7"}]})")["Result"][0]["UserID"], "7");
+}
+
 TEST(KeyedArchiveTest, ForeignOrDamagedBytesUnarchiveToNull)
 {
     auto car = std::make_shared<TestCar>(TestCar { "1", "沪A12345" });
@@ -253,6 +299,8 @@ TEST(KeyedArchiveTest, ForeignOrDamagedBytesUnarchiveToNull)
         R"({"class": "TestCar", "root": {"CarID": "1"}})",
         R"({"format": "other", "class": "TestCar", "root": {"CarID": "1"}})",
         R"({"format": "carapp.keyed-archive", "class": "TestCar", "root": [1]})",
+        R"({"format": "carapp.keyed-archive", "class": "TestCar", "root": {"CarID": )" + std::string(100'000, '[') + "1"
+            + std::string(100'000, ']') + "}}",
     };
     for (auto& bytes : cases)
         EXPECT_EQ(KeyedArchive::unarchive<TestCar>(bytes), nullptr) << bytes;

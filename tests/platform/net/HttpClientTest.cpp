@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <functional>
@@ -45,6 +46,58 @@ std::string randomBytes(std::size_t size, unsigned seed)
 }
 
 class HttpClientTest : public NetTest { };
+
+// A server that answers one request with the given head and then streams
+// bytes for as long as the client reads them, or until `bodyBytes` are sent,
+// counting what left it. It shows how much of a reply the client took in.
+class StreamingServer {
+public:
+    StreamingServer(std::string head, std::size_t bodyBytes)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        ::listen(listener_, 1);
+        thread_ = std::thread([this, head = std::move(head), bodyBytes] { serve(head, bodyBytes); });
+    }
+    ~StreamingServer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/big"; }
+    std::size_t bodyBytesSent() const { return sent_; }
+
+private:
+    void serve(const std::string& head, std::size_t bodyBytes)
+    {
+        int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        char request[4096];
+        (void)::recv(connection, request, sizeof request, 0);
+        (void)::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
+        std::string chunk(64 * 1024, 'x');
+        while (sent_ < bodyBytes) {
+            auto written = ::send(connection, chunk.data(), std::min(chunk.size(), bodyBytes - sent_), MSG_NOSIGNAL);
+            if (written <= 0)
+                break;
+            sent_ += static_cast<std::size_t>(written);
+        }
+        ::close(connection);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<std::size_t> sent_ { 0 };
+    std::thread thread_;
+};
 
 TEST_F(HttpClientTest, FormFieldsArriveDecodedAsSent)
 {
@@ -155,6 +208,24 @@ TEST_F(HttpClientTest, ContentTypeIsKeptWithItsParameters)
     EXPECT_EQ(outcome->response.contentType, "Text/HTML; charset=UTF-8");
     EXPECT_EQ(outcome->response.mediaType(), "text/html");
     EXPECT_EQ(outcome->response.body, R"({"Code":1})");
+}
+
+TEST_F(HttpClientTest, FurtherHeadersArriveBesideTheContentType)
+{
+    HttpRequest request;
+    request.url = url("unifiedorder");
+    request.body = "<xml/>";
+    request.contentType = "text/xml; charset=utf-8";
+    request.headers = { { "charset", "UTF-8" }, { "SOAPAction", "https://pay.example/pay/unifiedorder" } };
+    send(request);
+    settle();
+
+    auto sent = server.last("unifiedorder");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->contentType, "text/xml; charset=utf-8");
+    EXPECT_EQ(sent->header("charset"), "UTF-8");
+    EXPECT_EQ(sent->header("soapaction"), "https://pay.example/pay/unifiedorder");
+    EXPECT_EQ(sent->body, "<xml/>");
 }
 
 TEST_F(HttpClientTest, SlowServerTimesOutWithoutCompletion)
@@ -337,6 +408,62 @@ TEST_F(HttpClientTest, LargeBodiesArriveIntactBothWays)
     auto received = server.last("Big.ashx");
     ASSERT_TRUE(received);
     EXPECT_TRUE(received->body == upload) << "request of " << received->body.size() << " bytes differs";
+}
+
+TEST_F(HttpClientTest, BodyPastTheLimitIsStoppedWhileItArrives)
+{
+    constexpr std::size_t kLimit = 1024 * 1024;
+    constexpr std::size_t kHuge = std::size_t(1) << 30;
+    struct Case {
+        const char* name;
+        std::string head;
+        // Body bytes the server may get out before the client hangs up:
+        // socket buffers take a few megabytes whatever the client does.
+        std::size_t mostSent;
+    };
+    std::vector<Case> cases = {
+        { "announced length", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(kHuge) + "\r\n\r\n", 64 * 1024 * 1024 },
+        { "no length, read to the end", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n", 64 * 1024 * 1024 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamingServer streaming(c.head, kHuge);
+        HttpRequest request;
+        request.url = streaming.url();
+        request.method = "GET";
+        request.maxResponseBytes = kLimit;
+        request.timeoutSeconds = 30;
+
+        auto start = std::chrono::steady_clock::now();
+        auto outcome = send(request);
+        settle();
+
+        EXPECT_LT(secondsSince(start), 10);
+        EXPECT_EQ(outcome->completions, 0);
+        ASSERT_EQ(outcome->failures, 1);
+        EXPECT_EQ(outcome->error.kind, HttpError::Kind::TooLarge);
+        EXPECT_LT(streaming.bodyBytesSent(), c.mostSent);
+    }
+}
+
+TEST_F(HttpClientTest, BodyAtTheLimitArrivesWhole)
+{
+    auto body = randomBytes(64 * 1024, 3);
+    server.reply("Exact.ashx", Reply::raw(body, "application/octet-stream"));
+    auto request = HttpRequest::form(url("Exact.ashx"), {});
+    request.maxResponseBytes = body.size();
+
+    auto outcome = send(request);
+    settle();
+
+    ASSERT_EQ(outcome->completions, 1);
+    EXPECT_TRUE(outcome->response.body == body);
+
+    request.maxResponseBytes = body.size() - 1;
+    auto over = send(request);
+    settle();
+    ASSERT_EQ(over->failures, 1);
+    EXPECT_EQ(over->error.kind, HttpError::Kind::TooLarge);
 }
 
 TEST_F(HttpClientTest, GetFetchesServedFiles)

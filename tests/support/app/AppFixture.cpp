@@ -10,6 +10,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/RunLoop.h"
 
+#include "BuildPaths.h"
+
 #include <atomic>
 #include <unistd.h>
 
@@ -41,6 +43,10 @@ void AppFixture::SetUp()
     HttpClient::setDefaultTimeout(10);
     setServerBaseURL(server.baseURL());
     loadBundleResources();
+    // Screens pick areas from a small list of their own (a municipality, a
+    // province with a city without districts, plain ones), so that their
+    // tests keep their rows whatever the shipped list holds.
+    replaceResource("area.plist", CARAPP_SOURCE_DIR "/tests/fixtures/area.plist");
     log = std::make_unique<LogCapture>();
 }
 
@@ -53,6 +59,7 @@ void AppFixture::TearDown()
     FHMessageTool::closeDatabase();
     JTPricesTool::resetSharedInstance();
     log.reset();
+    replaceResource("area.plist", "");
     std::error_code ignored;
     std::filesystem::remove_all(dataDirectory, ignored);
     Clock::setCurrent(nullptr);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -82,6 +83,19 @@ std::string FakeServer::ReceivedRequest::field(const std::string& key) const
     return it == form.end() ? std::string() : it->second;
 }
 
+std::string FakeServer::ReceivedRequest::header(const std::string& name) const
+{
+    auto lower = [](std::string text) {
+        for (auto& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const auto& [key, value] : headers)
+        if (lower(key) == lower(name))
+            return value;
+    return {};
+}
+
 std::vector<FakeServer::Part> FakeServer::ReceivedRequest::fileParts() const
 {
     std::vector<Part> files;
@@ -108,6 +122,8 @@ FakeServer::FakeServer()
         received.path = req.path;
         received.method = req.method;
         received.contentType = req.get_header_value("Content-Type");
+        for (const auto& [name, value] : req.headers)
+            received.headers.emplace_back(name, value);
         if (req.is_multipart_form_data()) {
             reader(
                 [&](const httplib::MultipartFormData& header) {

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeServer {
@@ -57,10 +58,14 @@ public:
         std::map<std::string, std::string> form;
         // Multipart bodies only: every part, in the order sent.
         std::vector<Part> parts;
+        // Every request header, name as sent.
+        std::vector<std::pair<std::string, std::string>> headers;
 
         bool hasField(const std::string& key) const { return form.count(key) != 0; }
         // The field's value, "" when absent.
         std::string field(const std::string& key) const;
+        // The first header of that name (any case), "" when absent.
+        std::string header(const std::string& name) const;
         // The parts that carry a file name.
         std::vector<Part> fileParts() const;
     };

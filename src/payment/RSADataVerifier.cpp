@@ -1,0 +1,92 @@
+#include "payment/RSADataVerifier.h"
+
+#include "payment/PemText.h"
+#include "platform/foundation/Files.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/sha.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kKeyLineLength = 76;
+
+struct BioCloser {
+    void operator()(BIO* bio) const { BIO_free_all(bio); }
+};
+struct KeyCloser {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct ContextCloser {
+    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+};
+
+}
+
+std::filesystem::path RSADataVerifier::keyFilePath()
+{
+    return platform::Files::documentsDirectory() / kKeyFileName;
+}
+
+std::string RSADataVerifier::formatPublicKey(const std::string& publicKey)
+{
+    return pemText("PUBLIC KEY", publicKey, kKeyLineLength, PemEnding::Newline);
+}
+
+bool RSADataVerifier::verifyString(const std::string& string, const std::string& signString)
+{
+    auto path = keyFilePath();
+    // A failed write shows as a key that cannot be read.
+    platform::Files::writeFileAtomically(path, formatPublicKey(publicKey_));
+    return VerifySignedText(string, signString, path.string());
+}
+
+bool VerifySignedText(const std::string& text, const std::string& signature, const std::string& keyPath)
+{
+    auto decoded = DecodeBase64Text(signature);
+    return VerifyMessageWithKeyFile(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+               reinterpret_cast<const unsigned char*>(decoded.data()), decoded.size(), keyPath)
+        == 1;
+}
+
+int VerifyMessageWithKeyFile(const unsigned char* message, std::size_t length, const unsigned char* signature,
+    std::size_t signatureLength, const std::string& keyPath)
+{
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(message, length, digest);
+
+    std::unique_ptr<BIO, BioCloser> reader(BIO_new(BIO_s_file()));
+    if (!reader || BIO_read_filename(reader.get(), keyPath.c_str()) <= 0)
+        return 0;
+    std::unique_ptr<EVP_PKEY, KeyCloser> key(PEM_read_bio_PUBKEY(reader.get(), nullptr, nullptr, nullptr));
+    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
+        return 0;
+    std::unique_ptr<EVP_PKEY_CTX, ContextCloser> context(EVP_PKEY_CTX_new(key.get(), nullptr));
+    if (!context || EVP_PKEY_verify_init(context.get()) != 1
+        || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1
+        || EVP_PKEY_CTX_set_signature_md(context.get(), EVP_sha1()) != 1)
+        return 0;
+    return EVP_PKEY_verify(context.get(), signature, signatureLength, digest, sizeof digest) == 1 ? 1 : 0;
+}
+
+std::string DecodeBase64Text(const std::string& text)
+{
+    if (text.size() > INT_MAX)
+        return {};
+    std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
+    int written = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (written < 0)
+        return {};
+    std::size_t padding = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it)
+        ++padding;
+    auto length = static_cast<std::size_t>(written);
+    bytes.resize(padding < length ? length - padding : 0);
+    return std::string(bytes.begin(), bytes.end());
+}
