@@ -78,13 +78,18 @@ std::optional<fs::path>& storageDirectorySlot()
     return directory;
 }
 
+Json parseStore(std::string_view bytes)
+{
+    auto parsed = platform::parseJson(bytes);
+    return parsed.is_object() ? parsed : Json::object();
+}
+
 Json loadStore()
 {
     auto bytes = Files::readFile(UserDefaults::storageFile());
     if (!bytes)
         return Json::object();
-    auto parsed = platform::parseJson(*bytes);
-    return parsed.is_object() ? parsed : Json::object();
+    return parseStore(*bytes);
 }
 
 }
@@ -179,9 +184,18 @@ bool UserDefaults::synchronize()
     auto file = storageFile();
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
+    return Files::writeFileAtomically(file, serialized());
+}
+
+std::string UserDefaults::serialized() const
+{
     // Broken UTF-8 from outside must not make the store unwritable.
-    auto text = values_.dump(2, ' ', false, Json::error_handler_t::replace);
-    return Files::writeFileAtomically(file, text);
+    return values_.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+void UserDefaults::load(std::string_view bytes)
+{
+    values_ = parseStore(bytes);
 }
 
 void UserDefaults::reload()

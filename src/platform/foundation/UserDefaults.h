@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,12 @@ public:
 
     // Forgets everything in memory (not on disk) and reloads from the file.
     void reload();
+
+    // The store as read from `bytes` (the file's text) and as it would be
+    // written, without touching the file: reload() and synchronize() are
+    // these two around the disk.
+    void load(std::string_view bytes);
+    std::string serialized() const;
 
 private:
     UserDefaults() = default;
