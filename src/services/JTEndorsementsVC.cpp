@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <optional>
 
 using namespace platform;
@@ -80,10 +81,14 @@ std::string messageOf(const Json& reply)
 }
 
 // The message for a failed query: the server's own reason when it gives
-// one, else ours; never the text of a query that found nothing.
+// one, else ours; never the text of a query that found nothing. The usual
+// envelope's Result is a reason only beside a refusing Code: with Code 1 it
+// is a payload of some other handler, nothing to show the user.
 std::string failureOf(const Json& reply)
 {
     for (const char* name : { "msg", "Result" }) {
+        if (std::string_view(name) == "Result" && !isRefusalEnvelope(reply))
+            continue;
         auto message = textMember(reply, name);
         if (message.find_first_not_of(" \t\r\n") != std::string::npos)
             return message;

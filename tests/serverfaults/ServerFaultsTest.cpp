@@ -1,10 +1,10 @@
 // The main roads against a server that fails in every way a network path
 // can make it fail: nothing listening, an error status, an HTML page, a
-// refusal, a Result of the wrong type, records of nulls, an answer too late.
-// Whatever comes, the app neither crashes nor hangs, leaves no progress
-// message up, tells the user where the road tells anything, and the stored
-// account and area cache are what they were when the app starts again on
-// the same data folder.
+// refusal, a Result of the wrong type, records of nulls, a reply nested far
+// deeper than any real one, an answer too late. Whatever comes, the app
+// neither crashes nor hangs, leaves no progress message up, tells the user
+// where the road tells anything, and the stored account and area cache are
+// what they were when the app starts again on the same data folder.
 
 #include "support/app/AppTester.h"
 
@@ -17,6 +17,14 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "vehicles/JTMyCarVC.h"
+#include "base/JTPricesTool.h"
+#include "payment/JTMyOrderVC.h"
+#include "payment/JTWalletVC.h"
+#include "platform/ui/HUD.h"
+#include "services/JTBuyTemporaryLicenseVC.h"
+#include "services/JTEndorsementsVC.h"
+#include "services/JTQueryTrafficViolationsVC.h"
+#include "vehicles/JTAddCarVC.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +33,11 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-enum class Fault { Refused, ServerError, HtmlPage, Refusal, WrongResultType, NullFields, TooLate };
+enum class Fault { Refused, ServerError, HtmlPage, Refusal, WrongResultType, NullFields, DeepNesting, TooLate };
+
+// What the broken handler answers when it works: a list of records, a text
+// (a message or an order number), or the violation query's own envelope.
+enum class Shape { List, Text, Query };
 
 struct FaultCase {
     const char* name;
@@ -39,6 +51,7 @@ const FaultCase kFaults[] = {
     { "Code 0", Fault::Refusal },
     { "Result of the wrong type", Fault::WrongResultType },
     { "null fields", Fault::NullFields },
+    { "100,000-level nesting", Fault::DeepNesting },
     { "a reply past the time-out", Fault::TooLate },
 };
 
@@ -87,7 +100,7 @@ protected:
     void signIn() { KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(storedUser())); }
 
     // Makes `handlers` fail with `fault`; with nothing listening, all of them.
-    void breakServer(Fault fault, const std::vector<std::string>& handlers)
+    void breakServer(Fault fault, const std::vector<std::string>& handlers, Shape shape = Shape::List)
     {
         if (fault == Fault::Refused) {
             setServerBaseURL("http://127.0.0.1:1/");
@@ -96,21 +109,35 @@ protected:
         if (fault == Fault::TooLate)
             HttpClient::setDefaultTimeout(0.3);
         for (const auto& handler : handlers)
-            server.reply(handler, replyFor(fault));
+            server.reply(handler, replyFor(fault, shape));
     }
 
-    static Reply replyFor(Fault fault)
+    static Reply replyFor(Fault fault, Shape shape)
     {
         switch (fault) {
         case Fault::ServerError: return Reply::withStatus(500, "Internal Server Error");
         case Fault::HtmlPage: return Reply::raw("<html><body><h1>502 Bad Gateway</h1></body></html>");
         case Fault::Refusal: return Reply::envelope(0, "");
-        case Fault::WrongResultType: return Reply::envelope(1, "not what was asked for");
-        case Fault::NullFields: return Reply::envelope(1, Json::array({ nullRecord() }));
+        case Fault::WrongResultType:
+            return Reply::envelope(1, shape == Shape::Text ? Json { { "Result", Json::array({ 1 }) } } : Json("not what was asked for"));
+        case Fault::NullFields:
+            if (shape == Shape::Text)
+                return Reply::envelope(1, nullptr);
+            if (shape == Shape::Query)
+                return Reply::json({ { "status", nullptr }, { "msg", nullptr }, { "result", nullptr } });
+            return Reply::envelope(1, Json::array({ nullRecord() }));
+        case Fault::DeepNesting: return Reply::raw(deeplyNested());
         case Fault::TooLate: return Reply::envelope(1, Json::array()).delayed(3);
         case Fault::Refused: break;
         }
         return Reply::withStatus(500);
+    }
+
+    // {"Code":1,"Result":[[[...]]]}, 100,000 lists deep: about 200 KB.
+    static std::string deeplyNested()
+    {
+        constexpr std::size_t depth = 100000;
+        return R"({"Code":1,"Result":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
     }
 
     // The app goes away and starts again on the same data folder.
@@ -212,6 +239,211 @@ TEST_F(ServerFaults, MyCars)
         settle();
         EXPECT_TRUE(topScreenIs<JTMyCarVC>());
         expectNothingLeftUp();
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+// The faults that never reach the road's own reading of a reply: the
+// transfer fails, or what came is no envelope it can read.
+bool failsInTransport(Fault fault)
+{
+    switch (fault) {
+    case Fault::Refused:
+    case Fault::ServerError:
+    case Fault::HtmlPage:
+    case Fault::DeepNesting:
+    case Fault::TooLate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class ServerFaultsOnTheWay : public ServerFaults {
+protected:
+    void expectOnlyMessage(HUDKind kind, const std::string& text)
+    {
+        ASSERT_EQ(HUD::history().size(), 1u) << hud().text;
+        EXPECT_EQ(HUD::history()[0].kind, kind);
+        EXPECT_EQ(HUD::history()[0].text, text);
+    }
+
+    // The user centre of a signed-in user, as the home screen's right bar
+    // button opens it.
+    void openUserCentre()
+    {
+        signIn();
+        launch();
+        settle();
+        ASSERT_TRUE(tapImage("home_03"));
+        settle();
+    }
+};
+
+TEST_F(ServerFaultsOnTheWay, AddCar)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        openUserCentre();
+        ASSERT_TRUE(tap("我的车辆"));
+        settle();
+        ASSERT_TRUE(tapImage("address_02"));
+        settle();
+        ASSERT_TRUE(topScreenIs<JTAddCarVC>());
+        ASSERT_TRUE(type("请输入车牌号", "A12345"));
+        ASSERT_TRUE(type("请输入完整的发动机号", "A8B3C1"));
+        ASSERT_TRUE(type("请输入完整的车架号", "LSVAB2BF5E"));
+        ASSERT_TRUE(endEditing());
+        breakServer(c.fault, { "AddCar.ashx" }, Shape::Text);
+        HUD::reset();
+        ASSERT_TRUE(tap("添加车辆"));
+        settle();
+        expectNothingLeftUp();
+        if (c.fault == Fault::WrongResultType || c.fault == Fault::NullFields) {
+            // Code 1 says the car was added, whatever else came with it.
+            EXPECT_EQ(hud().kind, HUDKind::Success);
+            EXPECT_TRUE(topScreenIs<JTMyCarVC>());
+        } else {
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, "添加车辆失败！");
+            EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+        }
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+TEST_F(ServerFaultsOnTheWay, ViolationQuery)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        server.reply("GetCarList.ashx",
+            Reply::envelope(1, Json::array({ { { "CarID", "101" }, { "CarNo", "沪A12345" }, { "CarEngineNo", "A8B3C1D2" },
+                                   { "CarFrameNo", "LSVAB2BF5EN123456" }, { "CarType", "小型车" }, { "QueryProvince", "上海" },
+                                   { "carorg", "shanghai" }, { "CarDLicensePicNo", "20160301090507123" } } })));
+        server.reply("getTraffic.ashx", Reply::json({ { "status", 0 }, { "msg", "查询成功" }, { "result", { { "list", Json::array() } } } }));
+        signIn();
+        launch();
+        settle();
+        ASSERT_TRUE(tapImage("home_08"));
+        settle();
+        advance(2);
+        settle();
+        ASSERT_TRUE(topScreenIs<JTQueryTrafficViolationsVC>());
+        ASSERT_TRUE(tap("沪A12345"));
+        settle();
+        ASSERT_TRUE(tap("违章查询"));
+        settle();
+        ASSERT_TRUE(topScreenIs<JTEndorsementsVC>());
+        breakServer(c.fault, { "getTraffic.ashx" }, Shape::Query);
+        HUD::reset();
+        ASSERT_TRUE(pullDown());
+        settle();
+        expectNothingLeftUp();
+        if (failsInTransport(c.fault)) {
+            EXPECT_TRUE(isShown("重新加载"));
+            EXPECT_TRUE(HUD::history().empty());
+        } else {
+            // Never the text of a query that found nothing.
+            expectOnlyMessage(HUDKind::Error, "违章查询失败");
+        }
+        EXPECT_FALSE(topScreenAs<JTEndorsementsVC>()->refreshHeader()->isRefreshing());
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+TEST_F(ServerFaultsOnTheWay, ServiceOrderToThePaymentScreen)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        server.reply("GetIDCard.ashx", Reply::envelope(1, Json::array({ { { "IDCardID", "7" }, { "IDCardUserID", "42" }, { "IDCardNo", "310101199001011234" } } })));
+        server.reply("GetDefaultAddress.ashx",
+            Reply::envelope(1, Json::array({ { { "AddressID", "3" }, { "AddressUserName", "张三" }, { "AddressTel", "13900000000" },
+                                   { "AddressLocation1", "上海市" }, { "AddressLocation2", "上海市" }, { "AddressLocation3", "浦东新区" },
+                                   { "AddressLocationDetail", "世纪大道1号" }, { "AddressIfDefault", "1" } } })));
+        signIn();
+        launch();
+        settle();
+        auto prices = JTPricesTool::sharedInstance();
+        prices->PriceTempLicenseSH = "150";
+        prices->PriceTempLicenseOther = "200";
+        prices->PriceTempLicenseAdd = "50";
+        ASSERT_TRUE(tap("临牌购买"));
+        settle();
+        ASSERT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
+        for (const char* row : { "交强险第三联", "购车发票扫描件", "出厂合格证/入关证明" }) {
+            ASSERT_TRUE(tap(row));
+            ASSERT_TRUE(answerSheet("相册"));
+            settle();
+            ASSERT_TRUE(pickPhoto());
+            settle();
+        }
+        breakServer(c.fault, { "AddTempLicense.ashx" }, Shape::Text);
+        HUD::reset();
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        expectNothingLeftUp();
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, "生成订单失败");
+        EXPECT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+TEST_F(ServerFaultsOnTheWay, OrderList)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        openUserCentre();
+        ASSERT_TRUE(tap("我的订单"));
+        settle();
+        ASSERT_TRUE(topScreenIs<JTMyOrderVC>());
+        breakServer(c.fault, { "GetTrafficOrderList.ashx" });
+        HUD::reset();
+        ASSERT_TRUE(pullDown());
+        settle();
+        expectNothingLeftUp();
+        // A page that is no list is as unreadable as no reply at all.
+        if (failsInTransport(c.fault) || c.fault == Fault::WrongResultType) {
+            expectOnlyMessage(HUDKind::Error, "获取违章订单失败");
+        } else {
+            EXPECT_TRUE(HUD::history().empty());
+        }
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+TEST_F(ServerFaultsOnTheWay, Wallet)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        openUserCentre();
+        ASSERT_TRUE(tap("我的钱包"));
+        settle();
+        ASSERT_TRUE(topScreenIs<JTWalletVC>());
+        ASSERT_EQ(topScreenAs<JTWalletVC>()->money()->text(), "    余额  12.50元");
+        breakServer(c.fault, { "GetUserInfo.ashx", "GetWalletList.ashx" });
+        HUD::reset();
+        // Each appearance refreshes the user; a pull reloads the records.
+        ASSERT_TRUE(back());
+        settle();
+        ASSERT_TRUE(tap("我的钱包"));
+        settle();
+        ASSERT_TRUE(pullDown());
+        settle();
+        expectNothingLeftUp();
+        // The wallet tells nothing of failures, and keeps the balance it had.
+        EXPECT_TRUE(HUD::history().empty());
+        EXPECT_EQ(topScreenAs<JTWalletVC>()->money()->text(), "    余额  12.50元");
         restart();
         expectStoredStateKept(true);
         reset();

@@ -161,6 +161,7 @@ TEST_F(ViolationQuery, EachKindOfReplyShowsItsOutcomeAndKeepsOrReplacesTheRows)
         // Replies that are not the query's answer are failed queries, never
         // a query that found nothing.
         { "the usual envelope refusing", Reply::json({ { "Code", 0 }, { "Result", "系统繁忙" } }), kept, { HUDKind::Error, "系统繁忙" }, false, false },
+        { "the usual envelope's text without a refusal", Reply::json({ { "Code", 1 }, { "Result", "T20160501001" } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
         { "a refusal beside a status", Reply::json({ { "Code", 0 }, { "status", 0 }, { "result", { { "list", Json::array() } } } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
         { "no status", Reply::json({ { "msg", "" }, { "result", "" } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
         { "null status", Reply::json({ { "status", nullptr }, { "result", "" } }), kept, { HUDKind::Error, "违章查询失败" }, false, false },
