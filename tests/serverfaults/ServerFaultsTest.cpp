@@ -20,6 +20,7 @@
 #include "base/JTPricesTool.h"
 #include "payment/JTMyOrderVC.h"
 #include "payment/JTWalletVC.h"
+#include "payment/KMGoToPayVC.h"
 #include "platform/ui/HUD.h"
 #include "services/JTBuyTemporaryLicenseVC.h"
 #include "services/JTEndorsementsVC.h"
@@ -270,6 +271,35 @@ protected:
         EXPECT_EQ(HUD::history()[0].text, text);
     }
 
+    // The temporary-plate form of a signed-in user, opened from the home
+    // screen and filled in up to "去支付": ID card and address from the
+    // server, a price of 10 yuan, the three photos.
+    void fillTemporaryPlateOrder()
+    {
+        server.reply("GetIDCard.ashx", Reply::envelope(1, Json::array({ { { "IDCardID", "7" }, { "IDCardUserID", "42" }, { "IDCardNo", "310101199001011234" } } })));
+        server.reply("GetDefaultAddress.ashx",
+            Reply::envelope(1, Json::array({ { { "AddressID", "3" }, { "AddressUserName", "张三" }, { "AddressTel", "13900000000" },
+                                   { "AddressLocation1", "上海市" }, { "AddressLocation2", "上海市" }, { "AddressLocation3", "浦东新区" },
+                                   { "AddressLocationDetail", "世纪大道1号" }, { "AddressIfDefault", "1" } } })));
+        signIn();
+        launch();
+        settle();
+        auto prices = JTPricesTool::sharedInstance();
+        prices->PriceTempLicenseSH = "10";
+        prices->PriceTempLicenseOther = "20";
+        prices->PriceTempLicenseAdd = "5";
+        ASSERT_TRUE(tap("临牌购买"));
+        settle();
+        ASSERT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
+        for (const char* row : { "交强险第三联", "购车发票扫描件", "出厂合格证/入关证明" }) {
+            ASSERT_TRUE(tap(row));
+            ASSERT_TRUE(answerSheet("相册"));
+            settle();
+            ASSERT_TRUE(pickPhoto());
+            settle();
+        }
+    }
+
     // The user centre of a signed-in user, as the home screen's right bar
     // button opens it.
     void openUserCentre()
@@ -309,6 +339,37 @@ TEST_F(ServerFaultsOnTheWay, AddCar)
             EXPECT_EQ(hud().kind, HUDKind::Error);
             EXPECT_EQ(hud().text, "添加车辆失败！");
             EXPECT_TRUE(topScreenIs<JTAddCarVC>());
+        }
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+// The home screen's violation entry asks for the cars first, under a
+// progress message; whatever fails, the message goes and says so.
+TEST_F(ServerFaultsOnTheWay, ViolationEntryCarList)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        launch();
+        settle();
+        breakServer(c.fault, { "GetCarList.ashx" });
+        HUD::reset();
+        ASSERT_TRUE(tapImage("home_08"));
+        settle();
+        advance(2);
+        settle();
+        expectNothingLeftUp();
+        if (c.fault == Fault::NullFields) {
+            // A car of nulls is still a car: the list opens, nothing is said.
+            EXPECT_TRUE(topScreenIs<JTQueryTrafficViolationsVC>());
+            EXPECT_FALSE(hud().visible) << hud().text;
+        } else {
+            EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, JTHomeVC::kCarListFailureText);
         }
         restart();
         expectStoredStateKept(true);
@@ -361,36 +422,57 @@ TEST_F(ServerFaultsOnTheWay, ServiceOrderToThePaymentScreen)
 {
     for (const auto& c : kFaults) {
         SCOPED_TRACE(c.name);
-        server.reply("GetIDCard.ashx", Reply::envelope(1, Json::array({ { { "IDCardID", "7" }, { "IDCardUserID", "42" }, { "IDCardNo", "310101199001011234" } } })));
-        server.reply("GetDefaultAddress.ashx",
-            Reply::envelope(1, Json::array({ { { "AddressID", "3" }, { "AddressUserName", "张三" }, { "AddressTel", "13900000000" },
-                                   { "AddressLocation1", "上海市" }, { "AddressLocation2", "上海市" }, { "AddressLocation3", "浦东新区" },
-                                   { "AddressLocationDetail", "世纪大道1号" }, { "AddressIfDefault", "1" } } })));
-        signIn();
-        launch();
-        settle();
-        auto prices = JTPricesTool::sharedInstance();
-        prices->PriceTempLicenseSH = "150";
-        prices->PriceTempLicenseOther = "200";
-        prices->PriceTempLicenseAdd = "50";
-        ASSERT_TRUE(tap("临牌购买"));
-        settle();
-        ASSERT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
-        for (const char* row : { "交强险第三联", "购车发票扫描件", "出厂合格证/入关证明" }) {
-            ASSERT_TRUE(tap(row));
-            ASSERT_TRUE(answerSheet("相册"));
-            settle();
-            ASSERT_TRUE(pickPhoto());
-            settle();
-        }
+        fillTemporaryPlateOrder();
         breakServer(c.fault, { "AddTempLicense.ashx" }, Shape::Text);
         HUD::reset();
         ASSERT_TRUE(tap("去支付"));
         settle();
         expectNothingLeftUp();
+        // No order number, no payment screen.
         EXPECT_EQ(hud().kind, HUDKind::Error);
         EXPECT_EQ(hud().text, "生成订单失败");
         EXPECT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+// The order made, the payment screen pays it from the wallet balance.
+TEST_F(ServerFaultsOnTheWay, ServiceOrderPaidFromTheBalance)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        server.reply("AddTempLicense.ashx", Reply::envelope(1, "T20161212001"));
+        fillTemporaryPlateOrder();
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        auto pay = topScreenAs<KMGoToPayVC>();
+        ASSERT_TRUE(pay);
+        auto balance = pay->tableView()->cellForRow(IndexPath::forRow(KMGoToPayVC::BalanceRow, 1));
+        ASSERT_TRUE(balance);
+        for (const auto& view : balance->contentView()->subviews()) {
+            if (auto radio = std::dynamic_pointer_cast<Button>(view))
+                radio->sendActions(ControlEvent::TouchUpInside);
+        }
+        breakServer(c.fault, { "PayProcess.ashx" }, Shape::Text);
+        HUD::reset();
+        ASSERT_TRUE(tap("立即支付"));
+        settle();
+        expectNothingLeftUp();
+        ASSERT_EQ(server.count("PayProcess.ashx"), c.fault == Fault::Refused ? 0u : 1u);
+        if (auto sent = server.last("PayProcess.ashx")) {
+            EXPECT_EQ(sent->field("PayMethod"), "3");
+            EXPECT_EQ(sent->field("OrderNo"), "T20161212001");
+        }
+        if (c.fault == Fault::WrongResultType || c.fault == Fault::NullFields) {
+            // Code 1 is the payment made, whatever came with it.
+            EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
+        } else {
+            EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, "支付失败");
+        }
         restart();
         expectStoredStateKept(true);
         reset();
