@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 using Reply = FakeServer::Reply;
 
@@ -274,7 +276,7 @@ protected:
     // The temporary-plate form of a signed-in user, opened from the home
     // screen and filled in up to "去支付": ID card and address from the
     // server, a price of 10 yuan, the three photos.
-    void fillTemporaryPlateOrder()
+    void fillTemporaryPlateOrder(const std::function<void()>& beforeOpening = {})
     {
         server.reply("GetIDCard.ashx", Reply::envelope(1, Json::array({ { { "IDCardID", "7" }, { "IDCardUserID", "42" }, { "IDCardNo", "310101199001011234" } } })));
         server.reply("GetDefaultAddress.ashx",
@@ -288,6 +290,8 @@ protected:
         prices->PriceTempLicenseSH = "10";
         prices->PriceTempLicenseOther = "20";
         prices->PriceTempLicenseAdd = "5";
+        if (beforeOpening)
+            beforeOpening();
         ASSERT_TRUE(tap("临牌购买"));
         settle();
         ASSERT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
@@ -432,6 +436,28 @@ TEST_F(ServerFaultsOnTheWay, ServiceOrderToThePaymentScreen)
         EXPECT_EQ(hud().kind, HUDKind::Error);
         EXPECT_EQ(hud().text, "生成订单失败");
         EXPECT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
+        restart();
+        expectStoredStateKept(true);
+        reset();
+    }
+}
+
+// The form's own loads (ID card, default address) failing: the form stays
+// usable and orders nothing on an ID card or address it never received.
+TEST_F(ServerFaultsOnTheWay, ServiceFormLoads)
+{
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        server.reply("AddTempLicense.ashx", Reply::envelope(1, "T20161212001"));
+        fillTemporaryPlateOrder([&] { breakServer(c.fault, { "GetIDCard.ashx", "GetDefaultAddress.ashx" }); });
+        expectNothingLeftUp();
+        HUD::reset();
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        expectNothingLeftUp();
+        EXPECT_EQ(server.count("AddTempLicense.ashx"), 0u);
+        EXPECT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
+        EXPECT_EQ(hud().kind, HUDKind::Error);
         restart();
         expectStoredStateKept(true);
         reset();
