@@ -2,6 +2,7 @@
 
 #include "base/KLAccountTool.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
@@ -11,7 +12,6 @@ using namespace platform;
 namespace {
 
 constexpr double kFontSize = 14;
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 
 }
 

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/PKStatusHUD.h"
+#include "base/PKTheme.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr Color kTitleColor = Color::rgb(67, 67, 67);
 constexpr Color kFieldColor = Color::rgb(86, 86, 86);
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 
 struct Row {
     const char* title;

@@ -4,6 +4,7 @@
 #include "account/KMMeAddressVC.h"
 #include "base/PKAppRoot.h"
 #include "base/PKBackItem.h"
+#include "base/PKTheme.h"
 #include "vehicles/JTDriveLicenceVC.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/Application.h"
@@ -15,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kSkipBackground = Color::rgb(0, 175, 220);
+constexpr Color kSkipBackground = kThemeColor;
 constexpr double kTableTop = 10;
 constexpr double kSkipMargin = 10;
 constexpr double kSkipHeight = 40;

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/foundation/Dates.h"
 #include "platform/runtime/Log.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr double kFontSize = 14;
 constexpr Color kFieldColor = Color::rgb(86, 86, 86);
 constexpr Color kTitleColor = Color::rgb(67, 67, 67);
-constexpr Color kDetailColor = Color::rgb(0, 175, 220);
+constexpr Color kDetailColor = kThemeColor;
 // Photo buttons keep the card's proportions until a photo says otherwise.
 constexpr double kCardAspect = 18.0 / 37.0;
 

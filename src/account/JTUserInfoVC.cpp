@@ -6,6 +6,7 @@
 #include "base/PKExtension.h"
 #include "base/PKNetImageView.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -21,7 +22,6 @@ using namespace platform;
 namespace {
 
 constexpr double kFontSize = 14;
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kPressedTitleColor { 1, 1, 1, 0.529 };
 
 std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, TextAlignment alignment)

@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageView.h"
@@ -15,18 +16,9 @@ using namespace platform;
 namespace {
 
 constexpr Color kBackgroundColor = Color::rgb(230, 230, 230);
-constexpr Color kButtonColor = Color::rgb(0, 175, 220);
+constexpr Color kButtonColor = kThemeColor;
 constexpr Color kTitleColor { 0.36, 0.36, 0.36, 1 };
 constexpr Color kHighlightedTitleColor { 0.5, 0.5, 0.5, 1 };
-
-double durationOf(const Notification& notification)
-{
-    auto it = notification.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (it == notification.userInfo.end())
-        return Keyboard::kAnimationDuration;
-    auto duration = std::any_cast<double>(&it->second);
-    return duration ? *duration : Keyboard::kAnimationDuration;
-}
 
 }
 
@@ -287,7 +279,7 @@ void KMAddressFormVC::keyboardShow(const Notification& notification)
     keyboardShow_ = true;
     restingY_ = view()->y();
     double y = restingY_ - kKeyboardLift;
-    View::animate(durationOf(notification), [this, y] { moveView(y); });
+    View::animate(Keyboard::animationDuration(notification), [this, y] { moveView(y); });
 }
 
 // Back to where the view was before it moved up (below the bar), not to the
@@ -298,7 +290,7 @@ void KMAddressFormVC::keyboardHide(const Notification& notification)
         return;
     keyboardShow_ = false;
     double y = restingY_;
-    View::animate(durationOf(notification), [this, y] { moveView(y); });
+    View::animate(Keyboard::animationDuration(notification), [this, y] { moveView(y); });
 }
 
 void KMAddressFormVC::moveView(double y)

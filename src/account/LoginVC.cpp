@@ -6,6 +6,7 @@
 #include "account/QHClass.h"
 #include "account/RegisterVC.h"
 #include "account/RorgetPasswordVC.h"
+#include "base/PKTheme.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/HUD.h"
@@ -20,7 +21,6 @@ constexpr double kMargin = 40;
 constexpr double kRowHeight = 44;
 constexpr double kFontSize = 14;
 constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 
 double screenWidth() { return Screen::mainBounds().width(); }
 

@@ -150,30 +150,6 @@ void RegisterVC::keyBoardHide()
     }
 }
 
-namespace {
-
-double durationOf(const Notification& notification)
-{
-    auto found = notification.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (found == notification.userInfo.end())
-        return Keyboard::kAnimationDuration;
-    if (auto duration = std::any_cast<double>(&found->second))
-        return *duration;
-    return Keyboard::kAnimationDuration;
-}
-
-Rect keyboardFrameOf(const Notification& notification)
-{
-    auto found = notification.userInfo.find(Keyboard::kFrameEndUserInfoKey);
-    if (found != notification.userInfo.end()) {
-        if (auto frame = std::any_cast<Rect>(&found->second))
-            return *frame;
-    }
-    return Keyboard::frame();
-}
-
-}
-
 // The view moves once per keyboard: a will-show that comes while the view is
 // already up (the focus moving between fields) keeps it where it is.
 void RegisterVC::keyboardShow(const Notification& notification)
@@ -181,7 +157,7 @@ void RegisterVC::keyboardShow(const Notification& notification)
     auto frame = view()->frame();
     if (!keyboardShow_) {
         restingY_ = frame.y();
-        double keyboardTop = keyboardFrameOf(notification).y();
+        double keyboardTop = Keyboard::endFrame(notification).y();
         double againTop = rPasswordTextefiled_->frameInWindow().y();
         if (rPasswordTextefiled_->isEditing())
             frame.origin.y -= kAgainFieldShift;
@@ -190,7 +166,7 @@ void RegisterVC::keyboardShow(const Notification& notification)
         keyboardShow_ = true;
     }
     auto shown = view();
-    View::animate(durationOf(notification), [shown, frame] { shown->setFrame(frame); });
+    View::animate(Keyboard::animationDuration(notification), [shown, frame] { shown->setFrame(frame); });
 }
 
 // Back to where the view sat before the keyboard came, which under the
@@ -203,7 +179,7 @@ void RegisterVC::keyboardHide(const Notification& notification)
         frame.origin.y = restingY_;
     }
     auto shown = view();
-    View::animate(durationOf(notification), [shown, frame] { shown->setFrame(frame); });
+    View::animate(Keyboard::animationDuration(notification), [shown, frame] { shown->setFrame(frame); });
 }
 
 // Only an empty text is refused: blanks pass, and the phone number's format

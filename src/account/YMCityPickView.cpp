@@ -1,6 +1,7 @@
 #include "account/YMCityPickView.h"
 
 #include "base/PKConfig.h"
+#include "base/PKTheme.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runtime/Log.h"
@@ -15,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kRowTextColor = Color::rgb(0, 175, 220);
+constexpr Color kRowTextColor = kThemeColor;
 constexpr Color kToolbarTitleColor { 0, 0.478, 1, 1 };
 
 }

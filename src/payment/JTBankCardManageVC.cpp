@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/WalletAmounts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"
@@ -13,7 +14,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
 constexpr Color kBarColor { 0.753, 0.761, 0.796, 1 };
 constexpr const char* kWrongCardText = "请输入正确的银行卡号";

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKNotifications.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/KMPayment.h"
 #include "payment/PaymentHandOver.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,7 +20,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr const char* kChooseAmountText = "请选择充值金额";
 constexpr const char* kOrderFailedText = "充值下单失败";
 

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/PKScreenLinks.h"
+#include "base/PKTheme.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/JTTempLicenseDetailVC.h"
 #include "payment/JTTrafficOrderDetailVC.h"
@@ -56,9 +57,9 @@ void JTMyOrderVC::viewDidLoad()
 
     segmentState_ = std::make_shared<SegmentedControl>(std::vector<std::string> { "违章", "临时牌照", "代验车", "违停解答" });
     segmentState_->setFrame({ 0, 64, view()->width(), kSegmentHeight });
-    segmentState_->setTitleTextAttributes({ Font::system(14), JTOrderStatus::kThemeColor }, ControlState::Normal);
+    segmentState_->setTitleTextAttributes({ Font::system(14), kThemeColor }, ControlState::Normal);
     segmentState_->setTitleTextAttributes({ Font::system(14), Color::white() }, ControlState::Selected);
-    segmentState_->setTintColor(JTOrderStatus::kThemeColor);
+    segmentState_->setTintColor(kThemeColor);
     segmentState_->setBackgroundColor(kSegmentBackground);
     segmentState_->setSelectedSegmentIndex(TrafficKind);
     std::weak_ptr<JTMyOrderVC> weak = self();

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
+#include "base/PKTheme.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/ui/BarButtonItem.h"
@@ -46,7 +47,7 @@ void JTOrderDetailVC::viewDidLoad()
     // Paying and cancelling are for an unpaid order only, decided once.
     bool payable = JTOrderStatus::detailPayable(status());
     payButton_->setEnabled(payable);
-    payButton_->setBackgroundColor(payable ? JTOrderStatus::kThemeColor : kDisabledPayColor);
+    payButton_->setBackgroundColor(payable ? kThemeColor : kDisabledPayColor);
     btnRight_->setEnabled(payable);
     btnRight_->setHidden(!payable);
 }
@@ -63,7 +64,7 @@ void JTOrderDetailVC::setupBar()
     btnRight_ = std::make_shared<Button>(Rect { 0, 0, 40, 20 });
     btnRight_->setTitle("取消", ControlState::Normal);
     btnRight_->titleLabel()->setFont(Font::system(14));
-    btnRight_->setTitleColor(JTOrderStatus::kThemeColor, ControlState::Normal);
+    btnRight_->setTitleColor(kThemeColor, ControlState::Normal);
     btnRight_->setTitleColor(kPressedColor, ControlState::Highlighted);
     std::weak_ptr<JTOrderDetailVC> weak = self();
     btnRight_->addTarget(ControlEvent::TouchUpInside, [weak] {
@@ -161,7 +162,7 @@ std::shared_ptr<TableViewCell> JTOrderDetailVC::cellForRow(TableView&, IndexPath
     label->setTextAlignment(TextAlignment::Right);
     label->setFont(Font::system(14));
     label->setText(value.look ? std::string(kLookText) : value.text);
-    label->setTextColor(value.theme || value.look ? JTOrderStatus::kThemeColor : Color::black());
+    label->setTextColor(value.theme || value.look ? kThemeColor : Color::black());
     cell->contentView()->addSubview(label);
 
     if (value.look)

@@ -2,6 +2,7 @@
 
 #include "base/KLAccountTool.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/JTBankCardManageVC.h"
 #include "payment/JTGoTopUpVC.h"
 #include "payment/JTWalletCell.h"
@@ -14,7 +15,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kMoneyColor = Color::rgb(237, 142, 46);
 }
 

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/WalletAmounts.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
@@ -13,7 +14,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
 constexpr Color kSystemGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kAmountColor { 0.925, 0.09, 0.153, 1 };

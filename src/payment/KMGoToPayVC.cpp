@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKNotifications.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/KMPayment.h"
 #include "payment/PaymentHandOver.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,7 +20,6 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kHeaderGrey { 0.902, 0.902, 0.902, 1 };
 constexpr Color kPromptGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kOrange { 1, 0.5, 0, 1 };

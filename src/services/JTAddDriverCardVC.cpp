@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsListModel.h"
@@ -18,7 +19,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor { 0.0, 175.0 / 255.0, 220.0 / 255.0, 1 };
 constexpr const char* kPlaceholder = "nopicture_01";
 
 }

@@ -1,12 +1,12 @@
 #include "services/JTAppealCell.h"
 
+#include "base/PKTheme.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 
 }
 

@@ -1,5 +1,6 @@
 #include "services/JTApplyVC.h"
 
+#include "base/PKTheme.h"
 #include "services/JTServiceForm.h"
 
 #include "base/JTPricesTool.h"
@@ -18,13 +19,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
-#include <any>
 
 using namespace platform;
 
 namespace {
 
-const Color kThemeColor = JTServiceForm::kThemeColor;
 const Color kTitleColor = Color::rgb(67, 67, 67);
 const Color kFieldColor = Color::rgb(86, 86, 86);
 
@@ -566,11 +565,7 @@ void JTApplyVC::keyboardWillShow(const Notification& note)
     if (keyboardShow_)
         return;
     keyboardShow_ = true;
-    double duration = Keyboard::kAnimationDuration;
-    auto found = note.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (found != note.userInfo.end())
-        if (auto value = std::any_cast<double>(&found->second))
-            duration = *value;
+    double duration = Keyboard::animationDuration(note);
     auto root = view();
     auto frame = root->frame();
     frame.origin.y -= kKeyboardLift;
@@ -582,11 +577,7 @@ void JTApplyVC::keyboardWillHide(const Notification& note)
     if (!keyboardShow_)
         return;
     keyboardShow_ = false;
-    double duration = Keyboard::kAnimationDuration;
-    auto found = note.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (found != note.userInfo.end())
-        if (auto value = std::any_cast<double>(&found->second))
-            duration = *value;
+    double duration = Keyboard::animationDuration(note);
     auto root = view();
     auto frame = root->frame();
     frame.origin.y = 0;

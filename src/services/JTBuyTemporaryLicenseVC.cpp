@@ -7,6 +7,7 @@
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/ui/AlertController.h"
@@ -22,7 +23,7 @@ using namespace platform;
 namespace {
 
 constexpr Color kGrey = JTServiceForm::kGreyColor;
-constexpr Color kTheme = JTServiceForm::kThemeColor;
+constexpr Color kTheme = kThemeColor;
 
 constexpr const char* kLocalText = "上海临时牌照";
 constexpr const char* kOtherText = "外地临时牌照";

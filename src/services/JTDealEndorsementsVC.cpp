@@ -6,6 +6,7 @@
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/KMGoToPayVC.h"
 #include "services/JTEndorsementsListModel.h"
 #include "services/JTServiceForm.h"
@@ -21,7 +22,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor { 0.0, 175.0 / 255.0, 220.0 / 255.0, 1 };
 const Color kDarkGrey { 0.2, 0.2, 0.2, 1 };
 const Color kGrey { 0.5, 0.5, 0.5, 1 };
 const Color kLineGrey { 0.85, 0.85, 0.85, 1 };

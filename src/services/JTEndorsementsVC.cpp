@@ -1,5 +1,6 @@
 #include "services/JTEndorsementsVC.h"
 
+#include "base/PKTheme.h"
 #include "services/JTAddDriverCardVC.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsDetailVC.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
 constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr double kButtonArea = 50;
 constexpr std::size_t kShownTimeLength = 19;
 

@@ -1,5 +1,6 @@
 #include "services/JTMyAppealDetailsVC.h"
 
+#include "base/PKTheme.h"
 #include "services/JTServiceForm.h"
 
 #include "base/KLAccountTool.h"
@@ -22,7 +23,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = JTServiceForm::kThemeColor;
 
 std::string yuanText(Money amount)
 {

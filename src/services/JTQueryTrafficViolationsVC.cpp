@@ -1,5 +1,6 @@
 #include "services/JTQueryTrafficViolationsVC.h"
 
+#include "base/PKTheme.h"
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTChangeCarAreaVC.h"
 #include "base/KLAccountTool.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr Color kTitleColor { 0.33, 0.34, 0.34, 1 };
 constexpr Color kLineColor { 0.831, 0.831, 0.831, 1 };
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr double kButtonArea = 50;
 
 }

@@ -5,6 +5,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RegularExpression.h"
 #include "platform/runtime/Log.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
-#include <any>
 #include <array>
 #include <charconv>
 
@@ -25,7 +25,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBlue = Color::rgb(0, 175, 220);
+constexpr Color kBlue = kThemeColor;
 constexpr Color kLineColor { 0.8, 0.8, 0.8, 1 };
 constexpr Color kCoverColor { 0.5, 0.5, 0.5, 0.4 };
 // The view starts under the navigation bar: the header opens it, the rows
@@ -289,19 +289,14 @@ void JTAddCarVC::viewWillAppear(bool animated)
     PKViewController::viewWillAppear(animated);
     auto& center = NotificationCenter::defaultCenter();
     std::weak_ptr<JTAddCarVC> weak = self();
-    auto duration = [](const Notification& note) {
-        auto found = note.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-        auto value = found == note.userInfo.end() ? nullptr : std::any_cast<double>(&found->second);
-        return value ? *value : Keyboard::kAnimationDuration;
-    };
     center.removeObserver(this);
-    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, [weak, duration](const Notification& note) {
+    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, [weak](const Notification& note) {
         if (auto screen = weak.lock())
-            screen->keyboardWillShow(duration(note));
+            screen->keyboardWillShow(Keyboard::animationDuration(note));
     });
-    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, [weak, duration](const Notification& note) {
+    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, [weak](const Notification& note) {
         if (auto screen = weak.lock())
-            screen->keyboardWillHide(duration(note));
+            screen->keyboardWillHide(Keyboard::animationDuration(note));
     });
 }
 

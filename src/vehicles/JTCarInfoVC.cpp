@@ -1,5 +1,6 @@
 #include "vehicles/JTCarInfoVC.h"
 
+#include "base/PKTheme.h"
 #include "vehicles/JTAddCarVC.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
@@ -15,7 +16,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 
 }
 

@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -15,7 +16,7 @@ using namespace platform;
 namespace {
 
 constexpr Color kTitleColor = Color::rgb(67, 67, 67);
-constexpr Color kDetailColor = Color::rgb(0, 175, 220);
+constexpr Color kDetailColor = kThemeColor;
 
 // Height over width of a picture, or 0 for one without a usable size.
 double ratioOf(const std::shared_ptr<Image>& picture)

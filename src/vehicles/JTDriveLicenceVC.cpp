@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -19,7 +20,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 const Color kTitleColor = Color::rgb(67, 67, 67);
 const Color kFieldColor = Color::rgb(86, 86, 86);
 
