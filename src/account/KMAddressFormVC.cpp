@@ -55,7 +55,7 @@ void KMAddressFormVC::setupTable()
     tableView_->setBackgroundColor(Color::clear());
     tableView_->setScrollEnabled(false);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
-    auto self = std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self));
     view()->addSubview(tableView_);
@@ -72,11 +72,7 @@ void KMAddressFormVC::setupSubmitButton()
     submitButton_->setTitleColor(Color::white(), ControlState::Normal);
     submitButton_->setTitleColor(kHighlightedTitleColor, ControlState::Highlighted);
     submitButton_->titleLabel()->setFont(Font::system(17));
-    std::weak_ptr<ViewController> weak = shared_from_this();
-    submitButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(weak.lock()))
-            screen->goSubmit();
-    });
+    submitButton_->addTarget(ControlEvent::TouchUpInside, *this, &KMAddressFormVC::goSubmit);
     view()->addSubview(submitButton_);
 }
 
@@ -89,7 +85,7 @@ std::shared_ptr<TextField> KMAddressFormVC::makeField(const std::string& placeho
     field->setKeyboardType(KeyboardType::Default);
     field->setReturnKeyType(ReturnKeyType::Done);
     field->setPlaceholder(placeholder);
-    field->setDelegate(std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this()));
+    field->setDelegate(sharedSelf(this));
     return field;
 }
 
@@ -139,7 +135,7 @@ void KMAddressFormVC::didSelectRow(TableView&, IndexPath indexPath)
 void KMAddressFormVC::openAreaPicker()
 {
     pickview_ = YMCityPickView::cityWithCityPlistName(kAreaPlistName);
-    pickview_->setDelegate(std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this()));
+    pickview_->setDelegate(sharedSelf(this));
     pickview_->show();
 }
 
@@ -201,7 +197,7 @@ void KMAddressFormVC::goSubmit()
     }
     writeLocationDetail(textAddress_->text());
 
-    auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this());
+    auto screen = sharedSelf(this);
     submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         submitHandler(), submitParams(),
@@ -245,14 +241,8 @@ void KMAddressFormVC::viewWillAppear(bool animated)
     observingKeyboard_ = true;
     std::weak_ptr<ViewController> weak = shared_from_this();
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(weak.lock()))
-            screen->keyboardShow(notification);
-    });
-    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(weak.lock()))
-            screen->keyboardHide(notification);
-    });
+    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, weakAction(*this, &KMAddressFormVC::keyboardShow));
+    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, weakAction(*this, &KMAddressFormVC::keyboardHide));
 }
 
 void KMAddressFormVC::viewDidDisappear(bool animated)

@@ -34,11 +34,6 @@ double codeTitleWidth()
 
 }
 
-std::shared_ptr<RegisterVC> RegisterVC::self()
-{
-    return std::static_pointer_cast<RegisterVC>(shared_from_this());
-}
-
 void RegisterVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -65,7 +60,7 @@ void RegisterVC::setupFields()
 // Each field goes in right after its underline, as the factory expects.
 std::shared_ptr<TextField> RegisterVC::makeField(Rect frame, const std::string& placeholder, const std::string& icon)
 {
-    auto field = QHClass::loginTextFiledWithFrame(frame, TextBorderStyle::None, placeholder, icon, self());
+    auto field = QHClass::loginTextFiledWithFrame(frame, TextBorderStyle::None, placeholder, icon, sharedSelf(this));
     view()->addSubview(field);
     return field;
 }
@@ -86,11 +81,7 @@ void RegisterVC::setupButtons()
 std::shared_ptr<Button> RegisterVC::makeButton(Rect frame, const std::string& background, const std::string& title, Color color,
     double fontSize)
 {
-    std::weak_ptr<RegisterVC> weak = self();
-    return QHClass::loginButtonWithFrame(frame, background, title, color, fontSize, TextAlignment::Center, [weak](Button& sender) {
-        if (auto screen = weak.lock())
-            screen->registerCickedButton(sender);
-    });
+    return QHClass::loginButtonWithFrame(frame, background, title, color, fontSize, TextAlignment::Center, weakAction(*this, &RegisterVC::registerCickedButton));
 }
 
 void RegisterVC::viewWillAppear(bool animated)
@@ -109,15 +100,8 @@ void RegisterVC::observeKeyboard()
 {
     auto& center = NotificationCenter::defaultCenter();
     center.removeObserver(this);
-    std::weak_ptr<RegisterVC> weak = self();
-    center.addObserver(weak_from_this(), Keyboard::kWillShowNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = weak.lock())
-            screen->keyboardShow(notification);
-    });
-    center.addObserver(weak_from_this(), Keyboard::kWillHideNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = weak.lock())
-            screen->keyboardHide(notification);
-    });
+    center.addObserver(weak_from_this(), Keyboard::kWillShowNotification, nullptr, weakAction(*this, &RegisterVC::keyboardShow));
+    center.addObserver(weak_from_this(), Keyboard::kWillHideNotification, nullptr, weakAction(*this, &RegisterVC::keyboardHide));
 }
 
 void RegisterVC::registerCickedButton(Button& sender)
@@ -211,7 +195,7 @@ void RegisterVC::next()
     param_.UserName = phone;
     param_.Password = password;
     HUD::showProgress(kProgressText, HUDMaskType::Black);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kHandler, param_.toParams(), ModelClass<JTUserModel>(),
         [screen](RecordList<JTUserModel> users, int code) { screen->registerDidFinish(users, code); },
@@ -228,7 +212,7 @@ void RegisterVC::registerDidFinish(const RecordList<JTUserModel>& users, int cod
     }
     HUD::showSuccess(kSuccessText, kSuccessDuration);
     KLAccountTool::SaveAccount(users.front());
-    auto screen = self();
+    auto screen = sharedSelf(this);
     RunLoop::main().after(kNextDelay, [screen] { screen->pushProfile(); });
 }
 

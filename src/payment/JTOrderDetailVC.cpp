@@ -24,11 +24,6 @@ constexpr int kValueTag = 100;
 
 }
 
-std::shared_ptr<JTOrderDetailVC> JTOrderDetailVC::self()
-{
-    return std::static_pointer_cast<JTOrderDetailVC>(shared_from_this());
-}
-
 void JTOrderDetailVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -36,7 +31,7 @@ void JTOrderDetailVC::viewDidLoad()
     setupBar();
 
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), view()->height() - 60 }, TableViewStyle::Grouped);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     view()->addSubview(tableView_);
@@ -66,11 +61,7 @@ void JTOrderDetailVC::setupBar()
     btnRight_->titleLabel()->setFont(Font::system(14));
     btnRight_->setTitleColor(kThemeColor, ControlState::Normal);
     btnRight_->setTitleColor(kPressedColor, ControlState::Highlighted);
-    std::weak_ptr<JTOrderDetailVC> weak = self();
-    btnRight_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->GoCancel();
-    });
+    btnRight_->addTarget(ControlEvent::TouchUpInside, *this, &JTOrderDetailVC::GoCancel);
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(btnRight_));
 }
 
@@ -82,11 +73,7 @@ void JTOrderDetailVC::setupPayButton()
     payButton_->setTitleColor(Color::white(), ControlState::Normal);
     payButton_->setTitleColor(kPressedColor, ControlState::Highlighted);
     payButton_->titleLabel()->setFont(Font::system(14));
-    std::weak_ptr<JTOrderDetailVC> weak = self();
-    payButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->gotoPay();
-    });
+    payButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTOrderDetailVC::gotoPay);
     view()->addSubview(payButton_);
 }
 
@@ -98,7 +85,7 @@ void JTOrderDetailVC::GoCancel()
         { "OrderNo", orderNo().str() },
         { "CategoryID", categoryID() },
     };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kCancelHandler, params,
         [screen](const Json& result, int code) {
@@ -186,7 +173,7 @@ void JTOrderDetailVC::showPhoto(const std::string& url)
     auto placeholder = Image::named("nopicture_01");
     auto imageView = std::make_shared<ImageView>(Rect { 0, 0, 100, 100 });
     imageView->setImage(placeholder);
-    std::weak_ptr<JTOrderDetailVC> weak = self();
+    auto weak = weakSelf(this);
     ImageLoader::shared().load(url, [weak, imageView, placeholder](std::shared_ptr<Image> image) {
         auto screen = weak.lock();
         if (!screen)

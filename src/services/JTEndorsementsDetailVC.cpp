@@ -104,11 +104,7 @@ void JTEndorsementsDetailVC::setupButton()
     dealBtn_->setCornerRadius(3);
     buttonArea_->addSubview(dealBtn_);
 
-    std::weak_ptr<JTEndorsementsDetailVC> weak = std::static_pointer_cast<JTEndorsementsDetailVC>(shared_from_this());
-    dealBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->dealCar();
-    });
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsDetailVC::dealCar);
 }
 
 std::vector<std::string> JTEndorsementsDetailVC::detailValues(const JTEndorsementsListModel& record)

@@ -176,11 +176,6 @@ std::string JTEndorsementsTableViewCell::shortTime(const std::string& time)
 
 // Screen.
 
-std::shared_ptr<JTEndorsementsVC> JTEndorsementsVC::self()
-{
-    return std::static_pointer_cast<JTEndorsementsVC>(shared_from_this());
-}
-
 void JTEndorsementsVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
@@ -221,11 +216,7 @@ void JTEndorsementsVC::setupButton()
     dealBtn_->setCornerRadius(3);
     buttonArea_->addSubview(dealBtn_);
 
-    std::weak_ptr<JTEndorsementsVC> weak = self();
-    dealBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->dealCar();
-    });
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsVC::dealCar);
 }
 
 void JTEndorsementsVC::viewWillAppear(bool animated)
@@ -281,7 +272,7 @@ void JTEndorsementsVC::queryViolations()
 {
     auto params = queryParams(model_ ? *model_ : JTMyCarListModel {});
     Log::write(describe(params));
-    auto screen = self();
+    auto screen = sharedSelf(this);
     const unsigned serial = ++querySerial_;
     auto request = HttpRequest::form(ServerBaseURL() + kQueryHandler, params);
     request.maxResponseBytes = PKRequestTool::kMaxReplyBytes;
@@ -467,14 +458,7 @@ std::shared_ptr<TableViewCell> JTEndorsementsVC::cellForRow(TableView& tableView
     choice->setTag(row + JTEndorsementsTableViewCell::kChoiceTagBase);
     cell->setChosen(std::find(chooseNum_.begin(), chooseNum_.end(), row) != chooseNum_.end());
     choice->removeTargets(ControlEvent::TouchUpInside);
-    std::weak_ptr<JTEndorsementsVC> weak = self();
-    std::weak_ptr<Button> weakChoice = choice;
-    choice->addTarget(ControlEvent::TouchUpInside, [weak, weakChoice] {
-        auto screen = weak.lock();
-        auto button = weakChoice.lock();
-        if (screen && button)
-            screen->choose(button);
-    });
+    choice->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsVC::choose);
     return cell;
 }
 

@@ -43,11 +43,6 @@ void JTQueryTableViewCell::setTitle(const std::string& title)
 
 // Screen.
 
-std::shared_ptr<JTQueryTrafficViolationsVC> JTQueryTrafficViolationsVC::self()
-{
-    return std::static_pointer_cast<JTQueryTrafficViolationsVC>(shared_from_this());
-}
-
 void JTQueryTrafficViolationsVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
@@ -86,11 +81,7 @@ void JTQueryTrafficViolationsVC::setupButton()
     addCarBtn_->setCornerRadius(3);
     buttonArea_->addSubview(addCarBtn_);
 
-    std::weak_ptr<JTQueryTrafficViolationsVC> weak = self();
-    addCarBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->addCar(screen->addCarBtn_);
-    });
+    addCarBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTQueryTrafficViolationsVC::addCar);
 }
 
 void JTQueryTrafficViolationsVC::viewWillAppear(bool animated)
@@ -115,7 +106,7 @@ void JTQueryTrafficViolationsVC::BeginFresh(int flag)
     Params params;
     if (account && account->UserID.hasValue())
         params["UserID"] = account->UserID.str();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kCarListHandler, params, ModelClass<JTMyCarListModel>(),
         [screen](RecordList<JTMyCarListModel> cars, int code) {
