@@ -2,6 +2,7 @@
 
 #include "base/KLAccountTool.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
@@ -11,13 +12,7 @@ using namespace platform;
 namespace {
 
 constexpr double kFontSize = 14;
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 
-}
-
-std::shared_ptr<JTChangeNickNameVC> JTChangeNickNameVC::self()
-{
-    return std::static_pointer_cast<JTChangeNickNameVC>(shared_from_this());
 }
 
 void JTChangeNickNameVC::viewDidLoad()
@@ -38,7 +33,7 @@ void JTChangeNickNameVC::setupField()
     textName_->setFont(Font::system(kFontSize));
     textName_->setKeyboardType(KeyboardType::EmailAddress);
     textName_->setReturnKeyType(ReturnKeyType::Done);
-    textName_->setDelegate(self());
+    textName_->setDelegate(sharedSelf(this));
     if (auto account = KLAccountTool::GetAccount(); account && account->UserNickName.hasValue())
         textName_->setText(account->UserNickName.str());
     strip->addSubview(textName_);
@@ -52,11 +47,7 @@ void JTChangeNickNameVC::setupSaveButton()
     saveButton_->setBackgroundColor(kThemeColor);
     saveButton_->setTitle("保 存");
     saveButton_->titleLabel()->setFont(Font::system(kFontSize));
-    std::weak_ptr<JTChangeNickNameVC> weak = self();
-    saveButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->gotoSaveName();
-    });
+    saveButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTChangeNickNameVC::gotoSaveName);
     view()->addSubview(saveButton_);
 }
 
@@ -78,7 +69,7 @@ void JTChangeNickNameVC::gotoSaveName()
     Params param { { "NickName", name } };
     if (auto account = KLAccountTool::GetAccount())
         param["UserID"] = account->UserID.str();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kUpdateHandler, param, ModelClass<JTUserModel>(),
         [screen](RecordList<JTUserModel> users, int code) { screen->saveDidFinish(users, code); },

@@ -34,7 +34,6 @@ public:
     static constexpr const char* kFailureText = "修改失败";
 
 private:
-    std::shared_ptr<JTChangeNickNameVC> self();
     void setupField();
     void setupSaveButton();
     void saveDidFinish(const platform::RecordList<JTUserModel>& users, int code);

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/PKStatusHUD.h"
+#include "base/PKTheme.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr Color kTitleColor = Color::rgb(67, 67, 67);
 constexpr Color kFieldColor = Color::rgb(86, 86, 86);
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 
 struct Row {
     const char* title;
@@ -32,11 +32,6 @@ constexpr Row kRows[] = {
 
 }
 
-std::shared_ptr<JTChangePwdVC> JTChangePwdVC::self()
-{
-    return std::static_pointer_cast<JTChangePwdVC>(shared_from_this());
-}
-
 void JTChangePwdVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -46,8 +41,8 @@ void JTChangePwdVC::viewDidLoad()
     tableView_ = std::make_shared<TableView>(Rect { 0, 70, width, 150 }, TableViewStyle::Plain);
     tableView_->setScrollEnabled(false);
     tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
-    tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
+    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(sharedSelf(this)));
+    tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this)));
     view()->addSubview(tableView_);
 
     apply()->setFrame({ 10, tableView_->maxY() + 30, width - 20, 40 });
@@ -111,11 +106,7 @@ const std::shared_ptr<Button>& JTChangePwdVC::apply()
     apply_->setTitle("保 存", ControlState::Normal);
     apply_->setTitleColor(Color::white(), ControlState::Normal);
     apply_->titleLabel()->setFont(Font::system(15));
-    std::weak_ptr<JTChangePwdVC> weak = std::static_pointer_cast<JTChangePwdVC>(weak_from_this().lock());
-    apply_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->save();
-    });
+    apply_->addTarget(ControlEvent::TouchUpInside, *this, &JTChangePwdVC::save);
     return apply_;
 }
 
@@ -149,7 +140,7 @@ void JTChangePwdVC::save()
     }
     HUD::showProgress(kProgressText, HUDMaskType::Black);
     Params params { { "UserID", account->UserID.str() }, { "OriginalPassword", oldText }, { "Password", newText } };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kHandler, params, [screen](const Json& result, int code) { screen->saveDidFinish(PKReplyText::refusalText(result, kFailureText), code); },
         [](const HttpError&) { HUD::showError(kFailureText); });

@@ -45,7 +45,6 @@ public:
     static constexpr const char* kMismatchText = "两次密码不一致";
 
 private:
-    std::shared_ptr<JTChangePwdVC> self();
     std::shared_ptr<platform::TextField> makeField(const std::string& placeholder);
     void saveDidFinish(const std::string& result, int code);
 

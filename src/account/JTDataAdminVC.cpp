@@ -4,6 +4,7 @@
 #include "account/KMMeAddressVC.h"
 #include "base/PKAppRoot.h"
 #include "base/PKBackItem.h"
+#include "base/PKTheme.h"
 #include "vehicles/JTDriveLicenceVC.h"
 #include "platform/foundation/Image.h"
 #include "platform/ui/Application.h"
@@ -15,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kSkipBackground = Color::rgb(0, 175, 220);
+constexpr Color kSkipBackground = kThemeColor;
 constexpr double kTableTop = 10;
 constexpr double kSkipMargin = 10;
 constexpr double kSkipHeight = 40;
@@ -50,7 +51,7 @@ void JTDataAdminVC::setupTable()
     auto bounds = view()->bounds();
     tableView_ = std::make_shared<TableView>(Rect { 0, kTableTop, bounds.size.width, bounds.size.height - kTableTop },
         TableViewStyle::Grouped);
-    auto self = std::static_pointer_cast<JTDataAdminVC>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self));
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(self));
     tableView_->setScrollEnabled(false);
@@ -68,11 +69,7 @@ void JTDataAdminVC::setupSkipButton()
     skipButton_->setBackgroundColor(kSkipBackground);
     skipButton_->setCornerRadius(3);
     skipButton_->setClipsToBounds(true);
-    std::weak_ptr<JTDataAdminVC> weakSelf = std::static_pointer_cast<JTDataAdminVC>(shared_from_this());
-    skipButton_->addTarget(ControlEvent::TouchUpInside, [weakSelf] {
-        if (auto screen = weakSelf.lock())
-            screen->jumpData();
-    });
+    skipButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTDataAdminVC::jumpData);
     view()->addSubview(skipButton_);
 }
 

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/foundation/Dates.h"
 #include "platform/runtime/Log.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr double kFontSize = 14;
 constexpr Color kFieldColor = Color::rgb(86, 86, 86);
 constexpr Color kTitleColor = Color::rgb(67, 67, 67);
-constexpr Color kDetailColor = Color::rgb(0, 175, 220);
+constexpr Color kDetailColor = kThemeColor;
 // Photo buttons keep the card's proportions until a photo says otherwise.
 constexpr double kCardAspect = 18.0 / 37.0;
 
@@ -45,11 +46,6 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 }
 
-std::shared_ptr<JTMyIDCardVC> JTMyIDCardVC::self()
-{
-    return std::static_pointer_cast<JTMyIDCardVC>(shared_from_this());
-}
-
 void JTMyIDCardVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -62,18 +58,14 @@ void JTMyIDCardVC::viewDidLoad()
 void JTMyIDCardVC::setupNavigationBar()
 {
     setTitle("身份证");
-    std::weak_ptr<JTMyIDCardVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, [weak] {
-        if (auto screen = weak.lock())
-            screen->GoSave();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, weakAction(*this, &JTMyIDCardVC::GoSave)));
 }
 
 void JTMyIDCardVC::setupTable()
 {
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), view()->height() }, TableViewStyle::Grouped);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
     tableView_->reloadData();
 }
@@ -91,7 +83,7 @@ std::shared_ptr<TextField> JTMyIDCardVC::textIDCard()
     textIDCard_->setPlaceholder("输入身份证号");
     textIDCard_->setAttributedPlaceholder(AttributedString("输入身份证号", Font::system(kFontSize), kFieldColor));
     textIDCard_->setReturnKeyType(ReturnKeyType::Done);
-    textIDCard_->setDelegate(self());
+    textIDCard_->setDelegate(sharedSelf(this));
     return textIDCard_;
 }
 
@@ -115,14 +107,7 @@ std::shared_ptr<Button> JTMyIDCardVC::makePhotoButton()
     button->setFrame({ 10, 10, photoWidth(), photoWidth() * kCardAspect });
     button->setBackgroundImage(Image::named(kPlaceholderImage));
     button->setContentMode(ContentMode::ScaleToFill);
-    std::weak_ptr<JTMyIDCardVC> weakScreen = self();
-    std::weak_ptr<Button> weakButton = button;
-    button->addTarget(ControlEvent::TouchUpInside, [weakScreen, weakButton] {
-        auto screen = weakScreen.lock();
-        auto sender = weakButton.lock();
-        if (screen && sender)
-            screen->clickedImage(*sender);
-    });
+    button->addTarget(ControlEvent::TouchUpInside, *this, &JTMyIDCardVC::clickedImage);
     return button;
 }
 
@@ -146,7 +131,7 @@ void JTMyIDCardVC::loadCard()
     Params param;
     if (auto account = KLAccountTool::GetAccount())
         param["UserID"] = account->UserID.str();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kLoadHandler, param, ModelClass<JTMyIDCardModel>(),
         [screen](RecordList<JTMyIDCardModel> cards, int code) { screen->cardDidLoad(cards, code); },
@@ -165,7 +150,7 @@ void JTMyIDCardVC::cardDidLoad(const RecordList<JTMyIDCardModel>& cards, int cod
     HUD::showProgress({}, HUDMaskType::Black);
     std::string frontURL = idCardModel_ ? idCardModel_->IDCardFront.str() : std::string();
     std::string backURL = idCardModel_ ? idCardModel_->IDCardBack.str() : std::string();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     loadPhoto(imgFront(), frontURL, [screen, backURL] {
         screen->loadPhoto(screen->imgBack(), backURL, [screen] {
             HUD::dismiss();
@@ -254,7 +239,7 @@ void JTMyIDCardVC::choosePhoto(int photoIndex)
 {
     index_ = photoIndex;
     alertController_ = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
-    std::weak_ptr<JTMyIDCardVC> weak = self();
+    auto weak = weakSelf(this);
     alertController_->addAction({ "相册", AlertActionStyle::Default, [weak] {
                                      auto screen = weak.lock();
                                      if (screen && ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary))
@@ -276,7 +261,7 @@ void JTMyIDCardVC::presentPicker(ImagePickerSourceType source, bool allowsEditin
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
     picker->setAllowsEditing(allowsEditing);
-    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(self()));
+    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)));
     presentViewController(picker, true);
 }
 
@@ -284,7 +269,7 @@ void JTMyIDCardVC::presentPicker(ImagePickerSourceType source, bool allowsEditin
 void JTMyIDCardVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
 {
     auto image = info.originalImage;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     picker.dismissViewController(true, [screen, image] { screen->setPickedImage(image); });
 }
 
@@ -305,7 +290,7 @@ void JTMyIDCardVC::clickedImage(Button& sender)
     imageView->setImage(sender.backgroundImageForState(ControlState::Normal));
     // Inside the button for a moment, so the viewer grows out of its place.
     sender.addSubview(imageView);
-    SJAvatarBrowser::showImage(imageView, std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<TableViewDelegate>(self())));
+    SJAvatarBrowser::showImage(imageView, std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this))));
     imageView->removeFromSuperview();
 }
 
@@ -383,7 +368,7 @@ void JTMyIDCardVC::save()
     PKImages images { imgFront()->backgroundImageForState(ControlState::Normal), imgBack()->backgroundImageForState(ControlState::Normal) };
 
     HUD::showProgress(kSavingText, HUDMaskType::Black);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestUpdataImageWithURL(
         kSaveHandler, images, param,
         [screen](const Json& result, int code) { screen->saveDidFinish(result, code); },

@@ -79,7 +79,6 @@ public:
     static constexpr double kNumberFooterHeight = 0.01;
 
 private:
-    std::shared_ptr<JTMyIDCardVC> self();
     void setupNavigationBar();
     void setupTable();
 

@@ -6,6 +6,7 @@
 #include "base/PKExtension.h"
 #include "base/PKNetImageView.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -21,7 +22,6 @@ using namespace platform;
 namespace {
 
 constexpr double kFontSize = 14;
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kPressedTitleColor { 1, 1, 1, 0.529 };
 
 std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, TextAlignment alignment)
@@ -33,11 +33,6 @@ std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, TextAlignm
     return label;
 }
 
-}
-
-std::shared_ptr<JTUserInfoVC> JTUserInfoVC::self()
-{
-    return std::static_pointer_cast<JTUserInfoVC>(shared_from_this());
 }
 
 void JTUserInfoVC::viewDidLoad()
@@ -58,8 +53,8 @@ void JTUserInfoVC::setupTable()
 {
     tableView_ = std::make_shared<TableView>(Rect { 0, 10, view()->width(), kTableHeight }, TableViewStyle::Grouped);
     tableView_->setScrollEnabled(false);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
     tableView_->reloadData();
 }
@@ -74,11 +69,7 @@ void JTUserInfoVC::setupExitButton()
     exitButton_->titleLabel()->setFont(Font::system(kFontSize));
     exitButton_->setTitleColor(Color::white());
     exitButton_->setTitleColor(kPressedTitleColor, ControlState::Highlighted);
-    std::weak_ptr<JTUserInfoVC> weak = self();
-    exitButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->exitLogin();
-    });
+    exitButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTUserInfoVC::exitLogin);
     view()->addSubview(exitButton_);
 }
 
@@ -90,7 +81,7 @@ std::shared_ptr<ImageView> JTUserInfoVC::imgIcon()
     imgIcon_->setCornerRadius(30);
     imgIcon_->setClipsToBounds(true);
     imgIcon_->setUserInteractionEnabled(true);
-    std::weak_ptr<JTUserInfoVC> weak = self();
+    auto weak = weakSelf(this);
     imgIcon_->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([weak](GestureRecognizer& press) {
         // One sheet per press, not one more when the finger lifts.
         if (press.state() != GestureState::Began)
@@ -175,7 +166,7 @@ void JTUserInfoVC::pushChangeNickName()
 void JTUserInfoVC::changeTitleImage()
 {
     auto sheet = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
-    std::weak_ptr<JTUserInfoVC> weak = self();
+    auto weak = weakSelf(this);
     sheet->addAction({ "相册", AlertActionStyle::Default, [weak] {
                           auto screen = weak.lock();
                           if (screen && ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary))
@@ -197,7 +188,7 @@ void JTUserInfoVC::presentPicker(ImagePickerSourceType source)
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
     picker->setAllowsEditing(true);
-    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(self()));
+    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)));
     presentViewController(picker, true);
 }
 
@@ -211,7 +202,7 @@ void JTUserInfoVC::didFinishPicking(ImagePickerController& picker, const ImagePi
     if (auto account = KLAccountTool::GetAccount())
         param.NickName = account->UserNickName;
     param.ImageCode = PKImageCode();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     picker.dismissViewController(true, [screen, image] { screen->updateInfo(image); });
 }
 
@@ -219,7 +210,7 @@ void JTUserInfoVC::updateInfo(const std::shared_ptr<Image>& image)
 {
     if (!image)
         return;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestUpdataImageWithURL(
         kUpdateHandler, PKImages { image }, infoParam().toParams(), ModelClass<JTUserModel>(),
         [screen](RecordList<JTUserModel> users, int code) { screen->updateDidFinish(users, code); },

@@ -69,7 +69,6 @@ public:
     static constexpr double kRowHeight = 50;
 
 private:
-    std::shared_ptr<JTUserInfoVC> self();
     void setupTable();
     void setupExitButton();
     void presentPicker(platform::ImagePickerSourceType source);

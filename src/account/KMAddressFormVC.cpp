@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageView.h"
@@ -15,18 +16,9 @@ using namespace platform;
 namespace {
 
 constexpr Color kBackgroundColor = Color::rgb(230, 230, 230);
-constexpr Color kButtonColor = Color::rgb(0, 175, 220);
+constexpr Color kButtonColor = kThemeColor;
 constexpr Color kTitleColor { 0.36, 0.36, 0.36, 1 };
 constexpr Color kHighlightedTitleColor { 0.5, 0.5, 0.5, 1 };
-
-double durationOf(const Notification& notification)
-{
-    auto it = notification.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (it == notification.userInfo.end())
-        return Keyboard::kAnimationDuration;
-    auto duration = std::any_cast<double>(&it->second);
-    return duration ? *duration : Keyboard::kAnimationDuration;
-}
 
 }
 
@@ -63,7 +55,7 @@ void KMAddressFormVC::setupTable()
     tableView_->setBackgroundColor(Color::clear());
     tableView_->setScrollEnabled(false);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
-    auto self = std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self));
     view()->addSubview(tableView_);
@@ -80,11 +72,7 @@ void KMAddressFormVC::setupSubmitButton()
     submitButton_->setTitleColor(Color::white(), ControlState::Normal);
     submitButton_->setTitleColor(kHighlightedTitleColor, ControlState::Highlighted);
     submitButton_->titleLabel()->setFont(Font::system(17));
-    std::weak_ptr<ViewController> weak = shared_from_this();
-    submitButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(weak.lock()))
-            screen->goSubmit();
-    });
+    submitButton_->addTarget(ControlEvent::TouchUpInside, *this, &KMAddressFormVC::goSubmit);
     view()->addSubview(submitButton_);
 }
 
@@ -97,7 +85,7 @@ std::shared_ptr<TextField> KMAddressFormVC::makeField(const std::string& placeho
     field->setKeyboardType(KeyboardType::Default);
     field->setReturnKeyType(ReturnKeyType::Done);
     field->setPlaceholder(placeholder);
-    field->setDelegate(std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this()));
+    field->setDelegate(sharedSelf(this));
     return field;
 }
 
@@ -147,7 +135,7 @@ void KMAddressFormVC::didSelectRow(TableView&, IndexPath indexPath)
 void KMAddressFormVC::openAreaPicker()
 {
     pickview_ = YMCityPickView::cityWithCityPlistName(kAreaPlistName);
-    pickview_->setDelegate(std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this()));
+    pickview_->setDelegate(sharedSelf(this));
     pickview_->show();
 }
 
@@ -209,7 +197,7 @@ void KMAddressFormVC::goSubmit()
     }
     writeLocationDetail(textAddress_->text());
 
-    auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(shared_from_this());
+    auto screen = sharedSelf(this);
     submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         submitHandler(), submitParams(),
@@ -253,14 +241,8 @@ void KMAddressFormVC::viewWillAppear(bool animated)
     observingKeyboard_ = true;
     std::weak_ptr<ViewController> weak = shared_from_this();
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(weak.lock()))
-            screen->keyboardShow(notification);
-    });
-    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = std::dynamic_pointer_cast<KMAddressFormVC>(weak.lock()))
-            screen->keyboardHide(notification);
-    });
+    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, weakAction(*this, &KMAddressFormVC::keyboardShow));
+    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, weakAction(*this, &KMAddressFormVC::keyboardHide));
 }
 
 void KMAddressFormVC::viewDidDisappear(bool animated)
@@ -287,7 +269,7 @@ void KMAddressFormVC::keyboardShow(const Notification& notification)
     keyboardShow_ = true;
     restingY_ = view()->y();
     double y = restingY_ - kKeyboardLift;
-    View::animate(durationOf(notification), [this, y] { moveView(y); });
+    View::animate(Keyboard::animationDuration(notification), [this, y] { moveView(y); });
 }
 
 // Back to where the view was before it moved up (below the bar), not to the
@@ -298,7 +280,7 @@ void KMAddressFormVC::keyboardHide(const Notification& notification)
         return;
     keyboardShow_ = false;
     double y = restingY_;
-    View::animate(durationOf(notification), [this, y] { moveView(y); });
+    View::animate(Keyboard::animationDuration(notification), [this, y] { moveView(y); });
 }
 
 void KMAddressFormVC::moveView(double y)

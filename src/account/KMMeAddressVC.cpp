@@ -147,11 +147,6 @@ KMMeAddressVC::KMMeAddressVC(TableViewStyle style)
 {
 }
 
-std::shared_ptr<KMMeAddressVC> KMMeAddressVC::self()
-{
-    return std::static_pointer_cast<KMMeAddressVC>(shared_from_this());
-}
-
 void KMMeAddressVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
@@ -178,11 +173,7 @@ void KMMeAddressVC::createRightNavBar()
     button->setImage(Image::named("address_02"), ControlState::Normal);
     button->setImage(Image::named("address_01"), ControlState::Highlighted);
     button->setContentMode(ContentMode::AspectFit);
-    std::weak_ptr<KMMeAddressVC> weak = self();
-    button->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->myAddress();
-    });
+    button->addTarget(ControlEvent::TouchUpInside, *this, &KMMeAddressVC::myAddress);
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(button));
 }
 
@@ -233,7 +224,7 @@ void KMMeAddressVC::loadAddresses()
 {
     auto account = KLAccountTool::GetAccount();
     Params params { { "UserID", account ? account->UserID.str() : std::string() } };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kListHandler, params, ModelClass<KMAddressListModel>(),
         [screen](RecordList<KMAddressListModel> addresses, int code) {
@@ -263,7 +254,7 @@ void KMMeAddressVC::setDefault(Button& sender)
     if (!address || changing_)
         return;
     listModel_ = address;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     changing_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDefaultHandler, Params { { "UserID", address->AddressUserID.str() }, { "AddressID", address->AddressID.str() } },
@@ -286,7 +277,7 @@ void KMMeAddressVC::goDelete(Button& sender)
     if (!address || changing_)
         return;
     listModel_ = address;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     changing_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", address->AddressUserID.str() }, { "AddressID", address->AddressID.str() } },
@@ -354,17 +345,10 @@ std::shared_ptr<View> KMMeAddressVC::viewForFooter(TableView& tableView, int sec
 // sends one request, and the tags say which section it now acts on.
 void KMMeAddressVC::connectFooter(KMaddressFooterCell& footer, int section)
 {
-    std::weak_ptr<KMMeAddressVC> weak = self();
-    auto connect = [&weak, section](const std::shared_ptr<Button>& button, void (KMMeAddressVC::*action)(Button&)) {
+    auto connect = [this, section](const std::shared_ptr<Button>& button, void (KMMeAddressVC::*action)(Button&)) {
         button->setTag(section);
         button->removeTargets(ControlEvent::TouchUpInside);
-        std::weak_ptr<Button> weakButton = button;
-        button->addTarget(ControlEvent::TouchUpInside, [weak, weakButton, action] {
-            auto screen = weak.lock();
-            auto sender = weakButton.lock();
-            if (screen && sender)
-                ((*screen).*action)(*sender);
-        });
+        button->addTarget(ControlEvent::TouchUpInside, *this, action);
     };
     connect(footer.btnDetault(), &KMMeAddressVC::setDefault);
     connect(footer.btnDels(), &KMMeAddressVC::goDelete);

@@ -160,7 +160,6 @@ public:
     std::string typeName() const override { return "KMMeAddressVC"; }
 
 private:
-    std::shared_ptr<KMMeAddressVC> self();
     // Null for a section that does not exist (a bar kept after a reload).
     std::shared_ptr<KMAddressListModel> addressAt(int section) const;
     void loadAddresses();

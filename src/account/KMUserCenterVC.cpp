@@ -44,11 +44,6 @@ std::shared_ptr<Label> makeHeaderLabel(Rect frame)
 
 }
 
-std::shared_ptr<KMUserCenterVC> KMUserCenterVC::self()
-{
-    return std::static_pointer_cast<KMUserCenterVC>(shared_from_this());
-}
-
 void KMUserCenterVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -74,8 +69,8 @@ const std::shared_ptr<TableView>& KMUserCenterVC::tableview()
     if (!tableview_) {
         tableview_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
         tableview_->setShowsVerticalScrollIndicator(false);
-        tableview_->setDataSource(self());
-        tableview_->setDelegate(self());
+        tableview_->setDataSource(sharedSelf(this));
+        tableview_->setDelegate(sharedSelf(this));
     }
     return tableview_;
 }
@@ -169,11 +164,7 @@ void KMUserCenterVC::buildHeader()
     userTel_->titleLabel()->setFont(Font::system(10));
     userTel_->setTitleColor(Color::white(), ControlState::Normal);
     userTel_->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
-    std::weak_ptr<KMUserCenterVC> weakSelf = self();
-    userTel_->addTarget(ControlEvent::TouchUpInside, [weakSelf] {
-        if (auto screen = weakSelf.lock())
-            screen->openUserInfo();
-    });
+    userTel_->addTarget(ControlEvent::TouchUpInside, *this, &KMUserCenterVC::openUserInfo);
     bgImage_->addSubview(userTel_);
 
     bgImage_->setImage(Image::named("user_01"));
@@ -184,10 +175,7 @@ void KMUserCenterVC::buildHeader()
     upDateUserInfo();
 
     bgImage_->setUserInteractionEnabled(true);
-    bgImage_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weakSelf](GestureRecognizer&) {
-        if (auto screen = weakSelf.lock())
-            screen->openUserInfo();
-    }));
+    bgImage_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(weakAction(*this, &KMUserCenterVC::openUserInfo)));
 }
 
 std::string KMUserCenterVC::levelText(const JTUserModel& account)

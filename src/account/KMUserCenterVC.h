@@ -74,7 +74,6 @@ public:
     static std::string levelText(const JTUserModel& account);
 
 private:
-    std::shared_ptr<KMUserCenterVC> self();
     std::shared_ptr<JTItemModel> itemAt(platform::IndexPath indexPath);
     void buildHeader();
 

@@ -6,6 +6,7 @@
 #include "account/QHClass.h"
 #include "account/RegisterVC.h"
 #include "account/RorgetPasswordVC.h"
+#include "base/PKTheme.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/HUD.h"
@@ -20,15 +21,9 @@ constexpr double kMargin = 40;
 constexpr double kRowHeight = 44;
 constexpr double kFontSize = 14;
 constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 
 double screenWidth() { return Screen::mainBounds().width(); }
 
-}
-
-std::shared_ptr<LoginVC> LoginVC::self()
-{
-    return std::static_pointer_cast<LoginVC>(shared_from_this());
 }
 
 void LoginVC::viewDidLoad()
@@ -43,7 +38,7 @@ void LoginVC::viewDidLoad()
 void LoginVC::setupFields()
 {
     double width = screenWidth() - 2 * kMargin;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     phoneNumberTextefiled_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width, kRowHeight }, TextBorderStyle::None,
         "  请输入您的手机号", "login_01@2x", screen);
     phoneNumberTextefiled_->setKeyboardType(KeyboardType::NumbersAndPunctuation);
@@ -68,11 +63,7 @@ void LoginVC::setupButtons()
 
 std::shared_ptr<Button> LoginVC::makeButton(Rect frame, const std::string& background, const std::string& title, Color color)
 {
-    std::weak_ptr<LoginVC> weak = self();
-    return QHClass::loginButtonWithFrame(frame, background, title, color, kFontSize, TextAlignment::Center, [weak](Button& sender) {
-        if (auto screen = weak.lock())
-            screen->clickedButton(sender);
-    });
+    return QHClass::loginButtonWithFrame(frame, background, title, color, kFontSize, TextAlignment::Center, weakAction(*this, &LoginVC::clickedButton));
 }
 
 void LoginVC::clickedButton(Button& sender)
@@ -139,7 +130,7 @@ void LoginVC::login()
     param_.UserName = phoneNumberTextefiled_->text();
     param_.Password = passwordTextefiled_->text();
     HUD::showProgress(kProgressText, HUDMaskType::Black);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kLoginHandler, param_.toParams(), ModelClass<JTUserModel>(),
         [screen](RecordList<JTUserModel> users, int code) { screen->loginDidFinish(users, code); },
@@ -162,7 +153,7 @@ void LoginVC::loginDidFinish(const RecordList<JTUserModel>& users, int code)
     KLAccountTool::SaveAccount(users.front());
     Log::write("success");
     HUD::showSuccess(kSuccessText);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     RunLoop::main().after(kCloseDelay, [screen] { screen->close(); });
 }
 

@@ -53,7 +53,6 @@ public:
     static constexpr double kCloseDelay = 1.0;
 
 private:
-    std::shared_ptr<LoginVC> self();
     void setupFields();
     void setupButtons();
     std::shared_ptr<platform::Button> makeButton(platform::Rect frame, const std::string& background, const std::string& title, platform::Color color);

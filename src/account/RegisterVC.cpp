@@ -34,11 +34,6 @@ double codeTitleWidth()
 
 }
 
-std::shared_ptr<RegisterVC> RegisterVC::self()
-{
-    return std::static_pointer_cast<RegisterVC>(shared_from_this());
-}
-
 void RegisterVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -65,7 +60,7 @@ void RegisterVC::setupFields()
 // Each field goes in right after its underline, as the factory expects.
 std::shared_ptr<TextField> RegisterVC::makeField(Rect frame, const std::string& placeholder, const std::string& icon)
 {
-    auto field = QHClass::loginTextFiledWithFrame(frame, TextBorderStyle::None, placeholder, icon, self());
+    auto field = QHClass::loginTextFiledWithFrame(frame, TextBorderStyle::None, placeholder, icon, sharedSelf(this));
     view()->addSubview(field);
     return field;
 }
@@ -86,11 +81,7 @@ void RegisterVC::setupButtons()
 std::shared_ptr<Button> RegisterVC::makeButton(Rect frame, const std::string& background, const std::string& title, Color color,
     double fontSize)
 {
-    std::weak_ptr<RegisterVC> weak = self();
-    return QHClass::loginButtonWithFrame(frame, background, title, color, fontSize, TextAlignment::Center, [weak](Button& sender) {
-        if (auto screen = weak.lock())
-            screen->registerCickedButton(sender);
-    });
+    return QHClass::loginButtonWithFrame(frame, background, title, color, fontSize, TextAlignment::Center, weakAction(*this, &RegisterVC::registerCickedButton));
 }
 
 void RegisterVC::viewWillAppear(bool animated)
@@ -109,15 +100,8 @@ void RegisterVC::observeKeyboard()
 {
     auto& center = NotificationCenter::defaultCenter();
     center.removeObserver(this);
-    std::weak_ptr<RegisterVC> weak = self();
-    center.addObserver(weak_from_this(), Keyboard::kWillShowNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = weak.lock())
-            screen->keyboardShow(notification);
-    });
-    center.addObserver(weak_from_this(), Keyboard::kWillHideNotification, nullptr, [weak](const Notification& notification) {
-        if (auto screen = weak.lock())
-            screen->keyboardHide(notification);
-    });
+    center.addObserver(weak_from_this(), Keyboard::kWillShowNotification, nullptr, weakAction(*this, &RegisterVC::keyboardShow));
+    center.addObserver(weak_from_this(), Keyboard::kWillHideNotification, nullptr, weakAction(*this, &RegisterVC::keyboardHide));
 }
 
 void RegisterVC::registerCickedButton(Button& sender)
@@ -150,30 +134,6 @@ void RegisterVC::keyBoardHide()
     }
 }
 
-namespace {
-
-double durationOf(const Notification& notification)
-{
-    auto found = notification.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (found == notification.userInfo.end())
-        return Keyboard::kAnimationDuration;
-    if (auto duration = std::any_cast<double>(&found->second))
-        return *duration;
-    return Keyboard::kAnimationDuration;
-}
-
-Rect keyboardFrameOf(const Notification& notification)
-{
-    auto found = notification.userInfo.find(Keyboard::kFrameEndUserInfoKey);
-    if (found != notification.userInfo.end()) {
-        if (auto frame = std::any_cast<Rect>(&found->second))
-            return *frame;
-    }
-    return Keyboard::frame();
-}
-
-}
-
 // The view moves once per keyboard: a will-show that comes while the view is
 // already up (the focus moving between fields) keeps it where it is.
 void RegisterVC::keyboardShow(const Notification& notification)
@@ -181,7 +141,7 @@ void RegisterVC::keyboardShow(const Notification& notification)
     auto frame = view()->frame();
     if (!keyboardShow_) {
         restingY_ = frame.y();
-        double keyboardTop = keyboardFrameOf(notification).y();
+        double keyboardTop = Keyboard::endFrame(notification).y();
         double againTop = rPasswordTextefiled_->frameInWindow().y();
         if (rPasswordTextefiled_->isEditing())
             frame.origin.y -= kAgainFieldShift;
@@ -190,7 +150,7 @@ void RegisterVC::keyboardShow(const Notification& notification)
         keyboardShow_ = true;
     }
     auto shown = view();
-    View::animate(durationOf(notification), [shown, frame] { shown->setFrame(frame); });
+    View::animate(Keyboard::animationDuration(notification), [shown, frame] { shown->setFrame(frame); });
 }
 
 // Back to where the view sat before the keyboard came, which under the
@@ -203,7 +163,7 @@ void RegisterVC::keyboardHide(const Notification& notification)
         frame.origin.y = restingY_;
     }
     auto shown = view();
-    View::animate(durationOf(notification), [shown, frame] { shown->setFrame(frame); });
+    View::animate(Keyboard::animationDuration(notification), [shown, frame] { shown->setFrame(frame); });
 }
 
 // Only an empty text is refused: blanks pass, and the phone number's format
@@ -235,7 +195,7 @@ void RegisterVC::next()
     param_.UserName = phone;
     param_.Password = password;
     HUD::showProgress(kProgressText, HUDMaskType::Black);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kHandler, param_.toParams(), ModelClass<JTUserModel>(),
         [screen](RecordList<JTUserModel> users, int code) { screen->registerDidFinish(users, code); },
@@ -252,7 +212,7 @@ void RegisterVC::registerDidFinish(const RecordList<JTUserModel>& users, int cod
     }
     HUD::showSuccess(kSuccessText, kSuccessDuration);
     KLAccountTool::SaveAccount(users.front());
-    auto screen = self();
+    auto screen = sharedSelf(this);
     RunLoop::main().after(kNextDelay, [screen] { screen->pushProfile(); });
 }
 

@@ -72,7 +72,6 @@ public:
     static constexpr double kPasswordFieldShift = 40;
 
 private:
-    std::shared_ptr<RegisterVC> self();
     void setupFields();
     void setupButtons();
     void observeKeyboard();

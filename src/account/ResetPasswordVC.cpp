@@ -15,31 +15,22 @@ constexpr double kRowHeight = 44;
 
 }
 
-std::shared_ptr<ResetPasswordVC> ResetPasswordVC::self()
-{
-    return std::static_pointer_cast<ResetPasswordVC>(shared_from_this());
-}
-
 void ResetPasswordVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
 
     double width = Screen::mainBounds().width() - 2 * kMargin;
-    passwordTF_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width, kRowHeight }, TextBorderStyle::None, "请输入新密码", "login_02@2x", self());
+    passwordTF_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width, kRowHeight }, TextBorderStyle::None, "请输入新密码", "login_02@2x", sharedSelf(this));
     passwordTF_->setSecureTextEntry(true);
     view()->addSubview(passwordTF_);
     rPasswordTF_ = QHClass::loginTextFiledWithFrame({ kMargin, passwordTF_->maxY() + 20, width, kRowHeight }, TextBorderStyle::None,
-        "请再次输入新密码", "login_02@2x", self());
+        "请再次输入新密码", "login_02@2x", sharedSelf(this));
     rPasswordTF_->setSecureTextEntry(true);
     view()->addSubview(rPasswordTF_);
 
-    std::weak_ptr<ResetPasswordVC> weak = self();
     submitBtn_ = QHClass::loginButtonWithFrame({ kMargin, rPasswordTF_->maxY() + 40, width, kRowHeight }, "login_05@2x", "提交",
-        Color::white(), 17, TextAlignment::Center, [weak](Button& sender) {
-            if (auto screen = weak.lock())
-                screen->forgetPasswordCickedButton(sender);
-        });
+        Color::white(), 17, TextAlignment::Center, weakAction(*this, &ResetPasswordVC::forgetPasswordCickedButton));
     view()->addSubview(submitBtn_);
 }
 
@@ -72,7 +63,7 @@ void ResetPasswordVC::submit()
     }
 
     Params params { { "Mobile", userId_ }, { "Password", password } };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kHandler, params, [screen](const Json&, int code) { screen->resetDidFinish(code); },

@@ -40,7 +40,6 @@ public:
     static constexpr const char* kFailureText = "重置密码失败";
 
 private:
-    std::shared_ptr<ResetPasswordVC> self();
     void submit();
     void resetDidFinish(int code);
 

@@ -27,11 +27,6 @@ double codeTitleWidth()
 
 }
 
-std::shared_ptr<RorgetPasswordVC> RorgetPasswordVC::self()
-{
-    return std::static_pointer_cast<RorgetPasswordVC>(shared_from_this());
-}
-
 void RorgetPasswordVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -39,11 +34,11 @@ void RorgetPasswordVC::viewDidLoad()
 
     double width = screenWidth();
     phoneNumberTF_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width - 2 * kMargin, kRowHeight }, TextBorderStyle::None,
-        "请输入您的手机号", "login_01@2x", self());
+        "请输入您的手机号", "login_01@2x", sharedSelf(this));
     phoneNumberTF_->setKeyboardType(KeyboardType::NumbersAndPunctuation);
     view()->addSubview(phoneNumberTF_);
     verificationCodeTF_ = QHClass::loginTextFiledWithFrame({ kMargin, phoneNumberTF_->maxY() + 20, width - 2 * kMargin, kRowHeight },
-        TextBorderStyle::None, "请输入短信验证码", "login_12@2x", self());
+        TextBorderStyle::None, "请输入短信验证码", "login_12@2x", sharedSelf(this));
     view()->addSubview(verificationCodeTF_);
 
     nextBtn_ = makeButton({ kMargin, verificationCodeTF_->maxY() + 40, width - 2 * kMargin, kRowHeight }, "login_05@2x", "下一步",
@@ -61,11 +56,7 @@ void RorgetPasswordVC::viewDidLoad()
 std::shared_ptr<Button> RorgetPasswordVC::makeButton(Rect frame, const std::string& background, const std::string& title, Color color,
     double fontSize)
 {
-    std::weak_ptr<RorgetPasswordVC> weak = self();
-    return QHClass::loginButtonWithFrame(frame, background, title, color, fontSize, TextAlignment::Center, [weak](Button& sender) {
-        if (auto screen = weak.lock())
-            screen->forgetPasswordCickedButton(sender);
-    });
+    return QHClass::loginButtonWithFrame(frame, background, title, color, fontSize, TextAlignment::Center, weakAction(*this, &RorgetPasswordVC::forgetPasswordCickedButton));
 }
 
 void RorgetPasswordVC::forgetPasswordCickedButton(Button& sender)

@@ -44,7 +44,6 @@ public:
     static constexpr const char* kResetTitle = "重设密码";
 
 private:
-    std::shared_ptr<RorgetPasswordVC> self();
     std::shared_ptr<platform::Button> makeButton(platform::Rect frame, const std::string& background, const std::string& title,
         platform::Color color, double fontSize);
     void next();

@@ -37,11 +37,7 @@ void SMSCodeCountdown::send(const std::string& phone)
     if (auto button = button_.lock())
         button->setEnabled(false);
     if (!RegistTimer_) {
-        std::weak_ptr<SMSCodeCountdown> weak = weak_from_this();
-        RegistTimer_ = RunLoop::main().scheduleTimer(1.0, [weak] {
-            if (auto countdown = weak.lock())
-                countdown->Regist();
-        });
+        RegistTimer_ = RunLoop::main().scheduleTimer(1.0, weakAction(*this, &SMSCodeCountdown::Regist));
     }
 
     mobileParam_.Mobile = phone;

@@ -1,6 +1,7 @@
 #include "account/YMCityPickView.h"
 
 #include "base/PKConfig.h"
+#include "base/PKTheme.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runtime/Log.h"
@@ -15,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kRowTextColor = Color::rgb(0, 175, 220);
+constexpr Color kRowTextColor = kThemeColor;
 constexpr Color kToolbarTitleColor { 0, 0.478, 1, 1 };
 
 }
@@ -68,14 +69,11 @@ YMCityPickView::YMCityPickView(Rect)
 // the picker is owned: before that it can be neither.
 void YMCityPickView::attachParts()
 {
-    auto owner = std::static_pointer_cast<YMCityPickView>(weak_from_this().lock());
+    auto owner = weakSelf(this).lock();
     if (!owner || dimButton_->superview())
         return;
     std::weak_ptr<YMCityPickView> weak = owner;
-    dimButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto picker = weak.lock())
-            picker->dismiss();
-    });
+    dimButton_->addTarget(ControlEvent::TouchUpInside, *this, &YMCityPickView::dismiss);
     addSubview(dimButton_);
 
     pickerView_->setDataSource(weak);
@@ -83,15 +81,9 @@ void YMCityPickView::attachParts()
     addSubview(pickerView_);
 
     auto cancel = makeToolbarButton("取消", 0);
-    cancel->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto picker = weak.lock())
-            picker->dismiss();
-    });
+    cancel->addTarget(ControlEvent::TouchUpInside, *this, &YMCityPickView::dismiss);
     auto sure = makeToolbarButton("确定", toolBar_->width() - kToolbarButtonWidth);
-    sure->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto picker = weak.lock())
-            picker->sure();
-    });
+    sure->addTarget(ControlEvent::TouchUpInside, *this, &YMCityPickView::sure);
     addSubview(toolBar_);
 }
 

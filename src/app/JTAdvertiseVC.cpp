@@ -32,7 +32,7 @@ void JTAdvertiseVC::BeginFresh(int flag)
 void JTAdvertiseVC::loadFirstPage()
 {
     param_.PageNum = 1;
-    auto self = std::static_pointer_cast<JTAdvertiseVC>(shared_from_this());
+    auto self = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kNoticeListHandler, param_.toParams(), ModelClass<JTAdvertiseModel>(),
         [self](RecordList<JTAdvertiseModel> notices, int code) {
@@ -58,7 +58,7 @@ void JTAdvertiseVC::loadFirstPage()
 void JTAdvertiseVC::loadNextPage()
 {
     param_.PageNum += 1;
-    auto self = std::static_pointer_cast<JTAdvertiseVC>(shared_from_this());
+    auto self = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kNoticeListHandler, param_.toParams(), ModelClass<JTAdvertiseModel>(),
         [self](RecordList<JTAdvertiseModel> notices, int code) {

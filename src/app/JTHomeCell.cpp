@@ -1,5 +1,6 @@
 #include "app/JTHomeCell.h"
 
+#include "base/PKTheme.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;
@@ -35,7 +36,7 @@ JTHomeCell::JTHomeCell()
 
     phoneLabel_ = std::make_shared<Label>(Rect { width - 125, 30, 100, 20 });
     phoneLabel_->setFont(Font::system(12));
-    phoneLabel_->setTextColor(Color::rgb(0, 175, 220));
+    phoneLabel_->setTextColor(kThemeColor);
     phoneLabel_->setTextAlignment(TextAlignment::Right);
     phoneLabel_->setHidden(true);
     content->addSubview(phoneLabel_);

@@ -44,11 +44,6 @@ double screenWidth() { return Screen::mainBounds().width(); }
 
 }
 
-std::shared_ptr<JTHomeVC> JTHomeVC::self()
-{
-    return std::static_pointer_cast<JTHomeVC>(shared_from_this());
-}
-
 void JTHomeVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -84,11 +79,7 @@ void JTHomeVC::setupNavigationBar()
     auto button = std::make_shared<Button>(Rect { 0, 0, 40, 40 });
     button->setImage(Image::named("home_03"), ControlState::Normal);
     button->setImage(Image::named("home_01"), ControlState::Highlighted);
-    std::weak_ptr<JTHomeVC> weak = self();
-    button->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto home = weak.lock())
-            home->rightItem();
-    });
+    button->addTarget(ControlEvent::TouchUpInside, *this, &JTHomeVC::rightItem);
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(button));
 }
 
@@ -97,8 +88,8 @@ void JTHomeVC::setupTable()
     tableView_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
     tableView_->reloadData();
 }
@@ -109,12 +100,9 @@ const std::vector<std::shared_ptr<JTItemModel>>& JTHomeVC::items()
 {
     if (!items_.empty())
         return items_;
-    std::weak_ptr<JTHomeVC> weak = self();
+    auto weak = weakSelf(this);
     items_ = {
-        JTItemModel::itemModelWithImage("home_08", {}, {}, [weak] {
-            if (auto home = weak.lock())
-                home->queryTrafficViolations();
-        }),
+        JTItemModel::itemModelWithImage("home_08", {}, {}, weakAction(*this, &JTHomeVC::queryTrafficViolations)),
         JTItemModel::itemModelWithImage("home_09", {}, {}, [weak] {
             if (auto home = weak.lock())
                 home->openService(std::make_shared<JTApplyVC>(loginBackImage()));
@@ -127,7 +115,7 @@ const std::vector<std::shared_ptr<JTItemModel>>& JTHomeVC::cells()
 {
     if (!cells_.empty())
         return cells_;
-    std::weak_ptr<JTHomeVC> weak = self();
+    auto weak = weakSelf(this);
     cells_ = {
         JTItemModel::itemModelWithImage("home_10", "临牌购买", "购买临时牌照", [weak] {
             if (auto home = weak.lock())
@@ -142,10 +130,7 @@ const std::vector<std::shared_ptr<JTItemModel>>& JTHomeVC::cells()
             if (home && home->navigationController())
                 home->navigationController()->pushViewController(std::make_shared<JTSearchMapVC>(loginBackImage()), true);
         }),
-        JTItemModel::itemModelWithImage("home_13", "联系客服", "遇到了问题找客服", [weak] {
-            if (auto home = weak.lock())
-                home->callService();
-        }),
+        JTItemModel::itemModelWithImage("home_13", "联系客服", "遇到了问题找客服", weakAction(*this, &JTHomeVC::callService)),
     };
     return cells_;
 }
@@ -214,7 +199,7 @@ void JTHomeVC::queryTrafficViolations()
         return;
     }
     HUD::showProgress(kCarListProgressText, HUDMaskType::Black);
-    auto home = self();
+    auto home = sharedSelf(this);
     auto failed = [] {
         RunLoop::main().after(kCarListDelay, [] { HUD::showError(kCarListFailureText); });
     };
@@ -258,7 +243,7 @@ void JTHomeVC::callService()
 
 void JTHomeVC::loadCyclePic()
 {
-    auto home = self();
+    auto home = sharedSelf(this);
     PKRequestTool::requestWithURL("GetBanners.ashx", Params {}, ModelClass<JTCyclePicModel>(),
         [home](RecordList<JTCyclePicModel> banners, int code) {
             if (code != 1)
@@ -274,7 +259,7 @@ void JTHomeVC::loadCyclePic()
 
 void JTHomeVC::loadAdvertise()
 {
-    auto home = self();
+    auto home = sharedSelf(this);
     PKRequestTool::requestWithURL("GetNoticeList.ashx", Params { { "PageNum", "1" }, { "TopOne", "1" } }, ModelClass<JTAdvertiseModel>(),
         [home](RecordList<JTAdvertiseModel> notices, int code) {
             if (code != 1)
@@ -310,7 +295,7 @@ const std::shared_ptr<PKBannerView>& JTHomeVC::cycleView()
     cycleView_ = std::make_shared<PKBannerView>(Rect { 0, 0, width, width * 29 / 64 });
     cycleView_->setImagesGroup({ "home_06", "home_06", "home_06" });
     cycleView_->setAutoScrollTimeInterval(1.5);
-    cycleView_->setDelegate(self());
+    cycleView_->setDelegate(sharedSelf(this));
     return cycleView_;
 }
 
@@ -338,11 +323,7 @@ const std::shared_ptr<View>& JTHomeVC::PropertyView()
     line->setBackgroundColor(kLineColor);
     PropertyView_->addSubview(line);
 
-    std::weak_ptr<JTHomeVC> weak = self();
-    PropertyView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
-        if (auto home = weak.lock())
-            home->advertiseClick();
-    }));
+    PropertyView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(weakAction(*this, &JTHomeVC::advertiseClick)));
     return PropertyView_;
 }
 
@@ -361,8 +342,8 @@ const std::shared_ptr<CollectionView>& JTHomeVC::itemView()
     itemView_ = std::make_shared<CollectionView>(Rect { 0, PropertyView()->maxY(), width, kTileStripHeight }, layout);
     itemView_->setBackgroundColor(Color::white());
     itemView_->registerCellClass<JTItemCell>(JTItemCell::kReuseIdentifier);
-    itemView_->setDataSource(self());
-    itemView_->setDelegate(self());
+    itemView_->setDataSource(sharedSelf(this));
+    itemView_->setDelegate(sharedSelf(this));
     return itemView_;
 }
 

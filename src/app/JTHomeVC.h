@@ -88,7 +88,6 @@ public:
     static constexpr double kCarListDelay = 2.0;
 
 private:
-    std::shared_ptr<JTHomeVC> self();
     void setupNavigationBar();
     void setupTable();
     std::shared_ptr<platform::TableViewCell> headerCell();

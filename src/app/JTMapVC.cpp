@@ -25,7 +25,7 @@ void JTMapVC::viewDidLoad()
     setupMap();
     startLocating();
     search_ = std::make_shared<PlaceSearch>();
-    search_->setDelegate(std::weak_ptr<PlaceSearchDelegate>(std::static_pointer_cast<JTMapVC>(shared_from_this())));
+    search_->setDelegate(std::weak_ptr<PlaceSearchDelegate>(sharedSelf(this)));
 }
 
 void JTMapVC::setupSearchField()
@@ -41,21 +41,14 @@ void JTMapVC::setupSearchField()
     auto searchButton = std::make_shared<Button>(Rect { 0, 0, 20, 20 });
     searchButton->setImage(Image::named("home_search"));
     searchButton->setContentMode(ContentMode::AspectFit);
-    std::weak_ptr<JTMapVC> weak = std::static_pointer_cast<JTMapVC>(shared_from_this());
-    searchButton->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->Search();
-    });
+    searchButton->addTarget(ControlEvent::TouchUpInside, *this, &JTMapVC::Search);
     textKeys_->setLeftView(searchButton);
     textKeys_->setLeftViewMode(TextFieldViewMode::Always);
-    textKeys_->setDelegate(std::weak_ptr<TextFieldDelegate>(std::static_pointer_cast<JTMapVC>(shared_from_this())));
+    textKeys_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
     navigationItem().setTitleView(textKeys_);
 
     NotificationCenter::defaultCenter().addObserver(weak_from_this(), TextField::kTextDidChangeNotification, textKeys_.get(),
-        [weak](const Notification&) {
-            if (auto screen = weak.lock())
-                screen->textFieldChanged();
-        });
+        weakAction(*this, &JTMapVC::textFieldChanged));
 }
 
 void JTMapVC::setupMap()
@@ -87,7 +80,7 @@ void JTMapVC::stopLocating()
 void JTMapVC::viewWillAppear(bool animated)
 {
     PKViewController::viewWillAppear(animated);
-    mapView_->setDelegate(std::weak_ptr<MapViewDelegate>(std::static_pointer_cast<JTMapVC>(shared_from_this())));
+    mapView_->setDelegate(std::weak_ptr<MapViewDelegate>(sharedSelf(this)));
 }
 
 void JTMapVC::viewWillDisappear(bool animated)
@@ -149,7 +142,7 @@ void JTMapVC::onInputTipsDone(PlaceSearch&, std::uint64_t number, const InputTip
         chooserList_->dismissChooserList();
     double width = Screen::mainBounds().width();
     chooserList_ = std::make_shared<PKChooserView>(Rect { width / 4, 64, width / 2, kChooserHeight }, names_);
-    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(std::static_pointer_cast<JTMapVC>(shared_from_this())));
+    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(sharedSelf(this)));
     chooserList_->showInView(view());
 }
 

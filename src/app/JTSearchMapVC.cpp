@@ -42,23 +42,16 @@ void JTSearchMapVC::setupSearchField()
     auto searchButton = std::make_shared<Button>(Rect { 0, 0, 20, 20 });
     searchButton->setImage(Image::named("home_search"));
     searchButton->setContentMode(ContentMode::AspectFit);
-    std::weak_ptr<JTSearchMapVC> weak = std::static_pointer_cast<JTSearchMapVC>(shared_from_this());
-    searchButton->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->Search();
-    });
+    searchButton->addTarget(ControlEvent::TouchUpInside, *this, &JTSearchMapVC::Search);
     textKeys_->setLeftView(searchButton);
     textKeys_->setLeftViewMode(TextFieldViewMode::Always);
-    textKeys_->setDelegate(std::weak_ptr<TextFieldDelegate>(std::static_pointer_cast<JTSearchMapVC>(shared_from_this())));
+    textKeys_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
     navigationItem().setTitleView(textKeys_);
 
     // Every change a user makes to the field searches again, for as long as
     // the screen exists (the centre drops the observer with its owner).
     NotificationCenter::defaultCenter().addObserver(weak_from_this(), TextField::kTextDidChangeNotification, textKeys_.get(),
-        [weak](const Notification&) {
-            if (auto screen = weak.lock())
-                screen->textFieldChanged();
-        });
+        weakAction(*this, &JTSearchMapVC::textFieldChanged));
 }
 
 void JTSearchMapVC::setupMap()
@@ -68,7 +61,7 @@ void JTSearchMapVC::setupMap()
     // The user's position is switched on before the screen listens, so the
     // screen is not told that locating starts.
     mapView_->setShowsUserLocation(true);
-    mapView_->setDelegate(std::weak_ptr<MapViewDelegate>(std::static_pointer_cast<JTSearchMapVC>(shared_from_this())));
+    mapView_->setDelegate(std::weak_ptr<MapViewDelegate>(sharedSelf(this)));
     mapView_->setMapType(MapType::Standard);
     mapView_->setShowsTraffic(true);
     mapView_->setShowsScale(true);
@@ -81,7 +74,7 @@ void JTSearchMapVC::setupSearch()
 {
     MapSearchServices::shared().setApiKey(AppDelegate::kMapSearchApiKey);
     search_ = std::make_shared<PlaceSearch>();
-    search_->setDelegate(std::weak_ptr<PlaceSearchDelegate>(std::static_pointer_cast<JTSearchMapVC>(shared_from_this())));
+    search_->setDelegate(std::weak_ptr<PlaceSearchDelegate>(sharedSelf(this)));
 }
 
 void JTSearchMapVC::viewDidDisappear(bool animated)
@@ -178,7 +171,7 @@ void JTSearchMapVC::showTips(const std::vector<PlaceTip>& tips)
         chooserList_->dismissChooserList();
     double width = Screen::mainBounds().width();
     chooserList_ = std::make_shared<PKChooserView>(Rect { width / 4, 64, width / 2, kChooserHeight }, std::move(names));
-    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(std::static_pointer_cast<JTSearchMapVC>(shared_from_this())));
+    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(sharedSelf(this)));
     chooserList_->showInView(view());
 }
 

@@ -16,7 +16,7 @@ void KMCollectionView::viewDidLoad()
     flawOut_ = std::make_shared<platform::CollectionViewFlowLayout>();
     collectionView_ = std::make_shared<platform::CollectionView>(view()->bounds(), flawOut_);
     collectionView_->setBackgroundColor(platform::Color::white());
-    auto self = std::static_pointer_cast<KMCollectionView>(shared_from_this());
+    auto self = sharedSelf(this);
     collectionView_->setDataSource(std::weak_ptr<platform::CollectionViewDataSource>(self));
     collectionView_->setDelegate(std::weak_ptr<platform::CollectionViewDelegate>(self));
     view()->addSubview(collectionView_);
@@ -34,15 +34,8 @@ void KMCollectionView::viewDidAppear(bool animated)
     if (flag_)
         return;
     flag_ = true;
-    std::weak_ptr<KMCollectionView> weakSelf = std::static_pointer_cast<KMCollectionView>(shared_from_this());
-    RefreshFooter::attach(collectionView_, [weakSelf] {
-        if (auto screen = weakSelf.lock())
-            screen->FootFresh();
-    });
-    RefreshHeader::attach(collectionView_, [weakSelf] {
-        if (auto screen = weakSelf.lock())
-            screen->HeadFresh();
-    });
+    RefreshFooter::attach(collectionView_, weakAction(*this, &KMCollectionView::FootFresh));
+    RefreshHeader::attach(collectionView_, weakAction(*this, &KMCollectionView::HeadFresh));
 }
 
 void KMCollectionView::BeginFresh(int) { }

@@ -3,7 +3,7 @@
 void KMPageViewController::viewDidLoad()
 {
     PageViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<KMPageViewController>(shared_from_this());
+    auto self = sharedSelf(this);
     for (auto& recognizer : view()->gestureRecognizers())
         recognizer->setDelegate(std::weak_ptr<platform::GestureRecognizerDelegate>(self));
 }

@@ -105,7 +105,7 @@ void PKChooserView::showInView(const std::shared_ptr<View>& view)
     ++showings_;
     attachTableView();
     if (superview() != container)
-        container->addSubview(std::static_pointer_cast<PKChooserView>(shared_from_this()));
+        container->addSubview(sharedSelf(this));
     container->setAlpha(0);
     container->setFrame(view->bounds());
     view->addSubview(container);
@@ -124,7 +124,7 @@ void PKChooserView::hide()
     auto container = container_.lock();
     if (!container)
         return;
-    std::weak_ptr<PKChooserView> self = std::static_pointer_cast<PKChooserView>(shared_from_this());
+    auto self = weakSelf(this);
     int showing = showings_;
     View::animate(
         kFadeDuration, [container] { container->setAlpha(0); },

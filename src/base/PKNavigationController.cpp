@@ -1,5 +1,6 @@
 #include "base/PKNavigationController.h"
 
+#include "base/PKTheme.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 
@@ -19,7 +20,7 @@ void PKNavigationController::initialize()
     bar.setTitleFont(Font::system(17));
 
     auto& item = platform::BarButtonItem::appearance();
-    platform::TextAttributes attributes { Font::system(14), Color::rgb(0, 175, 220) };
+    platform::TextAttributes attributes { Font::system(14), kThemeColor };
     item.setTitleTextAttributes(attributes, platform::ControlState::Normal);
     item.setTitleTextAttributes(attributes, platform::ControlState::Highlighted);
 }

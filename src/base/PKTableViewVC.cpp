@@ -25,20 +25,13 @@ void PKTableViewVC::viewDidLoad()
         tableView_ = std::make_shared<platform::TableView>(platform::Screen::mainBounds(), platform::TableViewStyle::Plain);
     tableView_->setBackgroundColor(platform::Color::clear());
     tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    auto self = std::static_pointer_cast<PKTableViewVC>(shared_from_this());
+    auto self = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(tableView_);
 
-    std::weak_ptr<PKTableViewVC> weakSelf = self;
-    RefreshFooter::attach(tableView_, [weakSelf] {
-        if (auto screen = weakSelf.lock())
-            screen->FootFresh();
-    });
-    RefreshHeader::attach(tableView_, [weakSelf] {
-        if (auto screen = weakSelf.lock())
-            screen->HeadFresh();
-    });
+    RefreshFooter::attach(tableView_, weakAction(*this, &PKTableViewVC::FootFresh));
+    RefreshHeader::attach(tableView_, weakAction(*this, &PKTableViewVC::HeadFresh));
 }
 
 void PKTableViewVC::BeginFresh(int) { }

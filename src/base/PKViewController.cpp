@@ -24,11 +24,7 @@ void PKViewController::setupBackButton()
     leftView_ = std::make_shared<platform::Button>(platform::Rect { 0, 0, kBackButtonSize, kBackButtonSize });
     leftView_->imageView()->setContentMode(platform::ContentMode::AspectFit);
     leftView_->setImage(backimage_);
-    std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    leftView_->addTarget(platform::ControlEvent::TouchUpInside, [weakSelf] {
-        if (auto self = std::dynamic_pointer_cast<PKViewController>(weakSelf.lock()))
-            self->BackPopController();
-    });
+    leftView_->addTarget(platform::ControlEvent::TouchUpInside, *this, &PKViewController::BackPopController);
     navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(leftView_));
 }
 
@@ -57,11 +53,7 @@ std::shared_ptr<KMLoadView> PKViewController::loadSuccessView()
         loadSuccessView_ = std::make_shared<KMLoadView>();
         loadSuccessView_->setHidden(true);
         loadSuccess_ = true;
-        std::weak_ptr<ViewController> weakSelf = weak_from_this();
-        loadSuccessView_->addTarget([weakSelf] {
-            if (auto self = std::dynamic_pointer_cast<PKViewController>(weakSelf.lock()))
-                self->loadAgain();
-        });
+        loadSuccessView_->addTarget(platform::weakAction(*this, &PKViewController::loadAgain));
     }
     return loadSuccessView_;
 }

@@ -36,7 +36,7 @@ void HWEmotionListView::setEmotions(RecordList<HWEmotion> emotions)
     // The list is made with make_shared before its emotions are set, so it
     // can hand itself to its scroll view as the (weakly held) delegate now.
     if (!weak_from_this().expired())
-        scroll->setDelegate(std::shared_ptr<HWEmotionListView>(shared_from_this(), this));
+        scroll->setDelegate(sharedSelf(this));
     // Pages of an earlier set go: the list shows the new emotions only.
     for (auto& page : pageViews())
         page->removeFromSuperview();

@@ -6,19 +6,10 @@
 
 using namespace platform;
 
-std::shared_ptr<PhotosVC> PhotosVC::self()
-{
-    return std::static_pointer_cast<PhotosVC>(shared_from_this());
-}
-
 void PhotosVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
-    std::weak_ptr<PhotosVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("完成", BarButtonItemStyle::Plain, [weak] {
-        if (auto screen = weak.lock())
-            screen->Done();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("完成", BarButtonItemStyle::Plain, weakAction(*this, &PhotosVC::Done)));
     view()->setBackgroundColor(Color::rgb(235, 235, 235));
 
     auto layout = std::make_shared<CollectionViewFlowLayout>();
@@ -31,8 +22,8 @@ void PhotosVC::viewDidLoad()
     collection_ = std::make_shared<CollectionView>(Rect { 0, 0, view()->width(), view()->height() }, layout);
     collection_->setBackgroundColor(Color::white());
     collection_->registerCellClass<PhotoCollectCell>(kCellIdentifier);
-    collection_->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(self()));
-    collection_->setDelegate(std::static_pointer_cast<CollectionViewDelegate>(self()));
+    collection_->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(sharedSelf(this)));
+    collection_->setDelegate(std::static_pointer_cast<CollectionViewDelegate>(sharedSelf(this)));
     view()->addSubview(collection_);
 }
 
@@ -56,7 +47,7 @@ std::vector<std::shared_ptr<TeamPhoto>>& PhotosVC::images()
 // read here: the grid asks for thumbnails of what shows.
 void PhotosVC::loadLibrary()
 {
-    std::weak_ptr<PhotosVC> weak = self();
+    auto weak = weakSelf(this);
     PhotosLib()->enumerateGroups(
         [weak](const std::shared_ptr<PhotoGroup>& group) {
             auto screen = weak.lock();

@@ -52,7 +52,6 @@ public:
     std::string typeName() const override { return "PhotosVC"; }
 
 private:
-    std::shared_ptr<PhotosVC> self();
     void loadLibrary();
 
     std::weak_ptr<PhotosVCDelegate> delegate_;

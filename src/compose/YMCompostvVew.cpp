@@ -73,7 +73,7 @@ void YMCompostvVew::ChoosePhoto(GestureRecognizer& recognizer)
     currentImage_ = std::dynamic_pointer_cast<ImageView>(recognizer.view());
     if (!currentImage_)
         return;
-    auto alert = std::make_shared<AlertView>("", "删除图片", std::static_pointer_cast<AlertViewDelegate>(std::shared_ptr<YMCompostvVew>(shared_from_this(), this)), "取消", std::vector<std::string> { "删除" });
+    auto alert = std::make_shared<AlertView>("", "删除图片", sharedSelf(this), "取消", std::vector<std::string> { "删除" });
     alert->show();
 }
 

@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/WalletAmounts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"
@@ -13,15 +14,9 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
 constexpr Color kBarColor { 0.753, 0.761, 0.796, 1 };
 constexpr const char* kWrongCardText = "请输入正确的银行卡号";
-}
-
-std::shared_ptr<JTBankCardManageVC> JTBankCardManageVC::self()
-{
-    return std::static_pointer_cast<JTBankCardManageVC>(shared_from_this());
 }
 
 void JTBankCardManageVC::viewDidLoad()
@@ -29,7 +24,7 @@ void JTBankCardManageVC::viewDidLoad()
     PKViewController::viewDidLoad();
     setTitle("银行卡绑定");
     tableView_ = std::make_shared<TableView>(Screen::mainBounds(), TableViewStyle::Grouped);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     view()->addSubview(tableView_);
@@ -62,7 +57,7 @@ std::shared_ptr<TextField> JTBankCardManageVC::textBankName()
         textBankName_ = makeField("请选择银行");
         // Filled from the menu only; a touch goes to the row beneath.
         textBankName_->setUserInteractionEnabled(false);
-        textBankName_->setDelegate(std::weak_ptr<TextFieldDelegate>(self()));
+        textBankName_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
     }
     return textBankName_;
 }
@@ -72,7 +67,7 @@ std::shared_ptr<TextField> JTBankCardManageVC::textBankNo()
     if (!textBankNo_) {
         textBankNo_ = makeField("请输入银行卡号");
         textBankNo_->setKeyboardType(KeyboardType::NumberPad);
-        textBankNo_->setDelegate(std::weak_ptr<TextFieldDelegate>(self()));
+        textBankNo_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
         makeAccessoryView();
         textBankNo_->setInputAccessoryView(accessoryView_);
     }
@@ -84,7 +79,7 @@ std::shared_ptr<TextField> JTBankCardManageVC::textUserName()
     if (!textUserName_) {
         textUserName_ = makeField("请输入姓名");
         textUserName_->setKeyboardType(KeyboardType::EmailAddress);
-        textUserName_->setDelegate(std::weak_ptr<TextFieldDelegate>(self()));
+        textUserName_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
     }
     return textUserName_;
 }
@@ -94,16 +89,12 @@ void JTBankCardManageVC::makeAccessoryView()
     double width = Screen::mainBounds().width();
     accessoryView_ = std::make_shared<View>(Rect { 0, 0, width, 30 });
     accessoryView_->setBackgroundColor(kBarColor);
-    std::weak_ptr<JTBankCardManageVC> weak = self();
     auto makeButton = [&](const char* title, Rect frame, void (JTBankCardManageVC::*action)()) {
         auto button = std::make_shared<Button>(frame);
         button->setTitle(title);
         button->setTitleColor(kThemeColor);
         button->titleLabel()->setFont(Font::system(14));
-        button->addTarget(ControlEvent::TouchUpInside, [weak, action] {
-            if (auto s = weak.lock())
-                ((*s).*action)();
-        });
+        button->addTarget(ControlEvent::TouchUpInside, *this, action);
         accessoryView_->addSubview(button);
     };
     makeButton("取消", Rect { 20, 0, 40, 30 }, &JTBankCardManageVC::GoCancel);
@@ -177,11 +168,7 @@ std::shared_ptr<View> JTBankCardManageVC::viewForFooter(TableView&, int)
     save->setTitleColor(Color::white());
     save->setTitleColor(Color { 0.5, 0.5, 0.5, 1 }, ControlState::Highlighted);
     save->titleLabel()->setFont(Font::system(14));
-    std::weak_ptr<JTBankCardManageVC> weak = self();
-    save->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto s = weak.lock())
-            s->btnSubmitClick();
-    });
+    save->addTarget(ControlEvent::TouchUpInside, *this, &JTBankCardManageVC::btnSubmitClick);
     footer->addSubview(save);
     return footer;
 }
@@ -195,7 +182,7 @@ void JTBankCardManageVC::didSelectRow(TableView& tableView, IndexPath indexPath)
     if (chooserList_)
         chooserList_->dismissChooserList();
     chooserList_ = std::make_shared<PKChooserView>(Rect { view()->bounds().width() - 120, 114, 120, 152 }, menuType());
-    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(self()));
+    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(sharedSelf(this)));
     chooserList_->showInView(view());
 }
 
@@ -244,7 +231,7 @@ void JTBankCardManageVC::btnSubmitClick()
         return;
     }
     auto account = KLAccountTool::GetAccount();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kBindHandler,
         Params {

@@ -60,7 +60,6 @@ public:
     std::string typeName() const override { return "JTBankCardManageVC"; }
 
 private:
-    std::shared_ptr<JTBankCardManageVC> self();
     void makeAccessoryView();
 
     std::shared_ptr<platform::TableView> tableView_;

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKNotifications.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/KMPayment.h"
 #include "payment/PaymentHandOver.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,7 +20,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr const char* kChooseAmountText = "请选择充值金额";
 constexpr const char* kOrderFailedText = "充值下单失败";
 
@@ -34,11 +34,6 @@ constexpr Method kMethods[] = {
 };
 }
 
-std::shared_ptr<JTGoTopUpVC> JTGoTopUpVC::self()
-{
-    return std::static_pointer_cast<JTGoTopUpVC>(shared_from_this());
-}
-
 JTGoTopUpVC::~JTGoTopUpVC()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -48,7 +43,7 @@ void JTGoTopUpVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
     setTitle("充值");
-    auto screen = self();
+    auto screen = sharedSelf(this);
     std::weak_ptr<JTGoTopUpVC> weak = screen;
     NotificationCenter::defaultCenter().addObserver(std::weak_ptr<void>(screen), PKFreshPaySuccessNotification, nullptr,
         [weak](const Notification& notification) {
@@ -96,10 +91,7 @@ void JTGoTopUpVC::viewDidLoad()
     pay->setTitle("立即充值");
     pay->setTitleColor(Color::white());
     pay->titleLabel()->setFont(Font::system(14));
-    pay->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto s = weak.lock())
-            s->GoTopay();
-    });
+    pay->addTarget(ControlEvent::TouchUpInside, *this, &JTGoTopUpVC::GoTopay);
     view()->addSubview(pay);
 }
 
@@ -133,11 +125,7 @@ std::shared_ptr<TableViewCell> JTGoTopUpVC::cellForRow(TableView&, IndexPath ind
         content->addSubview(arrow);
         auto opener = std::make_shared<Button>(Rect { width - 150, 0, 150, 40 });
         opener->setBackgroundColor(Color::clear());
-        std::weak_ptr<JTGoTopUpVC> weak = self();
-        opener->addTarget(ControlEvent::TouchUpInside, [weak] {
-            if (auto s = weak.lock())
-                s->btnDrugClick();
-        });
+        opener->addTarget(ControlEvent::TouchUpInside, *this, &JTGoTopUpVC::btnDrugClick);
         content->addSubview(opener);
         return cell;
     }
@@ -177,7 +165,7 @@ void JTGoTopUpVC::btnDrugClick()
     if (chooserList_)
         chooserList_->dismissChooserList();
     chooserList_ = std::make_shared<PKChooserView>(Rect { Screen::mainBounds().width() - 110, 104, 100, 190 }, menuDrugType_);
-    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(self()));
+    chooserList_->setChooserListDelegate(std::weak_ptr<PKChooserViewDelegate>(sharedSelf(this)));
     chooserList_->showInView(view());
 }
 
@@ -204,7 +192,7 @@ void JTGoTopUpVC::GoTopay()
     // Whole yuan: the menu's amounts have no fen.
     std::string fee = std::to_string(allPrice_.roundedYuan());
     auto account = KLAccountTool::GetAccount();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kDepositHandler,
         Params { { "UserID", account ? account->UserID.str() : std::string() }, { "Fee", fee } },
@@ -228,7 +216,7 @@ void JTGoTopUpVC::GoTopay()
 // waiting.
 void JTGoTopUpVC::Alipay()
 {
-    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, self()))
+    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, sharedSelf(this)))
         handOver_ = handOver;
 }
 

@@ -64,7 +64,6 @@ public:
     std::string typeName() const override { return "JTGoTopUpVC"; }
 
 private:
-    std::shared_ptr<JTGoTopUpVC> self();
     std::string payMethod() const;
     void sendPayProcess(const std::string& orderNo, const std::string& payMethod);
 

@@ -1,5 +1,6 @@
 #include "payment/JTMyOrderCell.h"
 
+#include "base/PKTheme.h"
 #include "payment/JTOrderStatus.h"
 #include "platform/ui/Screen.h"
 
@@ -40,7 +41,7 @@ JTMyOrderCell::JTMyOrderCell(std::string reuseIdentifier)
     btnCancel_ = std::make_shared<Button>(Rect { width - 156, 26, 58, 24 });
     btnCancel_->setBackgroundImage(Image::named("order_02"), ControlState::Normal);
     btnCancel_->setTitle("取消", ControlState::Normal);
-    btnCancel_->setTitleColor(JTOrderStatus::kThemeColor, ControlState::Normal);
+    btnCancel_->setTitleColor(kThemeColor, ControlState::Normal);
     btnCancel_->titleLabel()->setFont(Font::system(14));
     btnCancel_->setHidden(true);
     content->addSubview(btnCancel_);
@@ -139,7 +140,7 @@ void JTMyOrderCell::show(const std::string& name, const std::string& time, const
     btnStatus_->setHidden(false);
     btnStatus_->setBackgroundImage(Image::named(look.image), ControlState::Normal);
     btnStatus_->setTitle(look.title, ControlState::Normal);
-    btnStatus_->setTitleColor(look.themeTitle ? JTOrderStatus::kThemeColor : Color::white(), ControlState::Normal);
+    btnStatus_->setTitleColor(look.themeTitle ? kThemeColor : Color::white(), ControlState::Normal);
     btnStatus_->setEnabled(look.payable);
     btnCancel_->setHidden(!look.showsCancel);
 }

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/PKScreenLinks.h"
+#include "base/PKTheme.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/JTTempLicenseDetailVC.h"
 #include "payment/JTTrafficOrderDetailVC.h"
@@ -35,11 +36,6 @@ constexpr Color kSegmentBackground = Color::rgb(251, 251, 251);
 
 }
 
-std::shared_ptr<JTMyOrderVC> JTMyOrderVC::self()
-{
-    return std::static_pointer_cast<JTMyOrderVC>(shared_from_this());
-}
-
 JTWalletParam& JTMyOrderVC::Param()
 {
     if (!param_) {
@@ -56,12 +52,12 @@ void JTMyOrderVC::viewDidLoad()
 
     segmentState_ = std::make_shared<SegmentedControl>(std::vector<std::string> { "违章", "临时牌照", "代验车", "违停解答" });
     segmentState_->setFrame({ 0, 64, view()->width(), kSegmentHeight });
-    segmentState_->setTitleTextAttributes({ Font::system(14), JTOrderStatus::kThemeColor }, ControlState::Normal);
+    segmentState_->setTitleTextAttributes({ Font::system(14), kThemeColor }, ControlState::Normal);
     segmentState_->setTitleTextAttributes({ Font::system(14), Color::white() }, ControlState::Selected);
-    segmentState_->setTintColor(JTOrderStatus::kThemeColor);
+    segmentState_->setTintColor(kThemeColor);
     segmentState_->setBackgroundColor(kSegmentBackground);
     segmentState_->setSelectedSegmentIndex(TrafficKind);
-    std::weak_ptr<JTMyOrderVC> weak = self();
+    auto weak = weakSelf(this);
     segmentState_->addTarget(ControlEvent::ValueChanged, [weak] {
         if (auto screen = weak.lock())
             screen->chooseKind(screen->segmentState_->selectedSegmentIndex());
@@ -88,7 +84,7 @@ void JTMyOrderVC::chooseKind(int kind)
 
     double y = segmentState_->maxY();
     auto table = std::make_shared<TableView>(Rect { 0, y, view()->width(), view()->height() - y }, TableViewStyle::Grouped);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     table->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     table->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     std::weak_ptr<JTMyOrderVC> weak = screen;
@@ -129,7 +125,7 @@ void JTMyOrderVC::requestPage(int flag)
     const KindTexts& texts = kKinds[kind_];
     auto& param = Param();
     param.PageNum = flag == 0 ? 1 : param.PageNum + 1;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     // A reply belongs to the table that asked; after a change of kind that
     // table is gone and the reply is dropped whole.
     std::weak_ptr<TableView> asked = tableView();
@@ -175,7 +171,7 @@ std::shared_ptr<TableViewCell> JTMyOrderVC::cellForRow(TableView&, IndexPath ind
 {
     auto cell = JTMyOrderCell::cellWithTableView(tableView(), indexPath);
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-    cell->delegate = std::weak_ptr<JTMyOrderCellDelegate>(self());
+    cell->delegate = std::weak_ptr<JTMyOrderCellDelegate>(sharedSelf(this));
     auto row = static_cast<std::size_t>(indexPath.row);
     switch (kind_) {
     case TrafficKind:
@@ -292,7 +288,7 @@ void JTMyOrderVC::cancelRow(std::size_t row)
         break;
     }
     }
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         handler, params,
         [screen, failure](const Json& result, int code) {

@@ -51,7 +51,6 @@ public:
     std::string typeName() const override { return "JTMyOrderVC"; }
 
 private:
-    std::shared_ptr<JTMyOrderVC> self();
     template <class Row>
     void requestPage(int flag);
     void cancelRow(std::size_t row);

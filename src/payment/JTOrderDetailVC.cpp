@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
+#include "base/PKTheme.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/ui/BarButtonItem.h"
@@ -23,11 +24,6 @@ constexpr int kValueTag = 100;
 
 }
 
-std::shared_ptr<JTOrderDetailVC> JTOrderDetailVC::self()
-{
-    return std::static_pointer_cast<JTOrderDetailVC>(shared_from_this());
-}
-
 void JTOrderDetailVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -35,7 +31,7 @@ void JTOrderDetailVC::viewDidLoad()
     setupBar();
 
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), view()->height() - 60 }, TableViewStyle::Grouped);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     view()->addSubview(tableView_);
@@ -46,7 +42,7 @@ void JTOrderDetailVC::viewDidLoad()
     // Paying and cancelling are for an unpaid order only, decided once.
     bool payable = JTOrderStatus::detailPayable(status());
     payButton_->setEnabled(payable);
-    payButton_->setBackgroundColor(payable ? JTOrderStatus::kThemeColor : kDisabledPayColor);
+    payButton_->setBackgroundColor(payable ? kThemeColor : kDisabledPayColor);
     btnRight_->setEnabled(payable);
     btnRight_->setHidden(!payable);
 }
@@ -63,13 +59,9 @@ void JTOrderDetailVC::setupBar()
     btnRight_ = std::make_shared<Button>(Rect { 0, 0, 40, 20 });
     btnRight_->setTitle("取消", ControlState::Normal);
     btnRight_->titleLabel()->setFont(Font::system(14));
-    btnRight_->setTitleColor(JTOrderStatus::kThemeColor, ControlState::Normal);
+    btnRight_->setTitleColor(kThemeColor, ControlState::Normal);
     btnRight_->setTitleColor(kPressedColor, ControlState::Highlighted);
-    std::weak_ptr<JTOrderDetailVC> weak = self();
-    btnRight_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->GoCancel();
-    });
+    btnRight_->addTarget(ControlEvent::TouchUpInside, *this, &JTOrderDetailVC::GoCancel);
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(btnRight_));
 }
 
@@ -81,11 +73,7 @@ void JTOrderDetailVC::setupPayButton()
     payButton_->setTitleColor(Color::white(), ControlState::Normal);
     payButton_->setTitleColor(kPressedColor, ControlState::Highlighted);
     payButton_->titleLabel()->setFont(Font::system(14));
-    std::weak_ptr<JTOrderDetailVC> weak = self();
-    payButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->gotoPay();
-    });
+    payButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTOrderDetailVC::gotoPay);
     view()->addSubview(payButton_);
 }
 
@@ -97,7 +85,7 @@ void JTOrderDetailVC::GoCancel()
         { "OrderNo", orderNo().str() },
         { "CategoryID", categoryID() },
     };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kCancelHandler, params,
         [screen](const Json& result, int code) {
@@ -161,7 +149,7 @@ std::shared_ptr<TableViewCell> JTOrderDetailVC::cellForRow(TableView&, IndexPath
     label->setTextAlignment(TextAlignment::Right);
     label->setFont(Font::system(14));
     label->setText(value.look ? std::string(kLookText) : value.text);
-    label->setTextColor(value.theme || value.look ? JTOrderStatus::kThemeColor : Color::black());
+    label->setTextColor(value.theme || value.look ? kThemeColor : Color::black());
     cell->contentView()->addSubview(label);
 
     if (value.look)
@@ -185,7 +173,7 @@ void JTOrderDetailVC::showPhoto(const std::string& url)
     auto placeholder = Image::named("nopicture_01");
     auto imageView = std::make_shared<ImageView>(Rect { 0, 0, 100, 100 });
     imageView->setImage(placeholder);
-    std::weak_ptr<JTOrderDetailVC> weak = self();
+    auto weak = weakSelf(this);
     ImageLoader::shared().load(url, [weak, imageView, placeholder](std::shared_ptr<Image> image) {
         auto screen = weak.lock();
         if (!screen)

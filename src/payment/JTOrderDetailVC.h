@@ -70,7 +70,6 @@ protected:
 
     // Loads the picture at `url` and shows it in the image viewer.
     void showPhoto(const std::string& url);
-    std::shared_ptr<JTOrderDetailVC> self();
 
 private:
     void setupBar();

@@ -12,8 +12,6 @@
 
 class JTOrderStatus {
 public:
-    static constexpr platform::Color kThemeColor { 0.0, 175.0 / 255.0, 220.0 / 255.0, 1 };
-
     // The row button of an order in the list.
     struct RowLook {
         std::string image;

@@ -71,7 +71,7 @@ void JTTempLicenseDetailVC::showIDCardPhoto(bool front)
 {
     auto account = KLAccountTool::GetAccount();
     Params params { { "UserID", account ? account->UserID.str() : std::string() } };
-    std::weak_ptr<JTOrderDetailVC> weak = self();
+    std::weak_ptr<JTOrderDetailVC> weak = sharedSelf(this);
     PKRequestTool::requestWithURL(
         "GetIDCard.ashx", params, ModelClass<JTMyIDCardModel>(),
         [weak, front](RecordList<JTMyIDCardModel> cards, int code) {

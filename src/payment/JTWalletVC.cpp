@@ -2,6 +2,7 @@
 
 #include "base/KLAccountTool.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/JTBankCardManageVC.h"
 #include "payment/JTGoTopUpVC.h"
 #include "payment/JTWalletCell.h"
@@ -14,23 +15,13 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kMoneyColor = Color::rgb(237, 142, 46);
-}
-
-std::shared_ptr<JTWalletVC> JTWalletVC::self()
-{
-    return std::static_pointer_cast<JTWalletVC>(shared_from_this());
 }
 
 void JTWalletVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
-    std::weak_ptr<JTWalletVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("绑定银行卡", BarButtonItemStyle::Plain, [weak] {
-        if (auto screen = weak.lock())
-            screen->bindingBank();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("绑定银行卡", BarButtonItemStyle::Plain, weakAction(*this, &JTWalletVC::bindingBank)));
     ShowFresh(0);
     view()->addSubview(apply());
     viewWillLayoutSubviews();
@@ -62,7 +53,7 @@ void JTWalletVC::refreshUser()
     auto account = KLAccountTool::GetAccount();
     if (!account)
         return;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kUserInfoHandler, Params { { "UserID", account->UserID.str() } }, ModelClass<JTUserModel>(),
         [screen](RecordList<JTUserModel> users, int code) {
@@ -88,7 +79,7 @@ void JTWalletVC::BeginFresh(int flag)
 {
     auto& paging = param();
     paging.PageNum = flag == 0 ? 1 : paging.PageNum + 1;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kWalletListHandler, paging.toParams(), ModelClass<JTWalletModel>(),
         [screen, flag](RecordList<JTWalletModel> records, int code) {
@@ -131,11 +122,7 @@ std::shared_ptr<Button> JTWalletVC::apply()
         apply_->setTitle("提现申请");
         apply_->setTitleColor(Color::white());
         apply_->titleLabel()->setFont(Font::system(15));
-        std::weak_ptr<JTWalletVC> weak = self();
-        apply_->addTarget(ControlEvent::TouchUpInside, [weak] {
-            if (auto screen = weak.lock())
-                screen->goPay();
-        });
+        apply_->addTarget(ControlEvent::TouchUpInside, *this, &JTWalletVC::goPay);
     }
     return apply_;
 }
@@ -190,11 +177,7 @@ std::shared_ptr<TableViewCell> JTWalletVC::balanceCell(TableView&)
     topUp->setClipsToBounds(true);
     topUp->setBorderWidth(1);
     topUp->setBorderColor(kThemeColor);
-    std::weak_ptr<JTWalletVC> weak = self();
-    topUp->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->topUpBtnClick();
-    });
+    topUp->addTarget(ControlEvent::TouchUpInside, *this, &JTWalletVC::topUpBtnClick);
     strip->addSubview(topUp);
     cell->contentView()->addSubview(strip);
     return cell;

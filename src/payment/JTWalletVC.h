@@ -50,7 +50,6 @@ public:
     std::string typeName() const override { return "JTWalletVC"; }
 
 private:
-    std::shared_ptr<JTWalletVC> self();
     std::shared_ptr<platform::TableViewCell> balanceCell(platform::TableView& tableView);
     void refreshUser();
 

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/WalletAmounts.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
@@ -13,7 +14,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
 constexpr Color kSystemGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kAmountColor { 0.925, 0.09, 0.153, 1 };
@@ -32,11 +32,6 @@ bool exceedsCap(const std::string& text)
 }
 }
 
-std::shared_ptr<JTWithDrawApplyVC> JTWithDrawApplyVC::self()
-{
-    return std::static_pointer_cast<JTWithDrawApplyVC>(shared_from_this());
-}
-
 void JTWithDrawApplyVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -46,7 +41,7 @@ void JTWithDrawApplyVC::viewDidLoad()
 
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, width, 234 }, TableViewStyle::Grouped);
     tableView_->setScrollEnabled(false);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     view()->addSubview(tableView_);
@@ -71,11 +66,7 @@ void JTWithDrawApplyVC::viewDidLoad()
     submit->setTitleColor(Color::white());
     submit->setTitleColor(Color { 0.5, 0.5, 0.5, 1 }, ControlState::Highlighted);
     submit->titleLabel()->setFont(Font::system(14));
-    std::weak_ptr<JTWithDrawApplyVC> weak = screen;
-    submit->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto s = weak.lock())
-            s->btnSubmitClick();
-    });
+    submit->addTarget(ControlEvent::TouchUpInside, *this, &JTWithDrawApplyVC::btnSubmitClick);
     bar->addSubview(submit);
     view()->addSubview(bar);
 }
@@ -92,7 +83,7 @@ void JTWithDrawApplyVC::viewWillLayoutSubviews()
 void JTWithDrawApplyVC::loadCard()
 {
     auto account = KLAccountTool::GetAccount();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kBankAccountHandler, Params { { "UserID", account ? account->UserID.str() : std::string() } }, ModelClass<JTGetBankCardModel>(),
         [screen](RecordList<JTGetBankCardModel> cards, int code) {
@@ -124,7 +115,7 @@ std::shared_ptr<TextField> JTWithDrawApplyVC::textMoney()
         textMoney_->setFont(Font::system(14));
         textMoney_->setKeyboardType(KeyboardType::NumberPad);
         textMoney_->setReturnKeyType(ReturnKeyType::Done);
-        textMoney_->setDelegate(std::weak_ptr<TextFieldDelegate>(self()));
+        textMoney_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
         makeAccessoryView();
         textMoney_->setInputAccessoryView(accessoryView_);
     }
@@ -136,16 +127,12 @@ void JTWithDrawApplyVC::makeAccessoryView()
     double width = Screen::mainBounds().width();
     accessoryView_ = std::make_shared<View>(Rect { 0, 0, width, 30 });
     accessoryView_->setBackgroundColor(kBarColor);
-    std::weak_ptr<JTWithDrawApplyVC> weak = self();
     auto makeButton = [&](const char* title, Rect frame, void (JTWithDrawApplyVC::*action)()) {
         auto button = std::make_shared<Button>(frame);
         button->setTitle(title);
         button->setTitleColor(kAmountColor);
         button->titleLabel()->setFont(Font::system(14));
-        button->addTarget(ControlEvent::TouchUpInside, [weak, action] {
-            if (auto s = weak.lock())
-                ((*s).*action)();
-        });
+        button->addTarget(ControlEvent::TouchUpInside, *this, action);
         accessoryView_->addSubview(button);
     };
     makeButton("取消", Rect { 20, 0, 40, 30 }, &JTWithDrawApplyVC::GoCancel);
@@ -248,7 +235,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
         return;
     std::string money = field->text();
     Money paidOut = *amount;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kWithDrawHandler,
         Params {

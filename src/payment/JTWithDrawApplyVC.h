@@ -60,7 +60,6 @@ public:
     std::string typeName() const override { return "JTWithDrawApplyVC"; }
 
 private:
-    std::shared_ptr<JTWithDrawApplyVC> self();
     void loadCard();
     void makeAccessoryView();
 

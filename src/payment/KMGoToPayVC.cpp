@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKNotifications.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/KMPayment.h"
 #include "payment/PaymentHandOver.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,7 +20,6 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr Color kHeaderGrey { 0.902, 0.902, 0.902, 1 };
 constexpr Color kPromptGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kOrange { 1, 0.5, 0, 1 };
@@ -132,12 +132,7 @@ std::shared_ptr<TableViewCell> KMGoToPayTableSource::methodCell(TableView& table
     radio->setImage(Image::named("add_02"), ControlState::Normal);
     radio->setImage(Image::named("add_01"), ControlState::Selected);
     radio->setTag(row);
-    std::weak_ptr<KMGoToPayVC> weakScreen = screen_;
-    std::weak_ptr<Button> weakRadio = radio;
-    radio->addTarget(ControlEvent::TouchUpInside, [weakScreen, weakRadio] {
-        if (auto target = weakScreen.lock())
-            target->btnCheck(weakRadio.lock());
-    });
+    radio->addTarget(ControlEvent::TouchUpInside, screen, &KMGoToPayVC::btnCheck);
     content->addSubview(radio);
 
     int preselected = screen.flag() == 1 ? KMGoToPayVC::BalanceRow : KMGoToPayVC::AlipayRow;
@@ -176,12 +171,8 @@ void KMGoToPayVC::viewDidLoad()
 
 void KMGoToPayVC::observePaySuccess()
 {
-    std::weak_ptr<KMGoToPayVC> weakSelf = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
-    NotificationCenter::defaultCenter().addObserver(weakSelf, PKFreshPaySuccessNotification, nullptr,
-        [weakSelf](const Notification& notification) {
-            if (auto self = weakSelf.lock())
-                self->back(notification);
-        });
+    NotificationCenter::defaultCenter().addObserver(weakSelf(this), PKFreshPaySuccessNotification, nullptr,
+        weakAction(*this, &KMGoToPayVC::back));
 }
 
 void KMGoToPayVC::setupTable()
@@ -189,7 +180,7 @@ void KMGoToPayVC::setupTable()
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), kTableHeight }, TableViewStyle::Grouped);
     tableView_->setScrollEnabled(false);
     tableView_->setAllowsSelection(false);
-    source_ = std::make_shared<KMGoToPayTableSource>(std::static_pointer_cast<KMGoToPayVC>(shared_from_this()));
+    source_ = std::make_shared<KMGoToPayTableSource>(sharedSelf(this));
     tableView_->setDataSource(source_);
     tableView_->setDelegate(source_);
     view()->addSubview(tableView_);
@@ -204,12 +195,7 @@ void KMGoToPayVC::setupPayButton()
     payButton_->setBackgroundColor(kThemeColor);
     payButton_->setCornerRadius(5);
     payButton_->titleLabel()->setFont(Font::system(14));
-    std::weak_ptr<KMGoToPayVC> weakSelf = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
-    std::weak_ptr<Button> weakButton = payButton_;
-    payButton_->addTarget(ControlEvent::TouchUpInside, [weakSelf, weakButton] {
-        if (auto self = weakSelf.lock())
-            self->GoTopay(weakButton.lock());
-    });
+    payButton_->addTarget(ControlEvent::TouchUpInside, *this, &KMGoToPayVC::GoTopay);
     view()->addSubview(payButton_);
 }
 
@@ -295,7 +281,7 @@ void KMGoToPayVC::sendPayProcess(const std::string& method)
         { "OrderNo", orderNo_ },
         { "CategoryID", CategoryID_.value_or(std::string()) },
     };
-    auto self = std::static_pointer_cast<KMGoToPayVC>(shared_from_this());
+    auto self = sharedSelf(this);
     // Only the balance payment is still on this screen, and its confirmation
     // is the payment itself: the user learns when it did not go through. The
     // others went home before confirming.

@@ -2,6 +2,7 @@
 
 #include "payment/PemText.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/URL.h"
 #include "platform/runtime/Log.h"
 
 #include <openssl/bio.h>
@@ -10,7 +11,6 @@
 #include <openssl/rsa.h>
 #include <openssl/sha.h>
 
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -47,19 +47,7 @@ std::string RSADataSigner::formatPrivateKey(const std::string& privateKey)
 
 std::string RSADataSigner::urlEncodedString(const std::string& text)
 {
-    static constexpr const char* kHex = "0123456789ABCDEF";
-    std::string escaped;
-    for (unsigned char c : text) {
-        bool keep = std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-        if (keep) {
-            escaped += static_cast<char>(c);
-            continue;
-        }
-        escaped += '%';
-        escaped += kHex[c >> 4];
-        escaped += kHex[c & 0x0F];
-    }
-    return escaped;
+    return platform::URL::percentEncode(text);
 }
 
 std::optional<std::string> RSADataSigner::signString(const std::string& string)

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsListModel.h"
@@ -18,37 +19,24 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor { 0.0, 175.0 / 255.0, 220.0 / 255.0, 1 };
 constexpr const char* kPlaceholder = "nopicture_01";
 
-}
-
-std::shared_ptr<JTAddDriverCardVC> JTAddDriverCardVC::self()
-{
-    return std::static_pointer_cast<JTAddDriverCardVC>(shared_from_this());
 }
 
 void JTAddDriverCardVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
     setTitle("违章处理");
-    std::weak_ptr<JTAddDriverCardVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("处理", BarButtonItemStyle::Plain, [weak] {
-        if (auto screen = weak.lock())
-            screen->save();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("处理", BarButtonItemStyle::Plain, weakAction(*this, &JTAddDriverCardVC::save)));
 
     image_ = std::make_shared<Button>();
     image_->setBackgroundImage(Image::named(kPlaceholder));
-    image_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->showPhoto();
-    });
+    image_->addTarget(ControlEvent::TouchUpInside, *this, &JTAddDriverCardVC::showPhoto);
 
     tableView_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
     tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
-    tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
+    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(sharedSelf(this)));
+    tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this)));
     view()->addSubview(tableView_);
 }
 
@@ -101,7 +89,7 @@ void JTAddDriverCardVC::didSelectRow(TableView& tableView, IndexPath indexPath)
 
 void JTAddDriverCardVC::showPhotoSheet()
 {
-    auto sheet = std::make_shared<ActionSheet>("选择图片", self(), "取消", "", std::vector<std::string> { "选择图片", "相机" });
+    auto sheet = std::make_shared<ActionSheet>("选择图片", sharedSelf(this), "取消", "", std::vector<std::string> { "选择图片", "相机" });
     sheet->showInView(view());
 }
 
@@ -120,14 +108,14 @@ void JTAddDriverCardVC::openPicker(ImagePickerSourceType source)
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
     picker->setAllowsEditing(false);
-    picker->setDelegate(self());
+    picker->setDelegate(sharedSelf(this));
     presentViewController(picker, true);
 }
 
 void JTAddDriverCardVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
 {
     auto picture = info.originalImage;
-    std::weak_ptr<JTAddDriverCardVC> weak = self();
+    auto weak = weakSelf(this);
     picker.dismissViewController(true, [weak, picture] {
         auto screen = weak.lock();
         if (!screen || !picture)
@@ -150,7 +138,7 @@ void JTAddDriverCardVC::showPhoto()
 {
     auto shown = std::make_shared<ImageView>();
     shown->setImage(image_->backgroundImageForState(ControlState::Normal));
-    SJAvatarBrowser::showImage(shown, self());
+    SJAvatarBrowser::showImage(shown, sharedSelf(this));
 }
 
 std::shared_ptr<View> JTAddDriverCardVC::viewForZooming(ScrollView&)
@@ -175,7 +163,7 @@ void JTAddDriverCardVC::save()
     }
     params["ImageCode"] = PKImageCode();
     HUD::showProgress("处理中...", HUDMaskType::Black);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestUpdataImageWithURL(
         "AddDLicense.ashx", { image_->backgroundImageForState(ControlState::Normal) }, params,
         [screen](const Json& result, int code) {

@@ -59,7 +59,6 @@ private:
     void openPicker(platform::ImagePickerSourceType source);
     void showPhoto();
     bool hasPhoto() const;
-    std::shared_ptr<JTAddDriverCardVC> self();
 
     platform::Text money_;
     std::shared_ptr<JTMyCarListModel> model_;

@@ -1,12 +1,12 @@
 #include "services/JTAppealCell.h"
 
+#include "base/PKTheme.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 
 }
 
@@ -45,11 +45,7 @@ void JTAppealCell::buildParts()
     btnCancel_->setTitle("取消");
     btnCancel_->titleLabel()->setFont(Font::system(14));
     btnCancel_->setTitleColor(kThemeColor);
-    std::weak_ptr<JTAppealCell> weak = std::static_pointer_cast<JTAppealCell>(shared_from_this());
-    btnCancel_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto cell = weak.lock())
-            cell->cancelTapped();
-    });
+    btnCancel_->addTarget(ControlEvent::TouchUpInside, *this, &JTAppealCell::cancelTapped);
     btnStatus_ = std::make_shared<Button>(Rect { btnCancel_->maxX() + 10, 26, 58, 24 });
     btnStatus_->titleLabel()->setFont(Font::system(14));
     btnStatus_->setUserInteractionEnabled(false);

@@ -1,5 +1,6 @@
 #include "services/JTApplyVC.h"
 
+#include "base/PKTheme.h"
 #include "services/JTServiceForm.h"
 
 #include "base/JTPricesTool.h"
@@ -18,13 +19,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
-#include <any>
 
 using namespace platform;
 
 namespace {
 
-const Color kThemeColor = JTServiceForm::kThemeColor;
 const Color kTitleColor = Color::rgb(67, 67, 67);
 const Color kFieldColor = Color::rgb(86, 86, 86);
 
@@ -76,11 +75,6 @@ JTApplyVC::~JTApplyVC()
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::shared_ptr<JTApplyVC> JTApplyVC::self()
-{
-    return std::static_pointer_cast<JTApplyVC>(shared_from_this());
-}
-
 std::string JTApplyVC::currentTimeText()
 {
     return DateFormatter("yyyy-MM-dd HH:mm").format(Clock::current().wallTime());
@@ -95,7 +89,7 @@ void JTApplyVC::viewDidLoad()
     keyboardShow_ = false;
     setupTable();
     setupSubmitButton();
-    locator_ = std::make_shared<Locator>(self());
+    locator_ = std::make_shared<Locator>(sharedSelf(this));
     locService_ = std::make_shared<LocationService>();
     locService_->setDelegate(std::weak_ptr<LocationServiceDelegate>(locator_));
     locating_ = true;
@@ -106,8 +100,8 @@ void JTApplyVC::viewDidLoad()
 void JTApplyVC::setupTable()
 {
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), view()->height() - 60 }, TableViewStyle::Grouped);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
 }
 
@@ -120,11 +114,7 @@ void JTApplyVC::setupSubmitButton()
     button->setTitleColor(Color { 0.859, 0.859, 0.859, 1 }, ControlState::Highlighted);
     button->setBackgroundColor(kThemeColor);
     button->setCornerRadius(3);
-    std::weak_ptr<JTApplyVC> weak = self();
-    button->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->gotoPay();
-    });
+    button->addTarget(ControlEvent::TouchUpInside, *this, &JTApplyVC::gotoPay);
     view()->addSubview(button);
 }
 
@@ -141,16 +131,9 @@ void JTApplyVC::viewWillAppear(bool animated)
     onScreen_ = true;
     auto& center = NotificationCenter::defaultCenter();
     center.removeObserver(this);
-    std::weak_ptr<JTApplyVC> weak = self();
-    std::weak_ptr<void> owner = std::shared_ptr<void>(self(), this);
-    center.addObserver(owner, Keyboard::kWillShowNotification, nullptr, [weak](const Notification& note) {
-        if (auto screen = weak.lock())
-            screen->keyboardWillShow(note);
-    });
-    center.addObserver(owner, Keyboard::kWillHideNotification, nullptr, [weak](const Notification& note) {
-        if (auto screen = weak.lock())
-            screen->keyboardWillHide(note);
-    });
+    std::weak_ptr<void> owner = std::shared_ptr<void>(sharedSelf(this), this);
+    center.addObserver(owner, Keyboard::kWillShowNotification, nullptr, weakAction(*this, &JTApplyVC::keyboardWillShow));
+    center.addObserver(owner, Keyboard::kWillHideNotification, nullptr, weakAction(*this, &JTApplyVC::keyboardWillHide));
 }
 
 void JTApplyVC::viewWillDisappear(bool animated)
@@ -217,7 +200,7 @@ const std::shared_ptr<TextField>& JTApplyVC::textAddress()
         textAddress_ = makeField("请输入地址", 183);
         textAddress_->setKeyboardType(KeyboardType::EmailAddress);
         textAddress_->setReturnKeyType(ReturnKeyType::Done);
-        textAddress_->setDelegate(self());
+        textAddress_->setDelegate(sharedSelf(this));
     }
     return textAddress_;
 }
@@ -228,11 +211,7 @@ const std::shared_ptr<Button>& JTApplyVC::image()
         const double width = Screen::mainBounds().width() - 20;
         image_ = std::make_shared<Button>(Rect { 10, 10, width, width * 18 / 37 });
         image_->setBackgroundImage(Image::named(kPlaceholderImage));
-        std::weak_ptr<JTApplyVC> weak = self();
-        image_->addTarget(ControlEvent::TouchUpInside, [weak] {
-            if (auto screen = weak.lock())
-                screen->clickedImage();
-        });
+        image_->addTarget(ControlEvent::TouchUpInside, *this, &JTApplyVC::clickedImage);
     }
     return image_;
 }
@@ -255,11 +234,7 @@ std::shared_ptr<TableViewCell> JTApplyVC::cellForRow(TableView&, IndexPath index
     if (indexPath.row == 3) {
         auto example = std::make_shared<Button>(Rect { 90, 7.5, 30, 30 });
         example->setImage(Image::named("home_apply"));
-        std::weak_ptr<JTApplyVC> weak = self();
-        example->addTarget(ControlEvent::TouchUpInside, [weak] {
-            if (auto screen = weak.lock())
-                screen->exampleBtnClick();
-        });
+        example->addTarget(ControlEvent::TouchUpInside, *this, &JTApplyVC::exampleBtnClick);
         cell->contentView()->addSubview(example);
         cell->detailTextLabel()->setText(pic_ ? "已上传" : "上传");
         cell->detailTextLabel()->setFont(Font::system(14));
@@ -280,11 +255,7 @@ std::shared_ptr<TableViewCell> JTApplyVC::cellForRow(TableView&, IndexPath index
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         auto locate = std::make_shared<Button>(Rect { 60, 11.5, 18, 22 });
         locate->setImage(Image::named("location_02"));
-        std::weak_ptr<JTApplyVC> weak = self();
-        locate->addTarget(ControlEvent::TouchUpInside, [weak] {
-            if (auto screen = weak.lock())
-                screen->StartLocation();
-        });
+        locate->addTarget(ControlEvent::TouchUpInside, *this, &JTApplyVC::StartLocation);
         cell->contentView()->addSubview(locate);
     }
     cell->setAccessoryView(area);
@@ -330,7 +301,7 @@ void JTApplyVC::didSelectRow(TableView& tableView, IndexPath indexPath)
 void JTApplyVC::chooseCar()
 {
     auto picker = std::make_shared<JTMyCarVC>(Image::named("login_09"));
-    picker->setDelegate(self());
+    picker->setDelegate(sharedSelf(this));
     if (auto stack = navigationController())
         stack->pushViewController(picker, true);
 }
@@ -348,7 +319,7 @@ void JTApplyVC::chooseTime()
     auto bounds = Screen::mainBounds();
     datePickView_ = std::make_shared<HYDatePickerView>(Rect { 0, bounds.height() - 200, bounds.width(), 200 });
     datePickView_->setBackgroundColor(Color::white());
-    datePickView_->setDelegate(self());
+    datePickView_->setDelegate(sharedSelf(this));
     // A ticket lies in the past: the wheels offer the moments up to now.
     datePickView_->setOffer(HYMDatePicker::Offer::PastUpToNow);
     datePickView_->show();
@@ -397,7 +368,7 @@ void JTApplyVC::didUpdateUserLocation(MapCoordinate location)
     ++searcher_;
     searcherHasDelegate_ = true;
     geocoder_ = std::make_shared<ReverseGeoCodeSearcher>();
-    geocoderAnswer_ = std::make_shared<GeocoderAnswer>(self(), searcher_);
+    geocoderAnswer_ = std::make_shared<GeocoderAnswer>(sharedSelf(this), searcher_);
     geocoder_->setDelegate(geocoderAnswer_);
     if (geocoder_->reverseGeoCode(location)) {
         Log::write("反geo检索发送成功");
@@ -435,7 +406,7 @@ void JTApplyVC::setAddressFrom(const KMAddressListModel& address)
 void JTApplyVC::getAddress()
 {
     auto account = KLAccountTool::GetAccount();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kAddressHandler, Params { { "UserID", account ? account->UserID.str() : std::string() } }, ModelClass<KMAddressListModel>(),
         [screen](RecordList<KMAddressListModel> addresses, int code) {
@@ -460,7 +431,7 @@ void JTApplyVC::addressDidClickModel(const std::shared_ptr<KMAddressListModel>& 
 
 void JTApplyVC::choosePhoto()
 {
-    auto sheet = std::make_shared<ActionSheet>("选择图片", self(), "取消", "", std::vector<std::string> { "选择图片", "相机" });
+    auto sheet = std::make_shared<ActionSheet>("选择图片", sharedSelf(this), "取消", "", std::vector<std::string> { "选择图片", "相机" });
     sheet->showInView(view());
 }
 
@@ -479,7 +450,7 @@ void JTApplyVC::openPicker(ImagePickerSourceType source)
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
     picker->setAllowsEditing(false);
-    picker->setDelegate(self());
+    picker->setDelegate(sharedSelf(this));
     // Presenting the picker makes the form disappear from the user's view.
     searcherHasDelegate_ = false;
     presentViewController(picker, true);
@@ -488,7 +459,7 @@ void JTApplyVC::openPicker(ImagePickerSourceType source)
 void JTApplyVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
 {
     auto picture = info.originalImage;
-    std::weak_ptr<JTApplyVC> weak = self();
+    auto weak = weakSelf(this);
     picker.dismissViewController(true, [weak, picture] {
         auto screen = weak.lock();
         if (!screen || !picture)
@@ -503,7 +474,7 @@ void JTApplyVC::clickedImage()
 {
     auto shown = std::make_shared<ImageView>();
     shown->setImage(image()->backgroundImageForState(ControlState::Normal));
-    SJAvatarBrowser::showImage(shown, self());
+    SJAvatarBrowser::showImage(shown, sharedSelf(this));
 }
 
 std::shared_ptr<View> JTApplyVC::viewForZooming(ScrollView&)
@@ -536,11 +507,7 @@ void JTApplyVC::exampleBtnClick()
     cancelBtn_->setBackgroundColor(Color::white());
     cancelBtn_->setTitle("取消");
     cancelBtn_->setTitleColor(kThemeColor);
-    std::weak_ptr<JTApplyVC> weak = self();
-    cancelBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->clearView();
-    });
+    cancelBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTApplyVC::clearView);
     view()->addSubview(applyView_);
     view()->addSubview(imageView_);
     imageView_->addSubview(exampleImageView_);
@@ -566,11 +533,7 @@ void JTApplyVC::keyboardWillShow(const Notification& note)
     if (keyboardShow_)
         return;
     keyboardShow_ = true;
-    double duration = Keyboard::kAnimationDuration;
-    auto found = note.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (found != note.userInfo.end())
-        if (auto value = std::any_cast<double>(&found->second))
-            duration = *value;
+    double duration = Keyboard::animationDuration(note);
     auto root = view();
     auto frame = root->frame();
     frame.origin.y -= kKeyboardLift;
@@ -582,11 +545,7 @@ void JTApplyVC::keyboardWillHide(const Notification& note)
     if (!keyboardShow_)
         return;
     keyboardShow_ = false;
-    double duration = Keyboard::kAnimationDuration;
-    auto found = note.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (found != note.userInfo.end())
-        if (auto value = std::any_cast<double>(&found->second))
-            duration = *value;
+    double duration = Keyboard::animationDuration(note);
     auto root = view();
     auto frame = root->frame();
     frame.origin.y = 0;
@@ -627,7 +586,7 @@ void JTApplyVC::gotoPay()
         { "ImageCode", PKImageCode() },
     };
     HUD::showProgress("保存中...", HUDMaskType::Black);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestUpdataImageWithURL(
         kSubmitHandler, PKImages { pic_ }, params,
         [screen](const Json& result, int code) {

@@ -120,7 +120,6 @@ public:
     static std::string currentTimeText();
 
 private:
-    std::shared_ptr<JTApplyVC> self();
     void setupTable();
     void setupSubmitButton();
     void checkLicenceOnLoad();

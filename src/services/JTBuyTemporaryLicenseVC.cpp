@@ -7,6 +7,7 @@
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "payment/KMGoToPayVC.h"
 #include "platform/ui/AlertController.h"
@@ -22,7 +23,7 @@ using namespace platform;
 namespace {
 
 constexpr Color kGrey = JTServiceForm::kGreyColor;
-constexpr Color kTheme = JTServiceForm::kThemeColor;
+constexpr Color kTheme = kThemeColor;
 
 constexpr const char* kLocalText = "上海临时牌照";
 constexpr const char* kOtherText = "外地临时牌照";
@@ -137,11 +138,6 @@ void JTFooterView::setPic(const std::shared_ptr<Image>& pic)
 
 // MARK: - Loading
 
-std::shared_ptr<JTBuyTemporaryLicenseVC> JTBuyTemporaryLicenseVC::self()
-{
-    return std::static_pointer_cast<JTBuyTemporaryLicenseVC>(shared_from_this());
-}
-
 void JTBuyTemporaryLicenseVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
@@ -172,8 +168,8 @@ void JTBuyTemporaryLicenseVC::viewDidLoad()
     // The pay button sits along the bottom of the view, under the table; the
     // view is what the navigation bar leaves of the screen.
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, screenWidth(), view()->height() - 50 }, TableViewStyle::Grouped);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     tableView_->registerCellClass<JTBuyCarTableViewCell>(JTBuyCarTableViewCell::kReuseIdentifier);
     tableView_->registerCellClass<JTBuyCarAddressTableViewCell>(JTBuyCarAddressTableViewCell::kReuseIdentifier);
     tableView_->registerHeaderFooterView(JTFooterView::kReuseIdentifier, [] { return std::make_shared<JTFooterView>(); });
@@ -220,11 +216,7 @@ void JTBuyTemporaryLicenseVC::setupPayButton()
     goToPayBtn_->titleLabel()->setFont(Font::system(15));
     goToPayBtn_->setBackgroundColor(kTheme);
     goToPayBtn_->setCornerRadius(3);
-    std::weak_ptr<JTBuyTemporaryLicenseVC> weak = self();
-    goToPayBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->goPay();
-    });
+    goToPayBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTBuyTemporaryLicenseVC::goPay);
     view()->addSubview(goToPayBtn_);
 }
 
@@ -258,7 +250,7 @@ void JTBuyTemporaryLicenseVC::myID()
 {
     Params param;
     param["UserID"] = param_->UserID.str();
-    std::weak_ptr<JTBuyTemporaryLicenseVC> weak = self();
+    auto weak = weakSelf(this);
     PKRequestTool::requestWithURL(kIDCardHandler, param, ModelClass<JTMyIDModel>(),
         [weak](RecordList<JTMyIDModel> cards, int code) {
             auto screen = weak.lock();
@@ -279,7 +271,7 @@ void JTBuyTemporaryLicenseVC::myID()
 
 void JTBuyTemporaryLicenseVC::myAddress()
 {
-    std::weak_ptr<JTBuyTemporaryLicenseVC> weak = self();
+    auto weak = weakSelf(this);
     JTServiceForm::requestDefaultAddress(param_->UserID.str(),
         [weak](int code, std::shared_ptr<KMAddressListModel> address) {
             auto screen = weak.lock();
@@ -416,14 +408,7 @@ std::shared_ptr<View> JTBuyTemporaryLicenseVC::viewForFooter(TableView& table, i
     footer->setPic(selectedImage_[section - 1]);
     button->setTag(section);
     button->removeTargets(ControlEvent::TouchUpInside);
-    std::weak_ptr<JTBuyTemporaryLicenseVC> weakScreen = self();
-    std::weak_ptr<Button> weakButton = button;
-    button->addTarget(ControlEvent::TouchUpInside, [weakScreen, weakButton] {
-        auto screen = weakScreen.lock();
-        auto sender = weakButton.lock();
-        if (screen && sender)
-            screen->clickedImage(*sender);
-    });
+    button->addTarget(ControlEvent::TouchUpInside, *this, &JTBuyTemporaryLicenseVC::clickedImage);
     return footer;
 }
 
@@ -449,7 +434,7 @@ void JTBuyTemporaryLicenseVC::didSelectRow(TableView& table, IndexPath indexPath
     }
     if (indexPath.section == kAddressSection) {
         auto addresses = std::make_shared<KMMeAddressVC>();
-        addresses->setDelegate(std::static_pointer_cast<KMMeAddressVCDelegate>(self()));
+        addresses->setDelegate(std::static_pointer_cast<KMMeAddressVCDelegate>(sharedSelf(this)));
         if (auto navigation = navigationController())
             navigation->pushViewController(addresses, true);
         backItem();
@@ -461,7 +446,7 @@ void JTBuyTemporaryLicenseVC::didSelectRow(TableView& table, IndexPath indexPath
 void JTBuyTemporaryLicenseVC::localCategory()
 {
     auto sheet = AlertController::create("选择牌照种类", {}, AlertControllerStyle::ActionSheet);
-    std::weak_ptr<JTBuyTemporaryLicenseVC> weak = self();
+    auto weak = weakSelf(this);
     auto choose = [weak](bool local) {
         if (auto screen = weak.lock()) {
             screen->local_ = local;
@@ -477,7 +462,7 @@ void JTBuyTemporaryLicenseVC::localCategory()
 void JTBuyTemporaryLicenseVC::dealCategory()
 {
     std::string title = "处理类型(加急费￥" + JTPricesTool::sharedInstance()->PriceTempLicenseAdd.str() + ")";
-    std::weak_ptr<JTBuyTemporaryLicenseVC> weak = self();
+    auto weak = weakSelf(this);
     JTServiceForm::showSpeedSheet(*this, title, [weak](const std::string& speed) {
         if (auto screen = weak.lock()) {
             screen->normal_ = speed == JTServiceForm::kSpeedNormal;
@@ -502,7 +487,7 @@ void JTBuyTemporaryLicenseVC::updatePrice()
 
 void JTBuyTemporaryLicenseVC::addImage()
 {
-    JTServiceForm::showPhotoSheet(*this, std::static_pointer_cast<ImagePickerControllerDelegate>(self()), true, true);
+    JTServiceForm::showPhotoSheet(*this, std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)), true, true);
 }
 
 void JTBuyTemporaryLicenseVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
@@ -532,7 +517,7 @@ void JTBuyTemporaryLicenseVC::clickedImage(Button& sender)
 {
     auto imageView = std::make_shared<ImageView>(sender.bounds());
     imageView->setImage(sender.backgroundImageForState(ControlState::Normal));
-    SJAvatarBrowser::showImage(imageView, std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<TableViewDelegate>(self())));
+    SJAvatarBrowser::showImage(imageView, std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this))));
 }
 
 std::shared_ptr<View> JTBuyTemporaryLicenseVC::viewForZooming(ScrollView& scrollView)
@@ -594,7 +579,7 @@ void JTBuyTemporaryLicenseVC::goPay()
 void JTBuyTemporaryLicenseVC::sendOrder(Money amount)
 {
     PKImages images(selectedImage_.begin(), selectedImage_.end());
-    std::weak_ptr<JTBuyTemporaryLicenseVC> weak = self();
+    auto weak = weakSelf(this);
     PKRequestTool::requestUpdataImageWithURL(kOrderHandler, images, param_->toParams(),
         [weak, amount](const Json& result, int code) {
             if (code != 1) {

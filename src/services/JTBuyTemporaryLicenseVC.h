@@ -152,7 +152,6 @@ public:
     const std::shared_ptr<platform::Button>& goToPayBtn() const { return goToPayBtn_; }
 
 private:
-    std::shared_ptr<JTBuyTemporaryLicenseVC> self();
     void setupHeader();
     void setupPayButton();
     // After a kind or speed choice: base price, labels, total, redraw.

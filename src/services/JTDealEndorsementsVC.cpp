@@ -6,6 +6,7 @@
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "payment/KMGoToPayVC.h"
 #include "services/JTEndorsementsListModel.h"
 #include "services/JTServiceForm.h"
@@ -21,7 +22,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor { 0.0, 175.0 / 255.0, 220.0 / 255.0, 1 };
 const Color kDarkGrey { 0.2, 0.2, 0.2, 1 };
 const Color kGrey { 0.5, 0.5, 0.5, 1 };
 const Color kLineGrey { 0.85, 0.85, 0.85, 1 };
@@ -188,11 +188,7 @@ void JTDealEndorsementsVC::setupHeader()
     header->addSubview(makeLabel({ 10, 10, 100, 30 }, "处理类型", 15, kDarkGrey));
     dealCategory_ = std::make_shared<Button>(Rect { width - 170, 10, 160, 30 });
     dealCategory_->setTitleColor(kGrey, ControlState::Normal);
-    std::weak_ptr<JTDealEndorsementsVC> weak = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
-    dealCategory_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->showSpeedSheet();
-    });
+    dealCategory_->addTarget(ControlEvent::TouchUpInside, *this, &JTDealEndorsementsVC::showSpeedSheet);
     header->addSubview(dealCategory_);
     header->addSubview(makeLine(50, width));
 
@@ -228,11 +224,7 @@ void JTDealEndorsementsVC::setupPayButton()
     goToPayBtn_->titleLabel()->setFont(Font::system(15));
     goToPayBtn_->setBackgroundColor(kThemeColor);
     goToPayBtn_->setCornerRadius(3);
-    std::weak_ptr<JTDealEndorsementsVC> weak = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
-    goToPayBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->goToPay();
-    });
+    goToPayBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTDealEndorsementsVC::goToPay);
     view()->addSubview(goToPayBtn_);
 }
 
@@ -255,15 +247,8 @@ void JTDealEndorsementsVC::buildOrderData()
 void JTDealEndorsementsVC::showSpeedSheet()
 {
     auto sheet = AlertController::create("是否选择加急处理", "", AlertControllerStyle::ActionSheet);
-    std::weak_ptr<JTDealEndorsementsVC> weak = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
-    sheet->addAction({ "加急处理", AlertActionStyle::Default, [weak] {
-                          if (auto screen = weak.lock())
-                              screen->applyUrgentProcessing();
-                      } });
-    sheet->addAction({ "普通处理", AlertActionStyle::Default, [weak] {
-                          if (auto screen = weak.lock())
-                              screen->applyNormalProcessing();
-                      } });
+    sheet->addAction({ "加急处理", AlertActionStyle::Default, weakAction(*this, &JTDealEndorsementsVC::applyUrgentProcessing) });
+    sheet->addAction({ "普通处理", AlertActionStyle::Default, weakAction(*this, &JTDealEndorsementsVC::applyNormalProcessing) });
     sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
     presentViewController(sheet, true, {});
 }
@@ -309,7 +294,7 @@ void JTDealEndorsementsVC::goToPay()
         return;
     }
     HUD::showProgress("正在生成订单", HUDMaskType::Black);
-    auto self = std::static_pointer_cast<JTDealEndorsementsVC>(shared_from_this());
+    auto self = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         "GenerateTrafficOrder.ashx", param_->toParams(),
         [self](const Json& result, int code) {

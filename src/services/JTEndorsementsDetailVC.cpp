@@ -1,5 +1,6 @@
 #include "services/JTEndorsementsDetailVC.h"
 
+#include "base/PKTheme.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
@@ -13,7 +14,6 @@ using namespace platform;
 namespace {
 
 constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr double kButtonArea = 50;
 constexpr double kTitleWidth = 60;
 constexpr double kMargin = 20;
@@ -104,11 +104,7 @@ void JTEndorsementsDetailVC::setupButton()
     dealBtn_->setCornerRadius(3);
     buttonArea_->addSubview(dealBtn_);
 
-    std::weak_ptr<JTEndorsementsDetailVC> weak = std::static_pointer_cast<JTEndorsementsDetailVC>(shared_from_this());
-    dealBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->dealCar();
-    });
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsDetailVC::dealCar);
 }
 
 std::vector<std::string> JTEndorsementsDetailVC::detailValues(const JTEndorsementsListModel& record)

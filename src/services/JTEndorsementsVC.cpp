@@ -1,5 +1,6 @@
 #include "services/JTEndorsementsVC.h"
 
+#include "base/PKTheme.h"
 #include "services/JTAddDriverCardVC.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsDetailVC.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
 constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr double kButtonArea = 50;
 constexpr std::size_t kShownTimeLength = 19;
 
@@ -181,11 +181,6 @@ std::string JTEndorsementsTableViewCell::shortTime(const std::string& time)
 
 // Screen.
 
-std::shared_ptr<JTEndorsementsVC> JTEndorsementsVC::self()
-{
-    return std::static_pointer_cast<JTEndorsementsVC>(shared_from_this());
-}
-
 void JTEndorsementsVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
@@ -226,11 +221,7 @@ void JTEndorsementsVC::setupButton()
     dealBtn_->setCornerRadius(3);
     buttonArea_->addSubview(dealBtn_);
 
-    std::weak_ptr<JTEndorsementsVC> weak = self();
-    dealBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->dealCar();
-    });
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsVC::dealCar);
 }
 
 void JTEndorsementsVC::viewWillAppear(bool animated)
@@ -286,7 +277,7 @@ void JTEndorsementsVC::queryViolations()
 {
     auto params = queryParams(model_ ? *model_ : JTMyCarListModel {});
     Log::write(describe(params));
-    auto screen = self();
+    auto screen = sharedSelf(this);
     const unsigned serial = ++querySerial_;
     auto request = HttpRequest::form(ServerBaseURL() + kQueryHandler, params);
     request.maxResponseBytes = PKRequestTool::kMaxReplyBytes;
@@ -472,14 +463,7 @@ std::shared_ptr<TableViewCell> JTEndorsementsVC::cellForRow(TableView& tableView
     choice->setTag(row + JTEndorsementsTableViewCell::kChoiceTagBase);
     cell->setChosen(std::find(chooseNum_.begin(), chooseNum_.end(), row) != chooseNum_.end());
     choice->removeTargets(ControlEvent::TouchUpInside);
-    std::weak_ptr<JTEndorsementsVC> weak = self();
-    std::weak_ptr<Button> weakChoice = choice;
-    choice->addTarget(ControlEvent::TouchUpInside, [weak, weakChoice] {
-        auto screen = weak.lock();
-        auto button = weakChoice.lock();
-        if (screen && button)
-            screen->choose(button);
-    });
+    choice->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsVC::choose);
     return cell;
 }
 

@@ -118,7 +118,6 @@ public:
     std::string typeName() const override { return "JTEndorsementsVC"; }
 
 private:
-    std::shared_ptr<JTEndorsementsVC> self();
     void setupButton();
     void queryViolations();
     void queryDidAnswer(const platform::Json& reply);

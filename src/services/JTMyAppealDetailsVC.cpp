@@ -1,5 +1,6 @@
 #include "services/JTMyAppealDetailsVC.h"
 
+#include "base/PKTheme.h"
 #include "services/JTServiceForm.h"
 
 #include "base/KLAccountTool.h"
@@ -22,18 +23,12 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = JTServiceForm::kThemeColor;
 
 std::string yuanText(Money amount)
 {
     return "￥" + amount.format();
 }
 
-}
-
-std::shared_ptr<JTMyAppealDetailsVC> JTMyAppealDetailsVC::self()
-{
-    return std::static_pointer_cast<JTMyAppealDetailsVC>(shared_from_this());
 }
 
 void JTMyAppealDetailsVC::viewDidLoad()
@@ -56,11 +51,7 @@ void JTMyAppealDetailsVC::setupNavigationBar()
     btnRight_->titleLabel()->setFont(Font::system(14));
     btnRight_->setTitleColor(kThemeColor);
     btnRight_->setTitleColor(Color::rgb(128, 128, 128), ControlState::Highlighted);
-    std::weak_ptr<JTMyAppealDetailsVC> weak = self();
-    btnRight_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->cancelAppeal();
-    });
+    btnRight_->addTarget(ControlEvent::TouchUpInside, *this, &JTMyAppealDetailsVC::cancelAppeal);
     // An appeal the status table does not let the user cancel has no
     // "取消" at all: a hidden button left in the bar could still be found
     // and tapped.
@@ -76,8 +67,8 @@ void JTMyAppealDetailsVC::setupTable()
 {
     auto bounds = Screen::mainBounds();
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), bounds.height() - 60 }, TableViewStyle::Grouped);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
 }
 
@@ -93,11 +84,7 @@ void JTMyAppealDetailsVC::setupPayButton()
     const bool payable = model_->isPayable();
     payButton_->setEnabled(payable);
     payButton_->setBackgroundColor(payable ? kThemeColor : Color::rgb(102, 102, 102));
-    std::weak_ptr<JTMyAppealDetailsVC> weak = self();
-    payButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->pay();
-    });
+    payButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTMyAppealDetailsVC::pay);
     view()->addSubview(payButton_);
 }
 
@@ -182,7 +169,7 @@ void JTMyAppealDetailsVC::cancelAppeal()
         { "UserID", account ? account->UserID.str() : std::string() },
         { "AppealID", model_->AppealID.str() },
     };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kCancelHandler, params,
         [screen](const Json& result, int code) {
@@ -215,7 +202,7 @@ void JTMyAppealDetailsVC::showPhoto()
 {
     auto shown = std::make_shared<ImageView>();
     shown->setImage(Image::named(kPlaceholderImage));
-    std::weak_ptr<JTMyAppealDetailsVC> weak = self();
+    auto weak = weakSelf(this);
     auto open = [weak, shown](std::shared_ptr<Image> picture) {
         if (picture)
             shown->setImage(std::move(picture));

@@ -63,7 +63,6 @@ public:
     std::string typeName() const override { return "JTMyAppealDetailsVC"; }
 
 private:
-    std::shared_ptr<JTMyAppealDetailsVC> self();
     void setupNavigationBar();
     void setupTable();
     void setupPayButton();

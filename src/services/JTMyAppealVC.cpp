@@ -11,11 +11,6 @@
 
 using namespace platform;
 
-std::shared_ptr<JTMyAppealVC> JTMyAppealVC::self()
-{
-    return std::static_pointer_cast<JTMyAppealVC>(shared_from_this());
-}
-
 void JTMyAppealVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
@@ -43,7 +38,7 @@ void JTMyAppealVC::BeginFresh(int flag)
 {
     auto& param = Param();
     param.PageNum = flag == 0 ? 1 : param.PageNum + 1;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kListHandler, param.toParams(), ModelClass<JTAppealListModel>(),
         [screen, flag](RecordList<JTAppealListModel> appeals, int code) {
@@ -71,7 +66,7 @@ std::shared_ptr<TableViewCell> JTMyAppealVC::cellForRow(TableView& tableView, In
     auto cell = JTAppealCell::cellWithTableView(table);
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     cell->setModel(rowAt<JTAppealListModel>(static_cast<std::size_t>(indexPath.row)));
-    cell->setDelegate(self());
+    cell->setDelegate(sharedSelf(this));
     return cell;
 }
 
@@ -101,7 +96,7 @@ void JTMyAppealVC::cancelAppeal(const std::shared_ptr<JTAppealListModel>& appeal
         { "UserID", account ? account->UserID.str() : std::string() },
         { "AppealID", appeal->AppealID.str() },
     };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kCancelHandler, params,
         [screen](const Json& result, int code) {

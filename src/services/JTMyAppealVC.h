@@ -37,7 +37,6 @@ public:
     std::string typeName() const override { return "JTMyAppealVC"; }
 
 private:
-    std::shared_ptr<JTMyAppealVC> self();
     void cancelAppeal(const std::shared_ptr<JTAppealListModel>& appeal);
 
     std::unique_ptr<JTWalletParam> param_;

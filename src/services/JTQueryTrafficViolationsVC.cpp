@@ -1,5 +1,6 @@
 #include "services/JTQueryTrafficViolationsVC.h"
 
+#include "base/PKTheme.h"
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTChangeCarAreaVC.h"
 #include "base/KLAccountTool.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr Color kTitleColor { 0.33, 0.34, 0.34, 1 };
 constexpr Color kLineColor { 0.831, 0.831, 0.831, 1 };
-constexpr Color kThemeColor = Color::rgb(0, 175, 220);
 constexpr double kButtonArea = 50;
 
 }
@@ -42,11 +42,6 @@ void JTQueryTableViewCell::setTitle(const std::string& title)
 }
 
 // Screen.
-
-std::shared_ptr<JTQueryTrafficViolationsVC> JTQueryTrafficViolationsVC::self()
-{
-    return std::static_pointer_cast<JTQueryTrafficViolationsVC>(shared_from_this());
-}
 
 void JTQueryTrafficViolationsVC::viewDidLoad()
 {
@@ -86,11 +81,7 @@ void JTQueryTrafficViolationsVC::setupButton()
     addCarBtn_->setCornerRadius(3);
     buttonArea_->addSubview(addCarBtn_);
 
-    std::weak_ptr<JTQueryTrafficViolationsVC> weak = self();
-    addCarBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->addCar(screen->addCarBtn_);
-    });
+    addCarBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTQueryTrafficViolationsVC::addCar);
 }
 
 void JTQueryTrafficViolationsVC::viewWillAppear(bool animated)
@@ -115,7 +106,7 @@ void JTQueryTrafficViolationsVC::BeginFresh(int flag)
     Params params;
     if (account && account->UserID.hasValue())
         params["UserID"] = account->UserID.str();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kCarListHandler, params, ModelClass<JTMyCarListModel>(),
         [screen](RecordList<JTMyCarListModel> cars, int code) {

@@ -59,7 +59,6 @@ public:
     std::string typeName() const override { return "JTQueryTrafficViolationsVC"; }
 
 private:
-    std::shared_ptr<JTQueryTrafficViolationsVC> self();
     void setupButton();
 
     std::shared_ptr<platform::View> buttonArea_;

@@ -44,7 +44,6 @@ struct JTServiceForm {
     static constexpr const char* kOrderInspection = "3";
     static constexpr const char* kOrderAppeal = "4";
 
-    static constexpr platform::Color kThemeColor = platform::Color::rgb(0, 175, 220);
     // The grey of the discounted-total prefix and the form's titles.
     static constexpr platform::Color kGreyColor = platform::Color { 0.33, 0.34, 0.34, 1 };
 

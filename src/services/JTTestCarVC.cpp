@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "base/JTPricesTool.h"
 #include "payment/KMGoToPayVC.h"
@@ -19,7 +20,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 const Color kRowTitleColor = Color::rgb(67, 67, 67);
 const Color kFieldColor = Color::rgb(86, 86, 86);
 
@@ -50,11 +50,6 @@ std::shared_ptr<Image> shownPicture(const std::shared_ptr<Button>& slot)
     return slot->backgroundImageForState(ControlState::Normal);
 }
 
-}
-
-std::shared_ptr<JTTestCarVC> JTTestCarVC::self()
-{
-    return std::static_pointer_cast<JTTestCarVC>(shared_from_this());
 }
 
 // MARK: - Loading
@@ -91,8 +86,8 @@ void JTTestCarVC::setupTable()
 {
     auto bounds = view()->bounds();
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, bounds.width(), bounds.height() - 60 }, TableViewStyle::Grouped);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
 }
 
@@ -105,11 +100,7 @@ void JTTestCarVC::setupPayButton()
     payButton_->setTitleColor(Color::white());
     payButton_->setTitleColor(grey(0.859), ControlState::Highlighted);
     payButton_->setCornerRadius(3);
-    std::weak_ptr<JTTestCarVC> weak = self();
-    payButton_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->gotoPay();
-    });
+    payButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTTestCarVC::gotoPay);
     view()->addSubview(payButton_);
 }
 
@@ -219,14 +210,7 @@ std::shared_ptr<Button> JTTestCarVC::makePhotoButton()
     auto button = std::make_shared<Button>(Rect { 10, 10, width, width * kSlotRatio });
     button->setBackgroundImage(placeholderImage());
     button->setContentMode(ContentMode::ScaleToFill);
-    std::weak_ptr<JTTestCarVC> weak = self();
-    std::weak_ptr<Button> weakButton = button;
-    button->addTarget(ControlEvent::TouchUpInside, [weak, weakButton] {
-        auto screen = weak.lock();
-        auto sender = weakButton.lock();
-        if (screen && sender)
-            screen->clickedImage(sender);
-    });
+    button->addTarget(ControlEvent::TouchUpInside, *this, &JTTestCarVC::clickedImage);
     return button;
 }
 
@@ -293,7 +277,7 @@ void JTTestCarVC::loadCarPictures(std::shared_ptr<JTMyCarListModel> car)
 {
     imageDL()->setBackgroundImage(placeholderImage());
     imageIN()->setBackgroundImage(placeholderImage());
-    std::weak_ptr<JTTestCarVC> weak = self();
+    auto weak = weakSelf(this);
     for (bool licence : { true, false }) {
         auto url = (licence ? car->CarDLicensePic : car->CarInsurancePic).str();
         if (!ImageLoader::isValidURL(url))
@@ -323,7 +307,7 @@ void JTTestCarVC::chooseSpeed(const std::string& speed)
 void JTTestCarVC::getAddress()
 {
     auto account = KLAccountTool::GetAccount();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     JTServiceForm::requestDefaultAddress(
         account ? account->UserID.str() : std::string(),
         [screen](int code, std::shared_ptr<KMAddressListModel> address) {
@@ -369,7 +353,7 @@ void JTTestCarVC::takeAddress(const KMAddressListModel& address)
 void JTTestCarVC::openCarList()
 {
     auto cars = std::make_shared<JTMyCarVC>(Image::named(kBackImage));
-    cars->setDelegate(self());
+    cars->setDelegate(sharedSelf(this));
     if (auto stack = navigationController())
         stack->pushViewController(cars, true);
 }
@@ -377,7 +361,7 @@ void JTTestCarVC::openCarList()
 void JTTestCarVC::openAddressList()
 {
     auto addresses = std::make_shared<KMMeAddressVC>(Image::named(kBackImage));
-    addresses->setDelegate(std::weak_ptr<KMMeAddressVCDelegate>(self()));
+    addresses->setDelegate(std::weak_ptr<KMMeAddressVCDelegate>(sharedSelf(this)));
     addresses->setFlag(1);
     if (auto stack = navigationController())
         stack->pushViewController(addresses, true);
@@ -399,7 +383,7 @@ void JTTestCarVC::ImagePicker()
 {
     // Editing is offered for the camera button only (its library fallback
     // included); the unedited picture is the one taken over.
-    JTServiceForm::showPhotoSheet(*this, std::weak_ptr<ImagePickerControllerDelegate>(self()), false, true);
+    JTServiceForm::showPhotoSheet(*this, std::weak_ptr<ImagePickerControllerDelegate>(sharedSelf(this)), false, true);
 }
 
 void JTTestCarVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
@@ -407,7 +391,7 @@ void JTTestCarVC::didFinishPicking(ImagePickerController& picker, const ImagePic
     auto picture = info.originalImage;
     const int slot = index_;
     HUD::showProgress("", HUDMaskType::None);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     picker.dismissViewController(true, [screen, picture, slot] {
         if (picture) {
             if (slot == LicenceSlot) {
@@ -426,7 +410,7 @@ void JTTestCarVC::clickedImage(const std::shared_ptr<Button>& sender)
 {
     auto shown = std::make_shared<ImageView>();
     shown->setImage(shownPicture(sender));
-    SJAvatarBrowser::showImage(shown, std::weak_ptr<ScrollViewDelegate>(self()));
+    SJAvatarBrowser::showImage(shown, std::weak_ptr<ScrollViewDelegate>(sharedSelf(this)));
 }
 
 std::shared_ptr<View> JTTestCarVC::viewForZooming(ScrollView&)
@@ -500,7 +484,7 @@ bool JTTestCarVC::fillImageCode(Text& code, bool picked, const std::shared_ptr<B
 
 void JTTestCarVC::sendOrder(const PKImages& images)
 {
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestUpdataImageWithURL(
         kOrderHandler, images, recordToParams(*param_),
         [screen](const Json& result, int code) { screen->orderDidAnswer(result, code); },
@@ -698,11 +682,7 @@ void JTTestCarVC::didSelectRow(TableView& tableView, IndexPath indexPath)
             openCarList();
         } else if (indexPath.row == 2) {
             auto prices = JTPricesTool::sharedInstance();
-            std::weak_ptr<JTTestCarVC> weak = self();
-            JTServiceForm::showSpeedSheet(*this, "处理类型(加急费￥" + prices->PriceValidateCarAdd.str() + ")", [weak](const std::string& speed) {
-                if (auto screen = weak.lock())
-                    screen->chooseSpeed(speed);
-            });
+            JTServiceForm::showSpeedSheet(*this, "处理类型(加急费￥" + prices->PriceValidateCarAdd.str() + ")", weakAction(*this, &JTTestCarVC::chooseSpeed));
         }
         break;
     case LicenceSection:

@@ -109,7 +109,6 @@ public:
     std::string typeName() const override { return "JTTestCarVC"; }
 
 private:
-    std::shared_ptr<JTTestCarVC> self();
     void setupTable();
     void setupPayButton();
     void layoutForm();

@@ -23,8 +23,8 @@ void JTTrafficDetailVC::viewDidLoad()
     setTitle("违章情况");
     dataSource_ = { "违章编号", "违章时间", "违章地点", "违章内容", "罚款金额", "扣分" };
     tableView_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
-    tableView_->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
-    tableView_->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
 }
 

@@ -26,8 +26,8 @@ void JTTrafficListVC::viewDidLoad()
     PKViewController::viewDidLoad();
     setTitle("违章情况列表");
     tableView_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
-    tableView_->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
-    tableView_->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
 }
 

@@ -58,7 +58,6 @@ void CarIDVC::setupPanel()
         panel->addSubview(line);
     }
 
-    std::weak_ptr<CarIDVC> weak = std::static_pointer_cast<CarIDVC>(shared_from_this());
     for (int index = 0; index < kRows * kColumns; ++index) {
         int row = index / kColumns;
         int column = index % kColumns;
@@ -66,13 +65,7 @@ void CarIDVC::setupPanel()
         key->setTitle(keyTitles()[static_cast<std::size_t>(index)], ControlState::Normal);
         key->titleLabel()->setFont(Font::system(14));
         key->setTitleColor(Color::black(), ControlState::Normal);
-        std::weak_ptr<Button> weakKey = key;
-        key->addTarget(ControlEvent::TouchUpInside, [weak, weakKey] {
-            auto screen = weak.lock();
-            auto button = weakKey.lock();
-            if (screen && button)
-                screen->clickedName(*button);
-        });
+        key->addTarget(ControlEvent::TouchUpInside, *this, &CarIDVC::clickedName);
         panel->addSubview(key);
     }
 }

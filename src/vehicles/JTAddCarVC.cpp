@@ -5,6 +5,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RegularExpression.h"
 #include "platform/runtime/Log.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
-#include <any>
 #include <array>
 #include <charconv>
 
@@ -25,7 +25,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBlue = Color::rgb(0, 175, 220);
+constexpr Color kBlue = kThemeColor;
 constexpr Color kLineColor { 0.8, 0.8, 0.8, 1 };
 constexpr Color kCoverColor { 0.5, 0.5, 0.5, 0.4 };
 // The view starts under the navigation bar: the header opens it, the rows
@@ -88,11 +88,6 @@ std::optional<std::size_t> requiredLength(const std::string& rule, std::size_t w
 
 }
 
-std::shared_ptr<JTAddCarVC> JTAddCarVC::self()
-{
-    return std::static_pointer_cast<JTAddCarVC>(shared_from_this());
-}
-
 std::shared_ptr<TextField> JTAddCarVC::field(FieldTag tag) const
 {
     auto index = static_cast<std::size_t>(tag - kAreaField);
@@ -132,7 +127,7 @@ void JTAddCarVC::loadAreas()
 
 void JTAddCarVC::carNo()
 {
-    auto screen = self();
+    auto screen = sharedSelf(this);
     FHMessageTool::requestAreas(
         [screen](const RecordList<JTCarHouseModel>& areas, int code) {
             if (code != 1) {
@@ -184,7 +179,7 @@ void JTAddCarVC::addRow(int index, const std::string& title)
     input->setTextColor(Color::black());
     input->setFont(Font::system(14));
     input->setReturnKeyType(ReturnKeyType::Done);
-    input->setDelegate(std::weak_ptr<TextFieldDelegate>(self()));
+    input->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
     input->setTag(kAreaField + index);
     view()->addSubview(input);
     fields_.push_back(input);
@@ -202,7 +197,7 @@ void JTAddCarVC::addRow(int index, const std::string& title)
     arrow->setImage(Image::named("user_00"));
     view()->addSubview(arrow);
     auto cover = std::make_shared<Button>(Rect { 0, top, width, kRowHeight });
-    std::weak_ptr<JTAddCarVC> weak = self();
+    auto weak = weakSelf(this);
     cover->addTarget(ControlEvent::TouchUpInside, [weak, index] {
         if (auto screen = weak.lock())
             index == 0 ? screen->carCategory() : screen->btnCarTypes();
@@ -219,12 +214,7 @@ void JTAddCarVC::setupPlateButton(double top)
     carIDBtn_->titleLabel()->setFont(Font::system(14));
     carIDBtn_->setCornerRadius(5);
     setProvinceCharacter("沪");
-    std::weak_ptr<JTAddCarVC> weak = self();
-    std::weak_ptr<Button> button = carIDBtn_;
-    carIDBtn_->addTarget(ControlEvent::TouchUpInside, [weak, button] {
-        if (auto screen = weak.lock(); screen && button.lock())
-            screen->clickedBtn(*button.lock());
-    });
+    carIDBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTAddCarVC::clickedBtn);
     view()->addSubview(carIDBtn_);
 }
 
@@ -234,12 +224,7 @@ void JTAddCarVC::setupEngineButton(double top)
     engineBtn_->setBackgroundImage(Image::named("addcar_04"), ControlState::Normal);
     engineBtn_->setBackgroundImage(Image::named("addcar_03"), ControlState::Highlighted);
     engineBtn_->setCornerRadius(5);
-    std::weak_ptr<JTAddCarVC> weak = self();
-    std::weak_ptr<Button> button = engineBtn_;
-    engineBtn_->addTarget(ControlEvent::TouchUpInside, [weak, button] {
-        if (auto screen = weak.lock(); screen && button.lock())
-            screen->clickedBtn(*button.lock());
-    });
+    engineBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTAddCarVC::clickedBtn);
     view()->addSubview(engineBtn_);
 }
 
@@ -251,12 +236,7 @@ void JTAddCarVC::setupSaveButton()
     saveBtn_->setTitleColor(Color::white(), ControlState::Normal);
     saveBtn_->titleLabel()->setFont(Font::system(16));
     saveBtn_->setCornerRadius(5);
-    std::weak_ptr<JTAddCarVC> weak = self();
-    std::weak_ptr<Button> button = saveBtn_;
-    saveBtn_->addTarget(ControlEvent::TouchUpInside, [weak, button] {
-        if (auto screen = weak.lock(); screen && button.lock())
-            screen->clickedBtn(*button.lock());
-    });
+    saveBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTAddCarVC::clickedBtn);
     view()->addSubview(saveBtn_);
 }
 
@@ -288,20 +268,15 @@ void JTAddCarVC::viewWillAppear(bool animated)
 {
     PKViewController::viewWillAppear(animated);
     auto& center = NotificationCenter::defaultCenter();
-    std::weak_ptr<JTAddCarVC> weak = self();
-    auto duration = [](const Notification& note) {
-        auto found = note.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-        auto value = found == note.userInfo.end() ? nullptr : std::any_cast<double>(&found->second);
-        return value ? *value : Keyboard::kAnimationDuration;
-    };
+    auto weak = weakSelf(this);
     center.removeObserver(this);
-    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, [weak, duration](const Notification& note) {
+    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, [weak](const Notification& note) {
         if (auto screen = weak.lock())
-            screen->keyboardWillShow(duration(note));
+            screen->keyboardWillShow(Keyboard::animationDuration(note));
     });
-    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, [weak, duration](const Notification& note) {
+    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, [weak](const Notification& note) {
         if (auto screen = weak.lock())
-            screen->keyboardWillHide(duration(note));
+            screen->keyboardWillHide(Keyboard::animationDuration(note));
     });
 }
 
@@ -355,7 +330,7 @@ void JTAddCarVC::didEndEditing(TextField& input)
 void JTAddCarVC::carCategory()
 {
     auto chooser = std::make_shared<JTChooseAreaVC>(Image::named("login_09"));
-    chooser->setDelegate(std::weak_ptr<JTChooseAreaVCDelegate>(self()));
+    chooser->setDelegate(std::weak_ptr<JTChooseAreaVCDelegate>(sharedSelf(this)));
     if (auto stack = navigationController())
         stack->pushViewController(chooser, true);
 }
@@ -376,7 +351,7 @@ void JTAddCarVC::areaDidClickProvince(const std::string& province, const std::st
 void JTAddCarVC::btnCarTypes()
 {
     auto sheet = AlertController::create("车辆类型", "", AlertControllerStyle::ActionSheet);
-    std::weak_ptr<JTAddCarVC> weak = self();
+    auto weak = weakSelf(this);
     for (const char* type : { kSmallCar, kLargeCar }) {
         sheet->addAction({ type, AlertActionStyle::Default, [weak, type] {
                               if (auto screen = weak.lock())
@@ -403,7 +378,7 @@ void JTAddCarVC::showKeypad()
 {
     PKBackItem::installOn(*this);
     auto keypad = std::make_shared<CarIDVC>();
-    keypad->setDelegate(std::weak_ptr<CarIDVCDelegate>(self()));
+    keypad->setDelegate(std::weak_ptr<CarIDVCDelegate>(sharedSelf(this)));
     keypad->setTitle("选择车牌号");
     if (auto stack = navigationController())
         stack->pushViewController(keypad, true);
@@ -532,7 +507,7 @@ Params JTAddCarVC::carParams() const
 void JTAddCarVC::addCar(Params params)
 {
     saving_ = true;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kAddHandler, params,
         [screen](const Json& result, int code) {
@@ -556,7 +531,7 @@ void JTAddCarVC::updateCar(Params params)
     Log::write(model_->CarID.str());
     params["CarID"] = model_->CarID.str();
     saving_ = true;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kUpdateHandler, params,
         [screen](const Json& result, int code) {
@@ -619,12 +594,7 @@ void JTAddCarVC::createCarView()
     helpCancel_->setBackgroundColor(Color::white());
     helpCancel_->setTitle("取消", ControlState::Normal);
     helpCancel_->setTitleColor(Color::black(), ControlState::Normal);
-    std::weak_ptr<JTAddCarVC> weak = self();
-    std::weak_ptr<Button> button = helpCancel_;
-    helpCancel_->addTarget(ControlEvent::TouchUpInside, [weak, button] {
-        if (auto screen = weak.lock(); screen && button.lock())
-            screen->clickedBtn(*button.lock());
-    });
+    helpCancel_->addTarget(ControlEvent::TouchUpInside, *this, &JTAddCarVC::clickedBtn);
     view()->addSubview(helpCancel_);
 }
 

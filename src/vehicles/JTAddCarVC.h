@@ -114,7 +114,6 @@ public:
     std::string typeName() const override { return "JTAddCarVC"; }
 
 private:
-    std::shared_ptr<JTAddCarVC> self();
     void setupForm();
     void addRow(int index, const std::string& title);
     void setupPlateButton(double rowTop);

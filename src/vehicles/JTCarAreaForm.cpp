@@ -1,5 +1,6 @@
 #include "vehicles/JTCarAreaForm.h"
 
+#include "base/PKTheme.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ImageView.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
-#include <any>
 #include <cctype>
 #include <climits>
 
@@ -15,7 +15,6 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 // The system grey of the row separators.
 const Color kSeparatorColor = Color::rgb(142, 142, 147, 0.8);
 
@@ -30,16 +29,6 @@ std::string fillCount(const char* format, const std::string& count)
     std::string text(format);
     auto at = text.find("%@");
     return at == std::string::npos ? text : text.replace(at, 2, count);
-}
-
-double animationDuration(const Notification& notification)
-{
-    auto found = notification.userInfo.find(Keyboard::kAnimationDurationUserInfoKey);
-    if (found == notification.userInfo.end())
-        return Keyboard::kAnimationDuration;
-    if (auto duration = std::any_cast<double>(&found->second))
-        return *duration;
-    return Keyboard::kAnimationDuration;
 }
 
 }
@@ -269,9 +258,9 @@ void JTCarAreaForm::observeKeyboard(const std::shared_ptr<void>& owner, const st
     auto& center = NotificationCenter::defaultCenter();
     center.removeObserver(owner.get());
     center.addObserver(owner, Keyboard::kWillShowNotification, nullptr,
-        [this](const Notification& notification) { keyboardWillShow(animationDuration(notification)); });
+        [this](const Notification& notification) { keyboardWillShow(Keyboard::animationDuration(notification)); });
     center.addObserver(owner, Keyboard::kWillHideNotification, nullptr,
-        [this](const Notification& notification) { keyboardWillHide(animationDuration(notification)); });
+        [this](const Notification& notification) { keyboardWillHide(Keyboard::animationDuration(notification)); });
 }
 
 void JTCarAreaForm::stopObservingKeyboard(const void* owner)

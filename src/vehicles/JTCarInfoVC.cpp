@@ -1,5 +1,6 @@
 #include "vehicles/JTCarInfoVC.h"
 
+#include "base/PKTheme.h"
 #include "vehicles/JTAddCarVC.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
@@ -15,13 +16,7 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 
-}
-
-std::shared_ptr<JTCarInfoVC> JTCarInfoVC::self()
-{
-    return std::static_pointer_cast<JTCarInfoVC>(shared_from_this());
 }
 
 void JTCarInfoVC::viewDidLoad()
@@ -30,13 +25,10 @@ void JTCarInfoVC::viewDidLoad()
     view()->setBackgroundColor(Color { 0.96, 0.96, 0.96, 1 });
     setupNavigationBar();
 
-    std::weak_ptr<JTCarInfoVC> weak = self();
+    auto weak = weakSelf(this);
     form_.build(
         view(), weak,
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->carCategory();
-        },
+        weakAction(*this, &JTCarInfoVC::carCategory),
         [weak] {
             if (auto screen = weak.lock())
                 screen->clickedBtn(screen->form_.dealBtn());
@@ -48,11 +40,7 @@ void JTCarInfoVC::viewDidLoad()
 
 void JTCarInfoVC::setupNavigationBar()
 {
-    std::weak_ptr<JTCarInfoVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("修改", BarButtonItemStyle::Done, [weak] {
-        if (auto screen = weak.lock())
-            screen->updateCarInfo();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("修改", BarButtonItemStyle::Done, weakAction(*this, &JTCarInfoVC::updateCarInfo)));
 }
 
 void JTCarInfoVC::setupDeleteButton()
@@ -66,11 +54,7 @@ void JTCarInfoVC::setupDeleteButton()
     cancelBtn_->setBorderWidth(1);
     cancelBtn_->setBorderColor(kThemeColor);
     cancelBtn_->setCornerRadius(3);
-    std::weak_ptr<JTCarInfoVC> weak = self();
-    cancelBtn_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->clickedBtn(screen->cancelBtn_);
-    });
+    cancelBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTCarInfoVC::clickedBtn);
     view()->addSubview(cancelBtn_);
 }
 
@@ -89,10 +73,10 @@ void JTCarInfoVC::viewDidDisappear(bool animated)
 void JTCarInfoVC::updateCarInfo()
 {
     auto edit = std::make_shared<JTAddCarVC>(Image::named("login_09"));
-    edit->setDelegate(self());
+    edit->setDelegate(sharedSelf(this));
     edit->setTitle("修改车辆");
     edit->setAddOrUpdateOrQuery("2");
-    edit->setBackVC(self());
+    edit->setBackVC(sharedSelf(this));
     edit->setModel(model_);
     if (auto stack = navigationController())
         stack->pushViewController(edit, true);
@@ -113,7 +97,7 @@ void JTCarInfoVC::backMyCarListModel(const std::shared_ptr<JTMyCarListModel>& mo
 void JTCarInfoVC::carCategory()
 {
     auto chooser = std::make_shared<JTChooseAreaVC>(Image::named("login_09"));
-    chooser->setDelegate(self());
+    chooser->setDelegate(sharedSelf(this));
     if (auto stack = navigationController())
         stack->pushViewController(chooser, true);
 }
@@ -181,7 +165,7 @@ void JTCarInfoVC::deleteCar()
     if (!account)
         return;
     deleting_ = true;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", account->UserID.str() }, { "CarID", model_->CarID.str() } },
         [screen](const Json& result, int code) {

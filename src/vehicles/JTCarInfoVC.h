@@ -66,7 +66,6 @@ public:
     std::string typeName() const override { return "JTCarInfoVC"; }
 
 private:
-    std::shared_ptr<JTCarInfoVC> self();
     void setupNavigationBar();
     void setupDeleteButton();
     void queryViolations();

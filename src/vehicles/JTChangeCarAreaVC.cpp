@@ -10,24 +10,16 @@
 
 using namespace platform;
 
-std::shared_ptr<JTChangeCarAreaVC> JTChangeCarAreaVC::self()
-{
-    return std::static_pointer_cast<JTChangeCarAreaVC>(shared_from_this());
-}
-
 void JTChangeCarAreaVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
     setTitle("车辆信息");
     view()->setBackgroundColor(Color { 0.96, 0.96, 0.96, 1 });
 
-    std::weak_ptr<JTChangeCarAreaVC> weak = self();
+    auto weak = weakSelf(this);
     form_.build(
         view(), weak,
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->carCategory();
-        },
+        weakAction(*this, &JTChangeCarAreaVC::carCategory),
         [weak] {
             if (auto screen = weak.lock())
                 screen->clickedBtn(screen->form_.dealBtn());
@@ -47,7 +39,7 @@ void JTChangeCarAreaVC::loadAreas()
         dataSource_ = std::move(cached);
         return;
     }
-    auto screen = self();
+    auto screen = sharedSelf(this);
     FHMessageTool::requestAreas(
         [screen](const RecordList<JTCarHouseModel>& areas, int code) {
             if (code == 1)
@@ -73,7 +65,7 @@ void JTChangeCarAreaVC::viewDidDisappear(bool animated)
 void JTChangeCarAreaVC::carCategory()
 {
     auto chooser = std::make_shared<JTChooseAreaVC>(Image::named("login_09"));
-    chooser->setDelegate(self());
+    chooser->setDelegate(sharedSelf(this));
     if (auto stack = navigationController())
         stack->pushViewController(chooser, true);
 }

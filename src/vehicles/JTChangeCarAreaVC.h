@@ -62,7 +62,6 @@ public:
     std::string typeName() const override { return "JTChangeCarAreaVC"; }
 
 private:
-    std::shared_ptr<JTChangeCarAreaVC> self();
     void loadAreas();
 
     std::shared_ptr<JTMyCarListModel> model_;

@@ -29,11 +29,6 @@ bool isProvinceLevel(const JTCarHouseModel& area)
 
 }
 
-std::shared_ptr<JTChooseAreaVC> JTChooseAreaVC::self()
-{
-    return std::static_pointer_cast<JTChooseAreaVC>(shared_from_this());
-}
-
 std::string JTChooseAreaVC::cutProvinceName(const std::string& fullName)
 {
     static const std::array<std::pair<const char*, std::size_t>, 7> longSuffixes { {
@@ -115,7 +110,7 @@ void JTChooseAreaVC::viewDidLoad()
 void JTChooseAreaVC::setupTable()
 {
     tableView_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
-    auto me = self();
+    auto me = sharedSelf(this);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
     view()->addSubview(tableView_);
@@ -131,7 +126,7 @@ void JTChooseAreaVC::viewWillDisappear(bool animated)
 
 void JTChooseAreaVC::startLocating()
 {
-    locator_ = std::make_shared<Locator>(self());
+    locator_ = std::make_shared<Locator>(sharedSelf(this));
     locService_ = std::make_shared<platform::LocationService>();
     locService_->setDelegate(std::weak_ptr<platform::LocationServiceDelegate>(locator_));
     locService_->startUserLocationService();
@@ -149,7 +144,7 @@ void JTChooseAreaVC::didUpdateUserLocation(platform::MapCoordinate location)
 
 void JTChooseAreaVC::carNo()
 {
-    auto screen = self();
+    auto screen = sharedSelf(this);
     FHMessageTool::requestAreas(
         [screen](const RecordList<JTCarHouseModel>& areas, int code) {
             if (code != 1) {

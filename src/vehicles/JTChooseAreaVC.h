@@ -81,7 +81,6 @@ public:
     std::string typeName() const override { return "JTChooseAreaVC"; }
 
 private:
-    std::shared_ptr<JTChooseAreaVC> self();
     void setupTable();
     // Fetches the areas when the cache has none.
     void carNo();

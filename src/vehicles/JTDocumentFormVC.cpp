@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -15,7 +16,7 @@ using namespace platform;
 namespace {
 
 constexpr Color kTitleColor = Color::rgb(67, 67, 67);
-constexpr Color kDetailColor = Color::rgb(0, 175, 220);
+constexpr Color kDetailColor = kThemeColor;
 
 // Height over width of a picture, or 0 for one without a usable size.
 double ratioOf(const std::shared_ptr<Image>& picture)
@@ -44,18 +45,14 @@ void JTDocumentFormVC::viewDidLoad()
 
 void JTDocumentFormVC::setupNavigationBar()
 {
-    std::weak_ptr<JTDocumentFormVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, [weak] {
-        if (auto screen = weak.lock())
-            screen->save();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, weakAction(*this, &JTDocumentFormVC::save)));
 }
 
 void JTDocumentFormVC::setupTable()
 {
     tableView_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
-    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
-    tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self()));
+    tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(sharedSelf(this)));
+    tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this)));
     tableView_->setShowsVerticalScrollIndicator(false);
     view()->addSubview(tableView_);
 }
@@ -81,11 +78,7 @@ std::shared_ptr<Button> JTDocumentFormVC::image()
     image_->setBackgroundImage(shown, ControlState::Normal);
     if (double ratio = ratioOf(shown); ratio > 0)
         firstSlotRatio_ = ratio;
-    std::weak_ptr<JTDocumentFormVC> weak = self();
-    image_->addTarget(ControlEvent::TouchUpInside, [weak] {
-        if (auto screen = weak.lock())
-            screen->clickedImage();
-    });
+    image_->addTarget(ControlEvent::TouchUpInside, *this, &JTDocumentFormVC::clickedImage);
     return image_;
 }
 
@@ -100,7 +93,7 @@ void JTDocumentFormVC::loadPhoto()
         return;
     }
     HUD::showProgress("");
-    auto screen = self();
+    auto screen = sharedSelf(this);
     ImageLoader::shared().load(url, [screen](std::shared_ptr<Image> photo) { screen->photoDidLoad(photo); });
 }
 
@@ -168,7 +161,7 @@ void JTDocumentFormVC::didSelectRow(TableView& tableView, IndexPath indexPath)
 
 void JTDocumentFormVC::showPhotoSheet()
 {
-    auto sheet = std::make_shared<ActionSheet>(kSheetTitle, std::static_pointer_cast<ActionSheetDelegate>(self()), kCancelButton,
+    auto sheet = std::make_shared<ActionSheet>(kSheetTitle, std::static_pointer_cast<ActionSheetDelegate>(sharedSelf(this)), kCancelButton,
         std::string(), std::vector<std::string> { kAlbumButton, kCameraButton });
     sheet->showInView(view());
 }
@@ -198,13 +191,13 @@ void JTDocumentFormVC::presentPicker(ImagePickerSourceType source)
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
     picker->setAllowsEditing(false);
-    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(self()));
+    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)));
     presentViewController(picker, true);
 }
 
 void JTDocumentFormVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
 {
-    auto screen = self();
+    auto screen = sharedSelf(this);
     auto photo = info.originalImage;
     picker.dismissViewController(true, [screen, photo] {
         if (!photo)
@@ -218,7 +211,7 @@ void JTDocumentFormVC::clickedImage()
 {
     viewerImage_ = std::make_shared<ImageView>();
     viewerImage_->setImage(image()->backgroundImageForState(ControlState::Normal));
-    SJAvatarBrowser::showImage(viewerImage_, std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<TableViewDelegate>(self())));
+    SJAvatarBrowser::showImage(viewerImage_, std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this))));
 }
 
 std::shared_ptr<View> JTDocumentFormVC::viewForZooming(ScrollView&)
@@ -239,7 +232,7 @@ void JTDocumentFormVC::upload(const std::string& handler, Params param, bool wit
         photos.push_back(image()->backgroundImageForState(ControlState::Normal));
     }
     HUD::showProgress(kSavingText);
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestUpdataImageWithURL(
         handler, photos, param,
         [screen, saved](const Json& result, int code) {

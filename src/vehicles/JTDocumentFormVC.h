@@ -106,7 +106,6 @@ protected:
     void upload(const std::string& handler, platform::Params param, bool withPhoto, std::function<void()> saved = {});
 
 private:
-    std::shared_ptr<JTDocumentFormVC> self() { return std::static_pointer_cast<JTDocumentFormVC>(shared_from_this()); }
     void setupNavigationBar();
     void setupTable();
     void loadPhoto();

@@ -76,7 +76,6 @@ protected:
         platform::TableViewCellStyle style);
 
 private:
-    std::shared_ptr<JTDocumentListVC> self() { return std::static_pointer_cast<JTDocumentListVC>(shared_from_this()); }
     void setupNavigationBar();
     void loadPage(int flag);
     void pageDidEnd(int flag);
@@ -106,11 +105,7 @@ std::shared_ptr<platform::BarButtonItem> JTDocumentListVC<Row>::imageItem(const 
     auto button = std::make_shared<platform::Button>(platform::Rect { 0, 0, kBarButtonSize, kBarButtonSize });
     button->setImage(platform::Image::named(imageName), platform::ControlState::Normal);
     button->setImage(platform::Image::named(imageName), platform::ControlState::Highlighted);
-    std::weak_ptr<JTDocumentListVC> weak = self();
-    button->addTarget(platform::ControlEvent::TouchUpInside, [weak, action] {
-        if (auto screen = weak.lock())
-            ((*screen).*action)();
-    });
+    button->addTarget(platform::ControlEvent::TouchUpInside, *this, action);
     return std::make_shared<platform::BarButtonItem>(button);
 }
 
@@ -152,7 +147,7 @@ void JTDocumentListVC<Row>::BeginFresh(int flag)
 template <platform::RecordType Row>
 void JTDocumentListVC<Row>::loadPage(int flag)
 {
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         listHandler(), param().toParams(), ModelClass<Row>(),
         [screen, flag](platform::RecordList<Row> rows, int code) {
@@ -242,7 +237,7 @@ void JTDocumentListVC<Row>::deleteRow(const std::shared_ptr<Row>& row)
     platform::HUD::showProgress(kDeletingText);
     auto [key, value] = rowKey(*row);
     platform::Params params { { "UserID", param().UserID.str() }, { key, value } };
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         deleteHandler(), params,
         [screen](const Json& result, int code) {

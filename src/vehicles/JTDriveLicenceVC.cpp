@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -19,15 +20,9 @@ using namespace platform;
 
 namespace {
 
-const Color kThemeColor = Color::rgb(0, 175, 220);
 const Color kTitleColor = Color::rgb(67, 67, 67);
 const Color kFieldColor = Color::rgb(86, 86, 86);
 
-}
-
-std::shared_ptr<JTDriveLicenceVC> JTDriveLicenceVC::self()
-{
-    return std::static_pointer_cast<JTDriveLicenceVC>(shared_from_this());
 }
 
 void JTDriveLicenceVC::viewDidLoad()
@@ -40,11 +35,7 @@ void JTDriveLicenceVC::viewDidLoad()
 
 void JTDriveLicenceVC::setupNavigationBar()
 {
-    std::weak_ptr<JTDriveLicenceVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, [weak] {
-        if (auto screen = weak.lock())
-            screen->save();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, weakAction(*this, &JTDriveLicenceVC::save)));
 }
 
 void JTDriveLicenceVC::setupTable()
@@ -52,8 +43,8 @@ void JTDriveLicenceVC::setupTable()
     auto bounds = Screen::mainBounds();
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, bounds.width(), bounds.height() }, TableViewStyle::Grouped);
     tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
+    tableView_->setDataSource(sharedSelf(this));
+    tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
 }
 
@@ -65,7 +56,7 @@ std::shared_ptr<TextField> JTDriveLicenceVC::makeField(const std::string& placeh
     field->setTextAlignment(TextAlignment::Right);
     field->setReturnKeyType(ReturnKeyType::Done);
     field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(13), kFieldColor));
-    field->setDelegate(self());
+    field->setDelegate(sharedSelf(this));
     return field;
 }
 
@@ -90,11 +81,7 @@ const std::shared_ptr<Button>& JTDriveLicenceVC::image()
         image_ = std::make_shared<Button>(Rect { 10, 10, width, width * kSlotRatio });
         image_->setBackgroundImage(Image::named(kPlaceholderImage));
         image_->setContentMode(ContentMode::ScaleToFill);
-        std::weak_ptr<JTDriveLicenceVC> weak = self();
-        image_->addTarget(ControlEvent::TouchUpInside, [weak] {
-            if (auto screen = weak.lock())
-                screen->showPhoto();
-        });
+        image_->addTarget(ControlEvent::TouchUpInside, *this, &JTDriveLicenceVC::showPhoto);
     }
     return image_;
 }
@@ -116,7 +103,7 @@ void JTDriveLicenceVC::load()
     if (account)
         params["UserID"] = account->UserID.str();
     HUD::showProgress();
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kLoadHandler, params, ModelClass<JTDriverLiscensModel>(),
         [screen](RecordList<JTDriverLiscensModel> licences, int code) {
@@ -143,7 +130,7 @@ void JTDriveLicenceVC::licenceDidLoad(std::shared_ptr<JTDriverLiscensModel> lice
         showSlotImage(nullptr);
         return;
     }
-    auto screen = self();
+    auto screen = sharedSelf(this);
     ImageLoader::shared().load(url, [screen](std::shared_ptr<Image> picture) { screen->showSlotImage(std::move(picture)); });
 }
 
@@ -189,7 +176,7 @@ void JTDriveLicenceVC::save()
         images.push_back(image()->backgroundImageForState(ControlState::Normal));
     }
     HUD::showProgress("保存中...");
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestUpdataImageWithURL(
         kSaveHandler, images, params,
         [screen](const Json& result, int code) {
@@ -267,7 +254,7 @@ void JTDriveLicenceVC::didSelectRow(TableView&, IndexPath indexPath)
     view()->endEditing(true);
     if (indexPath.row != 2)
         return;
-    auto sheet = std::make_shared<ActionSheet>("选择图片", self(), "取消", "", std::vector<std::string> { "选择图片", "相机" });
+    auto sheet = std::make_shared<ActionSheet>("选择图片", sharedSelf(this), "取消", "", std::vector<std::string> { "选择图片", "相机" });
     sheet->showInView(view());
 }
 
@@ -286,14 +273,14 @@ void JTDriveLicenceVC::openPicker(ImagePickerSourceType source)
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
     picker->setAllowsEditing(false);
-    picker->setDelegate(self());
+    picker->setDelegate(sharedSelf(this));
     presentViewController(picker, true);
 }
 
 void JTDriveLicenceVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
 {
     auto picture = info.originalImage;
-    std::weak_ptr<JTDriveLicenceVC> weak = self();
+    auto weak = weakSelf(this);
     picker.dismissViewController(true, [weak, picture] {
         auto screen = weak.lock();
         if (!screen || !picture)
@@ -307,7 +294,7 @@ void JTDriveLicenceVC::showPhoto()
 {
     auto shown = std::make_shared<ImageView>();
     shown->setImage(image()->backgroundImageForState(ControlState::Normal));
-    SJAvatarBrowser::showImage(shown, self());
+    SJAvatarBrowser::showImage(shown, sharedSelf(this));
 }
 
 std::shared_ptr<View> JTDriveLicenceVC::viewForZooming(ScrollView&)

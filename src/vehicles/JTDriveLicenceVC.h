@@ -74,7 +74,6 @@ public:
     std::string typeName() const override { return "JTDriveLicenceVC"; }
 
 private:
-    std::shared_ptr<JTDriveLicenceVC> self();
     void setupNavigationBar();
     void setupTable();
     void load();

@@ -65,11 +65,6 @@ std::string JTMyCarTableViewCell::engineNoText(const Text& engineNo)
 
 // Screen.
 
-std::shared_ptr<JTMyCarVC> JTMyCarVC::self()
-{
-    return std::static_pointer_cast<JTMyCarVC>(shared_from_this());
-}
-
 void JTMyCarVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
@@ -87,11 +82,7 @@ void JTMyCarVC::viewDidLoad()
 // its image as it is, untinted.
 void JTMyCarVC::setupNavigationBar()
 {
-    std::weak_ptr<JTMyCarVC> weak = self();
-    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(Image::named("address_02"), BarButtonItemStyle::Done, [weak] {
-        if (auto screen = weak.lock())
-            screen->addCar();
-    }));
+    navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(Image::named("address_02"), BarButtonItemStyle::Done, weakAction(*this, &JTMyCarVC::addCar)));
 }
 
 void JTMyCarVC::viewWillAppear(bool animated)
@@ -120,7 +111,7 @@ void JTMyCarVC::BeginFresh(int flag)
 
 void JTMyCarVC::loadCars()
 {
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestWithURL(
         kCarListHandler, Params { { "UserID", userID_.str() } }, ModelClass<JTMyCarListModel>(),
         [screen](RecordList<JTMyCarListModel> cars, int code) {
@@ -226,7 +217,7 @@ void JTMyCarVC::deleteCar(const std::shared_ptr<JTMyCarListModel>& car)
 {
     Log::write(car->CarID.str());
     deleting_ = true;
-    auto screen = self();
+    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", userID_.str() }, { "CarID", car->CarID.str() } },
         [screen](const Json& result, int code) {

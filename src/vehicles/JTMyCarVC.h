@@ -104,7 +104,6 @@ public:
     std::string typeName() const override { return "JTMyCarVC"; }
 
 private:
-    std::shared_ptr<JTMyCarVC> self();
     void setupNavigationBar();
     void loadCars();
     void carsDidLoad();

@@ -31,7 +31,7 @@ std::shared_ptr<TextField> JTUpdateDriverCardVC::idNumber()
     idNumber_->setKeyboardType(KeyboardType::Default);
     idNumber_->setReturnKeyType(ReturnKeyType::Done);
     idNumber_->setTextAlignment(TextAlignment::Right);
-    idNumber_->setDelegate(std::static_pointer_cast<TextFieldDelegate>(std::static_pointer_cast<JTUpdateDriverCardVC>(shared_from_this())));
+    idNumber_->setDelegate(std::static_pointer_cast<TextFieldDelegate>(sharedSelf(this)));
     return idNumber_;
 }
 

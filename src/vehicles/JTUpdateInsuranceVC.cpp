@@ -53,7 +53,7 @@ void JTUpdateInsuranceVC::didSelectFormRow(int row)
         return;
     }
     auto cars = std::make_shared<JTMyCarVC>(Image::named("login_09"));
-    cars->setDelegate(std::static_pointer_cast<JTMyCarVCDelegate>(std::static_pointer_cast<JTUpdateInsuranceVC>(shared_from_this())));
+    cars->setDelegate(std::static_pointer_cast<JTMyCarVCDelegate>(sharedSelf(this)));
     if (auto stack = navigationController())
         stack->pushViewController(cars, false);
 }

@@ -4,6 +4,7 @@
 #include "support/app/AppTester.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/JTTempLicenseDetailVC.h"
@@ -131,7 +132,7 @@ TEST_F(OrderDetail, OnlyTheExactStatusOneOffersPayingAndCancelling)
         EXPECT_EQ(value(detail, 1, 0), c.text);
         EXPECT_EQ(detail->payButton()->isEnabled(), c.offered);
         EXPECT_EQ(detail->btnRight()->isHidden(), !c.offered);
-        EXPECT_EQ(detail->payButton()->backgroundColor(), (c.offered ? JTOrderStatus::kThemeColor : Color { 0.4, 0.4, 0.4, 1 }));
+        EXPECT_EQ(detail->payButton()->backgroundColor(), (c.offered ? kThemeColor : Color { 0.4, 0.4, 0.4, 1 }));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "payment/Order.h"
 #include "payment/RSADataSigner.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/URL.h"
 #include "platform/pay/AlipayBridge.h"
 #include "platform/ui/NavigationController.h"
 
@@ -104,7 +105,7 @@ TEST_F(AlipayPayment, HandsTheBridgeAnOrderSignedWithTheMerchantKey)
 
     auto sign = field(text, "sign");
     EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << sign;
-    EXPECT_TRUE(paytest::verifySha1Signature(merchantKey().publicPem, unsignedPart, paytest::percentDecode(sign)));
+    EXPECT_TRUE(paytest::verifySha1Signature(merchantKey().publicPem, unsignedPart, platform::URL::percentDecode(sign)));
 }
 
 TEST_F(AlipayPayment, AmountsCarryTwoPlaces)
@@ -234,7 +235,7 @@ TEST_F(AlipayPayment, KeysOfAnySizeSignWhatOpensslVerifies)
         }
         auto sign = newRSADataSigner(key)->signString(message);
         ASSERT_TRUE(sign);
-        auto signature = paytest::decodeBase64(paytest::percentDecode(*sign));
+        auto signature = paytest::decodeBase64(platform::URL::percentDecode(*sign));
         EXPECT_EQ(signature.size(), static_cast<std::size_t>(c.bits + 7) / 8);
         EXPECT_TRUE(openssl.verify(openssl.publicKeyOf(keyFile), message, signature));
         EXPECT_FALSE(openssl.verify(openssl.publicKeyOf(keyFile), message + " ", signature));

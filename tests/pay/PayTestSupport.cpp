@@ -86,20 +86,6 @@ std::string decodeBase64(const std::string& text)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string percentDecode(const std::string& text)
-{
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
-
 std::string weChatSign(const std::map<std::string, std::string>& fields, const std::string& apiKey)
 {
     std::string text;

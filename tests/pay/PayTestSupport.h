@@ -18,7 +18,6 @@ struct TestKey {
 TestKey makeRsaKey(int bits = 2048);
 // Whether `base64Signature` is a SHA-1 RSA signature of `message` by the key.
 bool verifySha1Signature(const std::string& publicPem, const std::string& message, const std::string& base64Signature);
-std::string percentDecode(const std::string& text);
 // Standard Base64 decoding (OpenSSL's block decoder); empty for invalid text.
 std::string decodeBase64(const std::string& text);
 // key1=value1&...&key=<apiKey>, sorted keys, empty values, "sign" and "key" left out, MD5 upper-case.

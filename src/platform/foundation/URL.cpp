@@ -4,6 +4,29 @@
 
 namespace platform {
 
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// RFC 3986's unreserved characters, the only ones kept as they are. Spelled
+// out rather than asked of the locale, so every locale encodes alike.
+bool isUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
+        || c == '~';
+}
+
+}
+
 URL::URL(std::string text)
     : text_(std::move(text))
 {
@@ -65,16 +88,16 @@ std::map<std::string, std::string> URL::formFields(const std::string& encoded)
 std::string URL::percentDecode(const std::string& text)
 {
     std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
-            && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        int high = c == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high * 16 + low);
             i += 2;
-        } else if (c == '+') {
-            out += ' ';
         } else {
-            out += c;
+            out += c == '+' ? ' ' : c;
         }
     }
     return out;
@@ -82,15 +105,16 @@ std::string URL::percentDecode(const std::string& text)
 
 std::string URL::percentEncode(const std::string& text)
 {
-    static const char* hex = "0123456789ABCDEF";
+    static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
+    out.reserve(text.size());
     for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (isUnreserved(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
         }
     }
     return out;

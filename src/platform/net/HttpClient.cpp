@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/URL.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <curl/curl.h>
@@ -295,13 +296,6 @@ private:
     bool stopping_ = false;
 };
 
-// RFC 3986's unreserved characters, the only ones a form value keeps as is.
-bool isUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
-        || c == '~';
-}
-
 std::string randomBoundary()
 {
     static constexpr char digits[] = "0123456789abcdef";
@@ -422,19 +416,7 @@ void HttpClient::setDefaultTimeout(double seconds)
 
 std::string HttpClient::formEncode(const std::string& text)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (unsigned char c : text) {
-        if (isUnreserved(c)) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += digits[c >> 4];
-            encoded += digits[c & 0x0F];
-        }
-    }
-    return encoded;
+    return URL::percentEncode(text);
 }
 
 std::string HttpClient::formBody(const Params& params)

@@ -4,10 +4,20 @@
 // sends nothing. While its handlers run the control keeps itself alive, so a
 // handler that pops or releases the control's own screen is safe; a handler
 // removed by an earlier handler of the same event does not run.
+//
+// Screens wire their controls with the owner-and-member form:
+//     button->addTarget(ControlEvent::TouchUpInside, *this, &JTTestCarVC::gotoPay);
+// The owner is held weakly (a tap after it is gone does nothing). A member
+// that takes the control itself (`void clickedImage(Button&)` or
+// `void btnCheck(std::shared_ptr<Button>)`) receives the sender.
 
 #include "platform/ui/View.h"
+#include "platform/ui/WeakSelf.h"
 
+#include <cassert>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -54,6 +64,8 @@ public:
 
     // Returns an id for removeTarget.
     int addTarget(ControlEvent event, std::function<void()> handler);
+    template<typename Owner, typename Member>
+    int addTarget(ControlEvent event, Owner& owner, Member member);
     void removeTarget(int id);
     void removeTargets(ControlEvent event);
     void removeAllTargets();
@@ -85,5 +97,54 @@ private:
     std::vector<Target> targets_;
     int nextTargetID_ = 1;
 };
+
+namespace detail {
+
+template<typename Member>
+struct SenderParameter {
+    using type = void;
+};
+template<typename Class, typename Result, typename Parameter>
+struct SenderParameter<Result (Class::*)(Parameter)> {
+    using type = Parameter;
+};
+template<typename Class, typename Result, typename Parameter>
+struct SenderParameter<Result (Class::*)(Parameter) const> {
+    using type = Parameter;
+};
+
+template<typename T>
+struct SharedElement {
+    using type = void;
+};
+template<typename T>
+struct SharedElement<std::shared_ptr<T>> {
+    using type = T;
+};
+
+}
+
+template<typename Owner, typename Member>
+int Control::addTarget(ControlEvent event, Owner& owner, Member member)
+{
+    if constexpr (std::is_invocable_v<Member, Owner&>) {
+        return addTarget(event, std::function<void()>(weakAction(owner, member)));
+    } else {
+        // The handler lives in this control and runs only from its own
+        // sendActions, so `this` is alive whenever the handler is.
+        using Parameter = std::remove_cvref_t<typename detail::SenderParameter<Member>::type>;
+        using Shared = typename detail::SharedElement<Parameter>::type;
+        auto action = weakAction(owner, member);
+        if constexpr (!std::is_void_v<Shared>) {
+            static_assert(std::is_base_of_v<Control, Shared>, "the member's parameter must be the control");
+            assert(dynamic_cast<Shared*>(this) && "the control is not of the member's parameter type");
+            return addTarget(event, [this, action] { action(std::static_pointer_cast<Shared>(weak_from_this().lock())); });
+        } else {
+            static_assert(std::is_base_of_v<Control, Parameter>, "the member takes nothing or the control");
+            assert(dynamic_cast<Parameter*>(this) && "the control is not of the member's parameter type");
+            return addTarget(event, [this, action] { action(static_cast<Parameter&>(*this)); });
+        }
+    }
+}
 
 }

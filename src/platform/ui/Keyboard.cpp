@@ -5,6 +5,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <any>
+
 namespace platform {
 
 namespace {
@@ -100,6 +102,29 @@ void hideNow(const void* object)
     post(Keyboard::kWillHideNotification, object, frameFor(false, keyboard.height));
 }
 
+}
+
+namespace {
+
+template<typename T>
+const T* userInfoValue(const Notification& notification, const char* key)
+{
+    auto found = notification.userInfo.find(key);
+    return found == notification.userInfo.end() ? nullptr : std::any_cast<T>(&found->second);
+}
+
+}
+
+double Keyboard::animationDuration(const Notification& notification)
+{
+    auto duration = userInfoValue<double>(notification, kAnimationDurationUserInfoKey);
+    return duration ? *duration : kAnimationDuration;
+}
+
+Rect Keyboard::endFrame(const Notification& notification)
+{
+    auto frame = userInfoValue<Rect>(notification, kFrameEndUserInfoKey);
+    return frame ? *frame : Keyboard::frame();
 }
 
 bool Keyboard::isVisible()

@@ -37,6 +37,7 @@
 namespace platform {
 
 class View;
+struct Notification;
 
 enum class KeyboardType {
     Default,
@@ -71,6 +72,11 @@ public:
     static constexpr const char* kAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
     static constexpr double kHeight = 216;
     static constexpr double kAnimationDuration = 0.25;
+
+    // What a will-show or will-hide notification carries; the standard
+    // duration and the current frame when it lacks them.
+    static double animationDuration(const Notification& notification);
+    static Rect endFrame(const Notification& notification);
 
     static bool isVisible();
     // The keyboard's frame in screen coordinates, shown or hidden.

@@ -46,3 +46,49 @@ TEST(URLTest, QueryItemsArePercentDecoded)
     EXPECT_EQ(items["bad"], "%zz");
     EXPECT_EQ(URL::percentDecode(URL::percentEncode("a b/支付&=")), "a b/支付&=");
 }
+
+TEST(URLTest, PercentEncodingKeepsOnlyUnreservedCharacters)
+{
+    struct Case {
+        const char* text;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        { "AZaz09-._~", "AZaz09-._~" },
+        { "a b+c", "a%20b%2Bc" },
+        { "k=v&x", "k%3Dv%26x" },
+        { "支", "%E6%94%AF" },
+        { "/?#%", "%2F%3F%23%25" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(URL::percentEncode(c.text), c.encoded) << c.text;
+}
+
+TEST(URLTest, EveryByteSurvivesARoundTrip)
+{
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        bytes += static_cast<char>(c);
+    EXPECT_EQ(URL::percentDecode(URL::percentEncode(bytes)), bytes);
+}
+
+TEST(URLTest, MalformedEscapesStayAsTheyCame)
+{
+    struct Case {
+        const char* text;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        { "%", "%" },
+        { "100%", "100%" },
+        { "%4", "%4" },
+        { "a%4", "a%4" },
+        { "%4g", "%4g" },
+        { "%g4", "%g4" },
+        { "%%41", "%A" },
+        { "%e6%94%af", "支" },
+        { "%2b+%20", "+  " },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(URL::percentDecode(c.text), c.decoded) << c.text;
+}

@@ -147,6 +147,102 @@ TEST_F(ControlsTest, AHandlerThatPopsItsOwnScreenIsSafe)
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
+// The owner-and-member form
+
+// An owner that counts what reaches it, as a screen's members would.
+class Panel : public View {
+public:
+    std::vector<std::string> calls;
+    std::vector<const Button*> senders;
+
+    void tapped() { calls.push_back("tapped"); }
+    void tappedButton(Button& sender)
+    {
+        calls.push_back("button " + sender.titleForState(ControlState::Normal));
+        senders.push_back(&sender);
+    }
+    void checked(const std::shared_ptr<Button>& sender)
+    {
+        calls.push_back("shared " + sender->titleForState(ControlState::Normal));
+        senders.push_back(sender.get());
+    }
+    void pressed(GestureRecognizer& recognizer) { calls.push_back(recognizer.view() ? "pressed on view" : "pressed"); }
+
+    std::shared_ptr<Panel> strongSelf() { return sharedSelf(this); }
+    std::weak_ptr<Panel> weakFromConstructor;
+    Panel() { weakFromConstructor = weakSelf(this); }
+};
+
+std::shared_ptr<Button> titledButton(const std::string& title)
+{
+    auto button = std::make_shared<Button>();
+    button->setTitle(title);
+    return button;
+}
+
+TEST_F(ControlsTest, OwnerFormCallsTheMemberWithTheSenderItAsksFor)
+{
+    auto panel = std::make_shared<Panel>();
+    auto plain = titledButton("plain");
+    auto byReference = titledButton("ref");
+    auto byShared = titledButton("ptr");
+    plain->addTarget(ControlEvent::TouchUpInside, *panel, &Panel::tapped);
+    byReference->addTarget(ControlEvent::TouchUpInside, *panel, &Panel::tappedButton);
+    byShared->addTarget(ControlEvent::TouchDown, *panel, &Panel::checked);
+    auto item = std::make_shared<BarButtonItem>("完成", BarButtonItemStyle::Plain, weakAction(*panel, &Panel::tapped));
+    auto tap = std::make_shared<TapGestureRecognizer>(weakAction(*panel, &Panel::pressed));
+    panel->addGestureRecognizer(tap);
+
+    plain->simulateTap();
+    byReference->simulateTap();
+    byShared->simulateTap();
+    item->performAction();
+    tap->simulateTap();
+
+    EXPECT_EQ(panel->calls, (std::vector<std::string> { "tapped", "button ref", "shared ptr", "tapped", "pressed on view" }));
+    EXPECT_EQ(panel->senders, (std::vector<const Button*> { byReference.get(), byShared.get() }));
+}
+
+TEST_F(ControlsTest, OwnerFormHoldsTheOwnerWeaklyAndDoesNothingOnceItIsGone)
+{
+    auto panel = std::make_shared<Panel>();
+    // The buttons sit in the owner, as a screen's do: a strong hold in
+    // their handlers would keep the owner alive through the cycle.
+    auto plain = titledButton("plain");
+    auto byReference = titledButton("ref");
+    auto byShared = titledButton("ptr");
+    panel->addSubview(plain);
+    panel->addSubview(byReference);
+    panel->addSubview(byShared);
+    plain->addTarget(ControlEvent::TouchUpInside, *panel, &Panel::tapped);
+    byReference->addTarget(ControlEvent::TouchUpInside, *panel, &Panel::tappedButton);
+    byShared->addTarget(ControlEvent::TouchUpInside, *panel, &Panel::checked);
+    BarButtonItem item("完成", BarButtonItemStyle::Plain, weakAction(*panel, &Panel::tapped));
+    auto tap = std::make_shared<TapGestureRecognizer>(weakAction(*panel, &Panel::pressed));
+    auto other = std::make_shared<View>();
+    other->addGestureRecognizer(tap);
+
+    std::weak_ptr<Panel> weakPanel = panel;
+    panel.reset();
+    ASSERT_TRUE(weakPanel.expired());
+
+    // Each tap reaches a handler whose owner is gone; under the sanitizers
+    // a call into the freed owner would fail here.
+    EXPECT_TRUE(plain->simulateTap());
+    EXPECT_TRUE(byReference->simulateTap());
+    EXPECT_TRUE(byShared->simulateTap());
+    EXPECT_TRUE(item.performAction());
+    EXPECT_TRUE(tap->simulateTap());
+}
+
+TEST_F(ControlsTest, TypedSelfIsTheObjectItselfOnceShared)
+{
+    auto panel = std::make_shared<Panel>();
+    EXPECT_EQ(panel->strongSelf(), panel);
+    // In its constructor nothing holds the object yet.
+    EXPECT_TRUE(panel->weakFromConstructor.expired());
+}
+
 // Buttons
 
 TEST_F(ControlsTest, ButtonLooksUpEachStateAndFallsBackToNormal)

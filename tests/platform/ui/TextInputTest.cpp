@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <any>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,32 @@ TEST_F(TextInputTest, KeyboardFramesFollowTheInputsBars)
         for (auto& n : keyboardNotifications)
             EXPECT_EQ(animationDuration(n), 0.25);
         EXPECT_FALSE(Keyboard::isVisible());
+    }
+}
+
+TEST_F(TextInputTest, KeyboardReadsItsNotificationsAndFallsBackWhenAValueIsMissingOrOdd)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::any> userInfo;
+        double duration;
+        Rect frame;
+    };
+    const Rect hidden = Keyboard::frame();
+    const Case cases[] = {
+        { "both carried",
+            { { Keyboard::kAnimationDurationUserInfoKey, 0.4 }, { Keyboard::kFrameEndUserInfoKey, Rect { 0, 300, 320, 268 } } }, 0.4,
+            { 0, 300, 320, 268 } },
+        { "neither carried", {}, Keyboard::kAnimationDuration, hidden },
+        { "values of another type",
+            { { Keyboard::kAnimationDurationUserInfoKey, std::string("0.4") }, { Keyboard::kFrameEndUserInfoKey, 12.0 } },
+            Keyboard::kAnimationDuration, hidden },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notification notification { Keyboard::kWillShowNotification, nullptr, c.userInfo };
+        EXPECT_EQ(Keyboard::animationDuration(notification), c.duration);
+        EXPECT_EQ(Keyboard::endFrame(notification), c.frame);
     }
 }
 
