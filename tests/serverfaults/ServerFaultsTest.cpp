@@ -63,6 +63,10 @@ protected:
     {
         AppTester::SetUp();
         answerEverythingWell();
+    }
+
+    void prepareApp() override
+    {
         auto area = std::make_shared<JTCarHouseModel>();
         area->id = "1";
         area->province = "上海";
@@ -144,14 +148,6 @@ protected:
         EXPECT_EQ(areas[0]->id, "1");
         EXPECT_EQ(areas[0]->carorg, "shanghai");
     }
-
-    void reset()
-    {
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
-    }
 };
 
 TEST_F(ServerFaults, Launch)
@@ -170,7 +166,7 @@ TEST_F(ServerFaults, Launch)
         EXPECT_FALSE(hud().visible) << hud().text;
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -178,7 +174,6 @@ TEST_F(ServerFaults, SignIn)
 {
     for (const auto& c : kFaults) {
         SCOPED_TRACE(c.name);
-        KLAccountTool::SaveAccount(nullptr);
         launch();
         settle();
         ASSERT_TRUE(tapImage("home_03"));
@@ -195,7 +190,7 @@ TEST_F(ServerFaults, SignIn)
         EXPECT_TRUE(topScreenIs<LoginVC>());
         restart();
         expectStoredStateKept(false);
-        reset();
+        startOver();
     }
 }
 
@@ -214,7 +209,7 @@ TEST_F(ServerFaults, MyCars)
         expectNothingLeftUp();
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
