@@ -38,9 +38,10 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        signIn("小明");
         server.reply("GetAddressList.ashx", FakeServer::Reply::envelope(1, twoAddresses()));
     }
+
+    void prepareApp() override { signIn("小明"); }
 
     void signIn(const char* nickname)
     {

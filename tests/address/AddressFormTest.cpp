@@ -143,9 +143,7 @@ TEST_F(AddressForm, ClearedFieldsFallBackToTheAccount)
             EXPECT_EQ(server.last("AddAddress.ashx")->field("UserName"), c.sentName);
             EXPECT_EQ(server.last("AddAddress.ashx")->field("Tel"), c.sentTel);
         }
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
     }
 }
 
@@ -179,9 +177,7 @@ TEST_F(AddressForm, ChecksStopAtTheFirstMissingPart)
         EXPECT_EQ(hud().text, c.error);
         EXPECT_TRUE(topScreenIs<KMAddAddressVC>());
         EXPECT_EQ(add->textAddress()->text(), c.street);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
     }
 }
 
@@ -291,9 +287,7 @@ TEST_F(AddressForm, RefusalsAndFailuresKeepTheEntries)
         EXPECT_EQ(topScreen(), form);
         EXPECT_EQ(form->textAddress()->text(), "淮海路1号");
         EXPECT_FALSE(form->textArea()->text().empty());
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
     }
 }
 
@@ -335,9 +329,7 @@ TEST_F(AddressForm, ASecondTapWhileSubmittingSendsNothing)
         settle();
         EXPECT_EQ(server.count(c.handler), 2u);
         EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "KMMeAddressVC" }));
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
     }
 }
 

@@ -114,8 +114,7 @@ TEST_F(AddressList, TheMarkShowsWhichAddressIsTheDefault)
         ASSERT_TRUE(footer);
         EXPECT_EQ(footer->btnDetault()->isSelected(), c.selected);
         EXPECT_EQ(footer->btnDetault()->currentImage()->name(), c.selected ? "address_03" : "address_04");
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -146,9 +145,7 @@ TEST_F(AddressList, APullDownReplacesKeepsOrFailsOverTheRowsShown)
         EXPECT_EQ(isShown("重新加载"), c.overlay);
         EXPECT_EQ(list->tableView()->numberOfSections(), c.sections);
         EXPECT_FALSE(HUD::isVisible());
-        Application::shared().reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 
@@ -205,9 +202,7 @@ TEST_F(AddressList, MakingTheSecondAddressTheDefault)
         if (c.hud != HUDKind::None) {
             EXPECT_EQ(hud().text, c.hudText);
         }
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
     }
 }
 
@@ -235,9 +230,7 @@ TEST_F(AddressList, DeletingAnAddressAtOnce)
         EXPECT_EQ(list->tableView()->numberOfSections(), c.reloads ? 1 : 2);
         EXPECT_EQ(hud().kind, c.hud);
         EXPECT_EQ(hud().text, c.hudText);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
         server.reply("GetAddressList.ashx", Reply::envelope(1, twoAddresses()));
     }
 }
@@ -359,7 +352,6 @@ TEST_F(AddressList, ARowTapInEachWayTheListIsOpened)
         if (c.keepsListModel) {
             EXPECT_EQ(list->listModel(), list->dataSource()[1]);
         }
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }

@@ -140,8 +140,7 @@ TEST_F(CityPicker, SureHandsBackWhatTheWheelsShow)
         ASSERT_EQ(opener->chosen.size(), 1u);
         EXPECT_EQ(opener->chosen[0], c.expected);
         EXPECT_FALSE(isShown("确定"));
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -176,8 +175,7 @@ TEST_F(CityPicker, ClosingWithoutAChoiceTellsTheOpenerNothing)
         EXPECT_TRUE(opener->chosen.empty());
         ASSERT_FALSE(View::animationLog().empty());
         EXPECT_DOUBLE_EQ(View::animationLog().back().duration, 0.25);
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -239,8 +237,7 @@ TEST_F(CityPicker, ShortListsNeverReadPastTheirEnds)
         ASSERT_TRUE(tap("确定"));
         EXPECT_EQ(opener->chosen, c.handed);
         EXPECT_FALSE(picker->superview());
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 

@@ -65,8 +65,12 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
         server.reply("GetCarList.ashx", Reply::envelope(1, twoCars()));
+    }
+
+    void prepareApp() override
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
     }
 
     // As the user centre opens it: back image, title, pushed over `opener`.
@@ -193,9 +197,7 @@ TEST_F(MyCars, APullDownReplacesKeepsOrFailsOverTheRowsShown)
                 EXPECT_TRUE(screenHasLine(screen, row)) << row << "\n" << screen;
         }
         EXPECT_FALSE(HUD::isVisible());
-        Application::shared().reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 
@@ -277,8 +279,7 @@ TEST_F(MyCars, APickerHandsTheTappedCarToItsOpenerAndCloses)
             EXPECT_TRUE(opener->picked.empty());
             EXPECT_EQ(stack(), (std::vector<std::string> { "PickingScreen", "JTMyCarVC", "JTCarInfoVC" }));
         }
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -322,9 +323,7 @@ TEST_F(MyCars, DeletingShowsTheServersVerdictAndFetchesTheListAgain)
         EXPECT_EQ(server.count("GetCarList.ashx"), c.refreshes ? 2u : 1u);
         EXPECT_EQ(screenHasLine(screenText(), kFirstRow), c.message.kind != HUDKind::Success);
         EXPECT_FALSE(cars->isDeleting());
-        Application::shared().reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 

@@ -219,9 +219,6 @@ TEST_F(Home, EntriesOpenTheirScreensOrTheLoginScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // What the previous case's screen said while closing is not this one's.
-        HUD::reset();
-        KLAccountTool::SaveAccount(nullptr);
         if (c.signedIn)
             signIn();
         start();
@@ -238,8 +235,7 @@ TEST_F(Home, EntriesOpenTheirScreensOrTheLoginScreen)
         // The home screen itself says nothing when an entry opens its screen.
         for (const auto& message : HUD::history())
             EXPECT_NE(message.text, "加载失败,请检查网络连接状况");
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -251,7 +247,6 @@ TEST_F(Home, RightButtonOpensUserCentreOrLoginWithoutAnimation)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KLAccountTool::SaveAccount(nullptr);
         if (c.signedIn)
             signIn();
         start();
@@ -259,8 +254,7 @@ TEST_F(Home, RightButtonOpensUserCentreOrLoginWithoutAnimation)
         EXPECT_EQ(stack(), (std::vector<std::string> { "JTHomeVC", c.screen }));
         EXPECT_EQ(title(), c.title);
         EXPECT_EQ(lastMove(navigation()), (NavigationMove { NavigationMove::Push, false, c.screen }));
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -360,11 +354,7 @@ TEST_F(Home, ViolationTileOpensByTheCarListTwoSecondsAfterTheReply)
         }
 
         // The opened screen's own requests land before the next case counts.
-        KLAccountTool::SaveAccount(nullptr);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 
@@ -397,10 +387,7 @@ TEST_F(Home, ViolationTileReportsAFailedCarListTwoSecondsLater)
         EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
         EXPECT_FALSE(hud().visible);
 
-        KLAccountTool::SaveAccount(nullptr);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
     }
 }
 
@@ -463,8 +450,7 @@ TEST_F(Home, NoticeStripStaysEmptyWithoutANotice)
         start();
         EXPECT_EQ(home()->advertiseLab()->text(), "");
         EXPECT_TRUE(HUD::history().empty());
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 

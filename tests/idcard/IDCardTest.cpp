@@ -34,14 +34,17 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        ImageLoader::shared().reset();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
         // Photos of distinct proportions, so a test can tell which one went where.
         frontPhoto = Image::solid(740, 470, Color::rgb(200, 30, 30));
         backPhoto = Image::solid(600, 400, Color::rgb(30, 30, 200));
         server.serveFile(kFrontPath, frontPhoto->pngData(), "image/png");
         server.serveFile(kBackPath, backPhoto->pngData(), "image/png");
         server.reply("GetIDCard.ashx", Reply::envelope(1, Json::array()));
+    }
+
+    void prepareApp() override
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
     }
     void TearDown() override
     {
@@ -150,10 +153,7 @@ TEST_F(IDCard, ALoadThatBringsNoCardLeavesAnEmptyFormForANewOne)
         // Usable: no modal overlay left over the form.
         EXPECT_FALSE(HUD::isModal() && HUD::isVisible());
         advance(2);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 
@@ -410,10 +410,7 @@ TEST_F(IDCard, ARefusedOrFailedSaveKeepsTheScreen)
         EXPECT_EQ(hud().text, c.message);
         EXPECT_TRUE(topScreenIs<JTMyIDCardVC>());
         advance(2);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 

@@ -40,10 +40,8 @@ bool screenHasLine(const std::string& screen, const std::string& line)
 
 class UserInfo : public AppTester {
 protected:
-    void SetUp() override
+    void prepareApp() override
     {
-        AppTester::SetUp();
-        ImageLoader::shared().reset();
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(user("老王")));
     }
     void TearDown() override
@@ -244,10 +242,7 @@ TEST_F(UserInfo, AFailedAvatarChangeKeepsTheAccount)
         ASSERT_TRUE(KLAccountTool::GetAccount());
         EXPECT_EQ(*KLAccountTool::GetAccount(), *before);
         advance(2);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 
@@ -324,10 +319,7 @@ TEST_F(UserInfo, AFailedNicknameChangeKeepsTheTextAndTheAccount)
         ASSERT_TRUE(KLAccountTool::GetAccount());
         EXPECT_EQ(KLAccountTool::GetAccount()->UserNickName.str(), "老王");
         advance(2);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 

@@ -72,12 +72,6 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        ImageLoader::shared().reset();
-        saveAccount(Json { { "HaveDriveLicense", "1" } });
-        auto prices = JTPricesTool::sharedInstance();
-        prices->PriceValidateCarSH = "100";
-        prices->PriceValidateCarOther = "120";
-        prices->PriceValidateCarAdd = "50";
         licencePhoto = Image::solid(74, 36, Color::rgb(200, 30, 30));
         insurancePhoto = Image::solid(60, 40, Color::rgb(30, 200, 30));
         server.serveFile("/pics/dl.png", licencePhoto->pngData(), "image/png");
@@ -85,6 +79,15 @@ protected:
         server.reply("GetDefaultAddress.ashx", Reply::envelope(1, Json::array({ address() })));
         server.reply(kOrderHandler, Reply::envelope(1, "JT20160301001"));
         server.reply("GetDriveLicense.ashx", Reply::envelope(1, Json::array()));
+    }
+
+    void prepareApp() override
+    {
+        saveAccount(Json { { "HaveDriveLicense", "1" } });
+        auto prices = JTPricesTool::sharedInstance();
+        prices->PriceValidateCarSH = "100";
+        prices->PriceValidateCarOther = "120";
+        prices->PriceValidateCarAdd = "50";
     }
     void TearDown() override
     {
@@ -321,8 +324,7 @@ TEST_F(Inspection, ThePlateDecidesKindCategoryAndBasePrice)
         auto order = submit();
         ASSERT_TRUE(order);
         EXPECT_EQ(order->field("CategoryID"), c.category);
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -395,12 +397,7 @@ TEST_F(Inspection, EachFailingCheckStopsTheSubmissionWithItsMessage)
         EXPECT_EQ(lastError(), c.message);
         // Only the licence gate leaves the form.
         EXPECT_EQ(topScreenIs<JTDriveLicenceVC>(), std::string(c.message).rfind("您还没有添加驾驶证资料", 0) == 0);
-        Application::shared().reset();
-        settle();
-        auto prices = JTPricesTool::sharedInstance();
-        prices->PriceValidateCarSH = "100";
-        prices->PriceValidateCarOther = "120";
-        prices->PriceValidateCarAdd = "50";
+        startOver();
     }
 }
 
@@ -525,8 +522,7 @@ TEST_F(Inspection, AFailedDefaultAddressIsToldAndLeavesTheAddressEmpty)
         EXPECT_EQ(hud().text, "地址获取失败");
         EXPECT_FALSE(form->param().Address.hasValue());
         EXPECT_EQ(form->labAddress()->text(), "");
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 

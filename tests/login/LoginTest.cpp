@@ -203,8 +203,7 @@ TEST_F(Login, ChecksRefuseOnlyEmptyFieldsInOrder)
         EXPECT_EQ(login->phoneNumberTextefiled()->text(), c.phone);
         EXPECT_EQ(login->passwordTextefiled()->text(), c.password);
         EXPECT_TRUE(topScreenIs<LoginVC>());
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -287,8 +286,7 @@ TEST_F(Login, EveryFailureShowsLoginFailedAndLeavesTheStoredAccountAlone)
         EXPECT_TRUE(topScreenIs<LoginVC>());
         EXPECT_EQ(login->phoneNumberTextefiled()->text(), "13800000000");
         EXPECT_EQ(login->passwordTextefiled()->text(), "654321");
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -301,7 +299,6 @@ TEST_F(Login, ANumericUserIDIsStoredAsItsIntegerText)
     };
     for (const auto& [stored, id] : cases) {
         SCOPED_TRACE(stored);
-        KLAccountTool::SaveAccount(nullptr);
         server.reply("Login.ashx", Reply::envelope(1, Json::array({ { { "UserID", id }, { "UserName", "13800000000" } } })));
         showAlone();
         fillIn("13800000000", "123456");
@@ -312,9 +309,7 @@ TEST_F(Login, ANumericUserIDIsStoredAsItsIntegerText)
         ASSERT_TRUE(account);
         EXPECT_EQ(account->UserID, stored);
         advance(1);
-        Application::shared().reset();
-        HUD::reset();
-        settle();
+        startOver();
     }
 }
 
@@ -390,8 +385,7 @@ TEST_F(Login, ForgotPasswordAndRegisterPushWithTheAppsBackItem)
 
         ASSERT_TRUE(back());
         EXPECT_TRUE(topScreenIs<LoginVC>());
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 

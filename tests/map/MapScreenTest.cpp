@@ -302,8 +302,7 @@ TEST_F(MapScreen, OnlyTheAnswerToTheLatestSearchIsShown)
         ASSERT_EQ(screen->arrKeyList().size(), 1u);
         EXPECT_EQ(screen->arrKeyList()[0].name, "人民公园");
         back();
-        settle();
-        Application::shared().reset();
+        startOver();
     }
 }
 
@@ -437,8 +436,7 @@ TEST_F(MapScreen, AChosenTipWithoutAPositionLeavesEverythingAsItWas)
         EXPECT_TRUE(map->annotations().empty());
         advance(2);
         back();
-        settle();
-        Application::shared().reset();
+        startOver();
     }
 }
 

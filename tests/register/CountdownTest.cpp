@@ -24,14 +24,6 @@ protected:
         auto screen = openFromLogin<RorgetPasswordVC>(button);
         return screen ? screen->receiveVerificationCodeBtn() : nullptr;
     }
-
-    void closeForm()
-    {
-        Application::shared().reset();
-        settle();
-        HUD::reset();
-        server.clear();
-    }
 };
 
 const char* const kForms[] = { "注    册", "忘记密码?" };
@@ -48,7 +40,7 @@ TEST_F(SMSCode, EmptyPhoneIsRefusedAndTheButtonStaysEnabled)
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(server.count("GetMessageCode.ashx"), 0u);
         EXPECT_EQ(RunLoop::main().liveTimers(), 0u);
-        closeForm();
+        startOver();
     }
 }
 
@@ -105,7 +97,7 @@ TEST_F(SMSCode, EveryReplyLeavesTheFullCountdown)
             EXPECT_TRUE(isShown("60秒后重发"));
             settle();
             EXPECT_EQ(server.count("GetMessageCode.ashx"), 2u);
-            closeForm();
+            startOver();
         }
     }
 }
@@ -137,7 +129,7 @@ TEST_F(SMSCode, TheCountdownBelongsToItsScreen)
         ASSERT_TRUE(tap(form));
         EXPECT_TRUE(isShown("获取验证码"));
         EXPECT_FALSE(isShown("60秒后重发"));
-        closeForm();
+        startOver();
     }
 }
 
@@ -158,7 +150,7 @@ TEST_F(SMSCode, ScreensStartAtSixtyWithNoCode)
     EXPECT_EQ(registration->times(), 59);
     EXPECT_TRUE(isShown("59秒后重发"));
     registration.reset();
-    closeForm();
+    startOver();
 
     auto recovery = openFromLogin<RorgetPasswordVC>("忘记密码?");
     ASSERT_TRUE(recovery);

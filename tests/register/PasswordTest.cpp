@@ -57,14 +57,6 @@ protected:
         EXPECT_TRUE(tap("下一步"));
         return topScreenAs<ResetPasswordVC>();
     }
-
-    void close()
-    {
-        Application::shared().reset();
-        settle();
-        HUD::reset();
-        server.clear();
-    }
 };
 
 TEST_F(Recovery, ShowsBothFormsOnWhite)
@@ -130,7 +122,7 @@ TEST_F(Recovery, NextChecksInOrderWithThisScreensWording)
         EXPECT_EQ(HUD::history(), (std::vector<HUDMessage> { { HUDKind::Error, c.error } }));
         EXPECT_TRUE(topScreenIs<RorgetPasswordVC>());
         recovery.reset();
-        close();
+        startOver();
     }
 }
 
@@ -268,8 +260,12 @@ protected:
     void SetUp() override
     {
         RegisterFixture::SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(user("42")));
         server.reply("UpdatePassword2.ashx", Reply::envelope(1, "ok"));
+    }
+
+    void prepareApp() override
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(user("42")));
     }
 
     // The change screen over a plain root, as the user centre pushes it.

@@ -39,15 +39,6 @@ protected:
                 type(placeholder, *value);
         }
     }
-
-    void close()
-    {
-        Application::shared().reset();
-        settle();
-        HUD::reset();
-        server.clear();
-        KLAccountTool::SaveAccount(nullptr);
-    }
 };
 
 TEST_F(Registration, ShowsTheFormOnWhite)
@@ -135,7 +126,7 @@ TEST_F(Registration, ChecksRunInOrder)
         EXPECT_EQ(screen->rPasswordTextefiled()->text(), c.again);
         EXPECT_TRUE(topScreenIs<RegisterVC>());
         screen.reset();
-        close();
+        startOver();
     }
 }
 
@@ -248,7 +239,7 @@ TEST_F(Registration, EveryFailureShowsRegistrationFailedAndStoresNothing)
         settle();
         EXPECT_EQ(server.count("Register.ashx"), 2u);
         screen.reset();
-        close();
+        startOver();
     }
 }
 
@@ -306,7 +297,7 @@ TEST_F(Registration, TheViewMovesOutOfTheKeyboardsWayOnce)
         EXPECT_FALSE(screen->isKeyboardShow());
         EXPECT_EQ(screen->view()->y(), resting);
         screen.reset();
-        close();
+        startOver();
         Screen::reset();
     }
 }

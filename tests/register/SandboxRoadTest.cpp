@@ -31,9 +31,7 @@ protected:
     // whether the stored account now holds `phone`.
     bool signsIn(const std::string& phone, const std::string& password)
     {
-        Application::shared().reset();
-        settle();
-        KLAccountTool::SaveAccount(nullptr);
+        startOver();
         auto login = std::make_shared<LoginVC>(Image::named("login_09"));
         show(login);
         type("  请输入您的手机号", phone);
@@ -72,8 +70,7 @@ TEST_F(SandboxRoad, ARegisteredNumberSignsIn)
     EXPECT_TRUE(signsIn("13912345678", "first pw"));
 
     // The same number cannot register twice.
-    Application::shared().reset();
-    settle();
+    startOver();
     openFromLogin<RegisterVC>("注    册");
     proveNumber("13912345678");
     type("请输入密码", "x");

@@ -79,6 +79,10 @@ protected:
     {
         AppTester::SetUp();
         answerEverythingWell();
+    }
+
+    void prepareApp() override
+    {
         auto area = std::make_shared<JTCarHouseModel>();
         area->id = "1";
         area->province = "上海";
@@ -174,14 +178,6 @@ protected:
         EXPECT_EQ(areas[0]->id, "1");
         EXPECT_EQ(areas[0]->carorg, "shanghai");
     }
-
-    void reset()
-    {
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
-    }
 };
 
 TEST_F(ServerFaults, Launch)
@@ -200,7 +196,7 @@ TEST_F(ServerFaults, Launch)
         EXPECT_FALSE(hud().visible) << hud().text;
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -208,7 +204,6 @@ TEST_F(ServerFaults, SignIn)
 {
     for (const auto& c : kFaults) {
         SCOPED_TRACE(c.name);
-        KLAccountTool::SaveAccount(nullptr);
         launch();
         settle();
         ASSERT_TRUE(tapImage("home_03"));
@@ -225,7 +220,7 @@ TEST_F(ServerFaults, SignIn)
         EXPECT_TRUE(topScreenIs<LoginVC>());
         restart();
         expectStoredStateKept(false);
-        reset();
+        startOver();
     }
 }
 
@@ -244,7 +239,7 @@ TEST_F(ServerFaults, MyCars)
         expectNothingLeftUp();
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 

@@ -252,8 +252,7 @@ TEST_F(Startup, ARefusedOrFailedUserFetchKeepsTheStoredAccount)
         ASSERT_TRUE(account);
         EXPECT_EQ(account->UserNickName, "旧昵称");
         EXPECT_TRUE(HUD::history().empty());
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 

@@ -52,11 +52,14 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(account("0.9")));
-        setPrices("150", "200", "50");
         server.reply("GetIDCard.ashx", Reply::envelope(1, idCard("310101199001011234")));
         server.reply("GetDefaultAddress.ashx", Reply::envelope(1, defaultAddress()));
         server.reply("AddTempLicense.ashx", Reply::envelope(1, "T20160501001"));
+    }
+    void prepareApp() override
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(account("0.9")));
+        setPrices("150", "200", "50");
     }
 
     static void setPrices(const std::string& sh, const std::string& other, const std::string& add)
@@ -497,7 +500,6 @@ TEST_F(BuyTemporaryLicense, AnAccountWithoutADiscountPaysTheFullPrice)
     EXPECT_EQ(pay->allPrice().format(), "150.00");
 }
 
-
 // Amounts with no exact binary form: the discount is applied once and
 // rounded half-up to the fen, and what is shown is what is sent and paid.
 TEST_F(BuyTemporaryLicense, DiscountedTotalsAreExactToTheFen)
@@ -530,12 +532,7 @@ TEST_F(BuyTemporaryLicense, DiscountedTotalsAreExactToTheFen)
         ASSERT_TRUE(pay);
         EXPECT_EQ(pay->allPrice().format(), c.fee);
         // The next case starts on a fresh screen.
-        for (auto& window : Application::shared().windows()) {
-            window->setRootViewController(nullptr);
-            window->removeAllSubviews();
-        }
-        Application::shared().reset();
-        HUD::reset();
+        startOver();
     }
 }
 }

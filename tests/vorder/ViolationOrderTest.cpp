@@ -60,27 +60,17 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        JTPricesTool::resetSharedInstance();
+        server.reply("GenerateTrafficOrder.ashx", Reply::envelope(1, "T20160301090507"));
+    }
+    void prepareApp() override
+    {
         JTPricesTool::sharedInstance()->PriceOrderAdd = "50";
         signIn(account());
-        server.reply("GenerateTrafficOrder.ashx", Reply::envelope(1, "T20160301090507"));
     }
     void TearDown() override
     {
         AppTester::TearDown();
         JTPricesTool::resetSharedInstance();
-    }
-
-    // Ends one case of a table as a test's end would: the screens leave.
-    void closeWindows()
-    {
-        for (auto& window : Application::shared().windows()) {
-            window->setRootViewController(nullptr);
-            window->removeAllSubviews();
-        }
-        Application::shared().reset();
-        HUD::reset();
-        settle();
     }
 
     static bool wasShown(const HUDMessage& message)
@@ -199,7 +189,7 @@ TEST_F(ViolationOrder, NormalAndUrgentTotalsAndTheFormSent)
         auto pay = topScreenAs<KMGoToPayVC>();
         ASSERT_TRUE(pay);
         EXPECT_EQ("¥" + pay->allPrice().format(), c.urgentTotal);
-        closeWindows();
+        startOver();
     }
 }
 
@@ -301,7 +291,7 @@ TEST_F(ViolationOrder, RefusedOrFailedOrderShowsFailureAndStays)
         EXPECT_TRUE(topScreenIs<JTDealEndorsementsVC>());
         EXPECT_EQ(hud().text, "违章处理订单下单失败");
         EXPECT_FALSE(isShown("余额不足"));
-        closeWindows();
+        startOver();
     }
 }
 
@@ -348,7 +338,7 @@ TEST_F(ViolationOrder, AccountWithoutAUsableDiscountPaysTheFullPrice)
         submit();
         ASSERT_TRUE(topScreenIs<KMGoToPayVC>());
         EXPECT_EQ(topScreenAs<KMGoToPayVC>()->allPrice().format(), "250.00");
-        closeWindows();
+        startOver();
     }
 }
 

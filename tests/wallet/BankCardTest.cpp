@@ -25,8 +25,12 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100" } }));
         server.reply("BindBankAccount.ashx", Reply::envelope(1, "绑定成功"));
+    }
+
+    void prepareApp() override
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100" } }));
     }
 
     std::shared_ptr<JTBankCardManageVC> open()
@@ -45,14 +49,6 @@ protected:
         ASSERT_TRUE(tap(bank));
         advance(1);
         settle();
-    }
-
-    void reset()
-    {
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
     }
 
     std::shared_ptr<NavigationController> navigation_;
@@ -91,7 +87,7 @@ TEST_F(BankCard, TheCardNumberIsCheckedWhenItsEditingEnds)
             EXPECT_FALSE(HUD::isVisible());
         else
             EXPECT_EQ(hud().text, "请输入正确的银行卡号");
-        reset();
+        startOver();
     }
 }
 
@@ -140,7 +136,7 @@ TEST_F(BankCard, SaveChecksInOrder)
         settle();
         EXPECT_EQ(hud().text, c.message);
         EXPECT_EQ(server.count("BindBankAccount.ashx"), 0u);
-        reset();
+        startOver();
     }
 }
 
@@ -197,7 +193,7 @@ TEST_F(BankCard, ARefusalOrFailureKeepsTheForm)
         EXPECT_EQ(hud().text, message);
         EXPECT_EQ(screen->textBankNo()->text(), kCard16);
         EXPECT_TRUE(topScreenIs<JTBankCardManageVC>());
-        reset();
+        startOver();
     }
 }
 

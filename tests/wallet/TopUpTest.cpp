@@ -24,8 +24,12 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100" } }));
         server.reply("PayProcess.ashx", Reply::envelope(1, "ok"));
+    }
+
+    void prepareApp() override
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100" } }));
     }
 
     std::shared_ptr<JTGoTopUpVC> open()
@@ -118,10 +122,7 @@ TEST_F(TopUp, AFailedOrderStartsNoPayment)
         settle();
         EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
         EXPECT_TRUE(topScreenIs<JTGoTopUpVC>());
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 

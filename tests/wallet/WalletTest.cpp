@@ -38,9 +38,13 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" }, { "UserWalletMoney", "10" } }));
         server.reply("GetUserInfo.ashx", Reply::envelope(1, user("88")));
         server.reply("GetWalletList.ashx", Reply::envelope(1, Json::array({ record("1", "充值", "300"), record("2", "提现", "-30") })));
+    }
+
+    void prepareApp() override
+    {
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" }, { "UserWalletMoney", "10" } }));
     }
 
     std::shared_ptr<JTWalletVC> open()
@@ -114,8 +118,7 @@ TEST_F(Wallet, AFailedUserRefreshKeepsTheStoredBalance)
         EXPECT_EQ(account->UserWalletMoney.str(), "10");
         EXPECT_EQ(wallet->money()->text(), "    余额  10元");
         EXPECT_FALSE(HUD::isVisible());
-        Application::shared().reset();
-        settle();
+        startOver();
     }
 }
 
@@ -153,9 +156,7 @@ TEST_F(Wallet, PullingUpAppendsOrStepsThePageBack)
         ASSERT_TRUE(pullUp());
         settle();
         EXPECT_EQ(server.last("GetWalletList.ashx")->field("PageNum"), std::to_string(c.nextAskedPage));
-        Application::shared().reset();
-        settle();
-        server.clear();
+        startOver();
     }
 }
 

@@ -27,9 +27,13 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        storeBalance("100.00");
         server.reply("GetBankAccount.ashx", Reply::envelope(1, card()));
         server.reply("WithDrawApply.ashx", Reply::envelope(1, "申请已提交"));
+    }
+
+    void prepareApp() override
+    {
+        storeBalance("100.00");
     }
 
     void storeBalance(const std::string& money)
@@ -44,14 +48,6 @@ protected:
         navigation_->pushViewController(screen, false);
         settle();
         return screen;
-    }
-
-    void reset()
-    {
-        Application::shared().reset();
-        HUD::reset();
-        settle();
-        server.clear();
     }
 
     std::shared_ptr<NavigationController> navigation_;
@@ -90,7 +86,7 @@ TEST_F(Withdrawal, WithoutACardTheFormHasNoRowsAndRefusesToSubmit)
         ASSERT_TRUE(tap("提 交"));
         EXPECT_EQ(hud().text, "请输入现金");
         EXPECT_EQ(server.count("WithDrawApply.ashx"), 0u);
-        reset();
+        startOver();
     }
 }
 
@@ -136,7 +132,7 @@ TEST_F(Withdrawal, SubmitChecksTheAmountInOrder)
                 (std::map<std::string, std::string> { { "UserID", "42" }, { "BankName", "中国银行" }, { "CardNo", "6217850100000000003" },
                     { "Money", c.amount }, { "RealName", "王小明" } }));
         }
-        reset();
+        startOver();
     }
 }
 
@@ -180,7 +176,7 @@ TEST_F(Withdrawal, AnAcceptedRequestLowersTheStoredBalanceAndCloses)
         EXPECT_EQ(hud().text, "申请已提交");
         EXPECT_EQ(KLAccountTool::GetAccount()->UserWalletMoney.str(), left);
         EXPECT_FALSE(topScreenIs<JTWithDrawApplyVC>());
-        reset();
+        startOver();
     }
 }
 
@@ -202,7 +198,7 @@ TEST_F(Withdrawal, ARefusalOrFailureKeepsTheFormAndTheBalance)
         EXPECT_EQ(screen->textMoney()->text(), "30");
         EXPECT_EQ(KLAccountTool::GetAccount()->UserWalletMoney.str(), "100.00");
         EXPECT_TRUE(topScreenIs<JTWithDrawApplyVC>());
-        reset();
+        startOver();
     }
 }
 

@@ -82,6 +82,18 @@ void AppFixture::settle()
     EXPECT_TRUE(RunLoop::main().settle(30)) << "transfers still in flight";
 }
 
+void AppFixture::clearAppData()
+{
+    FHMessageTool::closeDatabase();
+    std::error_code ignored;
+    for (auto& entry : std::filesystem::directory_iterator(dataDirectory, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    // Recreates the folder's layout and reloads the (now empty) user defaults.
+    Files::setDataDirectory(dataDirectory);
+    JTPricesTool::resetSharedInstance();
+    server.clear();
+}
+
 void AppFixture::advance(double seconds)
 {
     RunLoop::main().advance(seconds);

@@ -32,6 +32,11 @@ protected:
     // Moves the clock, firing what falls due.
     void advance(double seconds);
 
+    // Gives the app nothing stored: an empty data folder (so no account and
+    // no user defaults), no area cache, no prices, and a server that has
+    // received nothing yet (its scripted replies stay: they are the test's).
+    void clearAppData();
+
     FakeServer server;
     std::shared_ptr<platform::ManualClock> clock;
     std::filesystem::path dataDirectory;

@@ -11,7 +11,9 @@
 #include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -25,6 +27,7 @@ void AppTester::SetUp()
     AppFixture::SetUp();
     resetToolkit();
     AppDelegate::linkScreens();
+    prepareApp();
 }
 
 void AppTester::TearDown()
@@ -32,15 +35,7 @@ void AppTester::TearDown()
     // Screens leave as they would on the phone (their disappearance stops
     // what they own), then the window goes; whatever still runs after that
     // outlived its screen.
-    if (auto responder = View::currentFirstResponder())
-        responder->resignFirstResponder();
-    auto windows = Application::shared().windows();
-    for (auto& window : windows) {
-        window->setRootViewController(nullptr);
-        window->removeAllSubviews();
-    }
-    windows.clear();
-    Application::shared().reset();
+    closeScreens();
     HUD::reset();
     Keyboard::reset();
     EXPECT_TRUE(RunLoop::main().settle(30)) << "transfers still in flight at the end of the test";
@@ -50,6 +45,33 @@ void AppTester::TearDown()
         ADD_FAILURE() << transfers << " transfer(s) still in flight after every screen was closed";
     resetToolkit();
     AppFixture::TearDown();
+}
+
+void AppTester::closeScreens()
+{
+    if (auto responder = View::currentFirstResponder())
+        responder->resignFirstResponder();
+    auto windows = Application::shared().windows();
+    for (auto& window : windows) {
+        window->setRootViewController(nullptr);
+        window->removeAllSubviews();
+    }
+    windows.clear();
+    Application::shared().reset();
+}
+
+void AppTester::startOver()
+{
+    closeScreens();
+    // What the closed screens sent lands now, so that it counts for none of
+    // what follows.
+    settle();
+    RunLoop::main().reset();
+    NotificationCenter::defaultCenter().reset();
+    resetToolkit();
+    clearAppData();
+    AppDelegate::linkScreens();
+    prepareApp();
 }
 
 void AppTester::resetToolkit()
@@ -67,6 +89,7 @@ void AppTester::resetToolkit()
     PaymentHandOver::reset();
     MapView::resetDevice();
     ReverseGeoCodeSearcher::resetGeocoder();
+    ImageLoader::shared().reset();
 }
 
 std::shared_ptr<NavigationController> AppTester::show(std::shared_ptr<ViewController> screen)

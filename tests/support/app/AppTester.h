@@ -44,6 +44,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // What the fixture's tests expect the app to hold before they start (a
+    // signed-in account, prices, areas): runs at the end of SetUp and again
+    // after every startOver(). Scripted server replies belong in SetUp, since
+    // they outlive startOver().
+    virtual void prepareApp() { }
+
 public:
     // A window whose root is a platform navigation stack over `screen`;
     // returns the stack.
@@ -53,6 +59,13 @@ public:
     // The whole app, started as the phone starts it.
     void launch();
     std::shared_ptr<platform::Window> window() const;
+
+    // Quits the app and gives a fresh one, as between the cases of a table:
+    // every screen and overlay closes, requests still travelling land, then
+    // the loop, the toolkit and the app's stored data start from nothing
+    // (signed out), the server forgets what it received, and prepareApp()
+    // runs again. Nothing is shown until the test shows or launches again.
+    void startOver();
 
     // Actions; each fails the test (and returns false) when its target is
     // missing, ambiguous, disabled or covered. `text` may end in " #N".
@@ -107,5 +120,6 @@ public:
 
 private:
     bool check(const platform::DriverResult& result, const Where& where, bool failOnNote = false);
+    void closeScreens();
     void resetToolkit();
 };
