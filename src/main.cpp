@@ -230,6 +230,10 @@ int main(int argc, char** argv)
         try {
             auto stateFolder = platform::Files::dataDirectory() / "sandbox";
             sandboxServer = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
+            // The server dates its records by the app's clock, so a run with
+            // --at writes the same records every time, and `wait` lets the
+            // operator's review of an appeal come.
+            sandboxServer->setClock([] { return static_cast<std::int64_t>(platform::Clock::current().wallTime()); });
             sandboxServer->start();
             setUpAlipay(*sandboxServer, stateFolder);
         } catch (const std::exception& error) {

@@ -38,11 +38,11 @@ TEST_F(CarappMyCars, ASignedInUserListsAndDeletesCarsFromTheUserCentre)
     EXPECT_EQ(run.output.find("error: "), std::string::npos) << run.output;
 
     auto centre = screenAfter(run.output, "tap @home_03", Occurrence::Last);
-    EXPECT_EQ(centre.substr(0, centre.find('\n')), "[@login_09] 个人中心") << run.output;
+    EXPECT_EQ(centre.substr(0, centre.find('\n')), "[@login_09 返回] 个人中心") << run.output;
     EXPECT_NE(centre.find("- 我的车辆\n"), std::string::npos) << run.output;
 
     auto listed = screenAfter(run.output, "tap 我的车辆", Occurrence::First);
-    EXPECT_EQ(listed.substr(0, listed.find('\n')), "[@login_09] 我的车辆 [@address_02]") << run.output;
+    EXPECT_EQ(listed.substr(0, listed.find('\n')), "[@login_09 返回] 我的车辆 [@address_02 添加]") << run.output;
     EXPECT_NE(listed.find("- 沪A12345 | 发动机号 A8B3C1D2\n"), std::string::npos) << run.output;
     EXPECT_NE(listed.find("- 苏E6B789 | 发动机号 K7731206\n"), std::string::npos) << run.output;
 

@@ -193,7 +193,7 @@ TEST_F(UserCentre, AboutShowsNothingButTitleAndBackButton)
 {
     ASSERT_TRUE(openCentre());
     ASSERT_TRUE(tap("关于"));
-    EXPECT_EQ(screenText(), "[@login_09] 关于\n");
+    EXPECT_EQ(screenText(), "[@login_09 返回] 关于\n");
 }
 
 TEST_F(UserCentre, AccountWithoutNicknameOrLevelStillShowsThePhone)

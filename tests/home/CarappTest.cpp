@@ -22,10 +22,10 @@ TEST(Carapp, PrintsTheHomeScreenFilledFromTheLocalOperatorServer)
     // answered.
     auto screen = screenAfter(output, "show", Occurrence::Last);
     ASSERT_FALSE(screen.empty()) << output;
-    EXPECT_EQ(screen.substr(0, screen.find('\n')), "@home_title [@home_03]") << screen;
+    EXPECT_EQ(screen.substr(0, screen.find('\n')), "@home_title [@home_03 个人中心]") << screen;
     EXPECT_NE(screen.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("- 联系客服 | 400-820-1234 | 遇到了问题找客服\n"), std::string::npos) << screen;
-    for (const char* row : { "- @home_08\n", "- @home_09\n", "- 临牌购买 | 购买临时牌照\n", "- 代验车 | 代验验车\n", "- 路况查询 | 查询当前位置周围的路况\n" })
+    for (const char* row : { "- @home_08 违章处理\n", "- @home_09 违停解答\n", "- 临牌购买 | 购买临时牌照\n", "- 代验车 | 代验验车\n", "- 路况查询 | 查询当前位置周围的路况\n" })
         EXPECT_NE(screen.find(row), std::string::npos) << row << screen;
 }
 

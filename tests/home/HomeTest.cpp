@@ -129,7 +129,7 @@ TEST_F(Home, ShowsTitleImageRightButtonRowsAndTiles)
     EXPECT_EQ(tiles[1]->image, "home_09");
     EXPECT_FALSE(tiles[0]->title.hasValue());
     auto text = screenText();
-    EXPECT_NE(text.find("[@home_03]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[@home_03 个人中心]"), std::string::npos) << text;
     EXPECT_FALSE(snapshot().bar->showsBackButton());
 
     auto rightItem = home()->navigationItem().rightBarButtonItem();

@@ -46,9 +46,9 @@ TEST_F(CarappLogin, SignsInFromTheHomeScreenAgainstTheLocalOperatorServer)
     auto signedIn = screenAfter(run.output, "settle", Occurrence::Last);
     EXPECT_NE(signedIn.find("HUD: success 登入成功"), std::string::npos) << run.output;
     auto home = screenAfter(run.output, "wait 1", Occurrence::Last);
-    EXPECT_EQ(home.substr(0, home.find('\n')), "@home_title [@home_03]") << run.output;
+    EXPECT_EQ(home.substr(0, home.find('\n')), "@home_title [@home_03 个人中心]") << run.output;
     auto centre = screenAfter(run.output, "tap @home_03", Occurrence::Last);
-    EXPECT_EQ(centre.substr(0, centre.find('\n')), "[@login_09] 个人中心") << run.output;
+    EXPECT_EQ(centre.substr(0, centre.find('\n')), "[@login_09 返回] 个人中心") << run.output;
 }
 
 }

@@ -8,7 +8,6 @@
 
 #include "SandboxSupport.h"
 
-#include "sandbox/OperatorServer.h"
 #include "support/app/CarappRun.h"
 
 #include <gtest/gtest.h>
@@ -188,9 +187,35 @@ wait 2
 quit
 )";
 
-// The unpaid inspection paid from the wallet, then a withdrawal to the card.
+// An appeal handed in and left to the operator's review, which comes half an
+// hour later; a top-up of 500 yuan with Alipay; the unpaid inspection paid
+// from the wallet, then a withdrawal to the card.
 const char* const kWalletPaymentAndWithdrawal = R"(settle
-tap @home_03
+tap 违停解答
+settle
+tap 车牌号
+settle
+tap 沪B54321
+type 上海市上海市 = 人民广场
+tap 违停单照片
+tap 选择图片
+photo -
+tap 提交解答资料
+settle
+wait 1800
+tap 个人中心
+tap 我的钱包
+settle
+tap 充值
+settle
+tap 请选择充值金额
+tap 500 元
+tap 立即充值
+settle
+pay alipay 9000
+settle
+wait 2
+tap 个人中心
 tap 我的订单
 settle
 tap 代验车
@@ -238,25 +263,6 @@ settle
 quit
 )";
 
-// The top-up amount menu opens from an untitled button over its label,
-// which the shell's tap cannot reach yet. FIXME: top up in the script once
-// tap hits the view under the text; until then the provider's notice of an
-// Alipay top-up, as the payment service would send it, pays a top-up order
-// made on the server the app's way.
-void topUpThroughTheServer(const std::filesystem::path& stateFolder, const std::string& yuan)
-{
-    sandbox::OperatorServer server(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
-    server.start();
-    auto login = post(server.baseURL() + "Login.ashx", { { "UserName", kPhone }, { "Password", "abc123" } });
-    ASSERT_EQ(login.code(), 1) << login.body;
-    std::string userID = login.result().at(0).at("UserID");
-    auto order = post(server.baseURL() + "AddDeposit.ashx", { { "UserID", userID }, { "Fee", yuan } });
-    ASSERT_EQ(order.code(), 1) << order.body;
-    auto notice = post(server.baseURL() + "AlipayReturnURL.ashx",
-        { { "out_trade_no", order.result().get<std::string>() }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", yuan + ".00" } });
-    ASSERT_EQ(notice.code(), 1) << notice.body;
-}
-
 TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
 {
     if (!carappIsBuilt())
@@ -265,6 +271,8 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
 
     auto first = runCarappScript(directory.path(), std::string(kRegister) + kRecord + kOrderAndPay);
     expectClean(first);
+    // The picked photo shows in the slot it was picked for.
+    EXPECT_TRUE(shows(screenAfter(first.output, "photo -"), "@photo:-")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 去支付"), "HUD: success 订单已生成")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "pay alipay 9000"), "HUD: success 支付成功")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "pay wechat 0"), "HUD: success 支付结果: 成功!")) << first.output;
@@ -272,10 +280,10 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 取消"), "HUD: success 申诉已取消")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 保 存"), "HUD: success 绑定成功")) << first.output;
 
-    topUpThroughTheServer(directory.path() / "app" / "sandbox", "500");
-
     auto second = runCarappScript(directory.path(), kWalletPaymentAndWithdrawal);
     expectClean(second);
+    EXPECT_TRUE(shows(screenAfter(second.output, "tap 提交解答资料"), "提交解答资料成功")) << second.output;
+    EXPECT_TRUE(shows(screenAfter(second.output, "pay alipay 9000"), "HUD: success 支付成功")) << second.output;
     auto paying = screenAfter(second.output, "tap 去付款");
     EXPECT_TRUE(shows(paying, "剩余500.00元")) << second.output;
     EXPECT_TRUE(shows(paying, "￥200.00")) << second.output;
@@ -298,6 +306,9 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
         { "tap 临时牌照", "上海临时牌照申请", "[已付款]" },
         { "tap 代验车", "沪B54321", "[已付款]" },
         { "tap 违停解答", "沪B54321", "[已取消]" },
+        // The second appeal, dated by the app's clock, was reviewed while
+        // the app waited and now asks for its fee.
+        { "tap 违停解答", "- 沪B54321 | 2016-03-01 09:05:07 | [取消] | [去付款]\n", "[去付款]" },
     };
     for (const auto& segment : segments) {
         auto screen = screenAfter(third.output, segment.command);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 using namespace sandboxtest;
 using sandbox::OperatorServer;
 
@@ -64,6 +67,17 @@ protected:
         auto answer = call("Register.ashx", { { "UserName", phone }, { "Password", "secret" } });
         EXPECT_EQ(answer.code(), 1) << answer.body;
         return answer.result().at(0).at("UserID");
+    }
+
+    Answer addAppeal(const std::string& fee = "30.00", int photos = 1)
+    {
+        std::vector<platform::MultipartPart> parts;
+        for (auto& [key, value] : platform::Params { { "UserID", kUser }, { "Fee", fee }, { "CarNo", "沪A12345" }, { "Time", "2016-03-01 10:00" },
+                 { "Address", "上海市南京东路" }, { "ImageCode", "20160301101010789" } })
+            parts.push_back({ key, value, "", "" });
+        for (int i = 0; i < photos; ++i)
+            parts.push_back({ "img", "\xFF\xD8" "ticket", "ticket.jpg", "image/jpeg" });
+        return postMultipart(server.baseURL() + "AddAppeal.ashx", parts);
     }
 
     OperatorServer server;
@@ -267,15 +281,7 @@ TEST_F(MoneyHandlers, AWithdrawalToTheBoundCardLowersTheBalanceWithinItsLimits)
 
 TEST_F(MoneyHandlers, AnAppealIsListedAwaitingReviewAndCancelledOnce)
 {
-    auto add = [&](const std::string& fee, int photos) {
-        std::vector<platform::MultipartPart> parts;
-        for (auto& [key, value] : platform::Params { { "UserID", kUser }, { "Fee", fee }, { "CarNo", "沪A12345" }, { "Time", "2016-03-01 10:00" },
-                 { "Address", "上海市南京东路" }, { "ImageCode", "20160301101010789" } })
-            parts.push_back({ key, value, "", "" });
-        for (int i = 0; i < photos; ++i)
-            parts.push_back({ "img", "\xFF\xD8" "ticket", "ticket.jpg", "image/jpeg" });
-        return postMultipart(server.baseURL() + "AddAppeal.ashx", parts);
-    };
+    auto add = [&](const std::string& fee, int photos) { return addAppeal(fee, photos); };
     EXPECT_EQ(add("30.00", 0).result(), "请上传违停单照片");
     EXPECT_EQ(add("", 1).result(), "费用有误");
     auto added = add("30.00", 1);
@@ -314,6 +320,45 @@ TEST_F(MoneyHandlers, TheAlipayNoticePaysTheOrderOfThatAmountOnly)
     EXPECT_EQ(notice("TRADE_SUCCESS", "135.00").code(), 1);
     EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "2");
     EXPECT_EQ(balance(), "268.50");
+}
+
+
+TEST_F(MoneyHandlers, TheOperatorReviewsAnAppealHalfAnHourLaterByTheServersClock)
+{
+    // 2016-03-01 09:05:07 in Shanghai.
+    auto clock = std::make_shared<std::atomic<std::int64_t>>(1456794307);
+    server.setClock([clock] { return clock->load(); });
+    auto reviewed = addAppeal();
+    auto cancelled = addAppeal();
+    ASSERT_EQ(reviewed.code(), 1) << reviewed.body;
+    ASSERT_EQ(cancelled.code(), 1) << cancelled.body;
+    auto appealNamed = [&](const Answer& added) {
+        for (auto& appeal : list("GetAppealList.ashx")) {
+            if (appeal.at("AppealOrderNo") == added.result())
+                return appeal;
+        }
+        return Json();
+    };
+    // Dated by the server's clock, not the machine's.
+    EXPECT_EQ(appealNamed(reviewed).at("AppealAddtime"), "2016-03-01 09:05:07");
+    auto cancelledID = appealNamed(cancelled).at("AppealID").get<std::string>();
+    ASSERT_EQ(call("CancelAppeal.ashx", { { "UserID", kUser }, { "AppealID", cancelledID } }).code(), 1);
+
+    *clock += 30 * 60 - 1;
+    EXPECT_EQ(appealNamed(reviewed).at("AppealStatus"), "1");
+    EXPECT_EQ(appealNamed(reviewed).at("AppealReply"), "");
+    *clock += 1;
+    auto appeal = appealNamed(reviewed);
+    EXPECT_EQ(appeal.at("AppealStatus"), "6");
+    EXPECT_EQ(appeal.at("AppealReply"), "已审核，请支付解答费用");
+    EXPECT_EQ(appealNamed(cancelled).at("AppealStatus"), "0") << "a cancelled appeal is not reviewed";
+
+    // Reviewed, its fee is paid as any order's.
+    auto paid = pay(appeal.at("AppealOrderNo"), "4", "3");
+    ASSERT_EQ(paid.code(), 1) << paid.body;
+    EXPECT_EQ(appealNamed(reviewed).at("AppealStatus"), "2");
+    EXPECT_EQ(balance(), "238.50");
+    EXPECT_EQ(list("GetWalletList.ashx").at(0).at("WalletAddtime"), "2016-03-01 09:35:07");
 }
 
 }

@@ -128,7 +128,7 @@ TEST_F(CarappScript, ListScreenPagesWithAPullUpAndGoesBack)
     }
 
     auto& firstPage = steps[2];
-    EXPECT_EQ(firstPage.screen.front(), "[@login_09] 公告") << "a back button at the left of the bar";
+    EXPECT_EQ(firstPage.screen.front(), "[@login_09 返回] 公告") << "a back button at the left of the bar";
     EXPECT_EQ(rowCount(firstPage), 10u);
     EXPECT_EQ(firstPage.screen.at(1).rfind("- " + newest, 0), 0u) << "the newest first";
 
@@ -162,7 +162,7 @@ TEST_F(CarappScript, UnreachableServerShowsTheNetworkFailureOverlay)
         auto& step = steps[static_cast<std::size_t>(index)];
         SCOPED_TRACE(step.command);
         ASSERT_FALSE(step.screen.empty());
-        EXPECT_EQ(step.screen.front(), "[@login_09] 公告");
+        EXPECT_EQ(step.screen.front(), "[@login_09 返回] 公告");
         for (auto line : { "网络请求失败", "请检查您的网络", "[重新加载]" })
             EXPECT_TRUE(shows(step, line)) << line;
         EXPECT_EQ(rowCount(step), 0u);

@@ -43,7 +43,7 @@ Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
         .push_back({ { "AppealID", state.nextNumber("AppealID") }, { "AppealOrderNo", orderNo }, { "AppealUserID", userID },
             { "AppealFee", yuanText(*fee) }, { "AppealCarNo", request.text("CarNo") }, { "AppealTime", request.text("Time") },
             { "AppealAddress", request.text("Address") }, { "AppealPic", picture }, { "AppealReply", "" }, { "AppealStatus", "1" },
-            { "AppealAddtime", now() } });
+            { "AppealAddtime", now(state) } });
     return Reply::success(orderNo);
 }
 
@@ -77,6 +77,23 @@ Reply cancelAppeal(ScenarioState& state, const HandlerRequest& request)
     return Reply::refusal("申诉不存在");
 }
 
+}
+
+void review(ScenarioState& state)
+{
+    auto& appeals = state.records(Orders::appeals().collection);
+    if (appeals.empty())
+        return;
+    auto seconds = secondsNow(state);
+    for (auto& appeal : appeals) {
+        if (appeal.value("AppealStatus", "") != "1")
+            continue;
+        auto handedIn = secondsOf(appeal.value("AppealAddtime", ""));
+        if (!handedIn || seconds - *handedIn < kReviewSeconds)
+            continue;
+        appeal["AppealStatus"] = "6";
+        appeal["AppealReply"] = kReviewAnswer;
+    }
 }
 
 void registerHandlers(HandlerRegistry& registry)

@@ -138,14 +138,32 @@ std::string nextOrderNo(ScenarioState& state, const std::string& prefix)
     return prefix + state.nextNumber("order-" + prefix, 100000);
 }
 
-std::string now()
+namespace {
+constexpr std::int64_t kChinaOffset = 8 * 3600;
+}
+
+std::int64_t secondsNow(const ScenarioState& state)
 {
-    std::time_t seconds = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&seconds, &local);
+    return state.clock ? state.clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::string now(const ScenarioState& state)
+{
+    std::time_t seconds = static_cast<std::time_t>(secondsNow(state) + kChinaOffset);
+    std::tm shown {};
+    gmtime_r(&seconds, &shown);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &shown);
     return text;
+}
+
+std::optional<std::int64_t> secondsOf(const std::string& text)
+{
+    std::tm parts {};
+    const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parts);
+    if (!end || *end != '\0')
+        return std::nullopt;
+    return static_cast<std::int64_t>(timegm(&parts)) - kChinaOffset;
 }
 
 }

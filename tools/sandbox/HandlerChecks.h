@@ -52,6 +52,12 @@ std::int64_t discounted(const Json& user, std::int64_t fen);
 // across restarts of the server.
 std::string nextOrderNo(ScenarioState& state, const std::string& prefix);
 // The server's local time, "yyyy-MM-dd HH:mm:ss".
-std::string now();
+// The server's time now, "yyyy-MM-dd HH:mm:ss" in China's time (UTC+8, the
+// operator's), by the state's clock.
+std::string now(const ScenarioState& state);
+std::int64_t secondsNow(const ScenarioState& state);
+// Seconds since the epoch of a time written as now() writes it; nothing for
+// any other text.
+std::optional<std::int64_t> secondsOf(const std::string& text);
 
 }

@@ -52,7 +52,7 @@ Reply addValidateCar(ScenarioState& state, const HandlerRequest& request)
             { "ValidateCarNo", carNo }, { "ValidateCarCategoryID", category }, { "ValidateCarSpeed", speed },
             { "ValidateCarDLicensePic", pictures[0] }, { "ValidateCarInsurancePic", pictures[1] }, { "ValidateFee", yuanText(*fee) },
             { "ValidateCarUserName", request.text("UserName") }, { "ValidateCarAddress", request.text("Address") },
-            { "ValidateCarTel", request.text("Tel") }, { "ValidateCarStatus", "1" }, { "ValidateCarAddtime", now() },
+            { "ValidateCarTel", request.text("Tel") }, { "ValidateCarStatus", "1" }, { "ValidateCarAddtime", now(state) },
             { "ValidateCarImageCode1", request.text("ImageCode1") }, { "ValidateCarImageCode2", request.text("ImageCode2") } });
     return Reply::success(orderNo);
 }

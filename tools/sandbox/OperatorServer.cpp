@@ -144,6 +144,7 @@ void OperatorServer::Impl::answerHandler(const httplib::Request& request, httpli
     }
     try {
         std::lock_guard lock(stateMutex);
+        AppealHandlers::review(state);
         auto reply = (*handler)(state, decoded);
         // A change that cannot be kept is not reported as done.
         persist();
@@ -266,6 +267,12 @@ std::string OperatorServer::baseURL() const
     return "http://127.0.0.1:" + std::to_string(impl_->port) + "/API/";
 }
 
+void OperatorServer::setClock(std::function<std::int64_t()> clock)
+{
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->state.clock = std::move(clock);
+}
+
 std::string OperatorServer::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)
 {
     HandlerRequest request;
@@ -277,6 +284,7 @@ std::string OperatorServer::answer(const std::string& handlerName, const std::ma
         return Reply::refusal(handlerName + " is not available on this server").envelope().dump();
     try {
         std::lock_guard lock(impl_->stateMutex);
+        AppealHandlers::review(impl_->state);
         auto reply = (*handler)(impl_->state, request);
         impl_->persist();
         return reply.envelope().dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -14,7 +14,9 @@
 // Beside the operator's handlers it plays the WeChat Pay unified-order
 // service at POST /pay/unifiedorder (see WeChatPayService).
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +54,11 @@ public:
     // stand-in of the same process (the Alipay app's) tells the server what
     // the payment service would tell it. The reply envelope.
     std::string answer(const std::string& handler, const std::map<std::string, std::string>& form);
+
+    // The clock the server dates its records and reviews appeals by
+    // (seconds since the epoch); the machine's unless set. Set it before
+    // start(): the app running the server gives its own.
+    void setClock(std::function<std::int64_t()> clock);
 
     // CARAPP_RESOURCES_DIR "/sandbox", or the environment's CARAPP_SANDBOX_DIR.
     static std::string defaultScenarioDir();

@@ -87,7 +87,7 @@ void addWalletRecord(ScenarioState& state, Json& user, const std::string& title,
     user["UserWalletMoney"] = HandlerChecks::yuanText(balanceOf(user) + fen);
     state.records("walletRecords")
         .push_back({ { "WalletID", state.nextNumber("WalletID") }, { "WalletUserID", textOf(user, "UserID") }, { "WalletTitle", title },
-            { "WalletCategoryID", category }, { "WalletMoney", HandlerChecks::yuanText(fen) }, { "WalletAddtime", HandlerChecks::now() } });
+            { "WalletCategoryID", category }, { "WalletMoney", HandlerChecks::yuanText(fen) }, { "WalletAddtime", HandlerChecks::now(state) } });
 }
 
 std::string pay(ScenarioState& state, const Kind& kind, Json& order, const std::string& payMethod)

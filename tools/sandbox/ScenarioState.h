@@ -47,6 +47,10 @@ struct ScenarioState {
     std::string origin;
     // What GET serves, by path without the leading slash: "pictures/banner1.png".
     std::map<std::string, StoredFile> files;
+    // The server's clock, seconds since the epoch: the machine's, or the
+    // app's own when the server runs inside it, so that a run on the app's
+    // manual clock dates its records the same every time. Not saved.
+    std::function<std::int64_t()> clock;
 
     // Reads areas.json, prices.json, service.json, users.json, banners.json,
     // notices.json and cars.json of `directory`, and addresses.json when it

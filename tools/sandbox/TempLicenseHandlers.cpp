@@ -43,7 +43,7 @@ Reply addTempLicense(ScenarioState& state, const HandlerRequest& request)
             { "TempLicenseIDCardNo", card }, { "TempLicenseInsurance", pictures[0] }, { "TempLicenseInvoice", pictures[1] },
             { "TempLicenseLFactory", pictures[2] }, { "TempLicenseFee", yuanText(*fee) }, { "TempLicenseUserName", request.text("UserName") },
             { "TempLicenseAddress", request.text("Address") }, { "TempLicenseTel", request.text("Tel") }, { "TempLicenseStatus", "1" },
-            { "TempLicenseAddtime", now() } });
+            { "TempLicenseAddtime", now(state) } });
     return Reply::success(orderNo);
 }
 

@@ -37,7 +37,7 @@ Json ticketsOf(const Json& violations, const std::string& orderNo, const Handler
             { "TrafficTicketNo", textOf(violation, "illegalid") }, { "TrafficTicketTime", textOf(violation, "time") },
             { "TrafficTicketAddress", textOf(violation, "address") }, { "TrafficTicketDetail", textOf(violation, "content") },
             { "TrafficTicketLegalNum", textOf(violation, "legalnum") }, { "TrafficTicketFee", textOf(violation, "price") },
-            { "TrafficTicketScore", textOf(violation, "score") }, { "TrafficTicketAddtime", now() } });
+            { "TrafficTicketScore", textOf(violation, "score") }, { "TrafficTicketAddtime", now(state) } });
     }
     return tickets;
 }
@@ -79,7 +79,7 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
             { "TrafficTicketCarNo", request.text("lsprefix") + request.text("Isnum") }, { "TrafficTicketOrderNo", orderNo },
             { "TrafficTicketOrderSpeed", speed }, { "TrafficTicketOrderFee", yuanText(*fee) }, { "TrafficTicketOrderExtra", yuanText(*extra) },
             { "TrafficTicketOrderTotal", yuanText(total) }, { "TrafficTicketOrderPayMethod", "" }, { "TrafficTicketOrderStatus", "1" },
-            { "TrafficTicketOrderAddtime", now() }, { "TrafficTicketList", ticketsOf(violations, orderNo, request, state) } });
+            { "TrafficTicketOrderAddtime", now(state) }, { "TrafficTicketList", ticketsOf(violations, orderNo, request, state) } });
     return Reply::success(orderNo);
 }
 

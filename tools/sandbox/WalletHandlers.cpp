@@ -28,7 +28,7 @@ Reply addDeposit(ScenarioState& state, const HandlerRequest& request)
     auto orderNo = nextOrderNo(state, "CZ");
     state.records(Orders::deposits().collection)
         .push_back({ { "DepositOrderNo", orderNo }, { "DepositUserID", request.text("UserID") }, { "DepositFee", yuanText(*fee) },
-            { "DepositStatus", "1" }, { "DepositPayMethod", "" }, { "DepositAddtime", now() } });
+            { "DepositStatus", "1" }, { "DepositPayMethod", "" }, { "DepositAddtime", now(state) } });
     return Reply::success(orderNo);
 }
 

@@ -241,6 +241,33 @@ void Image::registerAsset(const std::string& name, Size points)
     namedCache().erase({ name, kAssetScale });
 }
 
+namespace {
+
+std::map<std::string, std::string>& captionTable()
+{
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
+}
+
+void Image::registerCaption(const std::string& name, std::string caption)
+{
+    if (caption.empty())
+        captionTable().erase(name);
+    else
+        captionTable()[name] = std::move(caption);
+}
+
+std::string Image::captionOf(const std::string& name)
+{
+    auto base = name;
+    stripSuffix(base, ".png");
+    stripSuffix(base, "@2x");
+    auto found = captionTable().find(base);
+    return found == captionTable().end() ? std::string() : found->second;
+}
+
 bool Image::loadAssetTable(const std::string& path)
 {
     std::ifstream file(path);
@@ -250,11 +277,15 @@ bool Image::loadAssetTable(const std::string& path)
     if (!table.is_object())
         return false;
     for (const auto& [name, size] : table.items()) {
-        if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number())
+        if (!size.is_array() || size.size() < 2 || size.size() > 3 || !size[0].is_number() || !size[1].is_number())
+            continue;
+        if (size.size() == 3 && !size[2].is_string())
             continue;
         Size points { size[0].get<double>(), size[1].get<double>() };
-        if (points.width > 0 && points.height > 0)
-            registerAsset(name, points);
+        if (points.width <= 0 || points.height <= 0)
+            continue;
+        registerAsset(name, points);
+        registerCaption(name, size.size() == 3 ? size[2].get<std::string>() : std::string());
     }
     return true;
 }

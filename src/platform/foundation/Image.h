@@ -20,9 +20,14 @@ public:
     static std::shared_ptr<Image> named(const std::string& name);
     // Registers an asset name with its size in points (scale 2).
     static void registerAsset(const std::string& name, Size points);
+    // The words a picture carries for a user (a tile's name, an icon
+    // button's meaning, "返回" for the back arrow); "" for a plain picture.
+    static void registerCaption(const std::string& name, std::string caption);
+    static std::string captionOf(const std::string& name);
     // Registers every asset of a JSON table {"name": [width, height], ...}
-    // (sizes in points). Entries that are not a pair of positive numbers are
-    // skipped. Returns false when the file cannot be read or is not such an
+    // (sizes in points), an entry optionally followed by its caption
+    // ([width, height, "返回"]). Entries that are not a pair of positive
+    // numbers (and a text) are skipped. Returns false when the file cannot be read or is not such an
     // object. Names the table does not list stay unknown (named() returns
     // null), so a misspelt name shows up at once instead of as a blank.
     static bool loadAssetTable(const std::string& path);

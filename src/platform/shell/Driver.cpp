@@ -54,10 +54,14 @@ bool isTextInput(const ScreenElement& element)
     return element.kind == ElementKind::Field || element.kind == ElementKind::TextArea;
 }
 
-bool matches(const ScreenElement& element, const Query& query, Driver::Purpose purpose)
+// A picture's caption answers a text query only when no text on screen
+// does: a label that says the same wins over a picture that means it.
+bool matches(const ScreenElement& element, const Query& query, Driver::Purpose purpose, bool byCaption = false)
 {
     if (purpose == Driver::Purpose::Type && !isTextInput(element))
         return false;
+    if (byCaption)
+        return query.by == Query::By::Text && !element.caption.empty() && sameText(element.caption, query.value);
     switch (query.by) {
     case Query::By::Text:
         if (std::any_of(element.texts.begin(), element.texts.end(), [&](auto& text) { return sameText(text, query.value); }))
@@ -76,18 +80,19 @@ bool matches(const ScreenElement& element, const Query& query, Driver::Purpose p
 bool hasOwnTapTarget(const ScreenElement& child, const ScreenElement& row);
 Point centerOf(Rect rect, const Window& window);
 
-void collectMatches(const ScreenElement& element, const Query& query, Driver::Purpose purpose, std::vector<ScreenElement>& out)
+void collectMatches(const ScreenElement& element, const Query& query, Driver::Purpose purpose, std::vector<ScreenElement>& out,
+    bool byCaption)
 {
     if (element.children.empty()) {
-        if (matches(element, query, purpose))
+        if (matches(element, query, purpose, byCaption))
             out.push_back(element);
         return;
     }
     // A row: a control in it is a target of its own; anything passive in it
     // stands for the row.
-    bool rowMatched = purpose != Driver::Purpose::Type && query.by == Query::By::Type && matches(element, query, purpose);
+    bool rowMatched = !byCaption && purpose != Driver::Purpose::Type && query.by == Query::By::Type && matches(element, query, purpose);
     for (auto& child : element.children) {
-        if (!matches(child, query, purpose))
+        if (!matches(child, query, purpose, byCaption))
             continue;
         if (child.isActionable() || purpose == Driver::Purpose::Type || hasOwnTapTarget(child, element))
             out.push_back(child);
@@ -98,7 +103,7 @@ void collectMatches(const ScreenElement& element, const Query& query, Driver::Pu
         out.push_back(element);
 }
 
-std::vector<ScreenElement> matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose)
+std::vector<ScreenElement> matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool byCaption)
 {
     // While an alert or a sheet is up, its buttons answer first.
     for (auto it = snapshot.overlays.rbegin(); it != snapshot.overlays.rend(); ++it) {
@@ -106,20 +111,28 @@ std::vector<ScreenElement> matchesIn(const ScreenSnapshot& snapshot, const Query
             continue;
         std::vector<ScreenElement> found;
         for (auto& element : it->elements)
-            collectMatches(element, query, purpose, found);
+            collectMatches(element, query, purpose, found, byCaption);
         if (!found.empty())
             return found;
         break;
     }
     std::vector<ScreenElement> found;
     for (auto& element : snapshot.barElements)
-        collectMatches(element, query, purpose, found);
+        collectMatches(element, query, purpose, found, byCaption);
     for (auto& element : snapshot.elements)
-        collectMatches(element, query, purpose, found);
+        collectMatches(element, query, purpose, found, byCaption);
     for (auto& overlay : snapshot.overlays) {
         for (auto& element : overlay.elements)
-            collectMatches(element, query, purpose, found);
+            collectMatches(element, query, purpose, found, byCaption);
     }
+    return found;
+}
+
+std::vector<ScreenElement> matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose)
+{
+    auto found = matchesIn(snapshot, query, purpose, false);
+    if (found.empty() && query.by == Query::By::Text && purpose != Driver::Purpose::Type)
+        found = matchesIn(snapshot, query, purpose, true);
     return found;
 }
 
@@ -367,14 +380,68 @@ std::string Driver::describeCandidates(const ScreenSnapshot& snapshot)
     return out.empty() ? "(nothing)" : out;
 }
 
+// An action reads the screen at most once before it acts, and leaves no
+// reading behind it once it may have changed the screen.
+class Driver::Acting {
+public:
+    explicit Acting(const Driver& driver)
+        : driver_(driver)
+    {
+        ++driver_.depth_;
+    }
+    ~Acting()
+    {
+        --driver_.depth_;
+        driver_.held_.reset();
+    }
+    Acting(const Acting&) = delete;
+    Acting& operator=(const Acting&) = delete;
+
+private:
+    const Driver& driver_;
+};
+
+// A look that changes nothing: inside an action it shares the action's
+// reading; on its own it keeps none.
+class Driver::Reading {
+public:
+    explicit Reading(const Driver& driver)
+        : driver_(driver)
+        , outermost_(driver.depth_ == 0 && !driver.held_)
+    {
+        ++driver_.depth_;
+    }
+    ~Reading()
+    {
+        --driver_.depth_;
+        if (outermost_)
+            driver_.held_.reset();
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+private:
+    const Driver& driver_;
+    bool outermost_;
+};
+
+const ScreenSnapshot& Driver::screen() const
+{
+    if (!held_)
+        held_ = ScreenReader::read();
+    return *held_;
+}
+
 std::vector<ScreenElement> Driver::findAll(const Query& query, Purpose purpose) const
 {
-    return matchesIn(snapshot(), query, purpose);
+    Reading reading(*this);
+    return matchesIn(screen(), query, purpose);
 }
 
 FoundElement Driver::find(const Query& query, Purpose purpose) const
 {
-    auto current = snapshot();
+    Reading reading(*this);
+    const auto& current = screen();
     if (!current.window)
         return { {}, "no window is shown" };
     auto found = matchesIn(current, query, purpose);
@@ -423,11 +490,12 @@ std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElemen
 
 DriverResult Driver::tap(const Query& query)
 {
+    Acting acting(*this);
     auto found = find(query, Purpose::Tap);
     if (!found.ok())
         return DriverResult::failure(found.error);
     if (found.element.kind == ElementKind::Segments) {
-        auto blocker = blockedBy(snapshot(), found.element);
+        auto blocker = blockedBy(screen(), found.element);
         if (!blocker.empty())
             return DriverResult::failure("the tap on " + query.describe() + " is blocked by " + blocker);
         auto segments = std::static_pointer_cast<SegmentedControl>(found.element.view);
@@ -448,7 +516,8 @@ DriverResult Driver::tap(const Query& query)
 
 DriverResult Driver::tap(const ScreenElement& element)
 {
-    auto current = snapshot();
+    Acting acting(*this);
+    const auto& current = screen();
     std::string name = element.line.empty() ? quoted(element.text) : element.line;
     if (element.press) {
         if (!element.press())
@@ -550,7 +619,8 @@ DriverResult Driver::activate(const std::shared_ptr<View>& start, Point where)
 
 DriverResult Driver::tapBackground()
 {
-    auto current = snapshot();
+    Acting acting(*this);
+    const auto& current = screen();
     if (!current.screen)
         return DriverResult::failure("no screen is shown");
     auto view = current.screen->view();
@@ -565,10 +635,11 @@ DriverResult Driver::tapBackground()
 
 DriverResult Driver::longPress(const Query& query)
 {
+    Acting acting(*this);
     auto found = find(query, Purpose::Any);
     if (!found.ok())
         return DriverResult::failure(found.error);
-    auto current = snapshot();
+    const auto& current = screen();
     if (auto blocker = blockedBy(current, found.element); !blocker.empty())
         return DriverResult::failure("the long press on " + query.describe() + " is blocked by " + blocker);
     if (!found.element.view)
@@ -608,10 +679,11 @@ bool replaceTyping(Input& input, const std::string& value)
 
 DriverResult Driver::type(const Query& query, const std::string& value)
 {
+    Acting acting(*this);
     auto found = find(query, Purpose::Type);
     if (!found.ok())
         return DriverResult::failure(found.error);
-    auto current = snapshot();
+    const auto& current = screen();
     if (auto blocker = blockedBy(current, found.element); !blocker.empty())
         return DriverResult::failure("typing into " + query.describe() + " is blocked by " + blocker);
     DriverResult result;
@@ -636,7 +708,8 @@ DriverResult Driver::type(const Query& query, const std::string& value)
 
 DriverResult Driver::endEditing()
 {
-    auto current = snapshot();
+    Acting acting(*this);
+    const auto& current = screen();
     if (!current.window || !current.window->firstResponder())
         return DriverResult::failure("nothing is being edited");
     current.window->endEditing(true);
@@ -645,6 +718,7 @@ DriverResult Driver::endEditing()
 
 DriverResult Driver::returnKey()
 {
+    Acting acting(*this);
     auto responder = View::currentFirstResponder();
     if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
         field->userReturns();
@@ -659,9 +733,26 @@ DriverResult Driver::returnKey()
 
 DriverResult Driver::back()
 {
-    auto current = snapshot();
+    Acting acting(*this);
+    const auto& current = screen();
     if (!current.screen)
         return DriverResult::failure("no screen is shown");
+    // A user goes back only by what the screen shows for it: the bar's back
+    // button or the item at its left (a back arrow of the screen's own).
+    // The app offers no swipe back, so a screen showing neither keeps the
+    // user where they are.
+    std::shared_ptr<BarButtonItem> left;
+    if (current.bar && !current.bar->showsBackButton()) {
+        for (auto& element : current.barElements) {
+            if (element.kind == ElementKind::BarItem && element.barItem
+                && std::find(current.screen->navigationItem().leftBarButtonItems().begin(),
+                       current.screen->navigationItem().leftBarButtonItems().end(), element.barItem)
+                    != current.screen->navigationItem().leftBarButtonItems().end()) {
+                left = element.barItem;
+                break;
+            }
+        }
+    }
     if (current.bar) {
         ScreenElement barElement;
         barElement.view = current.bar;
@@ -669,27 +760,18 @@ DriverResult Driver::back()
         barElement.frame.size.width = 60;
         if (auto blocker = blockedBy(current, barElement); !blocker.empty())
             return DriverResult::failure("going back is blocked by " + blocker);
-        if (current.bar->showsBackButton()) {
-            current.bar->tapBackButton();
-            return {};
-        }
-        auto left = current.screen->navigationItem().leftBarButtonItem();
-        if (left) {
-            if (!left->performAction())
-                return DriverResult::failure("the left bar item does nothing");
-            return {};
-        }
     }
-    if (current.navigation && current.navigation->viewControllers().size() > 1) {
-        current.navigation->popViewController(true);
+    if (!current.bar || (!current.bar->showsBackButton() && !left))
+        return DriverResult::failure("this screen shows no way back (no back button at the top left)");
+    if (current.bar->showsBackButton()) {
+        current.bar->tapBackButton();
         return {};
     }
-    auto presented = current.navigation ? std::static_pointer_cast<ViewController>(current.navigation) : current.screen;
-    if (presented->presentingViewController()) {
-        presented->dismissViewController(true);
-        return {};
-    }
-    return DriverResult::failure("there is no screen to go back to");
+    if (!left->isEnabled())
+        return DriverResult::failure("the back item is disabled");
+    if (!left->performAction())
+        return DriverResult::failure("the left bar item does nothing");
+    return {};
 }
 
 std::shared_ptr<ScrollView> Driver::mainScrollView(const ScreenSnapshot& snapshot) const
@@ -712,7 +794,8 @@ std::shared_ptr<ScrollView> Driver::mainScrollView(const ScreenSnapshot& snapsho
 
 DriverResult Driver::pull(bool down)
 {
-    auto current = snapshot();
+    Acting acting(*this);
+    const auto& current = screen();
     auto scroll = mainScrollView(current);
     if (!scroll)
         return DriverResult::failure("the screen has no list to pull");
@@ -734,6 +817,7 @@ DriverResult Driver::pullUp() { return pull(false); }
 
 DriverResult Driver::swipe(const Query& query)
 {
+    Acting acting(*this);
     auto found = find(query, Purpose::Any);
     if (!found.ok())
         return DriverResult::failure(found.error);
@@ -742,7 +826,7 @@ DriverResult Driver::swipe(const Query& query)
     auto indexPath = table ? table->indexPathForCell(*cell) : std::nullopt;
     if (!indexPath)
         return DriverResult::failure(query.describe() + " is not in a table row");
-    if (auto blocker = blockedBy(snapshot(), found.element); !blocker.empty())
+    if (auto blocker = blockedBy(screen(), found.element); !blocker.empty())
         return DriverResult::failure("the swipe on " + query.describe() + " is blocked by " + blocker);
     if (!table->userSwipeToDelete(*indexPath))
         return DriverResult::failure("the row of " + query.describe() + " cannot be deleted");
@@ -751,7 +835,8 @@ DriverResult Driver::swipe(const Query& query)
 
 DriverResult Driver::confirmDelete()
 {
-    auto current = snapshot();
+    Acting acting(*this);
+    const auto& current = screen();
     if (!current.screen)
         return DriverResult::failure("no screen is shown");
     auto tables = viewsOfType(current.screen->view(), [](View& view) {
@@ -767,6 +852,7 @@ DriverResult Driver::confirmDelete()
 
 DriverResult Driver::swipeToDelete(const Query& query)
 {
+    Acting acting(*this);
     auto result = swipe(query);
     if (!result.ok())
         return result;
@@ -775,7 +861,8 @@ DriverResult Driver::swipeToDelete(const Query& query)
 
 DriverResult Driver::pick(int column, int row)
 {
-    auto current = snapshot();
+    Acting acting(*this);
+    const auto& current = screen();
     std::shared_ptr<PickerView> picker;
     for (auto it = current.overlays.rbegin(); it != current.overlays.rend() && !picker; ++it) {
         for (auto& element : it->elements) {
@@ -804,11 +891,20 @@ DriverResult Driver::pick(int column, int row)
     return {};
 }
 
-DriverResult Driver::answerAlert(const std::string& button) { return answer(snapshot(), OverlayKind::Alert, button); }
-DriverResult Driver::answerSheet(const std::string& button) { return answer(snapshot(), OverlayKind::Sheet, button); }
+DriverResult Driver::answerAlert(const std::string& button)
+{
+    Acting acting(*this);
+    return answer(screen(), OverlayKind::Alert, button);
+}
+DriverResult Driver::answerSheet(const std::string& button)
+{
+    Acting acting(*this);
+    return answer(screen(), OverlayKind::Sheet, button);
+}
 
 DriverResult Driver::pickPhoto(std::shared_ptr<Image> image)
 {
+    Acting acting(*this);
     auto picker = ImagePickerController::current();
     if (!picker)
         return DriverResult::failure("no photo picker is shown");
@@ -821,6 +917,7 @@ DriverResult Driver::pickPhoto(std::shared_ptr<Image> image)
 
 DriverResult Driver::cancelPhoto()
 {
+    Acting acting(*this);
     auto picker = ImagePickerController::current();
     if (!picker)
         return DriverResult::failure("no photo picker is shown");
@@ -831,11 +928,13 @@ DriverResult Driver::cancelPhoto()
 
 void Driver::wait(double seconds)
 {
+    Acting acting(*this);
     RunLoop::main().advance(seconds);
 }
 
 DriverResult Driver::settle()
 {
+    Acting acting(*this);
     if (!RunLoop::main().settle())
         return DriverResult::failure("transfers still in flight after 30 s");
     return {};

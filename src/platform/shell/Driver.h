@@ -22,6 +22,7 @@
 #include "platform/shell/ScreenReader.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,8 @@ public:
     DriverResult endEditing();
     // The return key of the field being edited.
     DriverResult returnKey();
-    // The back button, else the first left item, else a pop of the stack
-    // (animated), else the dismissal of a presented screen.
+    // The bar's back button, else the first left item the bar shows; a
+    // screen that shows neither offers no way back and says so.
     DriverResult back();
     // Drags the screen's list beyond its top (or its end) and lets go.
     DriverResult pullDown();
@@ -114,16 +115,34 @@ public:
     // Runs the loop until nothing is queued and no transfer is in flight.
     DriverResult settle();
 
-    ScreenSnapshot snapshot() const { return ScreenReader::read(); }
+    // The screen as it is now (or as the shell last printed it, while that
+    // still stands).
+    ScreenSnapshot snapshot() const { return screen(); }
+
+    // The shell hands over the screen it has just printed: the next action
+    // finds its target there instead of reading the screen again, as nothing
+    // changes between the print and the next command. Any action drops it.
+    void holdSnapshot(ScreenSnapshot shown) { held_ = std::move(shown); }
+    void dropSnapshot() { held_.reset(); }
 
     // What finders list when they miss: each element as it reads on screen.
     static std::string describeCandidates(const ScreenSnapshot& snapshot);
 
 private:
+    // One read of the screen serves a whole action (finding, checking what
+    // covers the target, acting); an action that changed the screen lets the
+    // next one read it afresh.
+    class Acting;
+    class Reading;
+    const ScreenSnapshot& screen() const;
+
     DriverResult activate(const std::shared_ptr<View>& start, Point where);
     std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
     std::shared_ptr<ScrollView> mainScrollView(const ScreenSnapshot& snapshot) const;
     DriverResult pull(bool down);
+
+    mutable std::optional<ScreenSnapshot> held_;
+    mutable int depth_ = 0;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "platform/shell/ScreenReader.h"
 
 #include "platform/device/ImagePickerController.h"
+#include "platform/foundation/Image.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
@@ -28,7 +29,9 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace platform {
 
@@ -67,13 +70,25 @@ std::string imageNameOf(const std::shared_ptr<Image>& image)
     return image ? image->name() : std::string();
 }
 
+// An image as it reads: its name, and beside it the words it carries.
+std::string imageToken(const std::string& imageName)
+{
+    auto caption = Image::captionOf(imageName);
+    return "@" + imageName + (caption.empty() ? std::string() : " " + caption);
+}
+
 std::string buttonLine(const std::string& title, const std::string& imageName)
 {
     if (!title.empty())
         return "[" + title + "]";
     if (!imageName.empty())
-        return "[@" + imageName + "]";
+        return "[" + imageToken(imageName) + "]";
     return {};
+}
+
+std::string captionOf(const std::string& title, const std::string& imageName)
+{
+    return title.empty() && !imageName.empty() ? Image::captionOf(imageName) : std::string();
 }
 
 std::string hudKindName(HUDKind kind)
@@ -172,13 +187,36 @@ private:
         std::size_t order;
     };
 
+    // Covers are filed by the horizontal bands of the window they span, so
+    // an element is only tested against the few covers across its top edge
+    // (the cells beside it in a long list), never against every row.
+    static constexpr double kBand = 64;
+    // A cover spanning more bands than this (a huge scroll content) is
+    // tested against every element instead.
+    static constexpr long long kMaxBands = 4096;
+
+    static long long bandOf(double y) { return static_cast<long long>(std::floor(y / kBand)); }
+
     void noteDrawn(const std::shared_ptr<View>& view)
     {
         auto order = drawOrder_.size();
         drawOrder_[view.get()] = order;
         auto colour = view->backgroundColor();
-        if (colour.alpha >= 0.99 && view->alpha() >= 0.99 && ScreenReader::isOnScreen(*view))
-            covers_.push_back({ view.get(), view->frameInWindow(), order });
+        if (colour.alpha < 0.99 || view->alpha() < 0.99 || !ScreenReader::isOnScreen(*view))
+            return;
+        auto frame = view->frameInWindow();
+        if (frame.isEmpty())
+            return;
+        auto index = covers_.size();
+        covers_.push_back({ view.get(), frame, order });
+        auto first = bandOf(frame.minY());
+        auto last = bandOf(frame.maxY());
+        if (!std::isfinite(frame.minY()) || !std::isfinite(frame.maxY()) || last - first > kMaxBands) {
+            wideCovers_.push_back(index);
+            return;
+        }
+        for (auto band = first; band <= last; ++band)
+            bands_[band].push_back(index);
     }
 
     static bool contains(const Rect& outer, const Rect& inner)
@@ -187,21 +225,27 @@ private:
             && inner.maxY() <= outer.maxY();
     }
 
+    bool hides(std::size_t coverIndex, std::size_t order, const ScreenElement& element) const
+    {
+        const Cover& cover = covers_[coverIndex];
+        // Only a cover drawn after the element can hide it. The rectangle
+        // test comes before the walk up the tree, which is the costly part.
+        return cover.order > order && contains(cover.frame, element.frame) && !element.view->isDescendantOf(cover.view);
+    }
+
     bool isCovered(const ScreenElement& element) const
     {
         auto found = drawOrder_.find(element.view.get());
-        if (found == drawOrder_.end() || element.frame.isEmpty())
+        if (found == drawOrder_.end() || element.frame.isEmpty() || !std::isfinite(element.frame.minY()))
             return false;
-        // Covers are kept in drawing order: only those drawn after the element
-        // can hide it. The rectangle test comes before the walk up the tree,
-        // which is the costly part in a long list.
-        auto later = std::upper_bound(covers_.begin(), covers_.end(), found->second,
-            [](std::size_t order, const Cover& cover) { return order < cover.order; });
-        for (auto it = later; it != covers_.end(); ++it) {
-            if (contains(it->frame, element.frame) && !element.view->isDescendantOf(it->view))
-                return true;
+        auto order = found->second;
+        if (auto band = bands_.find(bandOf(element.frame.minY())); band != bands_.end()) {
+            for (auto index : band->second) {
+                if (hides(index, order, element))
+                    return true;
+            }
         }
-        return false;
+        return std::any_of(wideCovers_.begin(), wideCovers_.end(), [&](std::size_t index) { return hides(index, order, element); });
     }
 
     void dropCovered(std::vector<ScreenElement>& elements) const
@@ -257,7 +301,7 @@ private:
         std::vector<std::string> lines;
         for (auto& child : children) {
             if (child.kind == ElementKind::Image && child.line.empty() && !hasText)
-                child.line = "@" + child.imageName;
+                child.line = imageToken(child.imageName);
             lines.push_back(child.line);
             for (auto& text : child.texts)
                 group.texts.push_back(text);
@@ -322,6 +366,7 @@ private:
             element.line = buttonLine(element.text, element.imageName);
             if (element.line.empty())
                 return std::nullopt;
+            element.caption = captionOf(element.text, element.imageName);
             if (!element.text.empty())
                 element.texts = { element.text };
             return element;
@@ -341,8 +386,9 @@ private:
             if (element.imageName.empty() && !hasTapRecognizer(*view))
                 return std::nullopt;
             bool tappable = view->isUserInteractionEnabled() && hasTapRecognizer(*view);
+            element.caption = captionOf({}, element.imageName);
             if ((tappable || imagesAlwaysRead_) && !element.imageName.empty())
-                element.line = tappable ? "[@" + element.imageName + "]" : "@" + element.imageName;
+                element.line = tappable ? "[" + imageToken(element.imageName) + "]" : imageToken(element.imageName);
             return element;
         }
         if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) {
@@ -384,8 +430,10 @@ private:
     }
 
     bool imagesAlwaysRead_;
-    std::map<const View*, std::size_t> drawOrder_;
+    std::unordered_map<const View*, std::size_t> drawOrder_;
     std::vector<Cover> covers_;
+    std::unordered_map<long long, std::vector<std::size_t>> bands_;
+    std::vector<std::size_t> wideCovers_;
 };
 
 std::shared_ptr<View> topLevelOf(const Window& window, const std::shared_ptr<View>& view)
@@ -535,6 +583,7 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
         if (!element.text.empty())
             element.texts = { element.text };
         element.line = buttonLine(element.text, element.imageName);
+        element.caption = captionOf(element.text, element.imageName);
         if (element.line.empty())
             element.line = "[]";
         parts.push_back(element.line);
@@ -562,8 +611,9 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
             element.kind = ElementKind::Image;
             element.view = titleView;
             element.imageName = image->imageName();
+            element.caption = captionOf({}, element.imageName);
             element.frame = titleView->frameInWindow();
-            element.line = "@" + element.imageName;
+            element.line = imageToken(element.imageName);
             titleElements.push_back(element);
         }
         std::vector<std::string> lines;
@@ -679,8 +729,15 @@ ScreenSnapshot ScreenReader::read()
     return read(window);
 }
 
+namespace {
+std::uint64_t screenReads = 0;
+}
+
+std::uint64_t ScreenReader::readCount() { return screenReads; }
+
 ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window)
 {
+    ++screenReads;
     ScreenSnapshot snapshot;
     snapshot.window = window;
     if (!window)

@@ -21,7 +21,10 @@
 //   first line   the bar: "[< back]" or left items, the title (or "@image"
 //                of a title view), right items; "(no navigation bar)"
 //   labels       their text
-//   buttons      "[title]", or "[@image]" when they show only an image
+//   buttons      "[title]", or "[@image]" when they show only an image,
+//                "[@image caption]" when the picture carries words
+//   pictures     "@image" (with its caption), "[@image]" when tappable;
+//                a picked photo is "@photo:FILE"
 //   fields       "{text}" or "{placeholder}" when empty; secure text as dots
 //   rows, items  "- " and the row's elements joined by " | "
 //   segments     "(A|*B*|C)" with the selected segment starred
@@ -34,6 +37,7 @@
 
 #include "platform/foundation/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +78,9 @@ struct ScreenElement {
     std::vector<std::string> texts;
     std::string placeholder;
     std::string imageName;
+    // The words the image carries, from the asset table ("返回" for the back
+    // arrow): printed beside its name and matched when no text matches.
+    std::string caption;
     std::shared_ptr<View> view;
     std::shared_ptr<BarButtonItem> barItem;
     // In window coordinates.
@@ -132,6 +139,9 @@ public:
     // with no window when there is none.
     static ScreenSnapshot read();
     static ScreenSnapshot read(const std::shared_ptr<Window>& window);
+    // How many times a screen has been read since the program started (a
+    // long list makes every read costly).
+    static std::uint64_t readCount();
 
     // The screen a user looks at in `window`: its top screen, below any alert
     // or photo picker presented over it.

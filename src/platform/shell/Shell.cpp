@@ -7,6 +7,7 @@
 #include "platform/runtime/RunLoop.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <istream>
 #include <ostream>
@@ -125,14 +126,20 @@ std::string Shell::photo(const std::string& arguments)
         return "photo FILE | photo - | photo cancel";
     if (arguments == "cancel")
         return errorOf(driver_.cancelPhoto());
-    if (arguments == "-")
-        return errorOf(driver_.pickPhoto(Image::solid(640, 480, Color::rgb(90, 140, 200))));
+    // The picture carries the name it was picked by, so the slot that shows
+    // it reads "@photo:FILE" and a user sees that the pick took.
+    if (arguments == "-") {
+        auto generated = Image::solid(640, 480, Color::rgb(90, 140, 200));
+        generated->setName("photo:-");
+        return errorOf(driver_.pickPhoto(generated));
+    }
     auto bytes = Files::readFile(arguments);
     if (!bytes)
         return "cannot read " + arguments;
     auto image = Image::fromData(*bytes);
     if (!image)
         return arguments + " is not a JPEG or PNG picture";
+    image->setName("photo:" + std::filesystem::path(arguments).filename().string());
     return errorOf(driver_.pickPhoto(image));
 }
 
@@ -167,6 +174,9 @@ bool Shell::execute(const std::string& rawLine)
     }
     auto openedBefore = Application::shared().openedURLs().size();
     auto error = command->handler(arguments);
+    // Whatever the command did, the screen printed before it no longer
+    // stands for the screen.
+    driver_.dropSnapshot();
     if (!error.empty()) {
         out_ << "error: " << error << "\n";
         return !quit_;
@@ -201,7 +211,8 @@ void Shell::run(std::istream& in, bool interactive)
             out_ << "> " << trimmed << "\n";
         } else {
             // Whatever finished while the user was typing shows now.
-            RunLoop::main().runPending();
+            if (RunLoop::main().runPending())
+                driver_.dropSnapshot();
         }
         execute(line);
         out_ << std::flush;
@@ -210,7 +221,9 @@ void Shell::run(std::istream& in, bool interactive)
 
 void Shell::show()
 {
-    out_ << ScreenReader::read().render();
+    auto shown = ScreenReader::read();
+    out_ << shown.render();
+    driver_.holdSnapshot(std::move(shown));
 }
 
 }

@@ -4,6 +4,11 @@
 // cannot be carried out (unknown, or its target is not on screen) prints one
 // line "error: ..." and changes nothing.
 //
+// The screen is read once per command: the screen printed after a command is
+// where the next command finds its target, since between commands nothing
+// runs but what the shell itself runs (code that changes views directly
+// between commands calls show() before the next one).
+//
 // Commands:
 //   show                     print the screen again
 //   tap TEXT | tap @image    tap what shows TEXT (or the image); "TEXT #N"
@@ -54,7 +59,7 @@ public:
     // "> " before each command. Otherwise each command is echoed as
     // "> command" so that a transcript reads on its own.
     void run(std::istream& in, bool interactive);
-    // Prints the screen.
+    // Prints the screen; the next command acts on what it printed.
     void show();
 
     bool hasQuit() const { return quit_; }

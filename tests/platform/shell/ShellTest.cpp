@@ -4,11 +4,14 @@
 
 #include "platform/shell/Shell.h"
 
+#include "platform/device/ImagePickerController.h"
 #include "platform/device/MapView.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/shell/ScreenReader.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"
@@ -21,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -114,6 +120,45 @@ public:
     std::shared_ptr<Label> greeting;
     int iconTaps = 0;
     int secondRepeatTaps = 0;
+};
+
+// A long list of opaque rows.
+class ListVC : public ViewController, public TableViewDataSource {
+public:
+    void viewDidLoad() override
+    {
+        table = std::make_shared<TableView>(Rect { 0, 0, 320, 480 });
+        table->setDataSource(std::static_pointer_cast<TableViewDataSource>(std::static_pointer_cast<ListVC>(shared_from_this())));
+        view()->addSubview(table);
+        table->reloadData();
+    }
+    int numberOfRows(TableView&, int) override { return 300; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+    {
+        auto cell = std::make_shared<TableViewCell>();
+        cell->setBackgroundColor(Color::white());
+        cell->textLabel()->setText("行" + std::to_string(indexPath.row));
+        return cell;
+    }
+    std::shared_ptr<TableView> table;
+};
+
+// A photo slot as the forms have it: the picked picture becomes the slot's
+// background.
+class SlotFiller : public ImagePickerControllerDelegate {
+public:
+    explicit SlotFiller(std::shared_ptr<Button> slot)
+        : slot_(std::move(slot))
+    {
+    }
+    void didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info) override
+    {
+        slot_->setBackgroundImage(info.originalImage);
+        picker.dismissViewController(false);
+    }
+
+private:
+    std::shared_ptr<Button> slot_;
 };
 
 const char* const kFirstScreen =
@@ -235,7 +280,7 @@ TEST_F(ShellTest, ErrorsPrintOneLineAndChangeNothing)
         { "pick 0 0", "error: no picker is shown\n" },
         { "photo -", "error: no photo picker is shown\n" },
         { "wait soon", "error: wait SECONDS (a number, 0 or more)\n" },
-        { "back", "error: there is no screen to go back to\n" },
+        { "back", "error: this screen shows no way back (no back button at the top left)\n" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -316,6 +361,161 @@ TEST_F(ShellTest, AMapReadsAsItsCentreZoomTrafficAndPins)
     map->addAnnotation(pin);
     auto shown = run("show");
     EXPECT_NE(shown.find("\nMAP: 31.230400,121.473700 zoom 12 traffic | pin 人民公园\n"), std::string::npos) << shown;
+}
+
+
+TEST_F(ShellTest, WhatAnOpaqueViewHidesCannotBeTapped)
+{
+    int panelTaps = 0;
+    auto panel = std::make_shared<Button>(Rect { 0, 0, 320, 40 });
+    panel->setBackgroundColor(Color::white());
+    panel->addTarget(ControlEvent::TouchUpInside, [&panelTaps] { ++panelTaps; });
+    screen->view()->addSubview(panel);
+    run("show");
+    EXPECT_EQ(run("tap 提示").rfind("error: no view shows \"提示\"", 0), 0u);
+    EXPECT_EQ(run("tap 欢迎使用").rfind("error: no view shows \"欢迎使用\"", 0), 0u);
+    EXPECT_EQ(panelTaps, 0);
+    EXPECT_EQ(run("show").find("ALERT:"), std::string::npos) << "the button under the panel was not pressed";
+}
+
+TEST_F(ShellTest, RowsWhollyUnderAPanelOfALongListAreNotRead)
+{
+    auto list = std::make_shared<ListVC>();
+    screen->navigationController()->pushViewController(list, false);
+    RunLoop::main().settle();
+    auto rowHeight = list->table->rectForRow({ 0, 0 }).height();
+    // Over rows 3 to 5 whole, and half of row 6.
+    auto panel = std::make_shared<View>(Rect { 0, 3 * rowHeight, 320, 3.5 * rowHeight });
+    panel->setBackgroundColor(Color::white());
+    list->view()->addSubview(panel);
+    auto shown = run("show");
+    for (int row : { 0, 2, 6, 7, 299 })
+        EXPECT_NE(shown.find("- 行" + std::to_string(row) + "\n"), std::string::npos) << row << "\n" << shown;
+    for (int row : { 3, 4, 5 })
+        EXPECT_EQ(shown.find("- 行" + std::to_string(row) + "\n"), std::string::npos) << row << "\n" << shown;
+}
+
+TEST_F(ShellTest, EachCommandReadsTheScreenOnce)
+{
+    run("show");
+    for (const char* command : { "tap 重复 #2", "type 手机号 = 138", "tap 提示", "tap 确定", "tap 第二行", "back", "show", "wait 1" }) {
+        auto before = ScreenReader::readCount();
+        auto printed = run(command);
+        EXPECT_EQ(printed.find("error:"), std::string::npos) << command << ": " << printed;
+        EXPECT_EQ(ScreenReader::readCount() - before, 1u) << command;
+    }
+    EXPECT_EQ(screen->secondRepeatTaps, 1);
+    EXPECT_EQ(screen->greeting->text(), "已删除");
+}
+
+TEST_F(ShellTest, ACommandAfterTheLoopRanFindsWhatIsShownNow)
+{
+    run("show");
+    // Something finishes between two commands (a reply, a timer) and
+    // renames the button the user is about to tap.
+    RunLoop::main().post([this] { screen->greeting->setText("已更新"); });
+    std::istringstream script("tap 已更新\n");
+    shell.run(script, true);
+    EXPECT_EQ(out.str().find("error:"), std::string::npos) << out.str();
+}
+
+TEST_F(ShellTest, APickedPhotoShowsInItsSlotByItsFileName)
+{
+    auto slot = std::make_shared<Button>(Rect { 10, 440, 100, 40 });
+    slot->setBackgroundImage(Image::named("icon_add"));
+    screen->view()->addSubview(slot);
+    auto filler = std::make_shared<SlotFiller>(slot);
+    auto folder = std::filesystem::temp_directory_path() / ("shell-photo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "ticket.png", std::ios::binary) << Image::solid(4, 3, Color::white())->pngData();
+
+    struct Case {
+        std::string command;
+        std::string slotLine;
+    };
+    const Case cases[] = {
+        { "photo -", "[@photo:-]" },
+        { "photo " + (folder / "ticket.png").string(), "[@photo:ticket.png]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setDelegate(filler);
+        screen->presentViewController(picker, false);
+        EXPECT_NE(run("show").find("PHOTO: photo library"), std::string::npos);
+        auto shown = run(c.command);
+        EXPECT_NE(shown.find("\n" + c.slotLine + "\n"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("PHOTO:"), std::string::npos) << shown;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ShellTest, PicturesThatCarryWordsPrintAndAnswerByThem)
+{
+    Image::registerAsset("test_back", { 12, 20 });
+    Image::registerCaption("test_back", "返回");
+    Image::registerAsset("test_tile", { 40, 40 });
+    Image::registerCaption("test_tile", "违章处理");
+    int backTaps = 0;
+    auto arrow = std::make_shared<Button>(Rect { 0, 0, 40, 40 });
+    arrow->setImage(Image::named("test_back"));
+    arrow->addTarget(ControlEvent::TouchUpInside, [&backTaps] { ++backTaps; });
+    auto backItem = std::make_shared<BarButtonItem>(arrow);
+    screen->navigationItem().setLeftBarButtonItem(backItem);
+    int tileTaps = 0;
+    auto tile = std::make_shared<Button>(Rect { 10, 440, 100, 40 });
+    tile->setImage(Image::named("test_tile"));
+    tile->addTarget(ControlEvent::TouchUpInside, [&tileTaps] { ++tileTaps; });
+    screen->view()->addSubview(tile);
+
+    auto shown = run("show");
+    EXPECT_EQ(shown.rfind("[@test_back 返回] 测试\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\n[@test_tile 违章处理]\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n[@icon_add]\n"), std::string::npos) << "a picture without words prints by its name alone";
+
+    run("tap 违章处理");
+    run("tap @test_tile");
+    EXPECT_EQ(tileTaps, 2);
+    run("tap 返回");
+    run("back");
+    EXPECT_EQ(backTaps, 2);
+
+    // Words shown as text win over a picture that means the same.
+    screen->greeting->setText("违章处理");
+    run("show");
+    run("tap 违章处理");
+    EXPECT_EQ(tileTaps, 2);
+    Image::registerCaption("test_back", "");
+    Image::registerCaption("test_tile", "");
+}
+
+TEST_F(ShellTest, BackGoesOnlyWhereTheScreenShowsAWayBack)
+{
+    run("tap 第二行");
+    EXPECT_EQ(run("back"), kFirstScreen) << "the bar's back button";
+    EXPECT_EQ(run("back"), "error: this screen shows no way back (no back button at the top left)\n");
+
+    // A presented screen without a bar offers no way back either: it is
+    // left by what it shows (here nothing), not by a hidden pop.
+    auto second = std::make_shared<SecondVC>();
+    screen->presentViewController(second, false);
+    EXPECT_EQ(run("back"), "error: this screen shows no way back (no back button at the top left)\n");
+    // A hidden back arrow is no way back.
+    auto arrow = std::make_shared<Button>(Rect { 0, 0, 40, 40 });
+    arrow->setTitle("关闭");
+    arrow->setHidden(true);
+    bool closed = false;
+    arrow->addTarget(ControlEvent::TouchUpInside, [&closed] { closed = true; });
+    auto navigation = std::make_shared<NavigationController>(std::make_shared<SecondVC>());
+    navigation->topViewController()->navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(arrow));
+    second->presentViewController(navigation, false);
+    run("show");
+    EXPECT_EQ(run("back"), "error: this screen shows no way back (no back button at the top left)\n");
+    EXPECT_FALSE(closed);
+    arrow->setHidden(false);
+    run("show");
+    run("back");
+    EXPECT_TRUE(closed);
 }
 
 }

@@ -340,22 +340,28 @@ TEST_F(ControlsTest, TheBundledAssetTableNamesTheScreensPictures)
     struct Case {
         const char* name;
         Size size;
+        const char* caption;
     };
+    // A picture that stands for words (the back arrow, a home tile) carries
+    // them, so that a screen read as text says what it means.
     const Case cases[] = {
-        { "login_09", { 12, 20 } },
-        { "login_09@2x", { 12, 20 } },
-        { "other_12", { 82, 28 } },
-        { "other_13", { 57, 57 } },
-        { "other_16", { 57, 57 } },
-        { "nopicture_01", { 100, 75 } },
-        { "home_title", { 85, 27 } },
-        { "login_01@2x", { 20, 20 } },
-        { "example554x686@2x.jpg", { 277, 343 } },
+        { "login_09", { 12, 20 }, "返回" },
+        { "login_09@2x", { 12, 20 }, "返回" },
+        { "home_08", { 40, 40 }, "违章处理" },
+        { "home_09", { 40, 40 }, "违停解答" },
+        { "other_12", { 82, 28 }, "" },
+        { "other_13", { 57, 57 }, "" },
+        { "other_16", { 57, 57 }, "" },
+        { "nopicture_01", { 100, 75 }, "" },
+        { "home_title", { 85, 27 }, "" },
+        { "login_01@2x", { 20, 20 }, "" },
+        { "example554x686@2x.jpg", { 277, 343 }, "" },
     };
     for (const auto& c : cases) {
         auto image = Image::named(c.name);
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->size(), c.size) << c.name;
+        EXPECT_EQ(Image::captionOf(c.name), c.caption) << c.name;
     }
     EXPECT_EQ(Image::named("login_9"), nullptr);
 }
@@ -370,9 +376,13 @@ TEST_F(ControlsTest, AssetTableLoadingSkipsBadEntriesAndRejectsBadFiles)
         return path.string();
     };
     EXPECT_TRUE(Image::loadAssetTable(write("good.json",
-        R"({"ct_good": [10, 4], "ct_text": "big", "ct_short": [1], "ct_zero": [0, 5], "ct_word": ["a", 2]})")));
+        R"({"ct_good": [10, 4], "ct_text": "big", "ct_short": [1], "ct_zero": [0, 5], "ct_word": ["a", 2],)"
+        R"( "ct_said": [8, 8, "返回"], "ct_number_caption": [8, 8, 3], "ct_long": [8, 8, "a", "b"]})")));
     EXPECT_EQ(Image::named("ct_good")->size(), (Size { 10, 4 }));
-    for (const char* bad : { "ct_text", "ct_short", "ct_zero", "ct_word" })
+    EXPECT_EQ(Image::captionOf("ct_good"), "");
+    EXPECT_EQ(Image::named("ct_said")->size(), (Size { 8, 8 }));
+    EXPECT_EQ(Image::captionOf("ct_said"), "返回");
+    for (const char* bad : { "ct_text", "ct_short", "ct_zero", "ct_word", "ct_number_caption", "ct_long" })
         EXPECT_EQ(Image::named(bad), nullptr) << bad;
 
     EXPECT_FALSE(Image::loadAssetTable(write("list.json", "[1, 2]")));
