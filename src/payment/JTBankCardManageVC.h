@@ -61,7 +61,6 @@ public:
 
 private:
     std::shared_ptr<JTBankCardManageVC> self();
-    void makeAccessoryView();
 
     std::shared_ptr<platform::TableView> tableView_;
     std::vector<std::string> arrTitle_;

@@ -62,7 +62,6 @@ public:
 private:
     std::shared_ptr<JTWithDrawApplyVC> self();
     void loadCard();
-    void makeAccessoryView();
 
     std::shared_ptr<platform::TableView> tableView_;
     std::vector<std::string> arrTitle_;

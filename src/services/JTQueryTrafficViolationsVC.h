@@ -7,6 +7,7 @@
 
 #include "base/JTMyCarListModel.h"
 #include "base/PKTableViewVC.h"
+#include "base/PKBottomButtonBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -62,6 +63,6 @@ private:
     std::shared_ptr<JTQueryTrafficViolationsVC> self();
     void setupButton();
 
-    std::shared_ptr<platform::View> buttonArea_;
+    PKBottomButtonBar bottomBar_;
     std::shared_ptr<platform::Button> addCarBtn_;
 };
