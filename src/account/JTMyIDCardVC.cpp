@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
+#include "base/PKPhotoSheet.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
@@ -235,42 +236,12 @@ bool JTMyIDCardVC::shouldReturn(TextField& field)
 
 // MARK: - Photos
 
+// Editing is offered for the camera button only; the original picture,
+// never the crop, is taken: a card photo is sent whole.
 void JTMyIDCardVC::choosePhoto(int photoIndex)
 {
     index_ = photoIndex;
-    alertController_ = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
-    auto weak = weakSelf(this);
-    alertController_->addAction({ "相册", AlertActionStyle::Default, [weak] {
-                                     auto screen = weak.lock();
-                                     if (screen && ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary))
-                                         screen->presentPicker(ImagePickerSourceType::PhotoLibrary, false);
-                                 } });
-    alertController_->addAction({ "拍照", AlertActionStyle::Default, [weak] {
-                                     auto screen = weak.lock();
-                                     if (!screen)
-                                         return;
-                                     bool hasCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
-                                     screen->presentPicker(hasCamera ? ImagePickerSourceType::Camera : ImagePickerSourceType::PhotoLibrary, true);
-                                 } });
-    alertController_->addAction({ "取消", AlertActionStyle::Cancel, {} });
-    presentViewController(alertController_, true);
-}
-
-void JTMyIDCardVC::presentPicker(ImagePickerSourceType source, bool allowsEditing)
-{
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(allowsEditing);
-    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)));
-    presentViewController(picker, true);
-}
-
-// The original picture, never the crop: a card photo is sent whole.
-void JTMyIDCardVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
-{
-    auto image = info.originalImage;
-    auto screen = sharedSelf(this);
-    picker.dismissViewController(true, [screen, image] { screen->setPickedImage(image); });
+    alertController_ = PKPhotoSheet::upload(*this, { .editingForCamera = true }, &JTMyIDCardVC::setPickedImage);
 }
 
 void JTMyIDCardVC::setPickedImage(const std::shared_ptr<Image>& image)

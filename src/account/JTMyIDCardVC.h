@@ -16,7 +16,6 @@
 
 #include "base/JTMyIDCardModel.h"
 #include "base/PKViewController.h"
-#include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -29,8 +28,7 @@
 class JTMyIDCardVC : public PKViewController
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate
-    , public platform::TextFieldDelegate
-    , public platform::ImagePickerControllerDelegate {
+    , public platform::TextFieldDelegate {
 public:
     using PKViewController::PKViewController;
 
@@ -58,7 +56,6 @@ public:
     void didZoom(platform::ScrollView& scrollView) override;
 
     bool shouldReturn(platform::TextField& field) override;
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
 
     // Parts, made on first use.
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
@@ -89,7 +86,6 @@ private:
     void loadPhoto(const std::shared_ptr<platform::Button>& button, const std::string& url, std::function<void()> next);
 
     void choosePhoto(int photoIndex);
-    void presentPicker(platform::ImagePickerSourceType source, bool allowsEditing);
     void setPickedImage(const std::shared_ptr<platform::Image>& image);
 
     // The first failed check's message, or "" when the form can be sent.

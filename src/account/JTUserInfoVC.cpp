@@ -5,6 +5,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKExtension.h"
 #include "base/PKNetImageView.h"
+#include "base/PKPhotoSheet.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "platform/ui/AlertController.h"
@@ -165,45 +166,20 @@ void JTUserInfoVC::pushChangeNickName()
 
 void JTUserInfoVC::changeTitleImage()
 {
-    auto sheet = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
-    auto weak = weakSelf(this);
-    sheet->addAction({ "相册", AlertActionStyle::Default, [weak] {
-                          auto screen = weak.lock();
-                          if (screen && ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary))
-                              screen->presentPicker(ImagePickerSourceType::PhotoLibrary);
-                      } });
-    sheet->addAction({ "拍照", AlertActionStyle::Default, [weak] {
-                          auto screen = weak.lock();
-                          if (!screen)
-                              return;
-                          bool hasCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
-                          screen->presentPicker(hasCamera ? ImagePickerSourceType::Camera : ImagePickerSourceType::PhotoLibrary);
-                      } });
-    sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
-    presentViewController(sheet, true);
-}
-
-void JTUserInfoVC::presentPicker(ImagePickerSourceType source)
-{
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(true);
-    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)));
-    presentViewController(picker, true);
+    PKPhotoSheet::upload(*this, { .editingForLibrary = true, .editingForCamera = true, .picture = PKPhotoSheet::Picture::EditedIfAny },
+        &JTUserInfoVC::avatarPicked);
 }
 
 // The crop the user accepted; the code names the photo on the server. The
 // nickname is read again now: one saved since this screen opened must not be
 // sent back as the old one.
-void JTUserInfoVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
+void JTUserInfoVC::avatarPicked(const std::shared_ptr<Image>& image)
 {
-    auto image = info.editedImage ? info.editedImage : info.originalImage;
     auto& param = infoParam();
     if (auto account = KLAccountTool::GetAccount())
         param.NickName = account->UserNickName;
     param.ImageCode = PKImageCode();
-    auto screen = sharedSelf(this);
-    picker.dismissViewController(true, [screen, image] { screen->updateInfo(image); });
+    updateInfo(image);
 }
 
 void JTUserInfoVC::updateInfo(const std::shared_ptr<Image>& image)

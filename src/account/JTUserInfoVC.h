@@ -14,7 +14,6 @@
 #include "account/JTChangeUserInfoParam.h"
 #include "base/JTUserModel.h"
 #include "base/PKViewController.h"
-#include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -26,8 +25,7 @@
 
 class JTUserInfoVC : public PKViewController
     , public platform::TableViewDataSource
-    , public platform::TableViewDelegate
-    , public platform::ImagePickerControllerDelegate {
+    , public platform::TableViewDelegate {
 public:
     using PKViewController::PKViewController;
 
@@ -47,8 +45,6 @@ public:
     double heightForHeader(platform::TableView&, int) override { return 0.01; }
     double heightForFooter(platform::TableView&, int) override { return 0.01; }
     void didSelectRow(platform::TableView&, platform::IndexPath indexPath) override;
-
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::vector<std::string>& arrLeft() const { return arrLeft_; }
@@ -71,7 +67,7 @@ public:
 private:
     void setupTable();
     void setupExitButton();
-    void presentPicker(platform::ImagePickerSourceType source);
+    void avatarPicked(const std::shared_ptr<platform::Image>& image);
     void pushChangeNickName();
     void updateDidFinish(const platform::RecordList<JTUserModel>& users, int code);
 

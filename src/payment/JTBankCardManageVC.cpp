@@ -2,6 +2,7 @@
 
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
+#include "base/PKKeyboardBar.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "payment/WalletAmounts.h"
@@ -15,7 +16,6 @@ using namespace platform;
 
 namespace {
 constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
-constexpr Color kBarColor { 0.753, 0.761, 0.796, 1 };
 constexpr const char* kWrongCardText = "请输入正确的银行卡号";
 }
 
@@ -68,7 +68,7 @@ std::shared_ptr<TextField> JTBankCardManageVC::textBankNo()
         textBankNo_ = makeField("请输入银行卡号");
         textBankNo_->setKeyboardType(KeyboardType::NumberPad);
         textBankNo_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
-        makeAccessoryView();
+        accessoryView_ = PKKeyboardBar::make(*this, kThemeColor, &JTBankCardManageVC::GoCancel, &JTBankCardManageVC::GoFinish);
         textBankNo_->setInputAccessoryView(accessoryView_);
     }
     return textBankNo_;
@@ -82,23 +82,6 @@ std::shared_ptr<TextField> JTBankCardManageVC::textUserName()
         textUserName_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
     }
     return textUserName_;
-}
-
-void JTBankCardManageVC::makeAccessoryView()
-{
-    double width = Screen::mainBounds().width();
-    accessoryView_ = std::make_shared<View>(Rect { 0, 0, width, 30 });
-    accessoryView_->setBackgroundColor(kBarColor);
-    auto makeButton = [&](const char* title, Rect frame, void (JTBankCardManageVC::*action)()) {
-        auto button = std::make_shared<Button>(frame);
-        button->setTitle(title);
-        button->setTitleColor(kThemeColor);
-        button->titleLabel()->setFont(Font::system(14));
-        button->addTarget(ControlEvent::TouchUpInside, *this, action);
-        accessoryView_->addSubview(button);
-    };
-    makeButton("取消", Rect { 20, 0, 40, 30 }, &JTBankCardManageVC::GoCancel);
-    makeButton("完成", Rect { width - 60, 0, 40, 30 }, &JTBankCardManageVC::GoFinish);
 }
 
 void JTBankCardManageVC::GoCancel()

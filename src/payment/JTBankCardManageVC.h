@@ -60,7 +60,6 @@ public:
     std::string typeName() const override { return "JTBankCardManageVC"; }
 
 private:
-    void makeAccessoryView();
 
     std::shared_ptr<platform::TableView> tableView_;
     std::vector<std::string> arrTitle_;

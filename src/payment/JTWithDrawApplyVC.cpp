@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
+#include "base/PKKeyboardBar.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "payment/WalletAmounts.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
 constexpr Color kSystemGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kAmountColor { 0.925, 0.09, 0.153, 1 };
-constexpr Color kBarColor { 0.753, 0.761, 0.796, 1 };
 constexpr const char* kCapText = "金额不能高于600元";
 constexpr const char* kNoAmountText = "请输入现金";
 
@@ -116,27 +116,10 @@ std::shared_ptr<TextField> JTWithDrawApplyVC::textMoney()
         textMoney_->setKeyboardType(KeyboardType::NumberPad);
         textMoney_->setReturnKeyType(ReturnKeyType::Done);
         textMoney_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
-        makeAccessoryView();
+        accessoryView_ = PKKeyboardBar::make(*this, kAmountColor, &JTWithDrawApplyVC::GoCancel, &JTWithDrawApplyVC::GoFinish);
         textMoney_->setInputAccessoryView(accessoryView_);
     }
     return textMoney_;
-}
-
-void JTWithDrawApplyVC::makeAccessoryView()
-{
-    double width = Screen::mainBounds().width();
-    accessoryView_ = std::make_shared<View>(Rect { 0, 0, width, 30 });
-    accessoryView_->setBackgroundColor(kBarColor);
-    auto makeButton = [&](const char* title, Rect frame, void (JTWithDrawApplyVC::*action)()) {
-        auto button = std::make_shared<Button>(frame);
-        button->setTitle(title);
-        button->setTitleColor(kAmountColor);
-        button->titleLabel()->setFont(Font::system(14));
-        button->addTarget(ControlEvent::TouchUpInside, *this, action);
-        accessoryView_->addSubview(button);
-    };
-    makeButton("取消", Rect { 20, 0, 40, 30 }, &JTWithDrawApplyVC::GoCancel);
-    makeButton("完成", Rect { width - 60, 0, 40, 30 }, &JTWithDrawApplyVC::GoFinish);
 }
 
 void JTWithDrawApplyVC::GoCancel()

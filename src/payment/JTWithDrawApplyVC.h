@@ -61,7 +61,6 @@ public:
 
 private:
     void loadCard();
-    void makeAccessoryView();
 
     std::shared_ptr<platform::TableView> tableView_;
     std::vector<std::string> arrTitle_;

@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
+#include "base/PKPhotoSheet.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
@@ -84,45 +85,13 @@ void JTAddDriverCardVC::didSelectRow(TableView& tableView, IndexPath indexPath)
 {
     tableView.deselectRow(indexPath, true);
     if (indexPath.row == 1)
-        showPhotoSheet();
+        PKPhotoSheet::choose(*this, &JTAddDriverCardVC::setPhoto);
 }
 
-void JTAddDriverCardVC::showPhotoSheet()
+void JTAddDriverCardVC::setPhoto(const std::shared_ptr<Image>& picture)
 {
-    auto sheet = std::make_shared<ActionSheet>("选择图片", sharedSelf(this), "取消", "", std::vector<std::string> { "选择图片", "相机" });
-    sheet->showInView(view());
-}
-
-void JTAddDriverCardVC::clickedButtonAtIndex(ActionSheet&, int index)
-{
-    if (index == 0)
-        openPicker(ImagePickerSourceType::PhotoLibrary);
-    else if (index == 1)
-        openPicker(ImagePickerSourceType::Camera);
-}
-
-void JTAddDriverCardVC::openPicker(ImagePickerSourceType source)
-{
-    if (!ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(sharedSelf(this));
-    presentViewController(picker, true);
-}
-
-void JTAddDriverCardVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
-{
-    auto picture = info.originalImage;
-    auto weak = weakSelf(this);
-    picker.dismissViewController(true, [weak, picture] {
-        auto screen = weak.lock();
-        if (!screen || !picture)
-            return;
-        screen->image_->setBackgroundImage(picture);
-        screen->tableView_->reloadData();
-    });
+    image_->setBackgroundImage(picture);
+    tableView_->reloadData();
 }
 
 bool JTAddDriverCardVC::hasPhoto() const

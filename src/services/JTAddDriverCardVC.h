@@ -5,8 +5,6 @@
 // fine total through unchanged.
 
 #include "base/PKViewController.h"
-#include "platform/device/ImagePickerController.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "base/JTMyCarListModel.h"
@@ -19,9 +17,7 @@ struct JTEndorsementsListModel;
 
 class JTAddDriverCardVC : public PKViewController
     , public platform::TableViewDataSource
-    , public platform::TableViewDelegate
-    , public platform::ImagePickerControllerDelegate
-    , public platform::ActionSheetDelegate {
+    , public platform::TableViewDelegate {
 public:
     using PKViewController::PKViewController;
 
@@ -45,8 +41,6 @@ public:
     std::shared_ptr<platform::View> viewForFooter(platform::TableView&, int section) override;
     void didSelectRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
 
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
-    void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
     // The full-screen viewer of the photo zooms the viewer's own image view.
     std::shared_ptr<platform::View> viewForZooming(platform::ScrollView&) override;
     void didZoom(platform::ScrollView& scrollView) override;
@@ -55,8 +49,7 @@ public:
 
 private:
     void save();
-    void showPhotoSheet();
-    void openPicker(platform::ImagePickerSourceType source);
+    void setPhoto(const std::shared_ptr<platform::Image>& picture);
     void showPhoto();
     bool hasPhoto() const;
 

@@ -7,6 +7,7 @@
 #include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
 #include "base/PKExtension.h"
+#include "base/PKPhotoSheet.h"
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/foundation/Dates.h"
@@ -431,43 +432,14 @@ void JTApplyVC::addressDidClickModel(const std::shared_ptr<KMAddressListModel>& 
 
 void JTApplyVC::choosePhoto()
 {
-    auto sheet = std::make_shared<ActionSheet>("选择图片", sharedSelf(this), "取消", "", std::vector<std::string> { "选择图片", "相机" });
-    sheet->showInView(view());
+    PKPhotoSheet::choose(*this, &JTApplyVC::setPhoto);
 }
 
-void JTApplyVC::clickedButtonAtIndex(ActionSheet&, int index)
+void JTApplyVC::setPhoto(const std::shared_ptr<Image>& picture)
 {
-    if (index == 0)
-        openPicker(ImagePickerSourceType::PhotoLibrary);
-    else if (index == 1)
-        openPicker(ImagePickerSourceType::Camera);
-}
-
-void JTApplyVC::openPicker(ImagePickerSourceType source)
-{
-    if (!ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(sharedSelf(this));
-    // Presenting the picker makes the form disappear from the user's view.
-    searcherHasDelegate_ = false;
-    presentViewController(picker, true);
-}
-
-void JTApplyVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
-{
-    auto picture = info.originalImage;
-    auto weak = weakSelf(this);
-    picker.dismissViewController(true, [weak, picture] {
-        auto screen = weak.lock();
-        if (!screen || !picture)
-            return;
-        screen->pic_ = picture;
-        screen->image()->setBackgroundImage(picture);
-        screen->tableView_->reloadData();
-    });
+    pic_ = picture;
+    image()->setBackgroundImage(picture);
+    tableView_->reloadData();
 }
 
 void JTApplyVC::clickedImage()

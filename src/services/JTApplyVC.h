@@ -19,10 +19,8 @@
 #include "base/PKViewController.h"
 #include "vehicles/JTMyCarVC.h"
 
-#include "platform/device/ImagePickerController.h"
 #include "platform/device/LocationService.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -36,8 +34,6 @@ class JTApplyVC : public PKViewController,
                   public platform::TableViewDataSource,
                   public platform::TableViewDelegate,
                   public platform::TextFieldDelegate,
-                  public platform::ActionSheetDelegate,
-                  public platform::ImagePickerControllerDelegate,
                   public HYDatePickerViewDelegate,
                   public KMMeAddressVCDelegate,
                   public JTMyCarVCDelegate {
@@ -99,8 +95,6 @@ public:
     void toobarDonBtnHaveClick(HYDatePickerView& view, const platform::Text& resultString) override;
     void addressDidClickModel(const std::shared_ptr<KMAddressListModel>& model) override;
     bool shouldReturn(platform::TextField& field) override;
-    void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
 
     // Table.
     int numberOfRows(platform::TableView&, int) override { return 4; }
@@ -127,7 +121,7 @@ private:
     void chooseCar();
     void chooseTime();
     void choosePhoto();
-    void openPicker(platform::ImagePickerSourceType source);
+    void setPhoto(const std::shared_ptr<platform::Image>& picture);
     void removeDatePicker();
     void setAddressFrom(const KMAddressListModel& address);
     void keyboardWillShow(const platform::Notification& note);

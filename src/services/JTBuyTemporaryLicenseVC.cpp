@@ -6,6 +6,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKExtension.h"
+#include "base/PKPhotoSheet.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
@@ -487,29 +488,25 @@ void JTBuyTemporaryLicenseVC::updatePrice()
 
 void JTBuyTemporaryLicenseVC::addImage()
 {
-    JTServiceForm::showPhotoSheet(*this, std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)), true, true);
+    PKPhotoSheet::upload(*this, { .editingForLibrary = true, .editingForCamera = true }, &JTBuyTemporaryLicenseVC::setPhoto);
 }
 
-void JTBuyTemporaryLicenseVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
+void JTBuyTemporaryLicenseVC::setPhoto(const std::shared_ptr<Image>& image)
 {
-    auto image = info.originalImage;
-    if (image) {
-        std::string code = imageCodes_.next();
-        if (invoiceOrProof_ == 1) {
-            selectedImage_[0] = image;
-            insuranceDone_ = true;
-            param_->ImageCode2 = code;
-        } else if (invoiceOrProof_ == 2) {
-            selectedImage_[1] = image;
-            invoiceDone_ = true;
-            param_->Invoice = code;
-        } else {
-            selectedImage_[2] = image;
-            proofDone_ = true;
-            param_->LFactory = code;
-        }
+    std::string code = imageCodes_.next();
+    if (invoiceOrProof_ == 1) {
+        selectedImage_[0] = image;
+        insuranceDone_ = true;
+        param_->ImageCode2 = code;
+    } else if (invoiceOrProof_ == 2) {
+        selectedImage_[1] = image;
+        invoiceDone_ = true;
+        param_->Invoice = code;
+    } else {
+        selectedImage_[2] = image;
+        proofDone_ = true;
+        param_->LFactory = code;
     }
-    picker.dismissViewController(true, {});
     tableView_->reloadData();
 }
 

@@ -16,7 +16,6 @@
 #include "account/KMMeAddressVC.h"
 #include "base/PKViewController.h"
 #include "base/PKExtension.h"
-#include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
 #include "platform/foundation/Money.h"
 #include "platform/ui/Button.h"
@@ -86,8 +85,7 @@ private:
 class JTBuyTemporaryLicenseVC : public PKViewController
     , public platform::TableViewDataSource
     , public platform::TableViewDelegate
-    , public KMMeAddressVCDelegate
-    , public platform::ImagePickerControllerDelegate {
+    , public KMMeAddressVCDelegate {
 public:
     using PKViewController::PKViewController;
 
@@ -108,6 +106,8 @@ public:
     void dealCategory();
     // The photo sheet for the place `invoiceOrProof` (1, 2, 3).
     void addImage();
+    // The picked photo into the place `invoiceOrProof`, under a new code.
+    void setPhoto(const std::shared_ptr<platform::Image>& image);
     // A photo tapped: the picture full screen.
     void clickedImage(platform::Button& sender);
     void myID();
@@ -117,8 +117,6 @@ public:
 
     // Address list as a picker.
     void addressDidClickModel(const std::shared_ptr<KMAddressListModel>& model) override;
-    // Photo picker.
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
 
     // Table.
     int numberOfSections(platform::TableView&) override;

@@ -14,7 +14,6 @@ using namespace platform;
 namespace {
 
 constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
-constexpr double kButtonArea = 50;
 constexpr double kTitleWidth = 60;
 constexpr double kMargin = 20;
 constexpr double kValueFontSize = 14;
@@ -70,8 +69,6 @@ void JTEndorsementsDetailVC::viewDidLoad()
     for (auto& value : detailArr_)
         dataArray().emplace_back(std::make_shared<std::string>(value));
 
-    auto bounds = view()->bounds();
-    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
     tableView()->registerCellClass<JTEndorsementsDetailTableViewCell>(JTEndorsementsDetailTableViewCell::kReuseIdentifier);
     setupButton();
@@ -81,30 +78,11 @@ void JTEndorsementsDetailVC::viewDidLoad()
 void JTEndorsementsDetailVC::viewDidLayoutSubviews()
 {
     PKTableViewVC::viewDidLayoutSubviews();
-    if (!buttonArea_)
-        return;
-    auto bounds = view()->bounds();
-    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
-    buttonArea_->setFrame(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
-    dealBtn_->setFrame(Rect { 10, 5, bounds.width() - 20, 40 });
+    bottomBar_.layout(*view(), *tableView());
 }
 
 void JTEndorsementsDetailVC::setupButton()
 {
-    auto bounds = view()->bounds();
-    buttonArea_ = std::make_shared<View>(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
-    buttonArea_->setBackgroundColor(Color::white());
-    view()->addSubview(buttonArea_);
-
-    dealBtn_ = std::make_shared<Button>(Rect { 10, 5, bounds.width() - 20, 40 });
-    dealBtn_->setTitle("违章处理", ControlState::Normal);
-    dealBtn_->setTitleColor(Color::white());
-    dealBtn_->titleLabel()->setFont(Font::system(15));
-    dealBtn_->setBackgroundColor(kThemeColor);
-    dealBtn_->setCornerRadius(3);
-    buttonArea_->addSubview(dealBtn_);
-
-    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsDetailVC::dealCar);
 }
 
 std::vector<std::string> JTEndorsementsDetailVC::detailValues(const JTEndorsementsListModel& record)

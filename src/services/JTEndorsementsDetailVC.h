@@ -6,6 +6,7 @@
 #include "services/JTEndorsementsListModel.h"
 #include "base/JTMyCarListModel.h"
 #include "base/PKTableViewVC.h"
+#include "base/PKBottomButtonBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -76,6 +77,6 @@ private:
     std::shared_ptr<JTMyCarListModel> carModel_;
     std::vector<std::string> detailTitleArr_;
     std::vector<std::string> detailArr_;
-    std::shared_ptr<platform::View> buttonArea_;
+    PKBottomButtonBar bottomBar_;
     std::shared_ptr<platform::Button> dealBtn_;
 };

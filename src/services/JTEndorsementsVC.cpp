@@ -26,7 +26,6 @@ namespace {
 
 constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
 constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-constexpr double kButtonArea = 50;
 constexpr std::size_t kShownTimeLength = 19;
 
 // `status` read as an integer: a number, or a text that is an integer.
@@ -188,8 +187,6 @@ void JTEndorsementsVC::viewDidLoad()
         footer->remove();
     dataArray().clear();
     chooseNum_.clear();
-    auto bounds = view()->bounds();
-    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
     tableView()->registerCellClass<JTEndorsementsTableViewCell>(JTEndorsementsTableViewCell::kReuseIdentifier);
     setupButton();
@@ -198,30 +195,11 @@ void JTEndorsementsVC::viewDidLoad()
 void JTEndorsementsVC::viewDidLayoutSubviews()
 {
     PKTableViewVC::viewDidLayoutSubviews();
-    if (!buttonArea_)
-        return;
-    auto bounds = view()->bounds();
-    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
-    buttonArea_->setFrame(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
-    dealBtn_->setFrame(Rect { 10, 5, bounds.width() - 20, 40 });
+    bottomBar_.layout(*view(), *tableView());
 }
 
 void JTEndorsementsVC::setupButton()
 {
-    auto bounds = view()->bounds();
-    buttonArea_ = std::make_shared<View>(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
-    buttonArea_->setBackgroundColor(Color::white());
-    view()->addSubview(buttonArea_);
-
-    dealBtn_ = std::make_shared<Button>(Rect { 10, 5, bounds.width() - 20, 40 });
-    dealBtn_->setTitle("违章处理", ControlState::Normal);
-    dealBtn_->setTitleColor(Color::white());
-    dealBtn_->titleLabel()->setFont(Font::system(15));
-    dealBtn_->setBackgroundColor(kThemeColor);
-    dealBtn_->setCornerRadius(3);
-    buttonArea_->addSubview(dealBtn_);
-
-    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsVC::dealCar);
 }
 
 void JTEndorsementsVC::viewWillAppear(bool animated)

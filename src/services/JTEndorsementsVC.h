@@ -13,6 +13,7 @@
 #include "services/JTEndorsementsListModel.h"
 #include "base/JTMyCarListModel.h"
 #include "base/PKTableViewVC.h"
+#include "base/PKBottomButtonBar.h"
 #include "platform/foundation/Record.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
@@ -129,6 +130,6 @@ private:
     std::vector<int> chooseNum_;
     // Counts the queries sent; only the answer of the latest one is shown.
     unsigned querySerial_ = 0;
-    std::shared_ptr<platform::View> buttonArea_;
+    PKBottomButtonBar bottomBar_;
     std::shared_ptr<platform::Button> dealBtn_;
 };

@@ -14,7 +14,6 @@ namespace {
 
 constexpr Color kTitleColor { 0.33, 0.34, 0.34, 1 };
 constexpr Color kLineColor { 0.831, 0.831, 0.831, 1 };
-constexpr double kButtonArea = 50;
 
 }
 
@@ -47,8 +46,6 @@ void JTQueryTrafficViolationsVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
     setTitle("违章处理");
-    auto bounds = view()->bounds();
-    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
     tableView()->registerCellClass<JTQueryTableViewCell>(JTQueryTableViewCell::kReuseIdentifier);
     setupButton();
     if (auto footer = refreshFooter())
@@ -58,30 +55,11 @@ void JTQueryTrafficViolationsVC::viewDidLoad()
 void JTQueryTrafficViolationsVC::viewDidLayoutSubviews()
 {
     PKTableViewVC::viewDidLayoutSubviews();
-    if (!buttonArea_)
-        return;
-    auto bounds = view()->bounds();
-    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kButtonArea });
-    buttonArea_->setFrame(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
-    addCarBtn_->setFrame(Rect { 10, 5, bounds.width() - 20, 40 });
+    bottomBar_.layout(*view(), *tableView());
 }
 
 void JTQueryTrafficViolationsVC::setupButton()
 {
-    auto bounds = view()->bounds();
-    buttonArea_ = std::make_shared<View>(Rect { 0, bounds.height() - kButtonArea, bounds.width(), kButtonArea });
-    buttonArea_->setBackgroundColor(Color::white());
-    view()->addSubview(buttonArea_);
-
-    addCarBtn_ = std::make_shared<Button>(Rect { 10, 5, bounds.width() - 20, 40 });
-    addCarBtn_->setTitle("添加车辆", ControlState::Normal);
-    addCarBtn_->setTitleColor(Color::white());
-    addCarBtn_->titleLabel()->setFont(Font::system(15));
-    addCarBtn_->setBackgroundColor(kThemeColor);
-    addCarBtn_->setCornerRadius(3);
-    buttonArea_->addSubview(addCarBtn_);
-
-    addCarBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTQueryTrafficViolationsVC::addCar);
 }
 
 void JTQueryTrafficViolationsVC::viewWillAppear(bool animated)

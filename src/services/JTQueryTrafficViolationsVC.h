@@ -7,6 +7,7 @@
 
 #include "base/JTMyCarListModel.h"
 #include "base/PKTableViewVC.h"
+#include "base/PKBottomButtonBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -61,6 +62,6 @@ public:
 private:
     void setupButton();
 
-    std::shared_ptr<platform::View> buttonArea_;
+    PKBottomButtonBar bottomBar_;
     std::shared_ptr<platform::Button> addCarBtn_;
 };

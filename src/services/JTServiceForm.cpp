@@ -85,41 +85,6 @@ void JTServiceForm::showSpeedSheet(ViewController& screen, const std::string& ti
     screen.presentViewController(sheet, true);
 }
 
-namespace {
-
-void presentPicker(const std::weak_ptr<ViewController>& weakScreen,
-    const std::weak_ptr<ImagePickerControllerDelegate>& delegate, ImagePickerSourceType source, bool editing)
-{
-    auto screen = weakScreen.lock();
-    if (!screen)
-        return;
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(editing);
-    picker->setDelegate(delegate);
-    screen->presentViewController(picker, true);
-}
-
-}
-
-void JTServiceForm::showPhotoSheet(ViewController& screen, std::weak_ptr<ImagePickerControllerDelegate> delegate,
-    bool editingForLibrary, bool editingForCamera)
-{
-    std::weak_ptr<ViewController> weakScreen = screen.shared_from_this();
-    auto sheet = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
-    sheet->addAction({ "相册", AlertActionStyle::Default, [weakScreen, delegate, editingForLibrary] {
-                          if (ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary))
-                              presentPicker(weakScreen, delegate, ImagePickerSourceType::PhotoLibrary, editingForLibrary);
-                      } });
-    sheet->addAction({ "拍照", AlertActionStyle::Default, [weakScreen, delegate, editingForCamera] {
-                          bool hasCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
-                          presentPicker(weakScreen, delegate,
-                              hasCamera ? ImagePickerSourceType::Camera : ImagePickerSourceType::PhotoLibrary, editingForCamera);
-                      } });
-    sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
-    screen.presentViewController(sheet, true);
-}
-
 void JTServiceForm::openDriveLicence(ViewController& screen, const std::string& prompt)
 {
     auto licence = std::make_shared<JTDriveLicenceVC>(Image::named("login_09"));

@@ -9,7 +9,6 @@
 // stored account and the shared prices record at the moment of the call.
 
 #include "base/KMAddressListModel.h"
-#include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Money.h"
 #include "platform/foundation/Record.h"
@@ -86,16 +85,6 @@ struct JTServiceForm {
     // "取消" changes nothing. Presented by `screen`, animated.
     static void showSpeedSheet(platform::ViewController& screen, const std::string& title,
         std::function<void(const std::string& speed)> onChoose);
-
-    // The "上传图片" sheet: "相册" opens the photo library when offered, else
-    // nothing; "拍照" the camera when present, else the photo library;
-    // "取消" closes. The picker is presented modally, animated, with
-    // `delegate`; `editingForLibrary` / `editingForCamera` say whether the
-    // picker's editing step is offered for each button (the camera button's
-    // library fallback counts as the camera button).
-    static void showPhotoSheet(platform::ViewController& screen,
-        std::weak_ptr<platform::ImagePickerControllerDelegate> delegate,
-        bool editingForLibrary, bool editingForCamera);
 
     // MARK: - Driving-licence gate
 

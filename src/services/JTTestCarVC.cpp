@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
+#include "base/PKPhotoSheet.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
@@ -383,27 +384,20 @@ void JTTestCarVC::ImagePicker()
 {
     // Editing is offered for the camera button only (its library fallback
     // included); the unedited picture is the one taken over.
-    JTServiceForm::showPhotoSheet(*this, std::weak_ptr<ImagePickerControllerDelegate>(sharedSelf(this)), false, true);
+    PKPhotoSheet::upload(*this, { .editingForCamera = true }, &JTTestCarVC::setPhoto);
 }
 
-void JTTestCarVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
+void JTTestCarVC::setPhoto(const std::shared_ptr<Image>& picture)
 {
-    auto picture = info.originalImage;
-    const int slot = index_;
     HUD::showProgress("", HUDMaskType::None);
-    auto screen = sharedSelf(this);
-    picker.dismissViewController(true, [screen, picture, slot] {
-        if (picture) {
-            if (slot == LicenceSlot) {
-                screen->imageDL()->setBackgroundImage(picture);
-                screen->ifImgDL_ = true;
-            } else {
-                screen->imageIN()->setBackgroundImage(picture);
-                screen->ifImgIN_ = true;
-            }
-        }
-        screen->redraw();
-    });
+    if (index_ == LicenceSlot) {
+        imageDL()->setBackgroundImage(picture);
+        ifImgDL_ = true;
+    } else {
+        imageIN()->setBackgroundImage(picture);
+        ifImgIN_ = true;
+    }
+    redraw();
 }
 
 void JTTestCarVC::clickedImage(const std::shared_ptr<Button>& sender)

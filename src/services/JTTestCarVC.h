@@ -15,7 +15,6 @@
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/PKViewController.h"
-#include "platform/device/ImagePickerController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -31,7 +30,6 @@
 class JTTestCarVC : public PKViewController,
                     public platform::TableViewDataSource,
                     public platform::TableViewDelegate,
-                    public platform::ImagePickerControllerDelegate,
                     public JTMyCarVCDelegate,
                     public KMMeAddressVCDelegate {
 public:
@@ -71,8 +69,6 @@ public:
     void JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>& car) override;
     // The address list as a picker.
     void addressDidClickModel(const std::shared_ptr<KMAddressListModel>& model) override;
-    // The system picture picker.
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
 
     // State, for the tests and the shell.
     const JTValidateCarParam& param();
@@ -128,6 +124,7 @@ private:
     void openCarList();
     void openAddressList();
     void openPhotoSheet(PhotoSlot slot);
+    void setPhoto(const std::shared_ptr<platform::Image>& picture);
 
     // Fills ImageCode1/ImageCode2 for submission; false (after its message)
     // when a photo place is still empty.

@@ -4,6 +4,7 @@
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
 #include "base/PKTheme.h"
+#include "base/PKPhotoSheet.h"
 #include "base/SJAvatarBrowser.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -161,50 +162,13 @@ void JTDocumentFormVC::didSelectRow(TableView& tableView, IndexPath indexPath)
 
 void JTDocumentFormVC::showPhotoSheet()
 {
-    auto sheet = std::make_shared<ActionSheet>(kSheetTitle, std::static_pointer_cast<ActionSheetDelegate>(sharedSelf(this)), kCancelButton,
-        std::string(), std::vector<std::string> { kAlbumButton, kCameraButton });
-    sheet->showInView(view());
+    PKPhotoSheet::choose(*this, &JTDocumentFormVC::setPhoto);
 }
 
-void JTDocumentFormVC::clickedButtonAtIndex(ActionSheet&, int index)
+void JTDocumentFormVC::setPhoto(const std::shared_ptr<Image>& photo)
 {
-    if (index == 0)
-        openPhotoLibrary();
-    else if (index == 1)
-        openCamera();
-}
-
-void JTDocumentFormVC::openPhotoLibrary()
-{
-    presentPicker(ImagePickerSourceType::PhotoLibrary);
-}
-
-void JTDocumentFormVC::openCamera()
-{
-    presentPicker(ImagePickerSourceType::Camera);
-}
-
-void JTDocumentFormVC::presentPicker(ImagePickerSourceType source)
-{
-    if (!ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(sharedSelf(this)));
-    presentViewController(picker, true);
-}
-
-void JTDocumentFormVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
-{
-    auto screen = sharedSelf(this);
-    auto photo = info.originalImage;
-    picker.dismissViewController(true, [screen, photo] {
-        if (!photo)
-            return;
-        screen->image()->setBackgroundImage(photo, ControlState::Normal);
-        screen->tableView_->reloadData();
-    });
+    image()->setBackgroundImage(photo, ControlState::Normal);
+    tableView_->reloadData();
 }
 
 void JTDocumentFormVC::clickedImage()

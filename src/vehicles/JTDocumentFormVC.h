@@ -13,8 +13,6 @@
 
 #include "base/PKViewController.h"
 #include "base/PKRequestTool.h"
-#include "platform/device/ImagePickerController.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -25,9 +23,7 @@
 
 class JTDocumentFormVC : public PKViewController
     , public platform::TableViewDataSource
-    , public platform::TableViewDelegate
-    , public platform::ActionSheetDelegate
-    , public platform::ImagePickerControllerDelegate {
+    , public platform::TableViewDelegate {
 public:
     static constexpr double kRowHeight = 50;
     static constexpr double kHeaderHeight = 10;
@@ -37,10 +33,6 @@ public:
     static constexpr const char* kSavedText = "保存成功";
     static constexpr const char* kSaveFailedText = "保存失败";
     static constexpr const char* kNoPhotoText = "请上传图片";
-    static constexpr const char* kSheetTitle = "选择图片";
-    static constexpr const char* kAlbumButton = "选择图片";
-    static constexpr const char* kCameraButton = "相机";
-    static constexpr const char* kCancelButton = "取消";
     // Height over width of an empty slot.
     static constexpr double kEmptySlotRatio = 18.0 / 37.0;
 
@@ -53,9 +45,6 @@ public:
     virtual void save() = 0;
     // Shows the slot's picture full screen.
     void clickedImage();
-    // The photo sources; each does nothing when the device lacks it.
-    void openPhotoLibrary();
-    void openCamera();
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     // The photo slot, made on first use.
@@ -71,10 +60,6 @@ public:
     double heightForFooter(platform::TableView&, int) override { return footerHeight(); }
     std::shared_ptr<platform::View> viewForFooter(platform::TableView&, int) override;
     void didSelectRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
-
-    // Photo sheet and pickers.
-    void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
 
     // Image viewer host.
     std::shared_ptr<platform::View> viewForZooming(platform::ScrollView&) override;
@@ -110,7 +95,7 @@ private:
     void setupTable();
     void loadPhoto();
     void photoDidLoad(const std::shared_ptr<platform::Image>& photo);
-    void presentPicker(platform::ImagePickerSourceType source);
+    void setPhoto(const std::shared_ptr<platform::Image>& photo);
 
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::Button> image_;

@@ -3,6 +3,7 @@
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"
+#include "base/PKPhotoSheet.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "base/SJAvatarBrowser.h"
@@ -254,40 +255,13 @@ void JTDriveLicenceVC::didSelectRow(TableView&, IndexPath indexPath)
     view()->endEditing(true);
     if (indexPath.row != 2)
         return;
-    auto sheet = std::make_shared<ActionSheet>("选择图片", sharedSelf(this), "取消", "", std::vector<std::string> { "选择图片", "相机" });
-    sheet->showInView(view());
+    PKPhotoSheet::choose(*this, &JTDriveLicenceVC::setPhoto);
 }
 
-void JTDriveLicenceVC::clickedButtonAtIndex(ActionSheet&, int index)
+void JTDriveLicenceVC::setPhoto(const std::shared_ptr<Image>& picture)
 {
-    if (index == 0)
-        openPicker(ImagePickerSourceType::PhotoLibrary);
-    else if (index == 1)
-        openPicker(ImagePickerSourceType::Camera);
-}
-
-void JTDriveLicenceVC::openPicker(ImagePickerSourceType source)
-{
-    if (!ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(sharedSelf(this));
-    presentViewController(picker, true);
-}
-
-void JTDriveLicenceVC::didFinishPicking(ImagePickerController& picker, const ImagePickerInfo& info)
-{
-    auto picture = info.originalImage;
-    auto weak = weakSelf(this);
-    picker.dismissViewController(true, [weak, picture] {
-        auto screen = weak.lock();
-        if (!screen || !picture)
-            return;
-        screen->image()->setBackgroundImage(picture);
-        screen->tableView_->reloadData();
-    });
+    image()->setBackgroundImage(picture);
+    tableView_->reloadData();
 }
 
 void JTDriveLicenceVC::showPhoto()

@@ -9,8 +9,6 @@
 
 #include "vehicles/JTDriverLiscensModel.h"
 #include "base/PKViewController.h"
-#include "platform/device/ImagePickerController.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -21,9 +19,7 @@
 class JTDriveLicenceVC : public PKViewController,
                          public platform::TableViewDataSource,
                          public platform::TableViewDelegate,
-                         public platform::TextFieldDelegate,
-                         public platform::ActionSheetDelegate,
-                         public platform::ImagePickerControllerDelegate {
+                         public platform::TextFieldDelegate {
 public:
     static constexpr const char* kLoadHandler = "GetDriveLicense.ashx";
     static constexpr const char* kSaveHandler = "AddDriveLicense.ashx";
@@ -68,8 +64,6 @@ public:
     void didZoom(platform::ScrollView& scrollView) override;
 
     bool shouldReturn(platform::TextField& field) override;
-    void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
-    void didFinishPicking(platform::ImagePickerController& picker, const platform::ImagePickerInfo& info) override;
 
     std::string typeName() const override { return "JTDriveLicenceVC"; }
 
@@ -79,7 +73,7 @@ private:
     void load();
     void licenceDidLoad(std::shared_ptr<JTDriverLiscensModel> licence);
     void showSlotImage(std::shared_ptr<platform::Image> image);
-    void openPicker(platform::ImagePickerSourceType source);
+    void setPhoto(const std::shared_ptr<platform::Image>& picture);
     void showPhoto();
     std::shared_ptr<platform::TextField> makeField(const std::string& placeholder);
 

@@ -300,7 +300,8 @@ TEST_F(IDCard, TheWholePictureIsKeptNotTheCrop)
     auto picker = ImagePickerController::current();
     ASSERT_TRUE(picker);
     auto crop = Image::solid(100, 100, Color::rgb(0, 255, 0));
-    card->didFinishPicking(*picker, { frontPhoto, crop });
+    ASSERT_TRUE(picker->delegate());
+    picker->delegate()->didFinishPicking(*picker, { frontPhoto, crop });
     settle();
     EXPECT_EQ(photo(card->imgFront()), frontPhoto);
 }

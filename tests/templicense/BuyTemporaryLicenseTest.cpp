@@ -10,6 +10,7 @@
 #include "base/JTPricesTool.h"
 #include "base/KLAccountTool.h"
 #include "payment/KMGoToPayVC.h"
+#include "platform/device/ImagePickerController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
