@@ -28,7 +28,9 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace platform {
 
@@ -192,20 +194,54 @@ private:
         auto found = drawOrder_.find(element.view.get());
         if (found == drawOrder_.end() || element.frame.isEmpty())
             return false;
-        // Covers are kept in drawing order: only those drawn after the element
-        // can hide it. The rectangle test comes before the walk up the tree,
-        // which is the costly part in a long list.
-        auto later = std::upper_bound(covers_.begin(), covers_.end(), found->second,
-            [](std::size_t order, const Cover& cover) { return order < cover.order; });
-        for (auto it = later; it != covers_.end(); ++it) {
-            if (contains(it->frame, element.frame) && !element.view->isDescendantOf(it->view))
-                return true;
-        }
-        return false;
+        // Only covers drawn after the element can hide it, and only those
+        // that reach the band where the element's top edge lies: in a long
+        // list of opaque rows, a row meets a handful of covers, not every
+        // row after it. The rectangle test comes before the walk up the tree.
+        auto hides = [&](const std::vector<std::size_t>& candidates) {
+            auto later = std::upper_bound(candidates.begin(), candidates.end(), found->second,
+                [this](std::size_t order, std::size_t cover) { return order < covers_[cover].order; });
+            for (auto it = later; it != candidates.end(); ++it) {
+                const Cover& cover = covers_[*it];
+                if (contains(cover.frame, element.frame) && !element.view->isDescendantOf(cover.view))
+                    return true;
+            }
+            return false;
+        };
+        if (hides(tallCovers_))
+            return true;
+        auto band = bands_.find(bandOf(element.frame.minY()));
+        return band != bands_.end() && hides(band->second);
     }
 
-    void dropCovered(std::vector<ScreenElement>& elements) const
+    static constexpr double kBandHeight = 256;
+    static constexpr long long kMostBands = 4096;
+    static long long bandOf(double y) { return static_cast<long long>(std::floor(y / kBandHeight)); }
+
+    // Files each cover under every band of height kBandHeight it reaches (a
+    // very tall one, or one without a finite frame, under all of them), in
+    // drawing order.
+    void indexCovers()
     {
+        bands_.clear();
+        tallCovers_.clear();
+        for (std::size_t i = 0; i < covers_.size(); ++i) {
+            const Rect& frame = covers_[i].frame;
+            if (frame.isEmpty())
+                continue;
+            if (!std::isfinite(frame.minY()) || !std::isfinite(frame.maxY())
+                || bandOf(frame.maxY()) - bandOf(frame.minY()) > kMostBands) {
+                tallCovers_.push_back(i);
+                continue;
+            }
+            for (long long band = bandOf(frame.minY()); band <= bandOf(frame.maxY()); ++band)
+                bands_[band].push_back(i);
+        }
+    }
+
+    void dropCovered(std::vector<ScreenElement>& elements)
+    {
+        indexCovers();
         std::erase_if(elements, [this](const ScreenElement& element) { return isCovered(element); });
     }
 
@@ -384,8 +420,10 @@ private:
     }
 
     bool imagesAlwaysRead_;
-    std::map<const View*, std::size_t> drawOrder_;
+    std::unordered_map<const View*, std::size_t> drawOrder_;
     std::vector<Cover> covers_;
+    std::unordered_map<long long, std::vector<std::size_t>> bands_;
+    std::vector<std::size_t> tallCovers_;
 };
 
 std::shared_ptr<View> topLevelOf(const Window& window, const std::shared_ptr<View>& view)
