@@ -1,9 +1,12 @@
-// Measures the foundation's costs beside plain baselines and prints the
-// ratios:
-//   - one request round trip through PKRequestTool vs a raw libcurl POST;
-//   - mapping a list reply of 10,000 areas vs parsing it with nlohmann-json;
-//   - the area cache's addData (new and known areas) and CarorgOrFrameno vs
-//     the same statements through the SQLite C API in one transaction.
+// Measures the foundation's costs beside plain baselines, each pair side by
+// side in every round, and prints the ratios against their goals:
+//   - one request round trip through PKRequestTool vs a raw libcurl POST to
+//     the same loopback server;
+//   - a list reply of 10,000 areas read and mapped as a list request's reply
+//     is (checks, parse, the list handler) vs parsing it with nlohmann-json;
+//   - the area cache filled with 3,500 new areas, again with the same 3,500,
+//     and 3,500 lookups, vs the same statements through the SQLite C API with
+//     the same index, in one transaction.
 
 #include "support/server/FakeServer.h"
 
@@ -16,13 +19,14 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 
+#include "PairedRuns.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <unistd.h>
 
 using namespace platform;
@@ -31,11 +35,21 @@ namespace {
 
 FakeServer* server = nullptr;
 
+constexpr int kAreaCount = 3'500;
+
+// Plate prefixes of the provinces, so that a lookup finds a handful of rows
+// as it does with the real list.
+const char* const kPrefixes[] = { "京", "津", "沪", "渝", "冀", "豫", "云", "辽", "黑", "湘", "皖", "鲁", "新", "苏", "浙", "赣",
+    "鄂", "桂", "甘", "晋", "蒙", "陕", "吉", "闽", "贵", "粤", "青", "藏", "川", "宁", "琼" };
+constexpr int kPrefixCount = sizeof kPrefixes / sizeof kPrefixes[0];
+
+std::string prefixOf(int id) { return kPrefixes[id % kPrefixCount]; }
+std::string letterOf(int id) { return std::string(1, static_cast<char>('A' + (id / kPrefixCount) % 26)); }
+
 Json areaJson(int id)
 {
-    return { { "id", std::to_string(id) }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", "沪" },
-        { "lsnum", std::string(1, static_cast<char>('A' + id % 26)) }, { "carorg", "SH" + std::to_string(id) },
-        { "frameno", "100" }, { "engineno", "6" } };
+    return { { "id", std::to_string(id) }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", prefixOf(id) },
+        { "lsnum", letterOf(id) }, { "carorg", "SH" + std::to_string(id) }, { "frameno", "100" }, { "engineno", "6" } };
 }
 
 std::string areaListBody(int count)
@@ -100,12 +114,19 @@ const std::string& bigBody()
     return body;
 }
 
+// The list request's own path from the reply to the records: the reply's
+// checks and parse, then the list handler that maps Result.
 void MapAreaListToRecords(benchmark::State& state)
 {
+    platform::HttpResponse response { 200, "text/html; charset=utf-8", bigBody() };
     for (auto _ : state) {
-        auto reply = Json::parse(bigBody());
-        auto records = recordsFromJson<JTCarHouseModel>(reply["Result"]);
-        benchmark::DoNotOptimize(records);
+        platform::HttpError failure;
+        auto reply = PKRequestTool::readReply(response, false, failure);
+        std::size_t mapped = 0;
+        auto handler = PKRequestTool::listHandler<JTCarHouseModel>(
+            [&](RecordList<JTCarHouseModel> records, int) { mapped = records.size(); }, nullptr);
+        handler(*reply);
+        benchmark::DoNotOptimize(mapped);
     }
 }
 
@@ -133,7 +154,7 @@ void freshCache()
 
 void AddNewAreas(benchmark::State& state)
 {
-    auto list = areas(1, 1000);
+    auto list = areas(1, kAreaCount);
     for (auto _ : state) {
         state.PauseTiming();
         freshCache();
@@ -145,7 +166,7 @@ void AddNewAreas(benchmark::State& state)
 
 void AddKnownAreas(benchmark::State& state)
 {
-    auto list = areas(1, 1000);
+    auto list = areas(1, kAreaCount);
     freshCache();
     FHMessageTool::addData(list);
     for (auto _ : state)
@@ -155,10 +176,12 @@ void AddKnownAreas(benchmark::State& state)
 void LookUpCarorg(benchmark::State& state)
 {
     freshCache();
-    FHMessageTool::addData(areas(1, 1000));
+    FHMessageTool::addData(areas(1, kAreaCount));
     for (auto _ : state) {
-        auto values = FHMessageTool::CarorgOrFrameno("沪", "K");
-        benchmark::DoNotOptimize(values);
+        std::size_t found = 0;
+        for (int id = 1; id <= kAreaCount; ++id)
+            found += FHMessageTool::CarorgOrFrameno(prefixOf(id), letterOf(id)).size();
+        benchmark::DoNotOptimize(found);
     }
 }
 
@@ -169,13 +192,20 @@ struct RawCache {
         auto path = (cacheFolder() / "raw.sqlite").string();
         std::filesystem::remove(path);
         sqlite3_open(path.c_str(), &db);
+    }
+    // The table and its index made in the first fill's transaction, as the
+    // cache does.
+    void create()
+    {
         sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text);", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);", nullptr, nullptr, nullptr);
     }
     ~RawCache() { sqlite3_close(db); }
 
     void add(const RecordList<JTCarHouseModel>& list)
     {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        create();
         sqlite3_stmt *find, *insert;
         sqlite3_prepare_v2(db, "SELECT * FROM messagelist WHERE carID = ?;", -1, &find, nullptr);
         sqlite3_prepare_v2(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);", -1, &insert, nullptr);
@@ -196,13 +226,13 @@ struct RawCache {
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    std::vector<std::string> lookUp(const char* prefix, const char* letter)
+    std::vector<std::string> lookUp(const std::string& prefix, const std::string& letter)
     {
         std::vector<std::string> values;
         sqlite3_stmt* query;
         sqlite3_prepare_v2(db, "SELECT * FROM messagelist WHERE lsprefix=? and lsnum=? order by id", -1, &query, nullptr);
-        sqlite3_bind_text(query, 1, prefix, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(query, 2, letter, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query, 1, prefix.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query, 2, letter.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(query) == SQLITE_ROW) {
             values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 6)));
             values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 7)));
@@ -214,7 +244,7 @@ struct RawCache {
 
 void RawAddNewAreas(benchmark::State& state)
 {
-    auto list = areas(1, 1000);
+    auto list = areas(1, kAreaCount);
     for (auto _ : state) {
         state.PauseTiming();
         auto cache = std::make_unique<RawCache>();
@@ -228,7 +258,7 @@ void RawAddNewAreas(benchmark::State& state)
 
 void RawAddKnownAreas(benchmark::State& state)
 {
-    auto list = areas(1, 1000);
+    auto list = areas(1, kAreaCount);
     RawCache cache;
     cache.add(list);
     for (auto _ : state)
@@ -238,39 +268,14 @@ void RawAddKnownAreas(benchmark::State& state)
 void RawLookUpCarorg(benchmark::State& state)
 {
     RawCache cache;
-    cache.add(areas(1, 1000));
+    cache.add(areas(1, kAreaCount));
     for (auto _ : state) {
-        auto values = cache.lookUp("沪", "K");
-        benchmark::DoNotOptimize(values);
+        std::size_t found = 0;
+        for (int id = 1; id <= kAreaCount; ++id)
+            found += cache.lookUp(prefixOf(id), letterOf(id)).size();
+        benchmark::DoNotOptimize(found);
     }
 }
-
-// Pairs of (measured, baseline, goal).
-struct Pair {
-    const char* measured;
-    const char* baseline;
-    double goal;
-};
-const Pair pairs[] = {
-    { "RequestThroughPKRequestTool", "RequestThroughRawCurl", 1.2 },
-    { "MapAreaListToRecords", "ParseAreaListOnly", 2.0 },
-    { "AddNewAreas", "RawAddNewAreas", 1.5 },
-    { "AddKnownAreas", "RawAddKnownAreas", 1.5 },
-    { "LookUpCarorg", "RawLookUpCarorg", 1.5 },
-};
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& run : runs) {
-            if (run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 }
 
@@ -282,8 +287,8 @@ BENCHMARK(AddNewAreas)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawAddNewAreas)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddKnownAreas)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawAddKnownAreas)->Unit(benchmark::kMillisecond);
-BENCHMARK(LookUpCarorg)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawLookUpCarorg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LookUpCarorg)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLookUpCarorg)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -294,22 +299,15 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(cacheFolder());
     Files::setDataDirectory(cacheFolder());
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n%-30s %-26s %8s %6s\n", "measured", "baseline", "ratio", "goal");
-    for (auto& pair : pairs) {
-        auto m = reporter.times.find(pair.measured);
-        auto b = reporter.times.find(pair.baseline);
-        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
-            continue;
-        double ratio = m->second / b->second;
-        std::printf("%-30s %-26s %8.2f %6.2f %s\n", pair.measured, pair.baseline, ratio, pair.goal, ratio <= pair.goal ? "ok" : "OVER");
-    }
+    int over = paired::run(argc, argv, {
+        { "RequestThroughPKRequestTool", "RequestThroughRawCurl", 1.15 },
+        { "MapAreaListToRecords", "ParseAreaListOnly", 1.5 },
+        { "AddNewAreas", "RawAddNewAreas", 1.3 },
+        { "AddKnownAreas", "RawAddKnownAreas", 1.3 },
+        { "LookUpCarorg", "RawLookUpCarorg", 1.3 },
+    });
     FHMessageTool::closeDatabase();
     HttpClient::shutdown();
     std::filesystem::remove_all(cacheFolder());
-    benchmark::Shutdown();
-    return 0;
+    return over == 0 ? 0 : 1;
 }

@@ -63,8 +63,7 @@ void JTAdvertiseVC::loadNextPage()
         kNoticeListHandler, param_.toParams(), ModelClass<JTAdvertiseModel>(),
         [self](RecordList<JTAdvertiseModel> notices, int code) {
             if (code == 1) {
-                self->appendRows(notices);
-                self->tableView()->reloadData();
+                self->appendPage(notices);
             } else {
                 self->param_.PageNum -= 1;
             }

@@ -83,6 +83,18 @@ void PKTableViewVC::setTableView(std::shared_ptr<platform::TableView> tableView)
     tableView_ = std::move(tableView);
 }
 
+void PKTableViewVC::insertShownRows(std::size_t first, int section)
+{
+    if (!tableView_)
+        return;
+    std::vector<platform::IndexPath> added;
+    for (std::size_t row = first; row < dataArray_.size(); ++row)
+        added.push_back({ section, static_cast<int>(row) });
+    if (added.empty())
+        return;
+    tableView_->insertRows(added, platform::TableViewRowAnimation::None);
+}
+
 std::shared_ptr<RefreshHeader> PKTableViewVC::refreshHeader() const
 {
     return tableView_ ? RefreshHeader::of(*tableView_) : nullptr;

@@ -89,6 +89,21 @@ public:
         for (auto& row : rows)
             dataArray_.emplace_back(row);
     }
+    // A next page: appends the rows and shows them under the ones shown,
+    // building cells for the new rows only (a long list pulled page by page
+    // would otherwise rebuild every row it has on every pull). `section` is
+    // the table section that shows dataArray.
+    template <class Row>
+    void appendPage(const platform::RecordList<Row>& rows, int section = 0)
+    {
+        std::size_t first = dataArray_.size();
+        appendRows(rows);
+        insertShownRows(first, section);
+    }
+
+    // Tells the table that the rows of dataArray from `first` to the end
+    // are new rows of `section`.
+    void insertShownRows(std::size_t first, int section = 0);
 
     // The refresh controls of the current table, or null when removed.
     std::shared_ptr<platform::RefreshHeader> refreshHeader() const;

@@ -136,11 +136,12 @@ void JTMyOrderVC::requestPage(int flag)
             if (!isCurrent())
                 return;
             if (code == 1) {
-                if (flag == 0)
+                if (flag == 0) {
                     screen->setRows(rows);
-                else
-                    screen->appendRows(rows);
-                screen->tableView()->reloadData();
+                    screen->tableView()->reloadData();
+                } else {
+                    screen->appendPage(rows);
+                }
             } else if (flag != 0) {
                 --screen->Param().PageNum;
             }

@@ -84,11 +84,12 @@ void JTWalletVC::BeginFresh(int flag)
         kWalletListHandler, paging.toParams(), ModelClass<JTWalletModel>(),
         [screen, flag](RecordList<JTWalletModel> records, int code) {
             if (code == 1) {
-                if (flag == 0)
+                if (flag == 0) {
                     screen->setRows(records);
-                else
-                    screen->appendRows(records);
-                screen->tableView()->reloadData();
+                    screen->tableView()->reloadData();
+                } else {
+                    screen->appendPage(records, 1);
+                }
             } else if (flag != 0) {
                 --screen->param().PageNum;
             }

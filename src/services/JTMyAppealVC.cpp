@@ -43,11 +43,12 @@ void JTMyAppealVC::BeginFresh(int flag)
         kListHandler, param.toParams(), ModelClass<JTAppealListModel>(),
         [screen, flag](RecordList<JTAppealListModel> appeals, int code) {
             if (code == 1) {
-                if (flag == 0)
+                if (flag == 0) {
                     screen->setRows(appeals);
-                else
-                    screen->appendRows(appeals);
-                screen->tableView()->reloadData();
+                    screen->tableView()->reloadData();
+                } else {
+                    screen->appendPage(appeals);
+                }
             } else if (flag != 0) {
                 --screen->Param().PageNum;
             }

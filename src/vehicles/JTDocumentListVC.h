@@ -152,11 +152,12 @@ void JTDocumentListVC<Row>::loadPage(int flag)
         listHandler(), param().toParams(), ModelClass<Row>(),
         [screen, flag](platform::RecordList<Row> rows, int code) {
             if (code == 1) {
-                if (flag == 0)
+                if (flag == 0) {
                     screen->setRows(rows);
-                else
-                    screen->appendRows(rows);
-                screen->tableView()->reloadData();
+                    screen->tableView()->reloadData();
+                } else {
+                    screen->appendPage(rows);
+                }
             } else if (flag != 0) {
                 --screen->param().PageNum;
             }

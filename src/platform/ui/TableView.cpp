@@ -203,9 +203,12 @@ void TableView::deleteRows(const std::vector<IndexPath>&, TableViewRowAnimation)
     reloadData();
 }
 
-void TableView::insertRows(const std::vector<IndexPath>&, TableViewRowAnimation)
+void TableView::insertRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation)
 {
-    reloadData();
+    reloadGuarded([this, indexPaths] {
+        if (!appendRowsNow(indexPaths))
+            rebuildAll();
+    });
 }
 
 void TableView::reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation)
@@ -351,6 +354,70 @@ void TableView::reloadRowsNow(const std::vector<IndexPath>& indexPaths)
     }
 }
 
+// Rows added at the ends of their sections (a next page of a list) need no
+// other row asked for again, measured or moved: only the new cells are
+// built and placed, and what lies below them moves down. Anything else
+// (rows in the middle, a changed section count, counts that do not add up)
+// returns false and is reloaded whole.
+bool TableView::appendRowsNow(const std::vector<IndexPath>& indexPaths)
+{
+    auto dataSource = dataSource_.lock();
+    if (!dataSource || indexPaths.empty() || laidOutWidth_ != bounds().width())
+        return false;
+    int sectionCount = numberOfSections();
+    if (dataSource->numberOfSections(*this) != sectionCount)
+        return false;
+    std::vector<int> added(sectionCount, 0);
+    for (auto indexPath : indexPaths) {
+        if (indexPath.section < 0 || indexPath.section >= sectionCount)
+            return false;
+        ++added[indexPath.section];
+    }
+    std::vector<int> oldCounts(sectionCount);
+    for (int section = 0; section < sectionCount; ++section) {
+        oldCounts[section] = numberOfRows(section);
+        if (dataSource->numberOfRows(*this, section) != oldCounts[section] + added[section])
+            return false;
+    }
+    for (auto indexPath : indexPaths) {
+        int row = indexPath.row;
+        if (row < oldCounts[indexPath.section] || row >= oldCounts[indexPath.section] + added[indexPath.section])
+            return false;
+    }
+    // Each new row named once: with the counts above, duplicates would leave
+    // a gap.
+    auto sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return false;
+
+    userCancelDelete();
+    auto delegate = tableDelegate_.lock();
+    int firstSection = -1;
+    for (int index = 0; index < sectionCount; ++index) {
+        if (added[index] == 0)
+            continue;
+        if (firstSection < 0)
+            firstSection = index;
+        auto& section = sections_[index];
+        for (int row = oldCounts[index]; row < oldCounts[index] + added[index]; ++row) {
+            section.cells.push_back(makeCell(*dataSource, { index, row }));
+            double height = delegate ? delegate->heightForRow(*this, { index, row }) : rowHeight_;
+            section.rowHeights.push_back(std::max(0.0, height));
+        }
+    }
+    layoutFrom(firstSection, oldCounts[firstSection]);
+    if (delegate) {
+        for (int index = 0; index < sectionCount; ++index) {
+            for (int row = oldCounts[index]; row < oldCounts[index] + added[index]; ++row) {
+                if (auto cell = cellForRow({ index, row }))
+                    delegate->willDisplayCell(*this, *cell, { index, row });
+            }
+        }
+    }
+    return true;
+}
+
 void TableView::announceCells()
 {
     auto delegate = tableDelegate_.lock();
@@ -368,6 +435,13 @@ void TableView::announceCells()
 
 void TableView::layoutContent()
 {
+    layoutFrom(-1, 0);
+}
+
+// Lays out everything from row `fromRow` of section `fromSection` down; what
+// lies above it keeps its place. A section of -1 lays out the whole table.
+void TableView::layoutFrom(int fromSection, int fromRow)
+{
     double width = bounds().width();
     laidOutWidth_ = width;
     auto place = [&](const std::shared_ptr<View>& view, Rect rect) {
@@ -381,16 +455,30 @@ void TableView::layoutContent()
     };
 
     double y = 0;
-    if (tableHeaderView_) {
-        place(tableHeaderView_, { 0, 0, width, tableHeaderView_->height() });
-        y = tableHeaderView_->height();
+    int firstSection = 0;
+    if (fromSection < 0) {
+        if (tableHeaderView_) {
+            place(tableHeaderView_, { 0, 0, width, tableHeaderView_->height() });
+            y = tableHeaderView_->height();
+        }
+    } else {
+        firstSection = fromSection;
+        auto& section = sections_[fromSection];
+        fromRow = std::min<int>(fromRow, static_cast<int>(section.rowRects.size()));
+        y = fromRow > 0 ? section.rowRects[fromRow - 1].maxY() : section.headerRect.maxY();
     }
-    for (auto& section : sections_) {
-        section.headerRect = { 0, y, width, section.headerHeight };
-        place(section.header, section.headerRect);
-        y += section.headerHeight;
-        section.rowRects.clear();
-        for (std::size_t row = 0; row < section.cells.size(); ++row) {
+    for (int index = firstSection; index < numberOfSections(); ++index) {
+        auto& section = sections_[index];
+        std::size_t firstRow = 0;
+        if (index == fromSection) {
+            firstRow = static_cast<std::size_t>(fromRow);
+        } else {
+            section.headerRect = { 0, y, width, section.headerHeight };
+            place(section.header, section.headerRect);
+            y += section.headerHeight;
+        }
+        section.rowRects.resize(firstRow);
+        for (std::size_t row = firstRow; row < section.cells.size(); ++row) {
             Rect rect { 0, y, width, section.rowHeights[row] };
             section.rowRects.push_back(rect);
             place(section.cells[row], rect);

@@ -6,9 +6,9 @@
 // Headless model: reloadData() asks the data source for every row at once
 // and lays all cells out in content coordinates, top to bottom: the table
 // header view, then per section its header, its rows and its footer, then
-// the table footer view. The content size follows. Lists in this app are
-// short, so nothing is created lazily; a row's cell exists while the row
-// does, and cellForRow(indexPath) returns it.
+// the table footer view. The content size follows. Every row's cell exists
+// while the row does, and cellForRow(indexPath) returns it; a list that grows
+// by pages says so with insertRows, which builds only the new rows.
 //
 // Reuse: on every reload the cells shown so far go to a pool keyed by their
 // reuse identifier, and dequeueReusableCell hands them out again (or makes
@@ -139,7 +139,10 @@ public:
 
     // Loading. reloadSections and reloadRows re-ask the given parts (row
     // counts may change, so sections reload whole); deleteRows and
-    // insertRows expect the data source to have changed already.
+    // insertRows expect the data source to have changed already. Rows
+    // inserted at the ends of their sections are built, measured and placed
+    // alone, so that a long list grows by a page at the cost of the page;
+    // other inserts reload the table.
     void reloadData();
     void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
@@ -211,7 +214,9 @@ private:
     void recycleHeaderFooter(const std::shared_ptr<View>& view);
     void claimFromPool(const std::shared_ptr<View>& view);
     void reloadRowsNow(const std::vector<IndexPath>& indexPaths);
+    bool appendRowsNow(const std::vector<IndexPath>& indexPaths);
     void layoutContent();
+    void layoutFrom(int fromSection, int fromRow);
     void placeBackgroundView();
     double defaultHeaderFooterHeight(int section, bool header);
     void announceCells();

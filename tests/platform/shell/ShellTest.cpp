@@ -348,6 +348,38 @@ TEST_F(ShellTest, AnOpaqueViewInFrontHidesWhatLiesWhollyUnderIt)
     EXPECT_EQ(run("show"), kFirstScreen);
 }
 
+// Covers are looked up by the horizontal band where a text's top edge lies;
+// a cover must hide what it holds wherever it starts, however tall it is.
+TEST_F(ShellTest, AnOpaqueViewHidesWhatItHoldsWhereverTheyLie)
+{
+    struct Case {
+        const char* name;
+        Rect text;
+        Rect panel;
+        bool hidden;
+    };
+    const Case cases[] = {
+        { "panel starting far above the text", { 10, 400, 100, 20 }, { 0, 10, 320, 430 }, true },
+        { "panel just around the text", { 10, 250, 100, 20 }, { 0, 240, 320, 40 }, true },
+        { "panel a point short of the text's top", { 10, 250, 100, 20 }, { 0, 251, 320, 40 }, false },
+        { "panel a point short of the text's bottom", { 10, 300, 100, 20 }, { 0, 200, 320, 119 }, false },
+        { "very tall panel", { 10, 520, 100, 20 }, { 0, -1'000'000, 320, 2'000'000 }, true },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = std::make_shared<Label>(c.text);
+        label->setText("带边的文字");
+        screen->view()->addSubview(label);
+        auto panel = std::make_shared<View>(c.panel);
+        panel->setBackgroundColor(Color::white());
+        screen->view()->addSubview(panel);
+        auto shown = run("show");
+        EXPECT_EQ(shown.find("带边的文字") == std::string::npos, c.hidden) << shown;
+        panel->removeFromSuperview();
+        label->removeFromSuperview();
+    }
+}
+
 TEST_F(ShellTest, AMapReadsAsItsCentreZoomTrafficAndPins)
 {
     auto map = std::make_shared<MapView>(Rect { 0, 440, 320, 60 });

@@ -544,4 +544,105 @@ TEST_F(TableViewTest, CellStylesLayOutTheirLabels)
     EXPECT_EQ(subtitle->detailTextLabel()->y(), subtitle->textLabel()->maxY());
 }
 
+
+// Inserting rows must leave the table exactly as a full reload of the new
+// data would, whichever way it gets there; rows appended at the ends of
+// their sections cost only the new rows, and the rows already shown keep
+// their cells.
+TEST_F(TableViewTest, InsertedRowsLayOutAsAFullReloadWould)
+{
+    struct Case {
+        const char* name;
+        Sections before;
+        Sections after;
+        std::vector<IndexPath> inserted;
+        bool onlyNewRowsAsked;
+    };
+    const Case cases[] = {
+        { "a page at the end", { { "a", "b" } }, { { "a", "b", "c", "d" } }, { { 0, 2 }, { 0, 3 } }, true },
+        { "into an empty section", { {} }, { { "a" } }, { { 0, 0 } }, true },
+        { "first of two sections moves the second", { { "a" }, { "x", "y" } }, { { "a", "b" }, { "x", "y" } }, { { 0, 1 } }, true },
+        { "both sections", { { "a" }, { "x" } }, { { "a", "b" }, { "x", "y", "z" } }, { { 1, 1 }, { 0, 1 }, { 1, 2 } }, true },
+        { "in the middle", { { "a", "c" } }, { { "a", "b", "c" } }, { { 0, 1 } }, false },
+        { "counts that do not add up", { { "a" } }, { { "a", "b", "c" } }, { { 0, 1 } }, false },
+        { "one row named twice", { { "a" } }, { { "a", "b", "c" } }, { { 0, 1 }, { 0, 1 } }, false },
+        { "a new section", { { "a" } }, { { "a" }, { "x" } }, { { 1, 0 } }, false },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.before);
+        auto tableFooter = std::make_shared<View>(Rect { 0, 0, 100, 25 });
+        f.table->setTableFooterView(tableFooter);
+        f.rows->headerTitles = { "One", "Two" };
+        f.rows->footerHeights[0] = 10;
+        f.rows->rowHeights[{ 0, 1 }] = 60;
+        f.table->reloadData();
+        auto before = f.table->visibleCells();
+        int asked = f.rows->cellsAsked;
+
+        f.rows->sections = c.after;
+        f.table->insertRows(c.inserted);
+
+        Fixture expected(c.after);
+        expected.table->setTableFooterView(std::make_shared<View>(Rect { 0, 0, 100, 25 }));
+        expected.rows->headerTitles = f.rows->headerTitles;
+        expected.rows->footerHeights = f.rows->footerHeights;
+        expected.rows->rowHeights = f.rows->rowHeights;
+        expected.table->reloadData();
+
+        ASSERT_EQ(f.table->numberOfSections(), expected.table->numberOfSections());
+        for (int section = 0; section < expected.table->numberOfSections(); ++section) {
+            ASSERT_EQ(f.table->numberOfRows(section), expected.table->numberOfRows(section));
+            EXPECT_EQ(f.table->rectForHeader(section), expected.table->rectForHeader(section)) << "section " << section;
+            EXPECT_EQ(f.table->rectForFooter(section), expected.table->rectForFooter(section)) << "section " << section;
+            for (int row = 0; row < expected.table->numberOfRows(section); ++row) {
+                IndexPath at { section, row };
+                EXPECT_EQ(f.textAt(at), expected.textAt(at)) << at;
+                EXPECT_EQ(f.table->rectForRow(at), expected.table->rectForRow(at)) << at;
+                auto cell = f.table->cellForRow(at);
+                EXPECT_EQ(cell->frame(), f.table->rectForRow(at)) << at;
+                EXPECT_EQ(cell->superview(), f.table) << at;
+            }
+        }
+        EXPECT_EQ(tableFooter->frame().y(), expected.table->tableFooterView()->frame().y());
+        EXPECT_EQ(f.table->contentSize(), expected.table->contentSize());
+        if (c.onlyNewRowsAsked) {
+            EXPECT_EQ(f.rows->cellsAsked - asked, static_cast<int>(c.inserted.size()));
+            for (auto& cell : before)
+                EXPECT_EQ(f.table->indexPathForCell(*cell).has_value(), true) << "a shown row lost its cell";
+        }
+    }
+}
+
+TEST_F(TableViewTest, AppendedRowsReuseThePoolAndAreAnnouncedAlone)
+{
+    struct Announced : Rows {
+        std::vector<IndexPath> displayed;
+        void willDisplayCell(TableView&, TableViewCell&, IndexPath indexPath) override { displayed.push_back(indexPath); }
+    };
+    auto rows = std::make_shared<Announced>();
+    auto table = std::make_shared<TableView>(Rect { 0, 0, 320, 504 });
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    rows->sections = { { "a", "b", "c" } };
+    table->reloadData();
+    auto pooled = table->visibleCells();
+    rows->sections = { { "a" } };
+    table->reloadData(); // two cells go to the pool
+    table->selectRow({ 0, 0 }, false);
+    rows->displayed.clear();
+
+    rows->sections = { { "a", "b", "c" } };
+    table->insertRows({ { 0, 1 }, { 0, 2 } });
+
+    EXPECT_EQ(rows->displayed, (std::vector<IndexPath> { { 0, 1 }, { 0, 2 } }));
+    for (int row = 1; row < 3; ++row) {
+        auto cell = table->cellForRow({ 0, row });
+        EXPECT_NE(std::find(pooled.begin(), pooled.end(), cell), pooled.end()) << "row " << row << " got a new cell although one was pooled";
+    }
+    // Appending leaves the rows above as they were, selection included.
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 0 }));
+    EXPECT_TRUE(table->cellForRow({ 0, 0 })->isSelected());
+}
+
 }

@@ -1,0 +1,187 @@
+// The app's launch beside a bare client doing the same talking: the app
+// started as the phone starts it, on a fresh data folder, against a loopback
+// server that answers every launch request at once, until the home screen
+// has settled and been read; the baseline sends the very requests the app
+// sent (same handlers, same bodies, same order, all at once as the app does)
+// with libcurl and parses the replies.
+//   - cold: a fresh data folder, the server's area list of 3,500 areas;
+//   - warm: the same areas already in the area cache.
+
+#include "PairedRuns.h"
+
+#include "support/app/AppTester.h"
+
+#include "base/FHMessageTool.h"
+#include "base/JTCarHouseModel.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+using Reply = FakeServer::Reply;
+
+namespace {
+
+constexpr int kAreaCount = 3'500;
+
+const char* const kPrefixes[] = { "京", "津", "沪", "渝", "冀", "豫", "云", "辽", "黑", "湘", "皖", "鲁", "新", "苏", "浙", "赣",
+    "鄂", "桂", "甘", "晋", "蒙", "陕", "吉", "闽", "贵", "粤", "青", "藏", "川", "宁", "琼" };
+
+Json areas()
+{
+    Json list = Json::array();
+    for (int id = 1; id <= kAreaCount; ++id) {
+        list.push_back({ { "id", std::to_string(id) }, { "province", "省" + std::to_string(id % 31) }, { "city", "市" + std::to_string(id) },
+            { "lsprefix", kPrefixes[id % 31] }, { "lsnum", std::string(1, static_cast<char>('A' + (id / 31) % 26)) },
+            { "carorg", "org" + std::to_string(id) }, { "frameno", "6" }, { "engineno", "6" } });
+    }
+    return list;
+}
+
+const Json& areaList()
+{
+    static const Json list = areas();
+    return list;
+}
+
+void scriptLaunchReplies(FakeServer& server)
+{
+    static const Reply areaReply = Reply::envelope(1, areaList());
+    server.reply("GetTrafficAdminList.ashx", areaReply);
+    server.reply("GetPrices.ashx", Reply::envelope(1, Json::array({ { { "PricesID", "1" }, { "PricesName", "违章代办" }, { "Prices", "15" } } })));
+    server.reply("getservicephone.ashx", Reply::envelope(1, Json::array({ { { "Phone", "400-000-0000" } } })));
+    server.reply("GetBanners.ashx", Reply::envelope(1, Json::array({ { { "BannerID", "1" }, { "BannerTitle", "banner" } } })));
+    server.reply("GetNoticeList.ashx", Reply::envelope(1, Json::array({ { { "NoticeID", "1" }, { "NoticeTitle", "通知" }, { "NoticeAddtime", "2016-02-28 10:00" } } })));
+}
+
+class Stage : public AppTester {
+public:
+    void TestBody() override { }
+    void begin()
+    {
+        SetUp();
+        scriptLaunchReplies(server);
+    }
+    void fillAreaCache()
+    {
+        FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(areaList()));
+        FHMessageTool::closeDatabase();
+    }
+    void end() { TearDown(); }
+    void settleAll() { settle(); }
+    FakeServer& fake() { return server; }
+};
+
+void launchApp(benchmark::State& state, bool warm)
+{
+    std::size_t shownLength = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stage = std::make_unique<Stage>();
+        stage->begin();
+        if (warm)
+            stage->fillAreaCache();
+        state.ResumeTiming();
+
+        stage->launch();
+        stage->settleAll();
+        shownLength = stage->screenText().size();
+
+        state.PauseTiming();
+        stage->end();
+        stage.reset();
+        state.ResumeTiming();
+    }
+    state.counters["shown"] = static_cast<double>(shownLength);
+}
+
+void LaunchCold(benchmark::State& state) { launchApp(state, false); }
+void LaunchWarm(benchmark::State& state) { launchApp(state, true); }
+
+// What the app sent at launch, recorded from one launch.
+struct Sent {
+    std::string handler;
+    std::string body;
+};
+std::vector<Sent> launchRequests;
+
+void recordLaunchRequests()
+{
+    Stage stage;
+    stage.begin();
+    stage.launch();
+    stage.settleAll();
+    for (auto& request : stage.fake().requests())
+        launchRequests.push_back({ request.handler, request.body });
+    stage.end();
+}
+
+std::size_t collect(char* data, size_t size, size_t count, void* sink)
+{
+    static_cast<std::string*>(sink)->append(data, size * count);
+    return size * count;
+}
+
+void bareClient(benchmark::State& state)
+{
+    FakeServer server;
+    scriptLaunchReplies(server);
+    std::string base = server.baseURL();
+    for (auto _ : state) {
+        CURLM* multi = curl_multi_init();
+        std::vector<CURL*> easies;
+        std::vector<std::string> bodies(launchRequests.size());
+        for (std::size_t i = 0; i < launchRequests.size(); ++i) {
+            CURL* easy = curl_easy_init();
+            auto url = base + launchRequests[i].handler;
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, launchRequests[i].body.c_str());
+            curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[i]);
+            curl_multi_add_handle(multi, easy);
+            easies.push_back(easy);
+        }
+        int running = 1;
+        while (running) {
+            curl_multi_perform(multi, &running);
+            if (running)
+                curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        std::size_t parsed = 0;
+        for (auto& body : bodies)
+            parsed += Json::parse(body, nullptr, false).size();
+        for (auto* easy : easies) {
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_multi_cleanup(multi);
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+
+void BareClientCold(benchmark::State& state) { bareClient(state); }
+void BareClientWarm(benchmark::State& state) { bareClient(state); }
+
+}
+
+BENCHMARK(LaunchCold)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BareClientCold)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(LaunchWarm)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BareClientWarm)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+int main(int argc, char** argv)
+{
+    recordLaunchRequests();
+    std::printf("launch requests:");
+    for (auto& sent : launchRequests)
+        std::printf(" %s", sent.handler.c_str());
+    std::printf("\n");
+    return paired::run(argc, argv, {
+        { "LaunchCold", "BareClientCold", 1.5 },
+        { "LaunchWarm", "BareClientWarm", 1.3 },
+    }) == 0 ? 0 : 1;
+}
