@@ -341,7 +341,7 @@ TEST_F(ServerFaultsOnTheWay, AddCar)
         }
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(ServerFaultsOnTheWay, ViolationEntryCarList)
         }
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -413,7 +413,7 @@ TEST_F(ServerFaultsOnTheWay, ViolationQuery)
         EXPECT_FALSE(topScreenAs<JTEndorsementsVC>()->refreshHeader()->isRefreshing());
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -433,7 +433,7 @@ TEST_F(ServerFaultsOnTheWay, ServiceOrderToThePaymentScreen)
         EXPECT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -455,7 +455,7 @@ TEST_F(ServerFaultsOnTheWay, ServiceFormLoads)
         EXPECT_EQ(hud().kind, HUDKind::Error);
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -496,7 +496,7 @@ TEST_F(ServerFaultsOnTheWay, ServiceOrderPaidFromTheBalance)
         }
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -521,7 +521,7 @@ TEST_F(ServerFaultsOnTheWay, OrderList)
         }
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
@@ -549,7 +549,7 @@ TEST_F(ServerFaultsOnTheWay, Wallet)
         EXPECT_EQ(topScreenAs<JTWalletVC>()->money()->text(), "    余额  12.50元");
         restart();
         expectStoredStateKept(true);
-        reset();
+        startOver();
     }
 }
 
