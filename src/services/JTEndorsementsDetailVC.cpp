@@ -83,6 +83,8 @@ void JTEndorsementsDetailVC::viewDidLayoutSubviews()
 
 void JTEndorsementsDetailVC::setupButton()
 {
+    dealBtn_ = bottomBar_.install(*view(), *tableView(), "违章处理", kThemeColor);
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsDetailVC::dealCar);
 }
 
 std::vector<std::string> JTEndorsementsDetailVC::detailValues(const JTEndorsementsListModel& record)

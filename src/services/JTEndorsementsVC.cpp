@@ -200,6 +200,8 @@ void JTEndorsementsVC::viewDidLayoutSubviews()
 
 void JTEndorsementsVC::setupButton()
 {
+    dealBtn_ = bottomBar_.install(*view(), *tableView(), "违章处理", kThemeColor);
+    dealBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsVC::dealCar);
 }
 
 void JTEndorsementsVC::viewWillAppear(bool animated)

@@ -60,6 +60,8 @@ void JTQueryTrafficViolationsVC::viewDidLayoutSubviews()
 
 void JTQueryTrafficViolationsVC::setupButton()
 {
+    addCarBtn_ = bottomBar_.install(*view(), *tableView(), "添加车辆", kThemeColor);
+    addCarBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTQueryTrafficViolationsVC::addCar);
 }
 
 void JTQueryTrafficViolationsVC::viewWillAppear(bool animated)
