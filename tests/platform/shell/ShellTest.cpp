@@ -427,6 +427,15 @@ TEST_F(ShellTest, EachCommandReadsTheScreenOnce)
     EXPECT_EQ(screen->greeting->text(), "已删除");
 }
 
+TEST_F(ShellTest, ALookAtTheScreenLeavesNoStaleReadingForTheNextAction)
+{
+    Driver driver;
+    EXPECT_TRUE(driver.snapshot().window);
+    ASSERT_TRUE(driver.find(Query::text("欢迎使用")).ok());
+    screen->greeting->setText("已更新");
+    EXPECT_TRUE(driver.tap(Query::text("已更新")).ok());
+}
+
 TEST_F(ShellTest, ACommandAfterTheLoopRanFindsWhatIsShownNow)
 {
     run("show");
