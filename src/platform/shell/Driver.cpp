@@ -432,6 +432,12 @@ const ScreenSnapshot& Driver::screen() const
     return *held_;
 }
 
+ScreenSnapshot Driver::snapshot() const
+{
+    Reading reading(*this);
+    return screen();
+}
+
 std::vector<ScreenElement> Driver::findAll(const Query& query, Purpose purpose) const
 {
     Reading reading(*this);

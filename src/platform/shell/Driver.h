@@ -117,7 +117,7 @@ public:
 
     // The screen as it is now (or as the shell last printed it, while that
     // still stands).
-    ScreenSnapshot snapshot() const { return screen(); }
+    ScreenSnapshot snapshot() const;
 
     // The shell hands over the screen it has just printed: the next action
     // finds its target there instead of reading the screen again, as nothing

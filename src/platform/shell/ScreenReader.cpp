@@ -248,9 +248,25 @@ private:
         return std::any_of(wideCovers_.begin(), wideCovers_.end(), [&](std::size_t index) { return hides(index, order, element); });
     }
 
+    // A row partly under an opaque view (a drop-down menu over a list) loses
+    // the elements that lie wholly under it, and the row itself when none
+    // is left.
     void dropCovered(std::vector<ScreenElement>& elements) const
     {
-        std::erase_if(elements, [this](const ScreenElement& element) { return isCovered(element); });
+        std::erase_if(elements, [this](ScreenElement& element) {
+            if (isCovered(element))
+                return true;
+            if (element.children.empty())
+                return false;
+            auto before = element.children.size();
+            std::erase_if(element.children, [this](const ScreenElement& child) { return isCovered(child); });
+            if (element.children.size() == before)
+                return false;
+            if (element.children.empty())
+                return true;
+            compose(element);
+            return false;
+        });
     }
 
     void visit(const std::shared_ptr<View>& view, std::vector<ScreenElement>& out)
@@ -297,8 +313,18 @@ private:
             }
         }
         sortReadingOrder(children);
+        group.children = std::move(children);
+        compose(group);
+        out.push_back(std::move(group));
+    }
+
+    // A row reads as its elements, joined.
+    static void compose(ScreenElement& group)
+    {
+        auto& children = group.children;
         bool hasText = std::any_of(children.begin(), children.end(), [](auto& child) { return !child.text.empty(); });
         std::vector<std::string> lines;
+        group.texts.clear();
         for (auto& child : children) {
             if (child.kind == ElementKind::Image && child.line.empty() && !hasText)
                 child.line = imageToken(child.imageName);
@@ -308,8 +334,6 @@ private:
         }
         group.text = joined(group.texts, " ");
         group.line = "- " + joined(lines, " | ");
-        group.children = std::move(children);
-        out.push_back(std::move(group));
     }
 
     std::optional<ScreenElement> makeLeaf(const std::shared_ptr<View>& view, bool& descend)

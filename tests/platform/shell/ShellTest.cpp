@@ -410,6 +410,25 @@ TEST_F(ShellTest, WhatAnOpaqueViewHidesCannotBeTapped)
     EXPECT_EQ(run("show").find("ALERT:"), std::string::npos) << "the button under the panel was not pressed";
 }
 
+TEST_F(ShellTest, ARowPartlyUnderAMenuLosesWhatTheMenuHides)
+{
+    // A narrow opaque menu over the left of the first row, as a drop-down
+    // lies over a list: the row's text is hidden, so the row is neither
+    // read nor tapped; the second row's text lies outside the menu.
+    auto row = screen->table->cellForRow({ 0, 0 });
+    auto label = row->textLabel();
+    auto labelFrame = label->convertRect(label->bounds(), screen->view().get());
+    auto rowFrame = row->convertRect(row->bounds(), screen->view().get());
+    auto menu = std::make_shared<View>(Rect { labelFrame.x() - 1, labelFrame.y() - 1, labelFrame.width() + 2, labelFrame.height() + 2 });
+    ASSERT_LT(menu->frame().width(), rowFrame.width()) << "the menu covers part of the row only";
+    menu->setBackgroundColor(Color::white());
+    screen->view()->addSubview(menu);
+    auto shown = run("show");
+    EXPECT_EQ(shown.find("第一行"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n- 第二行\n"), std::string::npos) << shown;
+    EXPECT_EQ(run("tap 第一行").rfind("error: no view shows \"第一行\"", 0), 0u);
+}
+
 TEST_F(ShellTest, RowsWhollyUnderAPanelOfALongListAreNotRead)
 {
     auto list = std::make_shared<ListVC>();
@@ -438,6 +457,15 @@ TEST_F(ShellTest, EachCommandReadsTheScreenOnce)
     }
     EXPECT_EQ(screen->secondRepeatTaps, 1);
     EXPECT_EQ(screen->greeting->text(), "已删除");
+}
+
+TEST_F(ShellTest, ALookAtTheScreenLeavesNoStaleReadingForTheNextAction)
+{
+    Driver driver;
+    EXPECT_TRUE(driver.snapshot().window);
+    ASSERT_TRUE(driver.find(Query::text("欢迎使用")).ok());
+    screen->greeting->setText("已更新");
+    EXPECT_TRUE(driver.tap(Query::text("已更新")).ok());
 }
 
 TEST_F(ShellTest, ACommandAfterTheLoopRanFindsWhatIsShownNow)
