@@ -116,7 +116,8 @@ void runScenario(benchmark::State& state, const Scenario& scenario)
         auto shown = stage->screenText();
 
         state.PauseTiming();
-        held = static_cast<double>(heapInUse() - std::min(heapInUse(), before));
+        auto after = heapInUse();
+        held = static_cast<double>(after - std::min(after, before));
         shownLength = shown.size();
         stage->end();
         stage.reset();
@@ -203,10 +204,12 @@ void NoticeList(benchmark::State& state)
 
 }
 
-BENCHMARK(MyCars)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(OrderList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ViolationList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(NoticeList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Short runs repeat until they add up to half a second, so that the small
+// size is not one short sample against the large one.
+BENCHMARK(MyCars)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(OrderList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(ViolationList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(NoticeList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {

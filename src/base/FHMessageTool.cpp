@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <unordered_set>
+
 using namespace platform;
 
 namespace {
@@ -22,9 +24,9 @@ Connection& connection()
     return c;
 }
 
-// Lookups by area id run once per area on every fill: without an index each
-// one scans the whole table. Kept apart from the table statement so the table
-// keeps its agreed definition.
+// Lookups by area id (removing one area, or reading the cache by hand) would
+// scan the whole table without an index. Kept apart from the table statement
+// so the table keeps its agreed definition.
 constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);";
 
 // Opens the database on first use and creates its table and index in one
@@ -91,6 +93,7 @@ public:
     bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
     void reset() { sqlite3_reset(stmt_), sqlite3_clear_bindings(stmt_); }
     long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    bool isInteger(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER; }
     Text text(int column) const
     {
         auto value = sqlite3_column_text(stmt_, column);
@@ -133,16 +136,22 @@ void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
     auto db = database(true);
     if (!db)
         return;
-    Statement find(db, "SELECT * FROM messagelist WHERE carID = ?;");
+    // The ids the cache holds, read in one pass: the server sends the whole
+    // list on every launch, so one pass over the table costs less than a
+    // lookup per area. An id stays known once inserted, so an area listed
+    // twice is stored once.
+    std::unordered_set<long long> known;
+    Statement ids(db, "SELECT carID FROM messagelist;");
+    while (ids.step()) {
+        if (ids.isInteger(0))
+            known.insert(ids.integer(0));
+    }
     Statement insert(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);");
     for (auto& area : areas) {
-        if (!area || !find || !insert || !isStorable(*area))
+        if (!area || !ids || !insert || !isStorable(*area))
             continue;
         auto carID = integerValue(area->id.str());
-        find.bind(1, carID);
-        bool known = find.step();
-        find.reset();
-        if (known)
+        if (!known.insert(carID).second)
             continue;
         insert.bind(1, carID);
         insert.bind(2, area->province);
