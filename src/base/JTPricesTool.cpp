@@ -48,7 +48,7 @@ void JTPricesTool::fillServicePhone(const platform::RecordList<JTCallModel>& pho
 {
     if (code != 1)
         return;
-    sharedInstance()->ServicePhone = phones.empty() ? Text() : phones.front()->ServicePhoneNumber;
+    sharedInstance()->ServicePhone = phones.empty() ? platform::Text() : phones.front()->ServicePhoneNumber;
 }
 
 void JTPricesTool::requestPrices()

@@ -12,15 +12,15 @@ public:
     // The one instance; created on the first call, safe against racing calls.
     static std::shared_ptr<JTPricesTool> sharedInstance();
 
-    Text PriceValidateCarSH;
-    Text PriceValidateCarOther;
-    Text PriceValidateCarAdd;
-    Text PriceAppeal;
-    Text PriceTempLicenseSH;
-    Text PriceTempLicenseOther;
-    Text PriceTempLicenseAdd;
-    Text PriceOrderAdd;
-    Text ServicePhone;
+    platform::Text PriceValidateCarSH;
+    platform::Text PriceValidateCarOther;
+    platform::Text PriceValidateCarAdd;
+    platform::Text PriceAppeal;
+    platform::Text PriceTempLicenseSH;
+    platform::Text PriceTempLicenseOther;
+    platform::Text PriceTempLicenseAdd;
+    platform::Text PriceOrderAdd;
+    platform::Text ServicePhone;
 
     // GetPrices.ashx: with Code 1 every price takes the first record's value
     // (empty where the record has none, all empty for an empty list); any other
