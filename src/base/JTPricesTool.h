@@ -7,19 +7,12 @@
 
 #include <memory>
 
-class JTPricesTool {
+// The eight prices are the reply record's own fields, taken over whole.
+class JTPricesTool : public JTPricesModel {
 public:
     // The one instance; created on the first call, safe against racing calls.
     static std::shared_ptr<JTPricesTool> sharedInstance();
 
-    platform::Text PriceValidateCarSH;
-    platform::Text PriceValidateCarOther;
-    platform::Text PriceValidateCarAdd;
-    platform::Text PriceAppeal;
-    platform::Text PriceTempLicenseSH;
-    platform::Text PriceTempLicenseOther;
-    platform::Text PriceTempLicenseAdd;
-    platform::Text PriceOrderAdd;
     platform::Text ServicePhone;
 
     // GetPrices.ashx: with Code 1 every price takes the first record's value
