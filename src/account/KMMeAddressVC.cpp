@@ -114,18 +114,11 @@ void KMaddressFooterCell::createFooterCell()
     btnEdits_->setTitle("编辑", ControlState::Normal);
     btnEdits_->setTitleColor(kGrey, ControlState::Normal);
     btnEdits_->titleLabel()->setFont(Font::system(14));
-}
 
-// A view cannot be its children's superview before something owns it.
-void KMaddressFooterCell::didMoveToSuperview()
-{
-    TableViewHeaderFooterView::didMoveToSuperview();
-    if (attached_ || weak_from_this().expired())
-        return;
-    attached_ = true;
     for (const std::shared_ptr<View>& part : std::initializer_list<std::shared_ptr<View>> { btnDetault_, labDefault_, btnDels_, btnEdits_ })
         contentView()->addSubview(part);
 }
+
 
 void KMaddressFooterCell::setListModel(std::shared_ptr<KMAddressListModel> model)
 {

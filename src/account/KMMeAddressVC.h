@@ -84,7 +84,6 @@ public:
     const std::shared_ptr<platform::Button>& btnEdits() const { return btnEdits_; }
     const std::shared_ptr<platform::Label>& labDefault() const { return labDefault_; }
 
-    void didMoveToSuperview() override;
     std::string typeName() const override { return "KMaddressFooterCell"; }
 
 private:
@@ -95,7 +94,6 @@ private:
     std::shared_ptr<platform::Button> btnDels_;
     std::shared_ptr<platform::Button> btnEdits_;
     std::shared_ptr<platform::Label> labDefault_;
-    bool attached_ = false;
 };
 
 class KMMeAddressVC : public PKTableViewVC {

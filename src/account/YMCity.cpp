@@ -8,7 +8,7 @@ const platform::FieldTable<YMCity>& YMCity::fieldTable()
     // is not a string is skipped rather than taken as a district.
     platform::Field<YMCity> areas;
     areas.name = "areas";
-    areas.readList = [](YMCity& city, const Json& value) {
+    areas.readList = [](YMCity& city, const platform::Json& value) {
         city.areas.clear();
         if (!value.is_array())
             return;
@@ -17,7 +17,7 @@ const platform::FieldTable<YMCity>& YMCity::fieldTable()
                 city.areas.push_back(name.get<std::string>());
         }
     };
-    areas.writeList = [](const YMCity& city) { return Json(city.areas); };
+    areas.writeList = [](const YMCity& city) { return platform::Json(city.areas); };
     static const platform::FieldTable<YMCity> table("YMCity", { platform::field("city", &YMCity::city), areas });
     return table;
 }

@@ -4,13 +4,11 @@
 
 #include "platform/foundation/Record.h"
 
-using platform::Text;
-
 struct JTAdvertiseModel {
-    Text NoticeID;
-    Text NoticeTitle;
-    Text NoticeContent;
-    Text NoticeAddtime;
+    platform::Text NoticeID;
+    platform::Text NoticeTitle;
+    platform::Text NoticeContent;
+    platform::Text NoticeAddtime;
 
     static const platform::FieldTable<JTAdvertiseModel>& fieldTable();
     bool operator==(const JTAdvertiseModel&) const = default;

@@ -3,13 +3,11 @@
 
 #include "platform/foundation/Record.h"
 
-using platform::Text;
-
 struct JTCyclePicModel {
-    Text BannerID;
-    Text BannerName;
-    Text BannerPic;
-    Text BannerURL;
+    platform::Text BannerID;
+    platform::Text BannerName;
+    platform::Text BannerPic;
+    platform::Text BannerURL;
 
     static const platform::FieldTable<JTCyclePicModel>& fieldTable();
     bool operator==(const JTCyclePicModel&) const = default;

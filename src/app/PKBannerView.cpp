@@ -88,27 +88,11 @@ void PKBannerView::setupMainView()
     mainView_->registerCellClass<PKBannerCell>(kCellIdentifier);
     mainView_->setDataSource(source_);
     mainView_->setDelegate(source_);
-    attachParts();
-}
-
-// A view cannot be a superview while it is being constructed (nothing owns
-// it yet), so the collection joins the carousel once the carousel is owned:
-// when it moves into a view, is laid out or gets its pictures.
-void PKBannerView::attachParts()
-{
-    if (weak_from_this().expired() || mainView_->superview().get() == this)
-        return;
-    insertSubview(mainView_, 0);
-}
-
-void PKBannerView::didMoveToSuperview()
-{
-    attachParts();
+    addSubview(mainView_);
 }
 
 void PKBannerView::setImagesGroup(std::vector<std::string> imagesGroup)
 {
-    attachParts();
     imagesGroup_ = std::move(imagesGroup);
     totalItemsCount_ = static_cast<int>(imagesGroup_.size()) * kItemsPerPicture;
     setupTimer();
@@ -177,7 +161,6 @@ void PKBannerView::setFrame(Rect frame)
 void PKBannerView::layoutSubviews()
 {
     View::layoutSubviews();
-    attachParts();
     mainView_->setFrame(bounds());
     moveToMiddleIfNeeded();
     layoutPageControl();

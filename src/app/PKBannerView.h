@@ -76,7 +76,6 @@ public:
 
     void setFrame(platform::Rect frame) override;
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
     std::string typeName() const override { return "PKBannerView"; }
 
 private:
@@ -84,7 +83,6 @@ private:
     friend class Source;
 
     void setupMainView();
-    void attachParts();
     void setupTimer();
     void invalidateTimer();
     void setupPageControl();

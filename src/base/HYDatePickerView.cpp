@@ -48,23 +48,9 @@ void HYDatePickerView::setUpToolBar()
     setToolbarWithPickViewFrame({ 0, 0, Screen::mainBounds().width(), kToolbarHeight });
     datePicker_ = std::make_shared<HYMDatePicker>(Rect { 0, kPickerTop, width(), height() - kPickerTop });
     datePicker_->setDelegateDiy(link_);
-}
-
-void HYDatePickerView::attachParts()
-{
-    // Before the sheet is owned it cannot be its parts' superview. The
-    // wheels go above the toolbar.
-    if (weak_from_this().expired())
-        return;
-    if (toolbar_->superview().get() != this)
-        insertSubview(toolbar_, 0);
-    if (datePicker_->superview().get() != this)
-        insertSubviewAbove(datePicker_, toolbar_);
-}
-
-void HYDatePickerView::didMoveToSuperview()
-{
-    attachParts();
+    // The wheels go above the toolbar.
+    addSubview(toolbar_);
+    addSubview(datePicker_);
 }
 
 std::shared_ptr<Toolbar> HYDatePickerView::setToolbarStyle()
@@ -95,7 +81,6 @@ void HYDatePickerView::show()
         Log::write("HYDatePickerView: no key window to show in");
         return;
     }
-    attachParts();
     window->addSubview(shared_from_this());
 }
 

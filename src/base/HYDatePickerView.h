@@ -64,14 +64,12 @@ public:
     void setTintColor(platform::Color color);
     void setToolbarTintColor(platform::Color color);
 
-    void didMoveToSuperview() override;
     std::string typeName() const override { return "HYDatePickerView"; }
 
 private:
     class Link;
 
     void setUpToolBar();
-    void attachParts();
     std::shared_ptr<platform::Toolbar> setToolbarStyle();
     void setToolbarWithPickViewFrame(platform::Rect frame);
 

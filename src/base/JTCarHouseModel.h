@@ -5,17 +5,15 @@
 
 #include "platform/foundation/Record.h"
 
-using platform::Text;
-
 struct JTCarHouseModel {
-    Text id;
-    Text province;
-    Text city;
-    Text lsprefix;
-    Text lsnum;
-    Text carorg;
-    Text frameno;
-    Text engineno;
+    platform::Text id;
+    platform::Text province;
+    platform::Text city;
+    platform::Text lsprefix;
+    platform::Text lsnum;
+    platform::Text carorg;
+    platform::Text frameno;
+    platform::Text engineno;
 
     static const platform::FieldTable<JTCarHouseModel>& fieldTable();
     bool operator==(const JTCarHouseModel&) const = default;

@@ -4,13 +4,11 @@
 
 #include "platform/foundation/Record.h"
 
-using platform::Text;
-
 struct JTLevelInfoModel {
-    Text LevelID;
-    Text LevelName;
-    Text LevelDescription;
-    Text LevelDiscount;
+    platform::Text LevelID;
+    platform::Text LevelName;
+    platform::Text LevelDescription;
+    platform::Text LevelDiscount;
 
     static const platform::FieldTable<JTLevelInfoModel>& fieldTable();
     bool operator==(const JTLevelInfoModel&) const = default;

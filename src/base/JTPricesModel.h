@@ -3,17 +3,15 @@
 
 #include "platform/foundation/Record.h"
 
-using platform::Text;
-
 struct JTPricesModel {
-    Text PriceValidateCarSH;
-    Text PriceValidateCarOther;
-    Text PriceValidateCarAdd;
-    Text PriceAppeal;
-    Text PriceTempLicenseSH;
-    Text PriceTempLicenseOther;
-    Text PriceTempLicenseAdd;
-    Text PriceOrderAdd;
+    platform::Text PriceValidateCarSH;
+    platform::Text PriceValidateCarOther;
+    platform::Text PriceValidateCarAdd;
+    platform::Text PriceAppeal;
+    platform::Text PriceTempLicenseSH;
+    platform::Text PriceTempLicenseOther;
+    platform::Text PriceTempLicenseAdd;
+    platform::Text PriceOrderAdd;
 
     static const platform::FieldTable<JTPricesModel>& fieldTable();
     bool operator==(const JTPricesModel&) const = default;
@@ -21,7 +19,7 @@ struct JTPricesModel {
 
 // The reply record of getservicephone.ashx.
 struct JTCallModel {
-    Text ServicePhoneNumber;
+    platform::Text ServicePhoneNumber;
 
     static const platform::FieldTable<JTCallModel>& fieldTable();
     bool operator==(const JTCallModel&) const = default;

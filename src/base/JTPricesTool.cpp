@@ -34,21 +34,14 @@ void JTPricesTool::fillPrices(const platform::RecordList<JTPricesModel>& prices,
         return;
     auto first = prices.empty() ? std::make_shared<JTPricesModel>() : prices.front();
     auto shared = sharedInstance();
-    shared->PriceValidateCarSH = first->PriceValidateCarSH;
-    shared->PriceValidateCarOther = first->PriceValidateCarOther;
-    shared->PriceValidateCarAdd = first->PriceValidateCarAdd;
-    shared->PriceAppeal = first->PriceAppeal;
-    shared->PriceTempLicenseSH = first->PriceTempLicenseSH;
-    shared->PriceTempLicenseOther = first->PriceTempLicenseOther;
-    shared->PriceTempLicenseAdd = first->PriceTempLicenseAdd;
-    shared->PriceOrderAdd = first->PriceOrderAdd;
+    static_cast<JTPricesModel&>(*shared) = *first;
 }
 
 void JTPricesTool::fillServicePhone(const platform::RecordList<JTCallModel>& phones, int code)
 {
     if (code != 1)
         return;
-    sharedInstance()->ServicePhone = phones.empty() ? Text() : phones.front()->ServicePhoneNumber;
+    sharedInstance()->ServicePhone = phones.empty() ? platform::Text() : phones.front()->ServicePhoneNumber;
 }
 
 void JTPricesTool::requestPrices()

@@ -7,20 +7,13 @@
 
 #include <memory>
 
-class JTPricesTool {
+// The eight prices are the reply record's own fields, taken over whole.
+class JTPricesTool : public JTPricesModel {
 public:
     // The one instance; created on the first call, safe against racing calls.
     static std::shared_ptr<JTPricesTool> sharedInstance();
 
-    Text PriceValidateCarSH;
-    Text PriceValidateCarOther;
-    Text PriceValidateCarAdd;
-    Text PriceAppeal;
-    Text PriceTempLicenseSH;
-    Text PriceTempLicenseOther;
-    Text PriceTempLicenseAdd;
-    Text PriceOrderAdd;
-    Text ServicePhone;
+    platform::Text ServicePhone;
 
     // GetPrices.ashx: with Code 1 every price takes the first record's value
     // (empty where the record has none, all empty for an empty list); any other

@@ -8,19 +8,19 @@
 #include <vector>
 
 struct JTUserModel {
-    Text UserID;
-    Text UserName; // the mobile phone number
-    Text UserPassword;
-    Text UserNickName;
-    Text UserIcon;
-    Text UserLastLoginTime;
-    Text UserWalletMoney;
-    Text UserRegTime;
-    Text HaveDriveLicense;
-    Text HaveDLicense;
-    Text HaveInsurance;
-    Text HaveIDCard;
-    Text UserLevel;
+    platform::Text UserID;
+    platform::Text UserName; // the mobile phone number
+    platform::Text UserPassword;
+    platform::Text UserNickName;
+    platform::Text UserIcon;
+    platform::Text UserLastLoginTime;
+    platform::Text UserWalletMoney;
+    platform::Text UserRegTime;
+    platform::Text HaveDriveLicense;
+    platform::Text HaveDLicense;
+    platform::Text HaveInsurance;
+    platform::Text HaveIDCard;
+    platform::Text UserLevel;
     platform::RecordList<JTLevelInfoModel> LevelInfo;
 
     // The first member level, or null.

@@ -6,10 +6,8 @@
 
 #include <string>
 
-using platform::Text;
-
 struct JTWalletParam {
-    Text UserID;
+    platform::Text UserID;
     int PageNum = 0;
 
     // "UserID" (left out when it has no value) and "PageNum" as a decimal

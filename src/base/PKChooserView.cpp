@@ -72,19 +72,7 @@ void PKChooserView::setupTableView()
     tableView_->setDataSource(source_);
     tableView_->setDelegate(source_);
     tableView_->reloadData();
-}
-
-void PKChooserView::attachTableView()
-{
-    // Before the menu is owned it cannot be its table's superview.
-    if (weak_from_this().expired() || tableView_->superview().get() == this)
-        return;
     addSubview(tableView_);
-}
-
-void PKChooserView::didMoveToSuperview()
-{
-    attachTableView();
 }
 
 std::shared_ptr<Button> PKChooserView::containerButton() const
@@ -103,7 +91,6 @@ void PKChooserView::showInView(const std::shared_ptr<View>& view)
         container = unshownContainer_;
     }
     ++showings_;
-    attachTableView();
     if (superview() != container)
         container->addSubview(sharedSelf(this));
     container->setAlpha(0);

@@ -73,7 +73,6 @@ public:
     // points towards the side the device was turned to.
     void layoutUIForInterfaceOrientation(PKInterfaceOrientation orientation);
 
-    void didMoveToSuperview() override;
     std::string typeName() const override { return "PKChooserView"; }
 
 private:
@@ -82,7 +81,6 @@ private:
 
     void setupContainerButton();
     void setupTableView();
-    void attachTableView();
     std::shared_ptr<platform::TableViewCell> cellForRow(int row);
     void didSelectRow(int row);
 

@@ -24,17 +24,13 @@
 #include <type_traits>
 #include <vector>
 
-using platform::Json;
-using platform::Params;
-using platform::RecordList;
-
 // Names the record class of a reply: PKRequestTool::requestWithURL(url,
 // params, ModelClass<JTUserModel>(), ...).
 template <class T>
 struct ModelClass { };
 
 using PKErrorCallback = std::function<void(const platform::HttpError&)>;
-using PKResultCallback = std::function<void(const Json& result, int code)>;
+using PKResultCallback = std::function<void(const platform::Json& result, int code)>;
 using PKImages = std::vector<std::shared_ptr<platform::Image>>;
 
 class PKRequestTool {
@@ -42,24 +38,24 @@ public:
     // The list request: with Code 1 the records mapped from Result, in order;
     // with another code an empty list.
     template <platform::RecordType T>
-    static void requestWithURL(const std::string& url, const Params& param, ModelClass<T> backModel,
-        std::type_identity_t<std::function<void(RecordList<T>, int)>> complete, PKErrorCallback error)
+    static void requestWithURL(const std::string& url, const platform::Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(platform::RecordList<T>, int)>> complete, PKErrorCallback error)
     {
         logParams("--------", param);
         send(platform::HttpRequest::form(urlFor(url), param), false, listHandler<T>(std::move(complete), error), error);
     }
 
     // The result request: Result as received and the code, whatever the code.
-    static void requestResultCodeWithURL(const std::string& url, const Params& param, PKResultCallback complete, PKErrorCallback error);
+    static void requestResultCodeWithURL(const std::string& url, const platform::Params& param, PKResultCallback complete, PKErrorCallback error);
 
     // Photo upload: text parts, then one "img" part per photo (JPEG 0.9);
     // completes as the result request. Also accepts "application/json".
-    static void requestUpdataImageWithURL(const std::string& url, const PKImages& images, const Params& param, PKResultCallback complete, PKErrorCallback error);
+    static void requestUpdataImageWithURL(const std::string& url, const PKImages& images, const platform::Params& param, PKResultCallback complete, PKErrorCallback error);
 
     // Photo upload with records (JPEG 0.5); completes as the list request.
     template <platform::RecordType T>
-    static void requestUpdataImageWithURL(const std::string& url, const PKImages& images, const Params& param, ModelClass<T> backModel,
-        std::type_identity_t<std::function<void(RecordList<T>, int)>> complete, PKErrorCallback error)
+    static void requestUpdataImageWithURL(const std::string& url, const PKImages& images, const platform::Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(platform::RecordList<T>, int)>> complete, PKErrorCallback error)
     {
         logParams("", param);
         send(multipartRequest(url, images, param, 0.5), false, listHandler<T>(std::move(complete), error), error);
@@ -68,22 +64,22 @@ public:
     // A reply whose Result is a text with "^" for each double quote, holding
     // JSON whose member "result" is one record.
     template <platform::RecordType T>
-    static void requestWeatherUrl(const std::string& url, const Params& param, ModelClass<T> backModel,
-        std::type_identity_t<std::function<void(RecordList<T>, int)>> complete, PKErrorCallback error)
+    static void requestWeatherUrl(const std::string& url, const platform::Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(platform::RecordList<T>, int)>> complete, PKErrorCallback error)
     {
         logParams("", param);
         send(
             platform::HttpRequest::form(urlFor(url), param), false,
-            [complete, error](const Json& envelope) {
+            [complete, error](const platform::Json& envelope) {
                 int code = codeOf(envelope);
-                RecordList<T> records;
+                platform::RecordList<T> records;
                 if (code == 1) {
                     auto inner = decodeCaretJson(resultOf(envelope));
                     if (!inner.is_object()) {
                         fail(error, "the reply's Result is not a record");
                         return;
                     }
-                    auto record = platform::recordFromJson<T>(inner.value("result", Json::object()));
+                    auto record = platform::recordFromJson<T>(inner.value("result", platform::Json::object()));
                     platform::Log::write(platform::describe(*record));
                     records.push_back(record);
                 }
@@ -100,14 +96,14 @@ public:
     // A reply {"message", "status", "state", "data"}: the records of data when
     // message is "ok". Logs nothing.
     template <platform::RecordType T>
-    static void requestWithLogisticsURL(const std::string& url, const Params& param, ModelClass<T> backModel,
-        std::type_identity_t<std::function<void(std::string, RecordList<T>, int, int)>> complete, PKErrorCallback error)
+    static void requestWithLogisticsURL(const std::string& url, const platform::Params& param, ModelClass<T> backModel,
+        std::type_identity_t<std::function<void(std::string, platform::RecordList<T>, int, int)>> complete, PKErrorCallback error)
     {
         send(
             platform::HttpRequest::form(urlFor(url), param), false,
-            [complete](const Json& reply) {
+            [complete](const platform::Json& reply) {
                 auto message = stringMember(reply, "message");
-                RecordList<T> records;
+                platform::RecordList<T> records;
                 if (message == "ok" && reply.is_object() && reply.contains("data"))
                     records = platform::recordsFromJson<T>(reply["data"]);
                 if (complete)
@@ -118,12 +114,12 @@ public:
 
     // Code read as an integer: a number, a numeric string (leading digits) or
     // a boolean; anything else, missing or null, is 0.
-    static int codeOf(const Json& envelope);
+    static int codeOf(const platform::Json& envelope);
     // Result as received (null when missing), by reference: a reply's
     // payload is never copied on its way to the handlers.
-    static const Json& resultOf(const Json& envelope);
+    static const platform::Json& resultOf(const platform::Json& envelope);
     // The text of a Result: the string itself, "" for null, JSON text otherwise.
-    static std::string resultText(const Json& result);
+    static std::string resultText(const platform::Json& result);
 
     // Largest reply body accepted (bytes); a larger one is stopped while it
     // arrives.
@@ -132,18 +128,18 @@ public:
     // The reading steps every reply goes through, in the order send() takes
     // them. readReply checks status, content type and body: the parsed JSON
     // object (null for an empty body), or nothing with `error` filled.
-    static std::optional<Json> readReply(const platform::HttpResponse& response, bool acceptJson, platform::HttpError& error);
+    static std::optional<platform::Json> readReply(const platform::HttpResponse& response, bool acceptJson, platform::HttpError& error);
     // A Result text with "^" for each double quote, as JSON (discarded when
     // it is not JSON).
-    static Json decodeCaretJson(const Json& result);
+    static platform::Json decodeCaretJson(const platform::Json& result);
     // The list request's handling of an envelope: with Code 1 a Result that
     // is a list, mapped onto records; with another code no records.
     template <platform::RecordType T>
-    static std::function<void(const Json&)> listHandler(std::function<void(RecordList<T>, int)> complete, PKErrorCallback error)
+    static std::function<void(const platform::Json&)> listHandler(std::function<void(platform::RecordList<T>, int)> complete, PKErrorCallback error)
     {
-        return [complete = std::move(complete), error](const Json& envelope) {
+        return [complete = std::move(complete), error](const platform::Json& envelope) {
             int code = codeOf(envelope);
-            RecordList<T> records;
+            platform::RecordList<T> records;
             if (code == 1) {
                 const auto& result = resultOf(envelope);
                 if (!result.is_array()) {
@@ -159,13 +155,13 @@ public:
 
 private:
     static std::string urlFor(const std::string& handler);
-    static void logParams(const std::string& prefix, const Params& param);
-    static platform::HttpRequest multipartRequest(const std::string& url, const PKImages& images, const Params& param, double quality);
+    static void logParams(const std::string& prefix, const platform::Params& param);
+    static platform::HttpRequest multipartRequest(const std::string& url, const PKImages& images, const platform::Params& param, double quality);
     // Checks status, content type and body; hands the parsed JSON reply (null
     // for an empty body) to `onReply`, or the failure to `error`.
-    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error);
+    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(const platform::Json&)> onReply, PKErrorCallback error);
     static void fail(const PKErrorCallback& error, const std::string& description);
-    static std::string stringMember(const Json& object, const char* name);
-    static int integerMember(const Json& object, const char* name);
+    static std::string stringMember(const platform::Json& object, const char* name);
+    static int integerMember(const platform::Json& object, const char* name);
 };
 

@@ -147,6 +147,7 @@ private:
     std::shared_ptr<Locator> locator_;
     std::shared_ptr<platform::LocationService> locService_;
     std::shared_ptr<platform::ReverseGeoCodeSearcher> geocoder_;
+    // Owned here: the searcher holds its delegate weakly, and nothing else keeps the answer alive.
     std::shared_ptr<platform::ReverseGeoCodeSearchDelegate> geocoderAnswer_;
     // The place text the form may still replace: what it filled in last,
     // or what the field held when the location button was tapped.

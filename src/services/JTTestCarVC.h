@@ -131,7 +131,7 @@ private:
     bool fillImageCode(platform::Text& code, bool picked, const std::shared_ptr<platform::Button>& slot,
         const platform::Text& storedCode, const char* missingText, PKImageCodeBatch& codes);
     void sendOrder(const PKImages& images);
-    void orderDidAnswer(const Json& result, int code);
+    void orderDidAnswer(const platform::Json& result, int code);
 
     std::shared_ptr<platform::TableViewCell> makeCell(platform::IndexPath indexPath);
     std::shared_ptr<platform::TextField> makeDisplayField(const std::string& placeholder);

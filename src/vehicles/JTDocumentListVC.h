@@ -241,7 +241,7 @@ void JTDocumentListVC<Row>::deleteRow(const std::shared_ptr<Row>& row)
     auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         deleteHandler(), params,
-        [screen](const Json& result, int code) {
+        [screen](const platform::Json& result, int code) {
             if (code == 1) {
                 platform::HUD::showSuccess(kDeletedText);
                 screen->reloadFirstPage();

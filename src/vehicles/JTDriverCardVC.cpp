@@ -28,9 +28,10 @@ std::shared_ptr<TableViewCell> JTDriverCardVC::cellForRow(TableView& tableView, 
 
 bool JTDriverCardVC::handToDelegate(const std::shared_ptr<JTDriveCardModel>& row)
 {
-    if (!delegate_ || !delegate_->answersJTDriverCardVCDidSelectCard())
+    auto delegate = delegate_.lock();
+    if (!delegate || !delegate->answersJTDriverCardVCDidSelectCard())
         return false;
-    delegate_->JTDriverCardVCDidSelectCard(row);
+    delegate->JTDriverCardVCDidSelectCard(row);
     return true;
 }
 

@@ -27,8 +27,9 @@ public:
     using JTDocumentListVC::JTDocumentListVC;
 
     // Set before the push, the list is a picker. Held strongly.
-    const std::shared_ptr<JTDriverCardDelegate>& delegate() const { return delegate_; }
-    void setDelegate(std::shared_ptr<JTDriverCardDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Held weakly: the delegate is the screen that opened this one.
+    std::shared_ptr<JTDriverCardDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<JTDriverCardDelegate> delegate) { delegate_ = std::move(delegate); }
 
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
 
@@ -46,5 +47,5 @@ protected:
     void pushForm(const std::shared_ptr<JTDriveCardModel>& row) override;
 
 private:
-    std::shared_ptr<JTDriverCardDelegate> delegate_;
+    std::weak_ptr<JTDriverCardDelegate> delegate_;
 };

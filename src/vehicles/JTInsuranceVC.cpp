@@ -26,9 +26,10 @@ std::shared_ptr<TableViewCell> JTInsuranceVC::cellForRow(TableView& tableView, I
 
 bool JTInsuranceVC::handToDelegate(const std::shared_ptr<JTInsuranceModel>& row)
 {
-    if (!delegate_ || !delegate_->answersJTInsuranceVCDidSelectModel())
+    auto delegate = delegate_.lock();
+    if (!delegate || !delegate->answersJTInsuranceVCDidSelectModel())
         return false;
-    delegate_->JTInsuranceVCDidSelectModel(row);
+    delegate->JTInsuranceVCDidSelectModel(row);
     return true;
 }
 

@@ -176,8 +176,8 @@ void JTMyCarVC::didSelectRow(TableView& tableView, IndexPath indexPath)
     auto car = rowAt<JTMyCarListModel>(static_cast<std::size_t>(indexPath.row));
     if (!car)
         return;
-    if (delegate_ && delegate_->answersJTMyCarVCDidSelectCar()) {
-        delegate_->JTMyCarVCDidSelectCar(car);
+    if (auto delegate = delegate_.lock(); delegate && delegate->answersJTMyCarVCDidSelectCar()) {
+        delegate->JTMyCarVCDidSelectCar(car);
         if (auto stack = navigationController())
             stack->popViewController(true);
         return;

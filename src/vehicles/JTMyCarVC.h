@@ -82,8 +82,9 @@ public:
     const platform::Text& userID() const { return userID_; }
     // Set before the push, the list is a picker. Held strongly until the
     // list itself goes.
-    const std::shared_ptr<JTMyCarVCDelegate>& delegate() const { return delegate_; }
-    void setDelegate(std::shared_ptr<JTMyCarVCDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Held weakly: the delegate is the screen that opened this one.
+    std::shared_ptr<JTMyCarVCDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<JTMyCarVCDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // The right bar button: the add-car form.
     void addCar();
@@ -113,7 +114,7 @@ private:
     void showCarInfo(const std::shared_ptr<JTMyCarListModel>& car);
 
     platform::Text userID_;
-    std::shared_ptr<JTMyCarVCDelegate> delegate_;
+    std::weak_ptr<JTMyCarVCDelegate> delegate_;
     bool deleting_ = false;
     bool refreshAgain_ = false;
 };

@@ -25,9 +25,9 @@ public:
     ScenarioCopy& operator=(const ScenarioCopy&) = delete;
 
     const std::filesystem::path& dir() const { return dir_; }
-    Json read(const std::string& file) const;
+    platform::Json read(const std::string& file) const;
     void write(const std::string& file, const std::string& text) const;
-    void write(const std::string& file, const Json& json) const { write(file, json.dump()); }
+    void write(const std::string& file, const platform::Json& json) const { write(file, json.dump()); }
     void remove(const std::string& file) const;
 
 private:
@@ -38,10 +38,10 @@ struct Answer {
     int status = 0;
     std::string contentType;
     std::string body;
-    Json envelope; // null when the body is not JSON
+    platform::Json envelope; // null when the body is not JSON
 
     int code() const { return envelope.value("Code", -1); }
-    const Json& result() const { return envelope.at("Result"); }
+    const platform::Json& result() const { return envelope.at("Result"); }
 };
 
 // A form-encoded POST (or a multipart one) to `url`, waiting at most

@@ -12,9 +12,8 @@ namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 }
 
-Timer::Timer(RunLoop& loop, double interval, std::function<void()> fire)
-    : loop_(loop)
-    , interval_(interval)
+Timer::Timer(double interval, std::function<void()> fire)
+    : interval_(interval)
     , fire_(std::move(fire))
 {
 }
@@ -56,7 +55,7 @@ void RunLoop::cancel(DelayID id)
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, Task fire)
 {
-    auto timer = std::shared_ptr<Timer>(new Timer(*this, std::max(interval, 0.001), std::move(fire)));
+    auto timer = std::shared_ptr<Timer>(new Timer(std::max(interval, 0.001), std::move(fire)));
     timers_.push_back({ timer, Clock::current().monotonic() + timer->interval_ });
     return timer;
 }
@@ -283,11 +282,6 @@ void RunLoop::reset()
     auto delays = std::move(delays_);
     delays_.clear();
     timers_.clear();
-}
-
-void RunLoop::wake()
-{
-    cv_.notify_all();
 }
 
 }

@@ -35,9 +35,8 @@ public:
 
 private:
     friend class RunLoop;
-    Timer(RunLoop& loop, double interval, std::function<void()> fire);
+    Timer(double interval, std::function<void()> fire);
 
-    RunLoop& loop_;
     double interval_;
     std::function<void()> fire_;
     bool running_ = true;
@@ -109,7 +108,6 @@ private:
     bool runQueued();
     bool fireDue(double now);
     double nextDue() const; // infinity when nothing is scheduled
-    void wake();
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
@@ -120,7 +118,6 @@ private:
     DelayID nextDelayID_ = 1;
     std::map<DelayID, Delay> delays_;
     std::vector<TimerEntry> timers_;
-    std::uint64_t sequence_ = 0;
 };
 
 }

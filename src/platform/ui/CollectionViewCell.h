@@ -36,13 +36,10 @@ public:
     virtual void prepareForReuse();
 
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
     std::string typeName() const override { return "CollectionViewCell"; }
 
 private:
     friend class CollectionView;
-
-    void attachParts();
 
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;

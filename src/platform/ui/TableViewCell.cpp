@@ -21,6 +21,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     , imageView_(std::make_shared<ImageView>())
 {
     setBackgroundColor(Color::white());
+    addSubview(contentView_);
     contentView_->addSubview(imageView_);
     contentView_->addSubview(textLabel_);
     if (style_ == TableViewCellStyle::Default)
@@ -36,24 +37,6 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     contentView_->addSubview(detailTextLabel_);
 }
 
-void TableViewCell::attachParts()
-{
-    // Before the view is owned it cannot be its parts' superview.
-    if (weak_from_this().expired())
-        return;
-    if (contentView_->superview().get() != this)
-        insertSubview(contentView_, 0);
-    if (accessoryView_ && accessoryView_->superview().get() != this)
-        addSubview(accessoryView_);
-    if (deleteButton_ && deleteButton_->superview().get() != this)
-        addSubview(deleteButton_);
-}
-
-void TableViewCell::didMoveToSuperview()
-{
-    attachParts();
-}
-
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
 {
     accessoryType_ = type;
@@ -64,10 +47,10 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view)
 {
     if (view == accessoryView_)
         return;
-    if (accessoryView_ && accessoryView_->superview().get() == this)
+    if (accessoryView_ && accessoryView_->isDescendantOf(this))
         accessoryView_->removeFromSuperview();
     accessoryView_ = std::move(view);
-    if (accessoryView_ && !weak_from_this().expired())
+    if (accessoryView_)
         addSubview(accessoryView_);
     setNeedsLayout();
 }
@@ -102,8 +85,7 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
     deleteButton_->setTitleColor(Color::white());
     deleteButton_->setBackgroundColor(Color::rgb(255, 59, 48));
     deleteButton_->addTarget(ControlEvent::TouchUpInside, std::move(confirm));
-    if (!weak_from_this().expired())
-        addSubview(deleteButton_);
+    addSubview(deleteButton_);
     setNeedsLayout();
     layoutIfNeeded();
 }
@@ -112,7 +94,7 @@ void TableViewCell::hideDeleteConfirmation()
 {
     if (!deleteButton_)
         return;
-    if (deleteButton_->superview().get() == this)
+    if (deleteButton_->isDescendantOf(this))
         deleteButton_->removeFromSuperview();
     deleteButton_ = nullptr;
 }
@@ -126,7 +108,6 @@ double TableViewCell::accessoryReserve() const
 
 void TableViewCell::layoutSubviews()
 {
-    attachParts();
     double contentWidth = std::max(0.0, width() - accessoryReserve());
     contentView_->setFrame({ 0, 0, contentWidth, height() });
     if (accessoryView_) {

@@ -67,7 +67,6 @@ public:
     virtual void prepareForReuse();
 
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
 
     std::string typeName() const override { return "TableViewCell"; }
 
@@ -79,7 +78,6 @@ public:
     static constexpr double kAccessoryWidth = 33;
 
 private:
-    void attachParts();
     double accessoryReserve() const;
     void layoutLabels(double contentWidth);
 

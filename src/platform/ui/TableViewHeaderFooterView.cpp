@@ -11,26 +11,12 @@ TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier
 {
     textLabel_->setFont(Font::system(14));
     textLabel_->setTextColor(Color::rgb(109, 109, 114));
+    addSubview(contentView_);
     contentView_->addSubview(textLabel_);
-}
-
-void TableViewHeaderFooterView::attachParts()
-{
-    // Before the view is owned it cannot be its parts' superview.
-    if (weak_from_this().expired())
-        return;
-    if (contentView_->superview().get() != this)
-        insertSubview(contentView_, 0);
-}
-
-void TableViewHeaderFooterView::didMoveToSuperview()
-{
-    attachParts();
 }
 
 void TableViewHeaderFooterView::layoutSubviews()
 {
-    attachParts();
     contentView_->setFrame({ 0, 0, width(), height() });
     textLabel_->setFrame({ 15, 0, std::max(0.0, width() - 30), height() });
 }

@@ -24,13 +24,10 @@ public:
     virtual void prepareForReuse() { }
 
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
 
     std::string typeName() const override { return "TableViewHeaderFooterView"; }
 
 private:
-    void attachParts();
-
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;
     std::shared_ptr<Label> textLabel_;
