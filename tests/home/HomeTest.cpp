@@ -108,7 +108,7 @@ protected:
     void tapBanner(int item)
     {
         home()->cycleView()->mainView()->userSelectItem(IndexPath::forItem(item, 0));
-        RunLoop::main().runPending();
+        runOwnWork();
     }
 };
 
@@ -459,7 +459,7 @@ TEST_F(Home, TappingTheNoticeStripOpensTheNoticeList)
     start();
     ASSERT_TRUE(isShown("临牌业务办理时间调整"));
     ASSERT_TRUE(tap("临牌业务办理时间调整"));
-    RunLoop::main().runPending();
+    runOwnWork();
     EXPECT_EQ(lastMove(navigation()), (NavigationMove { NavigationMove::Push, false, "JTAdvertiseVC" }));
     EXPECT_EQ(stack().back(), "JTAdvertiseVC");
 }
