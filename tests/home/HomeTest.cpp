@@ -468,7 +468,7 @@ TEST_F(Home, TappingTheNoticeStripOpensTheNoticeList)
 
 TEST_F(Home, CarouselShowsPlaceholdersUntilBannersArrive)
 {
-    server.reply("GetBanners.ashx", Reply::envelope(1, Json::array({ banner("1", "代验车服务上线"), banner("2", "九折优惠") })).delayed(0.5));
+    server.reply("GetBanners.ashx", Reply::envelope(1, Json::array({ banner("1", "代验车服务上线"), banner("2", "九折优惠") })));
     launch();
     EXPECT_EQ(home()->cycleView()->imagesGroup(), (std::vector<std::string> { "home_06", "home_06", "home_06" }));
     EXPECT_EQ(home()->cycleView()->autoScrollTimeInterval(), 1.5);

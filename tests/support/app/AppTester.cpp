@@ -146,6 +146,7 @@ bool AppTester::pressReturn(Where where) { return check(driver.returnKey(), wher
 bool AppTester::back(Where where) { return check(driver.back(), where); }
 bool AppTester::pullDown(Where where) { return check(driver.pullDown(), where); }
 bool AppTester::pullUp(Where where) { return check(driver.pullUp(), where); }
+bool AppTester::swipe(const std::string& text, Where where) { return check(driver.swipe(Query::parse(text)), where); }
 bool AppTester::swipeToDelete(const std::string& text, Where where) { return check(driver.swipeToDelete(Query::parse(text)), where); }
 bool AppTester::pick(int column, int row, Where where) { return check(driver.pick(column, row), where); }
 bool AppTester::answerAlert(const std::string& button, Where where) { return check(driver.answerAlert(button), where); }

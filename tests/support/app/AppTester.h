@@ -88,6 +88,9 @@ public:
     bool back(Where where = Where::current());
     bool pullDown(Where where = Where::current());
     bool pullUp(Where where = Where::current());
+    // A swipe across the row showing `text` (it offers the row's delete
+    // button); swipeToDelete also confirms.
+    bool swipe(const std::string& text, Where where = Where::current());
     bool swipeToDelete(const std::string& text, Where where = Where::current());
     bool pick(int column, int row, Where where = Where::current());
     bool answerAlert(const std::string& button, Where where = Where::current());
