@@ -320,7 +320,7 @@ TEST_F(AddCarForm, FailedAddShowsWhyAndKeepsTheForm)
 // A second tap while the first save travels would add the car twice.
 TEST_F(AddCarForm, ASecondTapWhileSavingSendsNothing)
 {
-    server.reply("AddCar.ashx", Reply::envelope(1, "添加成功").delayed(0.2));
+    server.reply("AddCar.ashx", Reply::envelope(1, "添加成功"));
     auto form = openAdd("3");
     fillNumbers();
     tap("添加车辆");

@@ -307,7 +307,7 @@ TEST_F(AddressForm, ASecondTapWhileSubmittingSendsNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clear();
-        server.replySequence(c.handler, { Reply::envelope(0, "稍后再试").delayed(0.2), Reply::envelope(1, "保存成功").delayed(0.2) });
+        server.replySequence(c.handler, { Reply::envelope(0, "稍后再试"), Reply::envelope(1, "保存成功") });
         std::shared_ptr<KMAddressFormVC> form;
         if (c.edit)
             form = openEdit();

@@ -241,7 +241,7 @@ TEST_F(AddressList, ASecondTapWhileAChangeTravelsSendsNothing)
 {
     auto list = openList();
     server.clear();
-    server.reply("DeleteAddress.ashx", Reply::envelope(0, "不能删除").delayed(0.2));
+    server.reply("DeleteAddress.ashx", Reply::envelope(0, "不能删除"));
     server.reply("SetDefaultAddress.ashx", Reply::envelope(1, "设置成功"));
     ASSERT_TRUE(tap("删除 #2"));
     ASSERT_TRUE(tap("删除 #2"));

@@ -181,7 +181,7 @@ TEST_F(AppealDetails, CancelOutcomes)
 
 TEST_F(AppealDetails, CancelAnsweredAfterLeavingPopsNothing)
 {
-    server.reply("CancelAppeal.ashx", Reply::envelope(1, "取消成功").delayed(0.2));
+    server.reply("CancelAppeal.ashx", Reply::envelope(1, "取消成功"));
     open(appeal("1"));
     tap("取消");
     back();

@@ -44,8 +44,7 @@ protected:
         signIn("1");
         server.reply("GetCarList.ashx",
             Reply::envelope(1, Json::array({ Json { { "CarID", "101" }, { "CarNo", "沪A12345" }, { "CarEngineNo", "A8B3" } } })));
-        // Held back a little, so what shows while it travels can be read.
-        server.reply("AddAppeal.ashx", Reply::envelope(1, "ok").delayed(0.2));
+        server.reply("AddAppeal.ashx", Reply::envelope(1, "ok"));
     }
 
     void TearDown() override

@@ -2,20 +2,16 @@
 // "我的车辆" through the user centre, sees the cars the local operator server
 // keeps for them, and deletes one for good.
 
-#include "support/app/AppFixture.h"
-#include "support/app/CarappRun.h"
+#include "support/app/CarappFixture.h"
 
 #include <gtest/gtest.h>
-#include "BuildPaths.h"
 
 namespace {
 
-class CarappMyCars : public AppFixture { };
+class CarappMyCars : public CarappFixture { };
 
 TEST_F(CarappMyCars, ASignedInUserListsAndDeletesCarsFromTheUserCentre)
 {
-    if (!carappIsBuilt())
-        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     auto run = runCarappScript(dataDirectory,
         "settle\n"
         "tap @home_03\n"

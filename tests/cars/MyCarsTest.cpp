@@ -302,9 +302,7 @@ TEST_F(MyCars, DeletingShowsTheServersVerdictAndFetchesTheListAgain)
         SCOPED_TRACE(c.name);
         server.reply("GetCarList.ashx", Reply::envelope(1, twoCars()));
         auto cars = open();
-        // Held back a little, so the checks below run before the answer
-        // whatever the machine's load.
-        server.reply("DeleteCar.ashx", c.reply.delayed(0.2));
+        server.reply("DeleteCar.ashx", c.reply);
         // The server's list after a delete it made.
         server.reply("GetCarList.ashx", Reply::envelope(1, c.message.kind == HUDKind::Success ? oneCar() : twoCars()));
         log->clear();
@@ -330,14 +328,12 @@ TEST_F(MyCars, DeletingShowsTheServersVerdictAndFetchesTheListAgain)
 TEST_F(MyCars, TheSwipeOffersDeleteAndOnlyOneDeleteRunsAtATime)
 {
     auto cars = open();
-    // The driver runs no loop between its steps, so the first reply cannot
-    // land before the second confirmation.
-    ASSERT_TRUE(driver.swipe(Query::text("沪A12345")).ok());
+    ASSERT_TRUE(swipe("沪A12345"));
     EXPECT_EQ(cars->tableView()->deleteConfirmationTitle(), "删除");
-    ASSERT_TRUE(driver.tap(Query::text("删除")).ok());
+    ASSERT_TRUE(tap("删除"));
     EXPECT_TRUE(cars->isDeleting());
-    ASSERT_TRUE(driver.swipeToDelete(Query::text("苏E6B789")).ok());
-    ASSERT_TRUE(driver.swipeToDelete(Query::text("沪A12345")).ok());
+    ASSERT_TRUE(swipeToDelete("苏E6B789"));
+    ASSERT_TRUE(swipeToDelete("沪A12345"));
     settle();
     ASSERT_EQ(server.count("DeleteCar.ashx"), 1u);
     EXPECT_EQ(server.last("DeleteCar.ashx")->field("CarID"), "101");
@@ -358,8 +354,8 @@ TEST_F(MyCars, ADeleteAnsweredWhileAFetchRunsIsFollowedByAFreshFetch)
     // the usual one.
     server.replySequence("GetCarList.ashx", { Reply::envelope(1, twoCars()).delayed(0.2), Reply::envelope(1, oneCar()) });
     server.reply("DeleteCar.ashx", Reply::envelope(1, "删除成功"));
-    ASSERT_TRUE(driver.pullDown().ok());
-    ASSERT_TRUE(driver.swipeToDelete(Query::text("沪A12345")).ok());
+    ASSERT_TRUE(pullDown());
+    ASSERT_TRUE(swipeToDelete("沪A12345"));
     settle();
     EXPECT_EQ(server.count("GetCarList.ashx"), 3u);
     EXPECT_FALSE(cars->refreshHeader()->isRefreshing());

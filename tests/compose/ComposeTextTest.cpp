@@ -61,7 +61,7 @@ protected:
     {
         auto result = driver.type(Query::type("YMEmotionTextViiew"), value);
         EXPECT_TRUE(result.ok()) << result.error;
-        RunLoop::main().runPending();
+        runOwnWork();
         return result.ok();
     }
 

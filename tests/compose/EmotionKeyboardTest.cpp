@@ -44,7 +44,7 @@ protected:
     {
         if (!result.ok())
             ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << result.error;
-        RunLoop::main().runPending();
+        runOwnWork();
         return result.ok();
     }
 

@@ -108,7 +108,7 @@ protected:
     void tapBanner(int item)
     {
         home()->cycleView()->mainView()->userSelectItem(IndexPath::forItem(item, 0));
-        RunLoop::main().runPending();
+        runOwnWork();
     }
 };
 
@@ -459,7 +459,7 @@ TEST_F(Home, TappingTheNoticeStripOpensTheNoticeList)
     start();
     ASSERT_TRUE(isShown("临牌业务办理时间调整"));
     ASSERT_TRUE(tap("临牌业务办理时间调整"));
-    RunLoop::main().runPending();
+    runOwnWork();
     EXPECT_EQ(lastMove(navigation()), (NavigationMove { NavigationMove::Push, false, "JTAdvertiseVC" }));
     EXPECT_EQ(stack().back(), "JTAdvertiseVC");
 }
@@ -468,7 +468,7 @@ TEST_F(Home, TappingTheNoticeStripOpensTheNoticeList)
 
 TEST_F(Home, CarouselShowsPlaceholdersUntilBannersArrive)
 {
-    server.reply("GetBanners.ashx", Reply::envelope(1, Json::array({ banner("1", "代验车服务上线"), banner("2", "九折优惠") })).delayed(0.5));
+    server.reply("GetBanners.ashx", Reply::envelope(1, Json::array({ banner("1", "代验车服务上线"), banner("2", "九折优惠") })));
     launch();
     EXPECT_EQ(home()->cycleView()->imagesGroup(), (std::vector<std::string> { "home_06", "home_06", "home_06" }));
     EXPECT_EQ(home()->cycleView()->autoScrollTimeInterval(), 1.5);

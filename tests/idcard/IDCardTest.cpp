@@ -312,8 +312,7 @@ TEST_F(IDCard, SavingANewCardSendsTheNumberAndBothPhotosUnderCodesOfOneTime)
     ASSERT_TRUE(type("输入身份证号", "31010119900307123x"));
     pickFor("身份证正面", frontPhoto);
     pickFor("身份证背面", backPhoto);
-    // Held back, so the progress message is read before the answer lands.
-    server.reply("AddIDCard.ashx", Reply::envelope(1, "保存成功").delayed(0.3));
+    server.reply("AddIDCard.ashx", Reply::envelope(1, "保存成功"));
     ASSERT_TRUE(tap("保存"));
     EXPECT_EQ(hud().kind, HUDKind::Progress);
     EXPECT_EQ(hud().text, "保存中...");

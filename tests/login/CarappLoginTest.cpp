@@ -2,22 +2,18 @@
 // against the in-process local operator server, and the home screen then
 // treats them as signed in.
 
-#include "support/app/AppFixture.h"
-#include "support/app/CarappRun.h"
+#include "support/app/CarappFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include "BuildPaths.h"
 
 namespace {
 
-class CarappLogin : public AppFixture { };
+class CarappLogin : public CarappFixture { };
 
 TEST_F(CarappLogin, SignsInFromTheHomeScreenAgainstTheLocalOperatorServer)
 {
-    if (!carappIsBuilt())
-        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     auto run = runCarappScript(dataDirectory,
         "settle\n"
         "tap @home_03\n"

@@ -317,8 +317,7 @@ TEST_F(Login, TheProgressMessageTakesEveryTouchUntilTheReply)
 {
     openFromHome();
     fillIn("13800000000", "123456");
-    // The driver's own tap runs no loop, so the reply cannot land in between.
-    ASSERT_TRUE(driver.tap(platform::Query::text(kLoginTitle)).ok());
+    ASSERT_TRUE(tap(kLoginTitle));
     EXPECT_EQ(HUD::kind(), HUDKind::Progress);
     EXPECT_TRUE(HUD::isModal());
     EXPECT_FALSE(driver.tap(platform::Query::text(kLoginTitle)).ok());

@@ -234,7 +234,7 @@ TEST_F(OrderList, ALateReplyOfAnotherKindIsDropped)
 {
     server.reply("GetValidateCarList.ashx", Reply::envelope(1, Json::array({ validateOrder("7", "1") })));
     auto orders = std::make_shared<JTMyOrderVC>(Image::named("login_09"));
-    server.reply("GetTrafficOrderList.ashx", Reply::envelope(1, Json::array({ trafficOrder("1", "1") })).delayed(0.3));
+    server.reply("GetTrafficOrderList.ashx", Reply::envelope(1, Json::array({ trafficOrder("1", "1") })));
     navigation_ = show(std::make_shared<PKViewController>());
     navigation_->pushViewController(orders, false);
     ASSERT_TRUE(server.waitForRequests("GetTrafficOrderList.ashx", 1));

@@ -162,7 +162,7 @@ TEST_F(DocumentForms, LicenceSaveChecksTheNumberBeforeThePhoto)
 
 TEST_F(DocumentForms, AddingALicenceSendsNumberCodeAndPhotoAndMarksTheAccount)
 {
-    server.reply("AddDLicense.ashx", Reply::envelope(1, "添加成功").delayed(0.2));
+    server.reply("AddDLicense.ashx", Reply::envelope(1, "添加成功"));
     open<JTUpdateDriverCardVC>(std::shared_ptr<JTDriveCardModel>());
     settle();
     ASSERT_TRUE(type("请输入证号", "310000123456"));

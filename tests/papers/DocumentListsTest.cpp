@@ -214,8 +214,7 @@ TEST_F(DocumentLists, SwipeToDeleteAsksTheServerAndReloads)
             SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
             server.clear();
             auto list = open(kind, Reply::envelope(1, page(kind, { "沪A12345", "苏E6B789" })));
-            // Held back a little, so the progress message can be read.
-            server.reply(kind.deleteHandler, c.reply.delayed(0.2));
+            server.reply(kind.deleteHandler, c.reply);
             server.reply(kind.listHandler, Reply::envelope(1, page(kind, { "苏E6B789" }, 2)));
             ASSERT_TRUE(swipeToDelete(kind.label("沪A12345")));
             EXPECT_EQ(hud().kind, HUDKind::Progress);
@@ -245,8 +244,8 @@ TEST_F(DocumentLists, ADeleteAnsweredDuringAPullUpIsFollowedByAReload)
         server.replySequence(kind.listHandler,
             { Reply::envelope(1, page(kind, { "浙B22222" }, 3)).delayed(0.3), Reply::envelope(1, page(kind, { "苏E6B789" }, 2)) });
         server.reply(kind.deleteHandler, Reply::envelope(1, "ok"));
-        ASSERT_TRUE(driver.pullUp().ok());
-        ASSERT_TRUE(driver.swipeToDelete(Query::text(kind.label("沪A12345"))).ok());
+        ASSERT_TRUE(pullUp());
+        ASSERT_TRUE(swipeToDelete(kind.label("沪A12345")));
         settle();
         EXPECT_EQ(server.count(kind.listHandler), 3u);
         EXPECT_EQ(server.last(kind.listHandler)->field("PageNum"), "1");

@@ -94,7 +94,7 @@ protected:
         auto hit = window()->hitTest(point);
         if (auto control = std::dynamic_pointer_cast<Control>(hit))
             control->simulateTap();
-        RunLoop::main().runPending();
+        runOwnWork();
         return hit;
     }
 

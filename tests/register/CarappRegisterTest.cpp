@@ -2,22 +2,18 @@
 // the home screen against the in-process local operator server and lands on
 // the profile-completion menu, signed in.
 
-#include "support/app/AppFixture.h"
-#include "support/app/CarappRun.h"
+#include "support/app/CarappFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include "BuildPaths.h"
 
 namespace {
 
-class CarappRegister : public AppFixture { };
+class CarappRegister : public CarappFixture { };
 
 TEST_F(CarappRegister, RegistersANewNumberWithTheSandboxCode)
 {
-    if (!carappIsBuilt())
-        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     auto run = runCarappScript(dataDirectory,
         "settle\n"
         "tap @home_03\n"

@@ -240,7 +240,7 @@ TEST_F(Recovery, ASecondTapWhileResettingSendsNothing)
     type(kNew, "p");
     type(kNewAgain, "p");
     server.clear();
-    server.reply("updatepassword.ashx", Reply::envelope(0, "稍后再试").delayed(0.2));
+    server.reply("updatepassword.ashx", Reply::envelope(0, "稍后再试"));
     ASSERT_TRUE(tap("提交"));
     ASSERT_TRUE(tap("提交"));
     settle();
@@ -362,7 +362,7 @@ TEST_F(ChangePassword, SuccessSendsTheUserAndClosesLeavingTheAccount)
     // The same password again is the server's to judge.
     fillIn("same", "same", "same");
     HUD::reset();
-    ASSERT_TRUE(driver.tap(Query::text("保 存")).ok());
+    ASSERT_TRUE(tap("保 存"));
     EXPECT_EQ(HUD::kind(), HUDKind::Progress);
     EXPECT_EQ(HUD::text(), "保存中...");
     EXPECT_TRUE(HUD::isModal());

@@ -139,7 +139,7 @@ TEST_F(Registration, SuccessStoresTheAccountAndOpensProfileCompletion)
     // The keyboard is up when the button is tapped; the tap closes it first.
     ASSERT_TRUE(View::currentFirstResponder());
     HUD::reset();
-    ASSERT_TRUE(driver.tap(Query::text("下一步")).ok());
+    ASSERT_TRUE(tap("下一步"));
     EXPECT_FALSE(View::currentFirstResponder());
     EXPECT_EQ(HUD::kind(), HUDKind::Progress);
     EXPECT_EQ(HUD::text(), "注册中");

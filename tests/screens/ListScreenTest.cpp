@@ -239,9 +239,7 @@ TEST_F(ListScreenTest, PullOfOneControlWhileTheOtherRunsIsIgnored)
          }) {
         SCOPED_TRACE(c.name);
         server.clear();
-        // The first pull's answer is held back, so it cannot arrive before the
-        // second pull however loaded the machine is.
-        server.replySequence("GetWalletList.ashx", { page("p1", 2), page(c.firstDown ? "fresh" : "next", 1).delayed(0.3), page("late", 1) });
+        server.replySequence("GetWalletList.ashx", { page("p1", 2), page(c.firstDown ? "fresh" : "next", 1), page("late", 1) });
         auto screen = open();
 
         // The first pull's answer has not arrived yet when the second comes.

@@ -107,7 +107,7 @@ protected:
     {
         bool answer = withOptions ? appDelegate()->openURL(url, OpenURLOptions {})
                                   : Application::shared().deliverURL(url, "com.example.source");
-        RunLoop::main().runPending();
+        runOwnWork();
         return answer;
     }
 };
@@ -342,7 +342,7 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
         other.type = WeChatBaseResp::Type::Other;
         other.errCode = code;
         appDelegate()->onResp(other);
-        RunLoop::main().runPending();
+        runOwnWork();
         EXPECT_TRUE(HUD::history().empty());
         EXPECT_TRUE(posters.empty());
     }
@@ -400,7 +400,7 @@ TEST_F(Startup, IncomingUrlsGoToTheBridgesTheirHostNames)
         WeChatBridge::reset();
         WeChatBridge::registerApp(AppDelegate::kWeChatAppId, AppDelegate::kWeChatDescription);
         bool answer = c.form == Form::UrlOnly ? appDelegate()->handleOpenURL(c.url) : handOver(c.url, c.form == Form::Options);
-        RunLoop::main().runPending();
+        runOwnWork();
         EXPECT_EQ(answer, c.answer);
         // The WeChat bridge sees every URL, once.
         EXPECT_EQ(WeChatBridge::handledURLs(), std::vector<std::string> { c.url });
@@ -439,7 +439,7 @@ TEST_F(Startup, PushTokenAndNotificationsGoToThePushClientAndShowNothing)
     std::vector<BackgroundFetchResult> fetched;
     appDelegate()->didReceiveRemoteNotification({ { "id", std::string("7") } },
         [&fetched](BackgroundFetchResult result) { fetched.push_back(result); });
-    RunLoop::main().runPending();
+    runOwnWork();
 
     EXPECT_EQ(PushService::deviceToken(), "a1b2c3");
     ASSERT_EQ(PushService::notifications().size(), 2u);

@@ -476,7 +476,7 @@ TEST_F(BuyTemporaryLicense, OrderFailuresKeepTheFormForAnotherTry)
 
 TEST_F(BuyTemporaryLicense, WhileOrderingAModalMessageBlocksTheForm)
 {
-    server.reply("AddTempLicense.ashx", Reply::envelope(1, "T1").delayed(0.2));
+    server.reply("AddTempLicense.ashx", Reply::envelope(1, "T1"));
     open();
     pickAllPhotos();
     ASSERT_TRUE(tap("去支付"));

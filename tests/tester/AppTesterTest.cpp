@@ -4,7 +4,10 @@
 
 #include "support/app/AppTester.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Image.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -18,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 using namespace platform;
 
@@ -284,6 +290,100 @@ TEST_F(AppTesterTest, PullsAndSwipesDriveTheList)
     EXPECT_FALSE(isShown("第一行"));
     EXPECT_TRUE(isShown("第二行"));
     EXPECT_NONFATAL_FAILURE(swipeToDelete("欢迎"), "\"欢迎\" is not in a table row");
+}
+
+// A button that sends a request and says so on a label; the label shows the
+// answer once the reply is handled.
+struct Sender {
+    explicit Sender(FormVC& form, const std::string& url)
+    {
+        auto status = form.addLabel("待发送", { 120, 500, 100, 30 });
+        auto button = form.addButton("发送", { 10, 500, 100, 30 });
+        button->addTarget(ControlEvent::TouchUpInside, [status, url, answers = answers] {
+            status->setText("发送中");
+            HttpClient::send(
+                HttpRequest::form(url, {}),
+                [status, answers](const HttpResponse&) {
+                    ++*answers;
+                    status->setText("已发送");
+                },
+                [status](const HttpError&) { status->setText("发送失败"); });
+        });
+    }
+    std::shared_ptr<int> answers = std::make_shared<int>(0);
+};
+
+void waitUntilNothingTravels()
+{
+    for (int i = 0; i < 500 && RunLoop::main().externalWorkInFlight() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(RunLoop::main().externalWorkInFlight(), 0);
+}
+
+// However fast the reply comes, what a tap shows while its request travels
+// stays on screen through later actions and time passing; settle() lets the
+// reply in.
+TEST_F(AppTesterTest, ActionsLeaveTheRepliesToSettle)
+{
+    server.reply("Ping.ashx", FakeServer::Reply::envelope(1, "pong"));
+    Sender sender(*form, server.baseURL() + "Ping.ashx");
+    ASSERT_TRUE(tap("发送"));
+    ASSERT_TRUE(server.waitForRequests("Ping.ashx", 1, 5));
+    waitUntilNothingTravels();
+
+    ASSERT_TRUE(tap("点我"));
+    ASSERT_TRUE(type("  请输入手机号", "138"));
+    advance(5);
+    EXPECT_TRUE(isShown("发送中"));
+    EXPECT_EQ(*sender.answers, 0);
+
+    settle();
+    EXPECT_TRUE(isShown("已发送"));
+    EXPECT_EQ(*sender.answers, 1);
+}
+
+class StartingOver : public AppTesterTest {
+protected:
+    void prepareApp() override
+    {
+        ++prepared;
+        UserDefaults::standard().setString("prepared", "yes");
+    }
+    int prepared = 0;
+};
+
+// A fresh app: screens and overlays gone, what was travelling landed before
+// the server forgot it, the data folder empty, the fixture's preparation
+// made again, and the scripted replies still answering.
+TEST_F(StartingOver, GivesAFreshPreparedApp)
+{
+    server.reply("Ping.ashx", FakeServer::Reply::envelope(1, "pong").delayed(0.2));
+    Sender sender(*form, server.baseURL() + "Ping.ashx");
+    ASSERT_TRUE(tap("发送"));
+    HUD::showError("旧消息");
+    UserDefaults::standard().setString("left", "behind");
+    UserDefaults::standard().synchronize();
+    auto note = Files::documentsDirectory() / "note.txt";
+    ASSERT_TRUE(Files::writeFileAtomically(note, "x"));
+    EXPECT_EQ(prepared, 1);
+
+    startOver();
+    EXPECT_EQ(*sender.answers, 1);
+    EXPECT_FALSE(topScreen());
+    EXPECT_FALSE(hud().visible);
+    EXPECT_TRUE(HUD::history().empty());
+    EXPECT_EQ(server.count("Ping.ashx"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(note));
+    EXPECT_FALSE(UserDefaults::standard().hasKey("left"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("prepared"), "yes");
+    EXPECT_EQ(prepared, 2);
+
+    form = std::make_shared<FormVC>();
+    show(form);
+    Sender again(*form, server.baseURL() + "Ping.ashx");
+    ASSERT_TRUE(tap("发送"));
+    settle();
+    EXPECT_TRUE(isShown("已发送"));
 }
 
 TEST_F(AppTesterTest, ATimerHeldPastItsScreenIsReported)

@@ -2,8 +2,9 @@
 // in-process local operator server: it prints the screen after every command,
 // one error line for what it cannot do, stops at quit, and exits cleanly.
 
-#include "support/app/AppFixture.h"
-#include "support/app/CarappRun.h"
+#include "support/app/CarappFixture.h"
+
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include "BuildPaths.h"
 
 namespace {
 
@@ -44,12 +44,10 @@ bool shows(const Step& step, const std::string& line)
     return std::find(step.screen.begin(), step.screen.end(), line) != step.screen.end();
 }
 
-class CarappScript : public AppFixture { };
+class CarappScript : public CarappFixture { };
 
 TEST_F(CarappScript, RunsAScriptAndPrintsEveryScreen)
 {
-    if (!carappIsBuilt())
-        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     auto run = runCarappScript(dataDirectory,
         "# start-up settles first\n"
         "settle\n"
@@ -89,8 +87,6 @@ TEST_F(CarappScript, RunsAScriptAndPrintsEveryScreen)
 
 TEST_F(CarappScript, RefusesBadOptions)
 {
-    if (!carappIsBuilt())
-        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     struct Case {
         const char* arguments;
         int status;
@@ -111,8 +107,6 @@ TEST_F(CarappScript, RefusesBadOptions)
 // from the home screen, page further with a pull-up, go back.
 TEST_F(CarappScript, ListScreenPagesWithAPullUpAndGoesBack)
 {
-    if (!carappIsBuilt())
-        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     auto notices = nlohmann::json::parse(std::ifstream(std::string(CARAPP_SOURCE_DIR) + "/resources/sandbox/notices.json"));
     ASSERT_GT(notices.size(), 10u) << "the sandbox has more than one page of notices";
     auto newest = notices.at(0).at("NoticeTitle").get<std::string>();
@@ -152,8 +146,6 @@ TEST_F(CarappScript, ListScreenPagesWithAPullUpAndGoesBack)
 // away.
 TEST_F(CarappScript, UnreachableServerShowsTheNetworkFailureOverlay)
 {
-    if (!carappIsBuilt())
-        GTEST_SKIP() << "carapp is not built in " << CARAPP_BINARY_DIR;
     auto run = runCarappScript(dataDirectory, "settle\ntap @home_07\nsettle\ntap 重新加载\nsettle\n", "--server http://127.0.0.1:1/API/");
     EXPECT_EQ(run.status, 0) << run.output;
     auto steps = stepsOf(run.output);

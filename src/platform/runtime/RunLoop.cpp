@@ -60,17 +60,20 @@ std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, Task fire)
     return timer;
 }
 
-bool RunLoop::runQueued()
+// The app's own tasks go first; a completion runs once none is queued, and
+// the tasks it queues run before the next completion.
+bool RunLoop::runQueued(Replies replies)
 {
     bool ran = false;
     for (;;) {
         Task task;
         {
             std::lock_guard lock(mutex_);
-            if (queue_.empty())
+            auto& from = !queue_.empty() || replies == Replies::Hold ? queue_ : completions_;
+            if (from.empty())
                 break;
-            task = std::move(queue_.front());
-            queue_.pop_front();
+            task = std::move(from.front());
+            from.pop_front();
         }
         ran = true;
         if (task)
@@ -138,13 +141,13 @@ bool RunLoop::fireDue(double now)
     return false;
 }
 
-bool RunLoop::runPending()
+bool RunLoop::runPending(Replies replies)
 {
-    bool ran = runQueued();
+    bool ran = runQueued(replies);
     double now = Clock::current().monotonic();
     while (fireDue(now)) {
         ran = true;
-        runQueued();
+        runQueued(replies);
     }
     return ran;
 }
@@ -155,17 +158,17 @@ bool RunLoop::settle(double limitSeconds)
     for (;;) {
         runPending();
         std::unique_lock lock(mutex_);
-        if (!queue_.empty())
+        if (!queue_.empty() || !completions_.empty())
             continue;
         if (external_ == 0)
             return true;
-        if (cv_.wait_until(lock, deadline, [this] { return !queue_.empty() || external_ == 0; }))
+        if (cv_.wait_until(lock, deadline, [this] { return !queue_.empty() || !completions_.empty() || external_ == 0; }))
             continue;
         return false;
     }
 }
 
-void RunLoop::advance(double seconds)
+void RunLoop::advance(double seconds, Replies replies)
 {
     auto& clock = Clock::current();
     if (!clock.isManual()) {
@@ -174,7 +177,7 @@ void RunLoop::advance(double seconds)
             runPending();
             std::unique_lock lock(mutex_);
             double wait = std::min(end, nextDue()) - clock.monotonic();
-            if (queue_.empty() && wait > 0)
+            if (queue_.empty() && completions_.empty() && wait > 0)
                 cv_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 0.05)));
         }
         runPending();
@@ -182,18 +185,18 @@ void RunLoop::advance(double seconds)
     }
     auto& manual = static_cast<ManualClock&>(clock);
     double end = manual.monotonic() + seconds;
-    runPending();
+    runPending(replies);
     for (;;) {
         double due = nextDue();
         if (due > end)
             break;
         if (due > manual.monotonic())
             manual.advance(due - manual.monotonic());
-        runPending();
+        runPending(replies);
     }
     if (end > manual.monotonic())
         manual.advance(end - manual.monotonic());
-    runPending();
+    runPending(replies);
 }
 
 void RunLoop::run()
@@ -207,13 +210,13 @@ void RunLoop::run()
         std::unique_lock lock(mutex_);
         if (quit_)
             return;
-        if (!queue_.empty())
+        if (!queue_.empty() || !completions_.empty())
             continue;
         double wait = nextDue() - Clock::current().monotonic();
         if (wait > 0) {
             // A manual clock never moves by itself: wait only for posts.
             if (wait == kNever || Clock::current().isManual())
-                cv_.wait(lock, [this] { return !queue_.empty() || quit_; });
+                cv_.wait(lock, [this] { return !queue_.empty() || !completions_.empty() || quit_; });
             else
                 cv_.wait_for(lock, std::chrono::duration<double>(wait));
         }
@@ -248,7 +251,7 @@ void RunLoop::postEndingExternalWork(Task task)
 {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(task));
+        completions_.push_back(std::move(task));
         --external_;
     }
     cv_.notify_all();
@@ -274,9 +277,11 @@ std::size_t RunLoop::liveTimers() const
 void RunLoop::reset()
 {
     std::deque<Task> dropped;
+    std::deque<Task> droppedCompletions;
     {
         std::lock_guard lock(mutex_);
         dropped.swap(queue_);
+        droppedCompletions.swap(completions_);
         quit_ = false;
     }
     auto delays = std::move(delays_);

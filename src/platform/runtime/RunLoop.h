@@ -9,9 +9,15 @@
 // is gone never fires again, and stop() ends it at once.
 //
 // Work that finishes on another thread (an HTTP transfer) announces itself
-// with beginExternalWork() and ends with endExternalWork() after posting its
-// completion; settle() waits for such work, so tests can run "until the app is
-// idle" without sleeping.
+// with beginExternalWork() and ends by posting its completion with
+// postEndingExternalWork(); settle() waits for such work, so tests can run
+// "until the app is idle" without sleeping.
+//
+// Those completions wait in a queue of their own. The app runs both queues
+// alike; a test driving the app may run only the work the app queued itself
+// (Replies::Hold) and let the completions in when it chooses, so what it
+// reads between an action and the answer does not depend on how fast the
+// answer came.
 
 #include <condition_variable>
 #include <cstdint>
@@ -46,6 +52,12 @@ class RunLoop {
 public:
     using Task = std::function<void()>;
     using DelayID = std::uint64_t;
+    // Whether a run lets in the completions of external work that have
+    // arrived, or leaves them queued for a later run.
+    enum class Replies {
+        Deliver,
+        Hold,
+    };
 
     // The app's one main loop.
     static RunLoop& main();
@@ -63,7 +75,7 @@ public:
 
     // Runs every task queued now (and those they queue), then every delay and
     // timer that is due. Returns whether anything ran.
-    bool runPending();
+    bool runPending(Replies replies = Replies::Deliver);
 
     // Runs until nothing is queued, nothing due and no external work is in
     // flight, waiting in real time for external work (at most `limitSeconds`).
@@ -72,8 +84,8 @@ public:
 
     // Moves a manual clock forward in steps, firing every due delay and timer
     // tick in time order, and runs what they queue. On the real clock it runs
-    // the loop for that much real time.
-    void advance(double seconds);
+    // the loop for that much real time (and always delivers replies).
+    void advance(double seconds, Replies replies = Replies::Deliver);
 
     // Runs until quit() (real clock: sleeps until the next task or due time).
     void run();
@@ -105,13 +117,14 @@ private:
         double due;
     };
 
-    bool runQueued();
+    bool runQueued(Replies replies);
     bool fireDue(double now);
     double nextDue() const; // infinity when nothing is scheduled
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Task> queue_;
+    std::deque<Task> completions_;
     int external_ = 0;
     bool quit_ = false;
 

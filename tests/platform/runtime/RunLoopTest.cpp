@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -126,6 +128,47 @@ TEST_F(RunLoopTest, PostFromAnotherThreadRunsOnSettle)
         worker.join();
         EXPECT_EQ(value, 42) << inOneStep;
         EXPECT_EQ(loop().externalWorkInFlight(), 0) << inOneStep;
+    }
+}
+
+// A run that holds replies back runs the loop's own tasks, delays and
+// timers, and leaves an arrived completion queued, however long it waits;
+// a delivering run or a settle lets it in, after the tasks queued before it.
+TEST_F(RunLoopTest, HeldRunsLeaveArrivedCompletionsQueued)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RunLoop&)> deliver;
+    };
+    const Case cases[] = {
+        { "runPending", [](RunLoop& l) { l.runPending(); } },
+        { "settle", [](RunLoop& l) { EXPECT_TRUE(l.settle(1)); } },
+        { "advance", [](RunLoop& l) { l.advance(1); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> ran;
+        loop().beginExternalWork();
+        loop().postEndingExternalWork([&] {
+            ran.push_back("reply");
+            loop().post([&] { ran.push_back("posted by the reply"); });
+        });
+        loop().post([&] { ran.push_back("task"); });
+        loop().after(0.5, [&] { ran.push_back("delay"); });
+        auto timer = loop().scheduleTimer(0.5, [&] { ran.push_back("tick"); });
+
+        loop().runPending(RunLoop::Replies::Hold);
+        loop().advance(0.5, RunLoop::Replies::Hold);
+        loop().runPending(RunLoop::Replies::Hold);
+        EXPECT_EQ(ran, (std::vector<std::string> { "task", "delay", "tick" }));
+        EXPECT_EQ(loop().externalWorkInFlight(), 0);
+
+        c.deliver(loop());
+        ASSERT_GE(ran.size(), 5u);
+        EXPECT_EQ(ran[3], "reply");
+        EXPECT_EQ(ran[4], "posted by the reply");
+        timer->stop();
+        loop().reset();
     }
 }
 

@@ -96,5 +96,10 @@ void AppFixture::clearAppData()
 
 void AppFixture::advance(double seconds)
 {
-    RunLoop::main().advance(seconds);
+    RunLoop::main().advance(seconds, RunLoop::Replies::Hold);
+}
+
+void AppFixture::runOwnWork()
+{
+    RunLoop::main().runPending(RunLoop::Replies::Hold);
 }

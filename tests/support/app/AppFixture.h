@@ -27,10 +27,15 @@ protected:
     // Wall time of a local time "yyyy-MM-dd HH:mm:ss".
     static double localTime(const std::string& text);
 
-    // Runs the main loop until no task is queued and no transfer is in flight.
+    // Lets the network answer: runs the main loop, replies included, until no
+    // task is queued and no transfer is in flight.
     void settle();
-    // Moves the clock, firing what falls due.
+    // Moves the clock, firing what falls due. Replies that arrived meanwhile
+    // stay queued until settle().
     void advance(double seconds);
+    // Runs what the app queued itself (tasks, due delays and timers), as an
+    // action does; replies stay queued until settle().
+    void runOwnWork();
 
     // Gives the app nothing stored: an empty data folder (so no account and
     // no user defaults), no area cache, no prices, and a server that has

@@ -104,14 +104,14 @@ void AppTester::showRoot(std::shared_ptr<ViewController> root)
     auto window = std::make_shared<Window>(Screen::mainBounds());
     window->setRootViewController(std::move(root));
     window->makeKeyAndVisible();
-    RunLoop::main().runPending();
+    runOwnWork();
 }
 
 void AppTester::launch()
 {
     Application::shared().setDelegate(std::make_shared<AppDelegate>());
     Application::shared().launch({});
-    RunLoop::main().runPending();
+    runOwnWork();
 }
 
 std::shared_ptr<Window> AppTester::window() const
@@ -125,7 +125,7 @@ bool AppTester::check(const DriverResult& result, const Where& where, bool failO
         ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << result.error;
         return false;
     }
-    RunLoop::main().runPending();
+    runOwnWork();
     return !failOnNote || result.note.empty();
 }
 
@@ -146,6 +146,7 @@ bool AppTester::pressReturn(Where where) { return check(driver.returnKey(), wher
 bool AppTester::back(Where where) { return check(driver.back(), where); }
 bool AppTester::pullDown(Where where) { return check(driver.pullDown(), where); }
 bool AppTester::pullUp(Where where) { return check(driver.pullUp(), where); }
+bool AppTester::swipe(const std::string& text, Where where) { return check(driver.swipe(Query::parse(text)), where); }
 bool AppTester::swipeToDelete(const std::string& text, Where where) { return check(driver.swipeToDelete(Query::parse(text)), where); }
 bool AppTester::pick(int column, int row, Where where) { return check(driver.pick(column, row), where); }
 bool AppTester::answerAlert(const std::string& button, Where where) { return check(driver.answerAlert(button), where); }

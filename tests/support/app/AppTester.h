@@ -5,6 +5,12 @@
 // (launch), then taps, types, pulls and answers through the shared Driver,
 // and reads what a user sees through the ScreenReader.
 //
+// An action runs the work it queued itself (the tasks its handlers posted,
+// delays and timers now due), never the network's replies: a request sent
+// by a tap is still travelling when the tap returns, whatever the machine's
+// speed, so what shows meanwhile can be read. The test lets the replies in
+// with settle().
+//
 // Finders fail loudly: an action whose target is missing, ambiguous,
 // disabled or covered adds a test failure naming what is on screen, at the
 // caller's line, and returns false. Teardown closes the window, settles the
@@ -82,6 +88,9 @@ public:
     bool back(Where where = Where::current());
     bool pullDown(Where where = Where::current());
     bool pullUp(Where where = Where::current());
+    // A swipe across the row showing `text` (it offers the row's delete
+    // button); swipeToDelete also confirms.
+    bool swipe(const std::string& text, Where where = Where::current());
     bool swipeToDelete(const std::string& text, Where where = Where::current());
     bool pick(int column, int row, Where where = Where::current());
     bool answerAlert(const std::string& button, Where where = Where::current());
