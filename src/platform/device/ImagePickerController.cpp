@@ -105,7 +105,7 @@ void ImagePickerController::loadView()
     root->addSubview(label);
     setView(root);
 
-    loadedPickers().add(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
+    loadedPickers().add(sharedSelf(this));
 }
 
 }

@@ -198,7 +198,7 @@ void MapView::setShowsUserLocation(bool shows)
     if (listener)
         listener->willStartLocatingUser(*this);
     // The first fix takes a moment: it comes on the next turn of the loop.
-    std::weak_ptr<MapView> weak = std::static_pointer_cast<MapView>(shared_from_this());
+    std::weak_ptr<MapView> weak = sharedSelf(this);
     RunLoop::main().post([weak, session] {
         auto map = weak.lock();
         if (map && map->showsUserLocation_ && map->locatingSession_ == session)

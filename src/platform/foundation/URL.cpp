@@ -68,6 +68,14 @@ std::map<std::string, std::string> URL::queryItems() const
 std::map<std::string, std::string> URL::formFields(const std::string& encoded)
 {
     std::map<std::string, std::string> items;
+    for (auto& [name, value] : formPairs(encoded))
+        items[name] = std::move(value);
+    return items;
+}
+
+std::vector<std::pair<std::string, std::string>> URL::formPairs(const std::string& encoded)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
     std::size_t start = 0;
     while (start <= encoded.size()) {
         auto end = encoded.find('&', start);
@@ -76,13 +84,12 @@ std::map<std::string, std::string> URL::formFields(const std::string& encoded)
         std::string pair = encoded.substr(start, end - start);
         if (!pair.empty()) {
             auto equals = pair.find('=');
-            std::string name = percentDecode(pair.substr(0, equals));
             std::string value = equals == std::string::npos ? "" : percentDecode(pair.substr(equals + 1));
-            items[name] = value;
+            pairs.emplace_back(percentDecode(pair.substr(0, equals)), std::move(value));
         }
         start = end + 1;
     }
-    return items;
+    return pairs;
 }
 
 std::string URL::percentDecode(const std::string& text)

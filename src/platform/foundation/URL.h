@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +26,9 @@ public:
     // are both a space, a malformed escape stays as it came, a later
     // duplicate replaces an earlier one. Servers and the app read forms alike.
     static std::map<std::string, std::string> formFields(const std::string& encoded);
+    // The same pairs decoded but in their order and with every duplicate,
+    // for readers that must notice a name given twice.
+    static std::vector<std::pair<std::string, std::string>> formPairs(const std::string& encoded);
     static std::string percentDecode(const std::string& text);
     static std::string percentEncode(const std::string& text);
 

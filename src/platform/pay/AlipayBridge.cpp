@@ -46,22 +46,13 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
     URL url(text);
     Result result;
     std::map<std::string, int> seen;
-    std::size_t start = 0;
-    const auto& query = url.query();
-    while (start <= query.size()) {
-        auto end = query.find('&', start);
-        if (end == std::string::npos)
-            end = query.size();
-        std::string pair = query.substr(start, end - start);
-        auto equals = pair.find('=');
-        std::string name = URL::percentDecode(pair.substr(0, equals));
+    for (auto& [name, value] : URL::formPairs(url.query())) {
         if (name == "resultStatus" || name == "memo" || name == "result") {
-            result[name] = equals == std::string::npos ? "" : URL::percentDecode(pair.substr(equals + 1));
+            result[name] = std::move(value);
             // Two statuses in one URL: which one is the result? Neither.
             if (++seen[name] > 1)
                 return;
         }
-        start = end + 1;
     }
     for (const char* key : { "resultStatus", "memo", "result" })
         result[key];

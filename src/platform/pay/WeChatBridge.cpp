@@ -36,19 +36,12 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b)
 std::optional<std::string> onlyValue(const std::string& query, const std::string& name)
 {
     std::optional<std::string> found;
-    std::size_t start = 0;
-    while (start <= query.size()) {
-        auto end = query.find('&', start);
-        if (end == std::string::npos)
-            end = query.size();
-        std::string pair = query.substr(start, end - start);
-        auto equals = pair.find('=');
-        if (URL::percentDecode(pair.substr(0, equals)) == name) {
-            if (found)
-                return std::nullopt;
-            found = equals == std::string::npos ? "" : URL::percentDecode(pair.substr(equals + 1));
-        }
-        start = end + 1;
+    for (auto& [key, value] : URL::formPairs(query)) {
+        if (key != name)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = std::move(value);
     }
     return found;
 }

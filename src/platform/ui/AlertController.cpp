@@ -117,7 +117,7 @@ void AlertController::dismissForTap()
 
 void AlertController::registerAsShown()
 {
-    loadedAlerts().add(std::static_pointer_cast<AlertController>(shared_from_this()));
+    loadedAlerts().add(sharedSelf(this));
 }
 
 void AlertController::viewWillAppear(bool animated)
@@ -153,7 +153,7 @@ void AlertController::loadView()
         box->addSubview(field);
         y = field->maxY() + kMargin;
     }
-    std::weak_ptr<AlertController> weakSelf = std::static_pointer_cast<AlertController>(shared_from_this());
+    std::weak_ptr<AlertController> weakSelf = sharedSelf(this);
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         auto button = std::make_shared<Button>(Rect { kMargin, y, width, kRowHeight });
         button->setTitle(actions_[i].title);

@@ -47,7 +47,7 @@ std::string ButtonDialog::buttonTitleAtIndex(int index) const
 void ButtonDialog::showOver(const std::shared_ptr<Window>& window)
 {
     shown_ = true;
-    auto self = std::static_pointer_cast<ButtonDialog>(shared_from_this());
+    auto self = sharedSelf(this);
     shownDialogs().add(self);
     if (!window)
         return;
@@ -86,7 +86,7 @@ std::shared_ptr<Button> ButtonDialog::makeButton(int index, Rect frame)
 {
     auto button = std::make_shared<Button>(frame);
     button->setTitle(titles_[static_cast<std::size_t>(index)]);
-    std::weak_ptr<ButtonDialog> weakSelf = std::static_pointer_cast<ButtonDialog>(shared_from_this());
+    std::weak_ptr<ButtonDialog> weakSelf = sharedSelf(this);
     button->addTarget(ControlEvent::TouchUpInside, [weakSelf, index] {
         if (auto dialog = weakSelf.lock())
             dialog->tapButton(index);

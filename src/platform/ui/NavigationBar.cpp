@@ -125,7 +125,7 @@ void NavigationBar::refresh()
     if (!top)
         return;
     watched_ = top;
-    std::weak_ptr<NavigationBar> weakBar = std::static_pointer_cast<NavigationBar>(shared_from_this());
+    std::weak_ptr<NavigationBar> weakBar = sharedSelf(this);
     top->navigationItem().setChangeHandler([weakBar] {
         if (auto bar = weakBar.lock())
             bar->refresh();

@@ -29,7 +29,7 @@ void RefreshControl::attachTo(const std::shared_ptr<ScrollView>& scrollView)
     scrollView->addSubview(shared_from_this());
     // A short list must still be pullable.
     scrollView->setAlwaysBounceVertical(true);
-    std::weak_ptr<RefreshControl> weakSelf = std::static_pointer_cast<RefreshControl>(shared_from_this());
+    std::weak_ptr<RefreshControl> weakSelf = sharedSelf(this);
     scrollObserver_ = scrollView->addScrollObserver([weakSelf](ScrollView& view) {
         if (auto self = weakSelf.lock())
             self->scrollViewDidScroll(view);

@@ -21,6 +21,7 @@
 // delay + duration (RunLoop::main().advance in tests).
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/WeakSelf.h"
 
 #include <functional>
 #include <memory>

@@ -63,7 +63,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 
 void Window::makeKeyAndVisible()
 {
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = sharedSelf(this);
     setHidden(false);
     keyWindowSlot() = self;
     Application::shared().addWindow(self);

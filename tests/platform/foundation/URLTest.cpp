@@ -92,3 +92,11 @@ TEST(URLTest, MalformedEscapesStayAsTheyCame)
     for (const auto& c : cases)
         EXPECT_EQ(URL::percentDecode(c.text), c.decoded) << c.text;
 }
+
+TEST(URLTest, FormPairsKeepOrderAndDuplicatesThatFormFieldsCollapse)
+{
+    const std::string body = "b=2&&a%3D=x+y&b=3&flag";
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(URL::formPairs(body), (Pairs { { "b", "2" }, { "a=", "x y" }, { "b", "3" }, { "flag", "" } }));
+    EXPECT_EQ(URL::formFields(body), (std::map<std::string, std::string> { { "a=", "x y" }, { "b", "3" }, { "flag", "" } }));
+}
