@@ -1,4 +1,5 @@
 #include "support/app/AppFixture.h"
+#include "support/app/SeedData.h"
 
 #include "base/JTPricesTool.h"
 
@@ -9,20 +10,6 @@
 using namespace platform;
 
 namespace {
-
-Json allPrices()
-{
-    return {
-        { "PriceValidateCarSH", "200.00" },
-        { "PriceValidateCarOther", "300.00" },
-        { "PriceValidateCarAdd", "50.00" },
-        { "PriceAppeal", "30.00" },
-        { "PriceTempLicenseSH", "100.00" },
-        { "PriceTempLicenseOther", "150.00" },
-        { "PriceTempLicenseAdd", "20.00" },
-        { "PriceOrderAdd", "10.00" },
-    };
-}
 
 class PricesTest : public AppFixture {
 protected:
@@ -57,7 +44,7 @@ TEST_F(PricesTest, SharedInstanceIsOneInstanceEvenWhenFirstCallsRace)
 
 TEST_F(PricesTest, SuccessfulReplySetsAllEightPricesAndSendsNoParameters)
 {
-    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    loadPrices(FakeServer::Reply::envelope(1, seed::pricesList()));
     // Every value differs, so a price filled from its neighbour shows here.
     auto p = prices();
     std::vector<std::pair<const char*, const Text*>> fields = {
@@ -71,7 +58,7 @@ TEST_F(PricesTest, SuccessfulReplySetsAllEightPricesAndSendsNoParameters)
         { "PriceOrderAdd", &p->PriceOrderAdd },
     };
     for (auto& [name, value] : fields)
-        EXPECT_EQ(value->str(), allPrices()[name].get<std::string>()) << name;
+        EXPECT_EQ(value->str(), seed::pricesRecord()[name].get<std::string>()) << name;
     EXPECT_FALSE(p->ServicePhone.hasValue());
     ASSERT_TRUE(server.last("GetPrices.ashx"));
     EXPECT_TRUE(server.last("GetPrices.ashx")->form.empty());
@@ -79,8 +66,8 @@ TEST_F(PricesTest, SuccessfulReplySetsAllEightPricesAndSendsNoParameters)
 
 TEST_F(PricesTest, RecordWithoutAPriceEmptiesThatPriceOnly)
 {
-    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
-    auto partial = allPrices();
+    loadPrices(FakeServer::Reply::envelope(1, seed::pricesList()));
+    auto partial = seed::pricesRecord();
     partial.erase("PriceAppeal");
     partial["PriceOrderAdd"] = "12.00";
     loadPrices(FakeServer::Reply::envelope(1, Json::array({ partial })));
@@ -91,7 +78,7 @@ TEST_F(PricesTest, RecordWithoutAPriceEmptiesThatPriceOnly)
 
 TEST_F(PricesTest, EmptyListEmptiesAllPrices)
 {
-    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    loadPrices(FakeServer::Reply::envelope(1, seed::pricesList()));
     loadPrices(FakeServer::Reply::envelope(1, Json::array()));
     EXPECT_TRUE(prices()->PriceValidateCarSH.empty());
     EXPECT_TRUE(prices()->PriceOrderAdd.empty());
@@ -99,7 +86,7 @@ TEST_F(PricesTest, EmptyListEmptiesAllPrices)
 
 TEST_F(PricesTest, RefusedOrFailedReplyKeepsThePreviousPrices)
 {
-    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    loadPrices(FakeServer::Reply::envelope(1, seed::pricesList()));
     loadPrices(FakeServer::Reply::envelope(0, "维护中"));
     EXPECT_EQ(prices()->PriceAppeal, "30.00");
     loadPrices(FakeServer::Reply::withStatus(503, ""));
@@ -113,7 +100,7 @@ TEST_F(PricesTest, PricesAndServicePhoneNeverTouchEachOther)
     settle();
     EXPECT_EQ(prices()->ServicePhone, "400-820-0000");
 
-    loadPrices(FakeServer::Reply::envelope(1, Json::array({ allPrices() })));
+    loadPrices(FakeServer::Reply::envelope(1, seed::pricesList()));
     EXPECT_EQ(prices()->ServicePhone, "400-820-0000");
 
     server.reply("getservicephone.ashx", FakeServer::Reply::envelope(1, Json::array({ { { "ServicePhoneNumber", "021-1234" } } })));

@@ -3,6 +3,7 @@
 // the notice strip and banners, and what it refreshes on each appearance.
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "app/AppDelegate.h"
 #include "vehicles/JTAddCarVC.h"
@@ -41,20 +42,6 @@ Json user()
     };
 }
 
-Json pricesWith(const std::string& orderAdd)
-{
-    return Json::array({ {
-        { "PriceValidateCarSH", "200.00" },
-        { "PriceValidateCarOther", "300.00" },
-        { "PriceValidateCarAdd", "50.00" },
-        { "PriceAppeal", "30.00" },
-        { "PriceTempLicenseSH", "100.00" },
-        { "PriceTempLicenseOther", "150.00" },
-        { "PriceTempLicenseAdd", "20.00" },
-        { "PriceOrderAdd", orderAdd },
-    } });
-}
-
 Json banner(const std::string& id, const std::string& name)
 {
     return { { "BannerID", id }, { "BannerName", name }, { "BannerPic", "" }, { "BannerURL", "http://example.com/banner/" + id } };
@@ -77,7 +64,7 @@ protected:
     {
         AppTester::SetUp();
         server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, Json::array()));
-        server.reply("GetPrices.ashx", Reply::envelope(1, pricesWith("10.00")));
+        server.reply("GetPrices.ashx", Reply::envelope(1, seed::pricesList("10.00")));
         server.reply("getservicephone.ashx", Reply::envelope(1, Json::array({ { { "ServicePhoneNumber", "4008201234" } } })));
         server.reply("GetBanners.ashx", Reply::envelope(1, Json::array()));
         server.reply("GetNoticeList.ashx", Reply::envelope(1, Json::array({ notice("临牌业务办理时间调整") })));
@@ -279,7 +266,7 @@ TEST_F(Home, EveryAppearanceRefreshesPricesAndTheStoredUser)
     signIn();
     start();
     server.clear();
-    server.reply("GetPrices.ashx", Reply::envelope(1, pricesWith("12.50")));
+    server.reply("GetPrices.ashx", Reply::envelope(1, seed::pricesList("12.50")));
     auto changed = user();
     changed["UserNickName"] = "新昵称";
     server.reply("GetUserInfo.ashx", Reply::envelope(1, Json::array({ changed })));

@@ -4,6 +4,7 @@
 
 #include "PayTestSupport.h"
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "base/KLAccountTool.h"
 #include "payment/KMGoToPayVC.h"
@@ -46,7 +47,7 @@ protected:
         AlipayBridge::reset();
         saved_ = KMPayment::alipayMerchant();
         KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", merchantKey().pkcs8Base64 });
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "0" } }));
+        seed::storeWalletUser("0");
         server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 
 #include "PayTestSupport.h"
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "app/AppDelegate.h"
 #include "base/KLAccountTool.h"
@@ -55,7 +56,7 @@ protected:
                            KMPayment::kWeChatApiKey),
                 "text/xml"));
         server.reply("PayProcess.ashx", Reply::envelope(1, ""));
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "1" } }));
+        seed::storeWalletUser("1");
         // The application delegate receives the URLs the payment apps return
         // with, as on the phone; the home screen is not needed here.
         Application::shared().setDelegate(std::make_shared<AppDelegate>());

@@ -4,6 +4,7 @@
 
 #include "PayTestSupport.h"
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "app/AppDelegate.h"
 #include "base/KLAccountTool.h"
@@ -56,7 +57,7 @@ protected:
         WeChatBridge::registerApp(AppDelegate::kWeChatAppId, "test");
         WeChatBridge::setInstalled(true);
         payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "0" } }));
+        seed::storeWalletUser("0");
         setLocalTime("2026-12-12 10:00:00");
     }
     void TearDown() override

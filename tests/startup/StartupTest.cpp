@@ -3,6 +3,7 @@
 // with what the system hands it later (URLs, WeChat results, push, log-out).
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "app/AppDelegate.h"
 #include "base/FHMessageTool.h"
@@ -51,20 +52,6 @@ Json areas()
     });
 }
 
-Json prices()
-{
-    return Json::array({ {
-        { "PriceValidateCarSH", "200.00" },
-        { "PriceValidateCarOther", "300.00" },
-        { "PriceValidateCarAdd", "50.00" },
-        { "PriceAppeal", "30.00" },
-        { "PriceTempLicenseSH", "100.00" },
-        { "PriceTempLicenseOther", "150.00" },
-        { "PriceTempLicenseAdd", "20.00" },
-        { "PriceOrderAdd", "10.00" },
-    } });
-}
-
 bool matches(const std::string& text, const std::string& pattern)
 {
     return std::regex_match(text, std::regex(pattern));
@@ -79,7 +66,7 @@ protected:
         MapManager::reset();
         MapSearchServices::shared().reset();
         server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, areas()));
-        server.reply("GetPrices.ashx", Reply::envelope(1, prices()));
+        server.reply("GetPrices.ashx", Reply::envelope(1, seed::pricesList()));
         server.reply("getservicephone.ashx", Reply::envelope(1, Json::array({ { { "ServicePhoneNumber", "400-820-1234" } } })));
         server.reply("GetBanners.ashx", Reply::envelope(1, Json::array()));
         server.reply("GetNoticeList.ashx", Reply::envelope(1, Json::array()));

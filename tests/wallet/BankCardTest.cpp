@@ -2,6 +2,7 @@
 // editing ends, the order of the save checks and the server's answers.
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "base/KLAccountTool.h"
 #include "payment/JTBankCardManageVC.h"
@@ -30,15 +31,13 @@ protected:
 
     void prepareApp() override
     {
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100" } }));
+        seed::storeWalletUser("100");
     }
 
     std::shared_ptr<JTBankCardManageVC> open()
     {
         auto screen = std::make_shared<JTBankCardManageVC>(Image::named("login_09"));
-        navigation_ = show(std::make_shared<PKViewController>());
-        navigation_->pushViewController(screen, false);
-        settle();
+        navigation_ = showPushed(screen);
         return screen;
     }
 

@@ -3,6 +3,7 @@
 // keeps what was typed.
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "base/KLAccountTool.h"
 #include "payment/JTBankCardManageVC.h"
@@ -24,19 +25,14 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100.00" } }));
-        server.reply("GetBankAccount.ashx",
-            Reply::envelope(1,
-                Json::array({ { { "BankAccountID", "7" }, { "BankAccountUserID", "42" }, { "BankAccountCompany", "中国银行" },
-                    { "BankAccountNo", "6217850100000000003" }, { "BankAccountUserName", "王小明" } } })));
+        seed::storeWalletUser("100.00");
+        server.reply("GetBankAccount.ashx", Reply::envelope(1, seed::boundBankCards()));
     }
 
 public:
     void open(std::shared_ptr<ViewController> screen)
     {
-        auto stack = show(std::make_shared<PKViewController>());
-        stack->pushViewController(std::move(screen), false);
-        settle();
+        showPushed(std::move(screen));
     }
 };
 

@@ -3,6 +3,7 @@
 // (tests/pay), which hand orders to the payment apps.
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "base/KLAccountTool.h"
 #include "base/PKNotifications.h"
@@ -29,7 +30,7 @@ protected:
 
     void prepareApp() override
     {
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "100" } }));
+        seed::storeWalletUser("100");
     }
 
     std::shared_ptr<JTGoTopUpVC> open()

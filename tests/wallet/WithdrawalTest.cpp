@@ -2,6 +2,7 @@
 // balance check and the stored balance lowered by an accepted request.
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "base/KLAccountTool.h"
 #include "payment/JTWithDrawApplyVC.h"
@@ -16,18 +17,12 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-Json card()
-{
-    return Json::array({ { { "BankAccountID", "7" }, { "BankAccountUserID", "42" }, { "BankAccountCompany", "中国银行" },
-        { "BankAccountNo", "6217850100000000003" }, { "BankAccountUserName", "王小明" } } });
-}
-
 class Withdrawal : public AppTester {
 protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        server.reply("GetBankAccount.ashx", Reply::envelope(1, card()));
+        server.reply("GetBankAccount.ashx", Reply::envelope(1, seed::boundBankCards()));
         server.reply("WithDrawApply.ashx", Reply::envelope(1, "申请已提交"));
     }
 
@@ -38,15 +33,13 @@ protected:
 
     void storeBalance(const std::string& money)
     {
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", money } }));
+        seed::storeWalletUser(money);
     }
 
     std::shared_ptr<JTWithDrawApplyVC> open()
     {
         auto screen = std::make_shared<JTWithDrawApplyVC>(Image::named("login_09"));
-        navigation_ = show(std::make_shared<PKViewController>());
-        navigation_->pushViewController(screen, false);
-        settle();
+        navigation_ = showPushed(screen);
         return screen;
     }
 

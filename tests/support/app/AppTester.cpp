@@ -4,6 +4,7 @@
 #include "platform/device/MapView.h"
 
 #include "app/AppDelegate.h"
+#include "base/PKViewController.h"
 #include "payment/PaymentHandOver.h"
 #include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
@@ -96,6 +97,14 @@ std::shared_ptr<NavigationController> AppTester::show(std::shared_ptr<ViewContro
 {
     auto navigation = std::make_shared<NavigationController>(std::move(screen));
     showRoot(navigation);
+    return navigation;
+}
+
+std::shared_ptr<NavigationController> AppTester::showPushed(std::shared_ptr<ViewController> screen)
+{
+    auto navigation = show(std::make_shared<PKViewController>());
+    navigation->pushViewController(std::move(screen), false);
+    settle();
     return navigation;
 }
 

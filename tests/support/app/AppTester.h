@@ -60,6 +60,10 @@ public:
     // A window whose root is a platform navigation stack over `screen`;
     // returns the stack.
     std::shared_ptr<platform::NavigationController> show(std::shared_ptr<platform::ViewController> screen);
+    // A window whose stack holds a plain screen under `screen`, so `screen`
+    // has a back button as when it is opened from another; lets the screen's
+    // own requests answer and returns the stack.
+    std::shared_ptr<platform::NavigationController> showPushed(std::shared_ptr<platform::ViewController> screen);
     // A window whose root is `root` as it is (a stack of the caller's own).
     void showRoot(std::shared_ptr<platform::ViewController> root);
     // The whole app, started as the phone starts it.
