@@ -23,12 +23,6 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-const paytest::TestKey& merchantKey()
-{
-    static const paytest::TestKey key = paytest::makeRsaKey();
-    return key;
-}
-
 // The value of `key="value"` in an order string.
 std::string field(const std::string& orderString, const std::string& key)
 {
@@ -46,7 +40,7 @@ protected:
         AppTester::SetUp();
         AlipayBridge::reset();
         saved_ = KMPayment::alipayMerchant();
-        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", merchantKey().pkcs8Base64 });
+        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
         seed::storeWalletUser("0");
         server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     }
@@ -106,7 +100,7 @@ TEST_F(AlipayPayment, HandsTheBridgeAnOrderSignedWithTheMerchantKey)
 
     auto sign = field(text, "sign");
     EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << sign;
-    EXPECT_TRUE(paytest::verifySha1Signature(merchantKey().publicPem, unsignedPart, platform::URL::percentDecode(sign)));
+    EXPECT_TRUE(paytest::verifySha1Signature(paytest::merchantKey().publicPem, unsignedPart, platform::URL::percentDecode(sign)));
 }
 
 TEST_F(AlipayPayment, AmountsCarryTwoPlaces)
@@ -178,8 +172,8 @@ TEST_F(AlipayPayment, UnusableKeysFailTheSigning)
     };
     const Case cases[] = {
         { "not a key", "bm90IGEga2V5" },
-        { "a truncated key", merchantKey().pkcs8Base64.substr(0, 600) },
-        { "a public key", paytest::OpensslCli::pemBody(merchantKey().publicPem) },
+        { "a truncated key", paytest::merchantKey().pkcs8Base64.substr(0, 600) },
+        { "a public key", paytest::OpensslCli::pemBody(paytest::merchantKey().publicPem) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +199,7 @@ TEST_F(AlipayPayment, KeyFileIsRewrittenOnEachSigningInLinesOf79)
     auto path = Files::documentsDirectory() / "AlixPay-RSAPrivateKey";
     auto first = Files::readFile(path);
     ASSERT_TRUE(first);
-    EXPECT_EQ(*first, RSADataSigner::formatPrivateKey(merchantKey().pkcs8Base64));
+    EXPECT_EQ(*first, RSADataSigner::formatPrivateKey(paytest::merchantKey().pkcs8Base64));
     payFor("1");
     EXPECT_EQ(Files::readFile(path), first); // rewritten, not appended to
 }

@@ -65,6 +65,12 @@ TestKey makeRsaKey(int bits)
     return result;
 }
 
+const TestKey& merchantKey()
+{
+    static const TestKey key = makeRsaKey();
+    return key;
+}
+
 bool verifySha1Signature(const std::string& publicPem, const std::string& message, const std::string& base64Signature)
 {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicPem.data(), static_cast<int>(publicPem.size())), BIO_free);

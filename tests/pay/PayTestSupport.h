@@ -16,6 +16,9 @@ struct TestKey {
 
 // A fresh RSA key of `bits` bits.
 TestKey makeRsaKey(int bits = 2048);
+// The merchant key of the payment screens' tests: one 2048-bit key, made on
+// first use and kept for the test program, since making one takes a while.
+const TestKey& merchantKey();
 // Whether `base64Signature` is a SHA-1 RSA signature of `message` by the key.
 bool verifySha1Signature(const std::string& publicPem, const std::string& message, const std::string& base64Signature);
 // Standard Base64 decoding (OpenSSL's block decoder); empty for invalid text.

@@ -29,12 +29,6 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-const paytest::TestKey& merchantKey()
-{
-    static const paytest::TestKey key = paytest::makeRsaKey();
-    return key;
-}
-
 const std::string kAppId = AppDelegate::kWeChatAppId;
 const std::string kWeChatSuccess = kAppId + "://pay/?returnKey=&ret=0";
 const std::string kAlipaySuccess = "zudozizaraVI://safepay/?resultStatus=9000&memo=&result=";
@@ -48,7 +42,7 @@ protected:
         WeChatBridge::reset();
         PaymentHandOver::reset();
         saved_ = KMPayment::alipayMerchant();
-        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", merchantKey().pkcs8Base64 });
+        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
         payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
         server.reply("unifiedorder",
             Reply::raw(paytest::unifiedOrderReply({ { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" },
