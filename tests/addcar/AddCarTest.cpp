@@ -4,6 +4,7 @@
 // update requests and what each reply leaves on screen.
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "vehicles/CarIDVC.h"
 #include "vehicles/JTAddCarVC.h"
@@ -21,21 +22,6 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-std::shared_ptr<JTCarHouseModel> area(const std::string& id, const std::string& province, const std::string& city,
-    const std::string& prefix, const std::string& letter, const std::string& carorg, const std::string& frameno, const std::string& engineno)
-{
-    auto a = std::make_shared<JTCarHouseModel>();
-    a->id = id;
-    a->province = province;
-    a->city = city;
-    a->lsprefix = prefix;
-    a->lsnum = letter;
-    a->carorg = carorg;
-    a->frameno = frameno;
-    a->engineno = engineno;
-    return a;
-}
-
 Json areaJson(const JTCarHouseModel& a)
 {
     return { { "id", a.id.str() }, { "province", a.province.str() }, { "city", a.city.str() }, { "lsprefix", a.lsprefix.str() },
@@ -48,9 +34,9 @@ Json areaJson(const JTCarHouseModel& a)
 RecordList<JTCarHouseModel> areas()
 {
     return {
-        area("3", "上海", "上海", "沪", "A", "shanghai", "100", "100"),
-        area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0"),
-        area("1", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"),
+        seed::area("3", "上海", "上海", "沪", "A", "shanghai", "100", "100"),
+        seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0"),
+        seed::area("1", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"),
     };
 }
 
@@ -348,10 +334,10 @@ RecordList<JTCarHouseModel> provinces()
 {
     // The cache lists the highest id first, so 上海 comes last.
     return {
-        area("6", "广东", "深圳", "粤", "B", "shenzhen", "6", "0"),
-        area("5", "广东", "广东", "粤", "A", "guangdong", "8", "8"),
-        area("4", "江苏", "江苏", "苏", "A", "jiangsu", "100", "100"),
-        area("1", "上海", "上海", "沪", "A", "shanghai", "0", "6"),
+        seed::area("6", "广东", "深圳", "粤", "B", "shenzhen", "6", "0"),
+        seed::area("5", "广东", "广东", "粤", "A", "guangdong", "8", "8"),
+        seed::area("4", "江苏", "江苏", "苏", "A", "jiangsu", "100", "100"),
+        seed::area("1", "上海", "上海", "沪", "A", "shanghai", "0", "6"),
     };
 }
 
@@ -433,7 +419,7 @@ TEST_F(AddCarForm, AShenzhenCarIsSavedByItsOwnAreasChecks)
 TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRules)
 {
     // The cache lists the highest id first: the province row, then the city.
-    FHMessageTool::addData({ area("2", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"), area("1", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
+    FHMessageTool::addData({ seed::area("2", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"), seed::area("1", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
     auto form = openAdd("1", false);
     type("请输入车牌号", "E6B789");
     endEditing();
@@ -459,7 +445,7 @@ TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRule
 // no way to save.
 TEST_F(AddCarForm, SaveFollowsTheRulesOfTheChosenArea)
 {
-    FHMessageTool::addData({ area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
+    FHMessageTool::addData({ seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
     auto form = openAdd("1", false);
     type("请输入车牌号", "E6B789");
     endEditing();
@@ -505,7 +491,7 @@ TEST_F(AddCarForm, GoingBackFromTheKeypadKeepsTheCharacter)
 
 TEST_F(AddCarForm, ChoosingAnAreaLeavesThePlaceholdersAlone)
 {
-    FHMessageTool::addData({ area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
+    FHMessageTool::addData({ seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
     auto form = openAdd("1", false);
     tap("查询地区");
     ASSERT_TRUE(topScreenIs<JTChooseAreaVC>());

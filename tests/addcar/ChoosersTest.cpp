@@ -4,6 +4,7 @@
 
 #include "platform/device/MapView.h"
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "vehicles/CarIDVC.h"
 #include "vehicles/JTChooseAreaVC.h"
@@ -43,8 +44,7 @@ private:
 
 Json areaJson(const std::string& id, const std::string& province, const std::string& city, const std::string& carorg)
 {
-    return { { "id", id }, { "province", province }, { "city", city }, { "lsprefix", "" }, { "lsnum", "" },
-        { "carorg", carorg }, { "frameno", "100" }, { "engineno", "100" } };
+    return seed::areaJson(id, province, city, "", "", carorg, "100", "100");
 }
 
 Json areaList()

@@ -4,6 +4,7 @@
 // lookup by plate for an area below province level.
 
 #include "support/app/AppTester.h"
+#include "support/app/SeedData.h"
 
 #include "CarFormSupport.h"
 #include "vehicles/JTChangeCarAreaVC.h"
@@ -28,13 +29,6 @@ namespace {
 constexpr int kArea = JTCarAreaForm::kAreaTag;
 constexpr int kEngine = JTCarAreaForm::kEngineTag;
 constexpr int kFrame = JTCarAreaForm::kFrameTag;
-
-Json areaJson(const std::string& id, const std::string& province, const std::string& city, const std::string& prefix,
-    const std::string& letter, const std::string& carorg, const std::string& frameno, const std::string& engineno)
-{
-    return { { "id", id }, { "province", province }, { "city", city }, { "lsprefix", prefix }, { "lsnum", letter },
-        { "carorg", carorg }, { "frameno", frameno }, { "engineno", engineno } };
-}
 
 class CarCheck : public AppTester {
 protected:
@@ -62,7 +56,7 @@ protected:
 
 TEST_F(CarCheck, ShowsTheCarWithTheAreasFromTheCacheAndNoEditOrDelete)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto car = makeCar();
     auto check = open(car);
     EXPECT_EQ(title(), "车辆信息");
@@ -80,7 +74,7 @@ TEST_F(CarCheck, ShowsTheCarWithTheAreasFromTheCacheAndNoEditOrDelete)
 
 TEST_F(CarCheck, TheAreaRowOpensTheChooserWhoseListChoiceComesBack)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "0", "100") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "0", "100") }));
     auto car = makeCar();
     auto check = open(car);
     ASSERT_TRUE(tap("查询地区"));
@@ -100,8 +94,8 @@ TEST_F(CarCheck, TheAreaRowOpensTheChooserWhoseListChoiceComesBack)
 TEST_F(CarCheck, AnEmptyCacheIsFilledFromTheServer)
 {
     server.reply("GetTrafficAdminList.ashx",
-        Reply::envelope(1, Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6"),
-                               areaJson("2", "浙江", "浙江", "浙", "A", "zhejiang", "0", "0") })));
+        Reply::envelope(1, Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6"),
+                               seed::areaJson("2", "浙江", "浙江", "浙", "A", "zhejiang", "0", "0") })));
     auto check = open(makeCar());
     ASSERT_EQ(server.count("GetTrafficAdminList.ashx"), 1u);
     EXPECT_TRUE(server.last("GetTrafficAdminList.ashx")->form.empty());
@@ -142,7 +136,7 @@ struct RuleCase {
 
 TEST_F(CarCheck, AnotherAreasRulesInThisScreensOwnVariant)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     const RuleCase cases[] = {
         { "whole engine number kept and opened", "100", "100", kFrame17, kEngine6,
             { kFrame17, "", false }, { kEngine6, "请输入完整的发动机号", true } },
@@ -178,7 +172,7 @@ TEST_F(CarCheck, AnotherAreasRulesInThisScreensOwnVariant)
 
 TEST_F(CarCheck, ARuleThatNeedsNothingClosesAFieldAnEarlierAreaOpened)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto check = open(makeCar("LSVA", "ENGI"));
     check->areaDidClickModel(makeArea("江苏", "6", "6"));
     ASSERT_TRUE(stateOf(check->form(), kFrame).takesInput);
@@ -190,7 +184,7 @@ TEST_F(CarCheck, ARuleThatNeedsNothingClosesAFieldAnEarlierAreaOpened)
 
 TEST_F(CarCheck, AKeptWholeEngineNumberPassesTheQueryWithoutTyping)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto car = makeCar();
     auto check = open(car);
     check->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
@@ -210,7 +204,7 @@ TEST_F(CarCheck, AKeptWholeEngineNumberPassesTheQueryWithoutTyping)
 // and area go out on a copy.
 TEST_F(CarCheck, TheQueryLeavesTheListsCarWhole)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto car = makeCar(kFrame17, "ENG");
     auto check = open(car);
     check->areaDidClickModel(makeArea("江苏", "6", "6", "jiangsu"));
@@ -227,7 +221,7 @@ TEST_F(CarCheck, TheQueryLeavesTheListsCarWhole)
 
 TEST_F(CarCheck, AnErasedWholeNumberStopsTheQuery)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto car = makeCar("LSVAB2BF", kEngine6);
     auto check = open(car);
     check->areaDidClickModel(makeArea("江苏", "", "", "jiangsu"));
@@ -279,7 +273,7 @@ TEST_F(CarCheck, TheLastAreaChoiceGivesTheQueryItsProvinceAndCode)
             },
             "上海", "shanghai" },
     };
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clear();
@@ -300,7 +294,7 @@ TEST_F(CarCheck, TheLastAreaChoiceGivesTheQueryItsProvinceAndCode)
 
 TEST_F(CarCheck, ChoosingTheCarsOwnAreaShowsTheStoredNumbers)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto check = open(makeCar(kFrame17, ""));
     check->areaDidClickModel(makeArea("江苏", "6", "0", "jiangsu"));
     check->areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
@@ -312,9 +306,9 @@ TEST_F(CarCheck, AnAreaBelowProvinceLevelIsLookedUpByThePlate)
 {
     // The plate is 沪A: two areas match; the last one in the screen's list
     // decides, after the first has applied its own rules.
-    fillCache(Json::array({ areaJson("1", "上海", "上海", "沪", "A", "shanghai-a", "0", "0"),
-        areaJson("2", "上海", "上海", "沪", "A", "shanghai-b", "6", "4"),
-        areaJson("3", "江苏", "江苏", "苏", "E", "jiangsu", "100", "100") }));
+    fillCache(Json::array({ seed::areaJson("1", "上海", "上海", "沪", "A", "shanghai-a", "0", "0"),
+        seed::areaJson("2", "上海", "上海", "沪", "A", "shanghai-b", "6", "4"),
+        seed::areaJson("3", "江苏", "江苏", "苏", "E", "jiangsu", "100", "100") }));
     auto car = makeCar();
     auto check = open(car);
     ASSERT_EQ(check->dataSource().size(), 3u);
@@ -338,7 +332,7 @@ TEST_F(CarCheck, AnAreaBelowProvinceLevelIsLookedUpByThePlate)
 
 TEST_F(CarCheck, APlateNoAreaKnowsIsReported)
 {
-    fillCache(Json::array({ areaJson("3", "江苏", "江苏", "苏", "E", "jiangsu", "100", "100") }));
+    fillCache(Json::array({ seed::areaJson("3", "江苏", "江苏", "苏", "E", "jiangsu", "100", "100") }));
     auto car = makeCar();
     auto check = open(car);
     check->areaDidClickModel(makeArea("江苏", "100", "100", "suzhou", "苏州"));
@@ -350,7 +344,7 @@ TEST_F(CarCheck, APlateNoAreaKnowsIsReported)
 
 TEST_F(CarCheck, TheViewMovesUpOnceForTheKeyboard)
 {
-    fillCache(Json::array({ areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
+    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto check = open(makeCar("LSVA", "ENGI"));
     check->areaDidClickModel(makeArea("江苏", "6", "6"));
     const double top = check->view()->y();
