@@ -48,6 +48,25 @@ protected:
         ASSERT_TRUE(tap("确定"));
     }
 
+    // The edit of the first address, or the add form with the area its
+    // picker first shows, with a street typed in; null (the test failed)
+    // where a step could not be done.
+    std::shared_ptr<KMAddressFormVC> openFilled(bool edit)
+    {
+        std::shared_ptr<KMAddressFormVC> form;
+        if (edit)
+            form = openEdit();
+        else
+            form = openAdd();
+        if (!form)
+            return nullptr;
+        if (!edit)
+            pickArea({});
+        if (HasFatalFailure() || !type(edit ? "请输入详细地址  >" : "请输入详细地址", "淮海路1号"))
+            return nullptr;
+        return form;
+    }
+
     std::shared_ptr<KMMeAddressVC> list;
 };
 
@@ -271,15 +290,8 @@ TEST_F(AddressForm, RefusalsAndFailuresKeepTheEntries)
         SCOPED_TRACE(c.name);
         server.reply("AddAddress.ashx", c.reply);
         server.reply("UpdateAddress.ashx", c.reply);
-        std::shared_ptr<KMAddressFormVC> form;
-        if (c.edit)
-            form = openEdit();
-        else
-            form = openAdd();
+        auto form = openFilled(c.edit);
         ASSERT_TRUE(form);
-        if (!c.edit)
-            pickArea({});
-        ASSERT_TRUE(type(c.edit ? "请输入详细地址  >" : "请输入详细地址", "淮海路1号"));
         ASSERT_TRUE(tap("提  交"));
         settle();
         EXPECT_EQ(hud().kind, HUDKind::Error);
@@ -308,15 +320,8 @@ TEST_F(AddressForm, ASecondTapWhileSubmittingSendsNothing)
         SCOPED_TRACE(c.name);
         server.clear();
         server.replySequence(c.handler, { Reply::envelope(0, "稍后再试"), Reply::envelope(1, "保存成功") });
-        std::shared_ptr<KMAddressFormVC> form;
-        if (c.edit)
-            form = openEdit();
-        else
-            form = openAdd();
+        auto form = openFilled(c.edit);
         ASSERT_TRUE(form);
-        if (!c.edit)
-            pickArea({});
-        ASSERT_TRUE(type(c.edit ? "请输入详细地址  >" : "请输入详细地址", "淮海路1号"));
         ASSERT_TRUE(tap("提  交"));
         ASSERT_TRUE(tap("提  交"));
         settle();
