@@ -109,6 +109,21 @@ protected:
         endEditing();
     }
 
+    // Types into the field showing `at` and ends the editing, which runs the
+    // field's checks.
+    void enter(const std::string& at, const std::string& text)
+    {
+        type(at, text);
+        endEditing();
+    }
+
+    // Taps the save button and lets the server answer.
+    void save()
+    {
+        tap("添加车辆");
+        settle();
+    }
+
     void chooseProvince(const std::string& key)
     {
         tap(provinceTitle());
@@ -164,12 +179,9 @@ TEST_F(AddCarForm, AddsACarWithTheChosenProvinceAreaAndType)
 
     // 苏E's own area asks for the last six of the frame number and no
     // engine number.
-    type("请输入车牌号", "e6b789");
-    endEditing();
-    type("请输入车架号的后6位", "N12345");
-    endEditing();
-    tap("添加车辆");
-    settle();
+    enter("请输入车牌号", "e6b789");
+    enter("请输入车架号的后6位", "N12345");
+    save();
 
     ASSERT_EQ(server.count("AddCar.ashx"), 1u);
     EXPECT_EQ(server.last("AddCar.ashx")->form, (std::map<std::string, std::string> {
@@ -210,8 +222,7 @@ TEST_F(AddCarForm, SaveChecksStopBeforeAnyRequest)
         form->field(JTAddCarVC::kPlateField)->setText(c.plate);
         form->field(JTAddCarVC::kEngineField)->setText(c.engine);
         form->field(JTAddCarVC::kFrameField)->setText(c.frame);
-        tap("添加车辆");
-        settle();
+        save();
         EXPECT_EQ(hud().kind, HUDKind::Error);
         EXPECT_EQ(hud().text, c.message);
         advance(2);
@@ -224,8 +235,7 @@ TEST_F(AddCarForm, ShortestNumbersThatPass)
 {
     openAdd();
     fillNumbers("A12345", "A8B3C1", "LSVAB2BF5E");
-    tap("添加车辆");
-    settle();
+    save();
     EXPECT_EQ(server.count("AddCar.ashx"), 1u);
 }
 
@@ -268,8 +278,7 @@ TEST_F(AddCarForm, SaveRejectsAPlateStillInEditing)
     auto form = openAdd();
     fillNumbers();
     type("E6B789", "E6B");
-    tap("添加车辆");
-    settle();
+    save();
     EXPECT_EQ(server.count("AddCar.ashx"), 0u);
     EXPECT_EQ(hud().text, "输入而车牌号不合法");
     EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), "");
@@ -292,8 +301,7 @@ TEST_F(AddCarForm, FailedAddShowsWhyAndKeepsTheForm)
         server.reply("AddCar.ashx", c.reply);
         auto form = openAdd();
         fillNumbers();
-        tap("添加车辆");
-        settle();
+        save();
         EXPECT_EQ(hud().kind, HUDKind::Error);
         EXPECT_EQ(hud().text, c.message);
         EXPECT_TRUE(topScreenIs<JTAddCarVC>());
@@ -311,8 +319,7 @@ TEST_F(AddCarForm, ASecondTapWhileSavingSendsNothing)
     fillNumbers();
     tap("添加车辆");
     EXPECT_TRUE(form->isSaving());
-    tap("添加车辆");
-    settle();
+    save();
     EXPECT_EQ(server.count("AddCar.ashx"), 1u);
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
 }
@@ -321,8 +328,7 @@ TEST_F(AddCarForm, AnUnknownModeSendsNothing)
 {
     openAdd("4");
     fillNumbers();
-    tap("添加车辆");
-    settle();
+    save();
     EXPECT_EQ(server.count("AddCar.ashx") + server.count("UpdateCar.ashx"), 0u);
     EXPECT_TRUE(topScreenIs<JTAddCarVC>());
 }
@@ -366,8 +372,7 @@ TEST_F(AddCarForm, AKeypadChoiceTakesTheRulesOfThePlatesOwnArea)
         SCOPED_TRACE(std::string(c.key) + c.plate);
         FHMessageTool::addData(provinces());
         auto form = openAdd("1", false);
-        type("请输入车牌号", c.plate);
-        endEditing();
+        enter("请输入车牌号", c.plate);
         chooseProvince(c.key);
         EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), c.framePlaceholder);
         EXPECT_EQ(form->field(JTAddCarVC::kFrameField)->isEnabled(), c.frameEnabled);
@@ -385,8 +390,7 @@ TEST_F(AddCarForm, APlateTypedAfterTheKeypadChoiceBringsItsAreasRules)
     auto form = openAdd("1", false);
     chooseProvince("粤");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
-    type("请输入车牌号", "B12345");
-    endEditing();
+    enter("请输入车牌号", "B12345");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
     EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
 }
@@ -397,19 +401,15 @@ TEST_F(AddCarForm, AShenzhenCarIsSavedByItsOwnAreasChecks)
 {
     FHMessageTool::addData(provinces());
     openAdd("1", false);
-    type("请输入车牌号", "B12345");
-    endEditing();
+    enter("请输入车牌号", "B12345");
     chooseProvince("粤");
-    tap("添加车辆");
-    settle();
+    save();
     EXPECT_EQ(hud().text, "请输入完整的车架号");
     EXPECT_EQ(server.count("AddCar.ashx"), 0u);
     advance(2);
 
-    type("请输入车架号的后6位", "654321");
-    endEditing();
-    tap("添加车辆");
-    settle();
+    enter("请输入车架号的后6位", "654321");
+    save();
     ASSERT_EQ(server.count("AddCar.ashx"), 1u);
     EXPECT_EQ(server.last("AddCar.ashx")->field("CarProvince"), "粤");
     EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), "654321");
@@ -421,8 +421,7 @@ TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRule
     // The cache lists the highest id first: the province row, then the city.
     FHMessageTool::addData({ seed::area("2", "江苏", "江苏", "苏", "", "jiangsu", "100", "100"), seed::area("1", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
     auto form = openAdd("1", false);
-    type("请输入车牌号", "E6B789");
-    endEditing();
+    enter("请输入车牌号", "E6B789");
     chooseProvince("苏");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
@@ -431,8 +430,7 @@ TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRule
 
     // A province the list does not know asks for the whole numbers again and
     // turns the field back on.
-    type("E6B789", "A12345");
-    endEditing();
+    enter("E6B789", "A12345");
     chooseProvince("沪");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入完整的车架号");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
@@ -447,23 +445,18 @@ TEST_F(AddCarForm, SaveFollowsTheRulesOfTheChosenArea)
 {
     FHMessageTool::addData({ seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
     auto form = openAdd("1", false);
-    type("请输入车牌号", "E6B789");
-    endEditing();
+    enter("请输入车牌号", "E6B789");
     chooseProvince("苏");
     EXPECT_EQ(form->field(JTAddCarVC::kEngineField)->isEnabled(), false);
 
-    type("请输入车架号的后6位", "12345");
-    endEditing();
-    tap("添加车辆");
-    settle();
+    enter("请输入车架号的后6位", "12345");
+    save();
     EXPECT_EQ(hud().text, "请输入完整的车架号");
     EXPECT_EQ(server.count("AddCar.ashx"), 0u);
     advance(2);
 
-    type("12345", "123456");
-    endEditing();
-    tap("添加车辆");
-    settle();
+    enter("12345", "123456");
+    save();
     ASSERT_EQ(server.count("AddCar.ashx"), 1u);
     EXPECT_EQ(server.last("AddCar.ashx")->field("CarEngineNo"), "");
     EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), "123456");
@@ -527,8 +520,7 @@ TEST_F(AddCarForm, AnUnavailableAreaListIsReportedAndTheFormStillSaves)
         advance(2);
         fillNumbers();
         chooseProvince("苏");
-        tap("添加车辆");
-        settle();
+        save();
         EXPECT_EQ(server.count("AddCar.ashx"), 1u);
         server.clear();
         advance(2);
@@ -597,8 +589,7 @@ TEST_F(AddCarForm, AnEditAppliesTheStoredCarsRulesAtOnce)
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
 
-    tap("添加车辆");
-    settle();
+    save();
     ASSERT_EQ(server.count("UpdateCar.ashx"), 1u);
     EXPECT_EQ(server.last("UpdateCar.ashx")->field("CarEngineNo"), "");
     EXPECT_EQ(stack(), (std::vector<std::string> { "CarOwner" }));
@@ -622,8 +613,7 @@ TEST_F(AddCarForm, AnEditWithAnEmptyCacheAppliesTheRulesWhenTheListArrives)
     navigation_->pushViewController(form, true);
     settle();
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
-    tap("添加车辆");
-    settle();
+    save();
     EXPECT_EQ(server.count("UpdateCar.ashx"), 1u);
 }
 
@@ -631,10 +621,8 @@ TEST_F(AddCarForm, ASavedEditReturnsAndUpdatesTheRecordItself)
 {
     openEdit();
     chooseProvince("浙");
-    type("E6B789", "B12345");
-    endEditing();
-    tap("添加车辆");
-    settle();
+    enter("E6B789", "B12345");
+    save();
 
     ASSERT_EQ(server.count("UpdateCar.ashx"), 1u);
     EXPECT_EQ(server.last("UpdateCar.ashx")->form, (std::map<std::string, std::string> {
@@ -666,10 +654,8 @@ TEST_F(AddCarForm, AFailedEditLeavesTheRecordAlone)
         SCOPED_TRACE(c.name);
         server.reply("UpdateCar.ashx", c.reply);
         openEdit();
-        type("E6B789", "B12345");
-        endEditing();
-        tap("添加车辆");
-        settle();
+        enter("E6B789", "B12345");
+        save();
         EXPECT_EQ(hud().text, c.message);
         EXPECT_TRUE(topScreenIs<JTAddCarVC>());
         EXPECT_EQ(car_->CarNo, "苏E6B789");

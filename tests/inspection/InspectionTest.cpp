@@ -4,6 +4,7 @@
 // upload carries; and the hand-off to the payment screen.
 
 #include "support/app/AppTester.h"
+#include "support/server/Loopback.h"
 
 #include "account/KMMeAddressVC.h"
 #include "base/JTPricesTool.h"
@@ -258,14 +259,7 @@ class SilentHost {
 public:
     SilentHost()
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = loopback::bindAnyPort(port_);
         ::listen(fd_, 8);
     }
     ~SilentHost() { ::close(fd_); }

@@ -1,4 +1,5 @@
 #include "NetTestSupport.h"
+#include "support/server/Loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,16 +25,9 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 // A loopback port that nothing listens on: bound, read back, released.
 int unusedPort()
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    int port = 0;
+    ::close(loopback::bindAnyPort(port));
+    return port;
 }
 
 std::string randomBytes(std::size_t size, unsigned seed)
@@ -54,14 +48,7 @@ class StreamingServer {
 public:
     StreamingServer(std::string head, std::size_t bodyBytes)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = loopback::bindAnyPort(port_);
         ::listen(listener_, 1);
         thread_ = std::thread([this, head = std::move(head), bodyBytes] { serve(head, bodyBytes); });
     }
@@ -273,14 +260,7 @@ class HangUpServer {
 public:
     HangUpServer()
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = loopback::bindAnyPort(port_);
         ::listen(fd_, 4);
         thread_ = std::thread([this] {
             int client = ::accept(fd_, nullptr, nullptr);
