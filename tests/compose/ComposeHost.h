@@ -13,6 +13,9 @@
 #include "compose/YMCompostvVew.h"
 #include "compose/YMEmotionTextViiew.h"
 
+#include "support/app/AppTester.h"
+
+#include "base/PKConfig.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -111,4 +114,27 @@ public:
     std::shared_ptr<HWEmotionKeyboard> keyboard;
     std::shared_ptr<YMCompostvVew> photos;
     std::vector<std::shared_ptr<TeamPhoto>> received;
+};
+
+// The compose tests' ground: the bundle's emotions and pictures loaded and
+// a ComposeHost shown in a stack of its own.
+class ComposeTester : public AppTester {
+protected:
+    void SetUp() override
+    {
+        AppTester::SetUp();
+        loadBundleResources();
+        prepareCompose();
+        host = std::make_shared<ComposeHost>();
+        show(host);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        AppTester::TearDown();
+    }
+    // What a test sets before the host screen is made and shown.
+    virtual void prepareCompose() { }
+
+    std::shared_ptr<ComposeHost> host;
 };

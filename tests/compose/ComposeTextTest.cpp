@@ -41,20 +41,8 @@ public:
     std::vector<int> types;
 };
 
-class ComposeTextTest : public AppTester {
+class ComposeTextTest : public ComposeTester {
 protected:
-    void SetUp() override
-    {
-        AppTester::SetUp();
-        loadBundleResources();
-        host = std::make_shared<ComposeHost>();
-        show(host);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        AppTester::TearDown();
-    }
     // Types into the compose text as a user does (the finder reads no
     // placeholder of a text view, so it is found by its kind).
     bool typeText(const std::string& value)
@@ -65,7 +53,6 @@ protected:
         return result.ok();
     }
 
-    std::shared_ptr<ComposeHost> host;
 };
 
 }

@@ -15,22 +15,9 @@ namespace {
 
 const std::string kPicture = "\xEF\xBF\xBC";
 
-class EmotionKeyboardTest : public AppTester {
+class EmotionKeyboardTest : public ComposeTester {
 protected:
-    void SetUp() override
-    {
-        AppTester::SetUp();
-        loadBundleResources();
-        HWEmotionTool::resetCache();
-        host = std::make_shared<ComposeHost>();
-        show(host);
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        AppTester::TearDown();
-    }
+    void prepareCompose() override { HWEmotionTool::resetCache(); }
 
     // The user taps into the text and switches the keys to the emotions.
     void openEmotionKeyboard()
@@ -60,8 +47,6 @@ protected:
         auto scroll = showing()->scrollView();
         ASSERT_TRUE(scroll->userDrag({ -pages * scroll->width(), 0 }));
     }
-
-    std::shared_ptr<ComposeHost> host;
 };
 
 }

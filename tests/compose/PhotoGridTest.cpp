@@ -30,27 +30,14 @@ public:
     int taps = 0;
 };
 
-class PhotoGridTest : public AppTester {
+class PhotoGridTest : public ComposeTester {
 protected:
-    void SetUp() override
-    {
-        AppTester::SetUp();
-        loadBundleResources();
-        host = std::make_shared<ComposeHost>();
-        show(host);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        AppTester::TearDown();
-    }
     void addPhotos(const std::vector<std::string>& names)
     {
         for (auto& name : names)
             host->photos->addphoto(picture(name));
         host->photos->layoutIfNeeded();
     }
-    std::shared_ptr<ComposeHost> host;
 };
 
 }

@@ -32,22 +32,18 @@ std::vector<std::string> namesOf(const std::vector<std::shared_ptr<TeamPhoto>>& 
     return names;
 }
 
-class PhotoPickerTest : public AppTester {
+class PhotoPickerTest : public ComposeTester {
 protected:
-    void SetUp() override
+    void prepareCompose() override
     {
-        AppTester::SetUp();
-        loadBundleResources();
         library = dataDirectory / "library";
         PhotoLibrary::setDefaultFolder(library);
-        host = std::make_shared<ComposeHost>();
-        show(host);
     }
     void TearDown() override
     {
         host.reset();
         PhotoLibrary::setDefaultFolder({});
-        AppTester::TearDown();
+        ComposeTester::TearDown();
     }
 
     std::shared_ptr<PhotosVC> openPicker()
@@ -69,7 +65,6 @@ protected:
     }
 
     fs::path library;
-    std::shared_ptr<ComposeHost> host;
 };
 
 }
