@@ -166,18 +166,27 @@ struct WheelCase {
     const char* result;
 };
 
-class DatePickerWheels : public DatePickerTest, public ::testing::WithParamInterface<WheelCase> { };
+// Opens the picker offering `offer` at the case's time, turns its wheels and
+// confirms: the host hears once, of the case's moment.
+class WheelTest : public DatePickerTest, public ::testing::WithParamInterface<WheelCase> {
+protected:
+    void expectConfirmed(const WheelCase& c, HYMDatePicker::Offer offer)
+    {
+        auto host = open(c.now, DateHostVC::Listener::Host, offer);
+        for (auto [column, row] : c.turns)
+            ASSERT_TRUE(pick(column, row));
+        ASSERT_TRUE(tap("确定"));
+
+        ASSERT_EQ(host->results.size(), 1u);
+        EXPECT_EQ(host->results[0], Text(c.result));
+    }
+};
+
+class DatePickerWheels : public WheelTest { };
 
 TEST_P(DatePickerWheels, ConfirmHandsOverTheChosenMoment)
 {
-    const WheelCase& c = GetParam();
-    auto host = open(c.now);
-    for (auto [column, row] : c.turns)
-        ASSERT_TRUE(pick(column, row));
-    ASSERT_TRUE(tap("确定"));
-
-    ASSERT_EQ(host->results.size(), 1u);
-    EXPECT_EQ(host->results[0], Text(c.result));
+    expectConfirmed(GetParam(), HYMDatePicker::Offer::Future);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, DatePickerWheels,
@@ -388,18 +397,11 @@ TEST_F(DatePickerTest, UnusedColourSettersKeepTheAppColours)
 
 // A moment that has happened (a ticket's time): the wheels run back from
 // now and offer nothing later.
-class PastDatePickerWheels : public DatePickerTest, public ::testing::WithParamInterface<WheelCase> { };
+class PastDatePickerWheels : public WheelTest { };
 
 TEST_P(PastDatePickerWheels, ConfirmHandsOverAMomentUpToNow)
 {
-    const WheelCase& c = GetParam();
-    auto host = open(c.now, DateHostVC::Listener::Host, HYMDatePicker::Offer::PastUpToNow);
-    for (auto [column, row] : c.turns)
-        ASSERT_TRUE(pick(column, row));
-    ASSERT_TRUE(tap("确定"));
-
-    ASSERT_EQ(host->results.size(), 1u);
-    EXPECT_EQ(host->results[0], Text(c.result));
+    expectConfirmed(GetParam(), HYMDatePicker::Offer::PastUpToNow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, PastDatePickerWheels,
