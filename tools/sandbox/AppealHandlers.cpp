@@ -49,14 +49,7 @@ Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
 
 Reply getAppealList(ScenarioState& state, const HandlerRequest& request)
 {
-    if (!userOf(state, request))
-        return unknownUser();
-    auto page = pageNumber(request);
-    if (!page)
-        return Reply::refusal("页码错误");
-    auto userID = request.text("UserID");
-    return Reply::success(pageOf(state.records(Orders::appeals().collection), *page,
-        [&](const Json& appeal) { return appeal.value("AppealUserID", "") == userID; }));
+    return usersPage(state, request, Orders::appeals().collection, "AppealUserID");
 }
 
 Reply cancelAppeal(ScenarioState& state, const HandlerRequest& request)

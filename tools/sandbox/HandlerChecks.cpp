@@ -107,6 +107,17 @@ Json pageOf(const Json& records, int page, const std::function<bool(const Json&)
     return result;
 }
 
+Reply usersPage(ScenarioState& state, const HandlerRequest& request, const std::string& collection, const std::string& userKey)
+{
+    if (!userOf(state, request))
+        return unknownUser();
+    auto page = pageNumber(request);
+    if (!page)
+        return Reply::refusal("页码错误");
+    auto userID = request.text("UserID");
+    return Reply::success(pageOf(state.records(collection), *page, [&](const Json& record) { return record.value(userKey, "") == userID; }));
+}
+
 std::optional<std::int64_t> fenOf(const std::string& yuan)
 {
     return scaledOf(yuan, 2, kMostFen);

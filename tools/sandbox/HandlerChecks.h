@@ -37,6 +37,10 @@ std::optional<int> pageNumber(const HandlerRequest& request);
 // The records of `records` for which `belongs` holds, newest first, cut to
 // page `page`; a page past the end is empty.
 Json pageOf(const Json& records, int page, const std::function<bool(const Json&)>& belongs);
+// The reply to a list request: the page the request asks for of the records
+// in `collection` whose `userKey` is the request's UserID; an unknown user
+// or a bad page number is refused.
+Reply usersPage(ScenarioState& state, const HandlerRequest& request, const std::string& collection, const std::string& userKey);
 
 // An amount in yuan as exact fen: digits with at most two decimals ("15",
 // "15.5", "135.00"); anything else, or more than a billion yuan, is nothing.

@@ -11,13 +11,7 @@ using namespace HandlerChecks;
 
 Reply listOf(const Orders::Kind& kind, ScenarioState& state, const HandlerRequest& request)
 {
-    if (!userOf(state, request))
-        return unknownUser();
-    auto page = pageNumber(request);
-    if (!page)
-        return Reply::refusal("页码错误");
-    auto userID = request.text("UserID");
-    return Reply::success(pageOf(state.records(kind.collection), *page, [&](const Json& order) { return order.value(kind.userKey, "") == userID; }));
+    return usersPage(state, request, kind.collection, kind.userKey);
 }
 
 Reply cancelOrder(ScenarioState& state, const HandlerRequest& request)

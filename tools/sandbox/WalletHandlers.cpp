@@ -34,13 +34,7 @@ Reply addDeposit(ScenarioState& state, const HandlerRequest& request)
 
 Reply getWalletList(ScenarioState& state, const HandlerRequest& request)
 {
-    if (!userOf(state, request))
-        return unknownUser();
-    auto page = pageNumber(request);
-    if (!page)
-        return Reply::refusal("页码错误");
-    auto userID = request.text("UserID");
-    return Reply::success(pageOf(state.records("walletRecords"), *page, [&](const Json& record) { return record.value("WalletUserID", "") == userID; }));
+    return usersPage(state, request, "walletRecords", "WalletUserID");
 }
 
 Reply getBankAccount(ScenarioState& state, const HandlerRequest& request)
