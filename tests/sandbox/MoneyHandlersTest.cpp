@@ -362,3 +362,36 @@ TEST_F(MoneyHandlers, TheOperatorReviewsAnAppealHalfAnHourLaterByTheServersClock
 }
 
 }
+
+// Inspection and temporary-licence orders take the same category, speed and
+// fee; each refuses the first of them that is wrong, and stores nothing.
+TEST_F(MoneyHandlers, ServiceOrdersRefuseABadCategorySpeedOrFee)
+{
+    struct Case {
+        const char* category;
+        const char* speed;
+        const char* fee;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "3", "1", "300", "参数错误" },
+        { "", "1", "300", "参数错误" },
+        { "1", "0", "300", "参数错误" },
+        { "2", "3", "", "参数错误" }, // the category and speed come first
+        { "1", "2", "", "费用有误" },
+        { "2", "1", "0", "费用有误" },
+        { "1", "1", "-5", "费用有误" },
+        { "1", "1", "1.005", "费用有误" },
+    };
+    for (const char* handler : { "AddValidateCar.ashx", "AddTempLicense.ashx" }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(handler) + " " + c.category + "/" + c.speed + "/" + c.fee);
+            auto answer = call(handler,
+                { { "UserID", kUser }, { "CarNo", "沪A12345" }, { "CategoryID", c.category }, { "Speed", c.speed }, { "Fee", c.fee } });
+            EXPECT_EQ(answer.code(), 0);
+            EXPECT_EQ(answer.result(), c.refusal);
+        }
+    }
+    EXPECT_TRUE(list("GetValidateCarList.ashx").empty());
+    EXPECT_TRUE(list("GetTempLicenseList.ashx").empty());
+}

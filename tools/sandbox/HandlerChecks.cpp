@@ -123,6 +123,18 @@ std::optional<std::int64_t> fenOf(const std::string& yuan)
     return scaledOf(yuan, 2, kMostFen);
 }
 
+ServiceChoice serviceChoice(const HandlerRequest& request)
+{
+    auto category = request.text("CategoryID");
+    auto speed = request.text("Speed");
+    if ((category != "1" && category != "2") || (speed != "1" && speed != "2"))
+        return { category, speed, 0, Reply::refusal("参数错误") };
+    auto fee = fenOf(request.text("Fee"));
+    if (!fee || *fee <= 0)
+        return { category, speed, 0, Reply::refusal("费用有误") };
+    return { category, speed, *fee, std::nullopt };
+}
+
 std::string yuanText(std::int64_t fen)
 {
     std::int64_t magnitude = fen < 0 ? -fen : fen;

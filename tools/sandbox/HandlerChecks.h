@@ -45,6 +45,16 @@ Reply usersPage(ScenarioState& state, const HandlerRequest& request, const std::
 // An amount in yuan as exact fen: digits with at most two decimals ("15",
 // "15.5", "135.00"); anything else, or more than a billion yuan, is nothing.
 std::optional<std::int64_t> fenOf(const std::string& yuan);
+// What a service order (inspection, temporary licence) chose: its category
+// ("1" or "2"), its speed ("1" normal, "2" urgent) and a positive fee. The
+// fee in fen; or the refusal for the first thing that is wrong.
+struct ServiceChoice {
+    std::string category;
+    std::string speed;
+    std::int64_t fee = 0;
+    std::optional<Reply> refusal;
+};
+ServiceChoice serviceChoice(const HandlerRequest& request);
 // "%.2f" of the amount: 13500 gives "135.00", -50 gives "-0.50".
 std::string yuanText(std::int64_t fen);
 // The user's member discount applied to `fen`, rounded half up to the fen:

@@ -27,13 +27,9 @@ Reply addValidateCar(ScenarioState& state, const HandlerRequest& request)
     Json* car = carOf(state, userID, carNo);
     if (!car)
         return Reply::refusal("车辆不存在");
-    auto category = request.text("CategoryID");
-    auto speed = request.text("Speed");
-    if ((category != "1" && category != "2") || (speed != "1" && speed != "2"))
-        return Reply::refusal("参数错误");
-    auto fee = fenOf(request.text("Fee"));
-    if (!fee || *fee <= 0)
-        return Reply::refusal("费用有误");
+    auto choice = serviceChoice(request);
+    if (choice.refusal)
+        return *choice.refusal;
     if (request.text("Address").empty() || request.text("Tel").empty())
         return Reply::refusal("请选择收件地址");
     if (request.text("ImageCode1").empty() || request.text("ImageCode2").empty())
@@ -49,8 +45,8 @@ Reply addValidateCar(ScenarioState& state, const HandlerRequest& request)
         pictures[i] = storePhoto(state, "inspection-" + orderNo + "-" + std::to_string(i + 1) + ".jpg", *photos[i]);
     state.records(Orders::validateCarOrders().collection)
         .push_back({ { "ValidateCarID", state.nextNumber("ValidateCarID") }, { "ValidateCarUserID", userID }, { "ValidateCarOrderNo", orderNo },
-            { "ValidateCarNo", carNo }, { "ValidateCarCategoryID", category }, { "ValidateCarSpeed", speed },
-            { "ValidateCarDLicensePic", pictures[0] }, { "ValidateCarInsurancePic", pictures[1] }, { "ValidateFee", yuanText(*fee) },
+            { "ValidateCarNo", carNo }, { "ValidateCarCategoryID", choice.category }, { "ValidateCarSpeed", choice.speed },
+            { "ValidateCarDLicensePic", pictures[0] }, { "ValidateCarInsurancePic", pictures[1] }, { "ValidateFee", yuanText(choice.fee) },
             { "ValidateCarUserName", request.text("UserName") }, { "ValidateCarAddress", request.text("Address") },
             { "ValidateCarTel", request.text("Tel") }, { "ValidateCarStatus", "1" }, { "ValidateCarAddtime", now(state) },
             { "ValidateCarImageCode1", request.text("ImageCode1") }, { "ValidateCarImageCode2", request.text("ImageCode2") } });

@@ -13,13 +13,9 @@ Reply addTempLicense(ScenarioState& state, const HandlerRequest& request)
 {
     if (!userOf(state, request))
         return unknownUser();
-    auto category = request.text("CategoryID");
-    auto speed = request.text("Speed");
-    if ((category != "1" && category != "2") || (speed != "1" && speed != "2"))
-        return Reply::refusal("参数错误");
-    auto fee = fenOf(request.text("Fee"));
-    if (!fee || *fee <= 0)
-        return Reply::refusal("费用有误");
+    auto choice = serviceChoice(request);
+    if (choice.refusal)
+        return *choice.refusal;
     auto card = request.text("IDCardNo");
     if (card.empty() || card == "请上传身份证信息")
         return Reply::refusal("请上传身份证信息");
@@ -39,9 +35,9 @@ Reply addTempLicense(ScenarioState& state, const HandlerRequest& request)
         pictures[i] = storePhoto(state, "templicense-" + orderNo + "-" + std::to_string(i + 1) + ".jpg", *photos[i]);
     state.records(Orders::tempLicenseOrders().collection)
         .push_back({ { "TempLicenseID", state.nextNumber("TempLicenseID") }, { "TempLicenseOrderNo", orderNo },
-            { "TempLicenseUserID", request.text("UserID") }, { "TempLicenseCategoryID", category }, { "TempLicenseSpeed", speed },
+            { "TempLicenseUserID", request.text("UserID") }, { "TempLicenseCategoryID", choice.category }, { "TempLicenseSpeed", choice.speed },
             { "TempLicenseIDCardNo", card }, { "TempLicenseInsurance", pictures[0] }, { "TempLicenseInvoice", pictures[1] },
-            { "TempLicenseLFactory", pictures[2] }, { "TempLicenseFee", yuanText(*fee) }, { "TempLicenseUserName", request.text("UserName") },
+            { "TempLicenseLFactory", pictures[2] }, { "TempLicenseFee", yuanText(choice.fee) }, { "TempLicenseUserName", request.text("UserName") },
             { "TempLicenseAddress", request.text("Address") }, { "TempLicenseTel", request.text("Tel") }, { "TempLicenseStatus", "1" },
             { "TempLicenseAddtime", now(state) } });
     return Reply::success(orderNo);
