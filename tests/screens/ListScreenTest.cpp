@@ -33,10 +33,10 @@ struct WalletRow {
 
 // Pages "GetWalletList.ashx" with the shared paging record; optionally shows
 // the network-failure overlay on transport failures.
-class WalletListScreen : public PKTableViewVC {
+class WalletListScreen : public PKListVC<WalletRow> {
 public:
     explicit WalletListScreen(bool showsOverlay)
-        : PKTableViewVC(Image::named("login_09"))
+        : PKListVC(Image::named("login_09"))
         , showsOverlay_(showsOverlay)
     {
     }
