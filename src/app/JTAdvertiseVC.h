@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-class JTAdvertiseVC : public PKTableViewVC {
+class JTAdvertiseVC : public PKListVC<JTAdvertiseModel> {
 public:
     static constexpr double kRowHeight = 70;
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     void viewDidLoad() override;
     void BeginFresh(int flag) override;

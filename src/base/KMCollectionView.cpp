@@ -92,7 +92,7 @@ std::shared_ptr<RefreshFooter> KMCollectionView::refreshFooter() const
 
 int KMCollectionView::numberOfItems(platform::CollectionView&, int)
 {
-    return static_cast<int>(dataArray_.size());
+    return static_cast<int>(itemCount());
 }
 
 std::shared_ptr<platform::CollectionViewCell> KMCollectionView::cellForItem(platform::CollectionView&, platform::IndexPath)

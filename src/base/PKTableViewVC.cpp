@@ -20,7 +20,7 @@ PKTableViewVC::PKTableViewVC(platform::TableViewStyle style)
 void PKTableViewVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
-    dataArray_.clear();
+    clearRows();
     if (!tableView_)
         tableView_ = std::make_shared<platform::TableView>(platform::Screen::mainBounds(), platform::TableViewStyle::Plain);
     tableView_->setBackgroundColor(platform::Color::clear());
@@ -88,7 +88,7 @@ void PKTableViewVC::insertShownRows(std::size_t first, int section)
     if (!tableView_)
         return;
     std::vector<platform::IndexPath> added;
-    for (std::size_t row = first; row < dataArray_.size(); ++row)
+    for (std::size_t row = first; row < rowCount(); ++row)
         added.push_back({ section, static_cast<int>(row) });
     if (added.empty())
         return;
@@ -107,7 +107,7 @@ std::shared_ptr<RefreshFooter> PKTableViewVC::refreshFooter() const
 
 int PKTableViewVC::numberOfRows(platform::TableView&, int)
 {
-    return static_cast<int>(dataArray_.size());
+    return static_cast<int>(rowCount());
 }
 
 std::shared_ptr<platform::TableViewCell> PKTableViewVC::cellForRow(platform::TableView&, platform::IndexPath)

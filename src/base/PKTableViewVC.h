@@ -19,8 +19,11 @@
 // replace the appended rows, and the page number would no longer say which
 // page the rows end on.
 //
-// The rows are kept type-erased, as shared_ptr<Row> in std::any; each list
-// screen decides its row record and reads rows back with rowAt<Row>(i).
+// PKTableViewVC itself keeps no rows: a list screen derives from
+// PKListVC<Row>, which holds its rows typed as shared_ptr<Row>. A screen that
+// shows several kinds of record in one list names them all,
+// PKListVC<A, B, ...>, and each row holds one of them; rowAt<A>(i) is null
+// for a row of another kind.
 
 #include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
@@ -28,12 +31,38 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 
-#include <any>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
-using PKRows = std::vector<std::any>;
+// One row of a list of `Rows`: the record itself for one kind, else one of
+// the kinds.
+template <class... Rows>
+struct PKRowOf {
+    using type = std::variant<std::shared_ptr<Rows>...>;
+};
+template <class Row>
+struct PKRowOf<Row> {
+    using type = std::shared_ptr<Row>;
+};
+template <class... Rows>
+using PKRow = typename PKRowOf<Rows...>::type;
+
+// The record of kind `Wanted` that `row` holds, or null.
+template <class Wanted, class... Rows>
+std::shared_ptr<Wanted> PKRowAs(const PKRow<Rows...>& row)
+{
+    static_assert((std::is_same_v<Wanted, Rows> || ...), "not a row kind of this list");
+    if constexpr (sizeof...(Rows) == 1) {
+        return row;
+    } else {
+        auto held = std::get_if<std::shared_ptr<Wanted>>(&row);
+        return held ? *held : nullptr;
+    }
+}
 
 class PKTableViewVC : public PKViewController
     , public platform::TableViewDataSource
@@ -64,27 +93,64 @@ public:
     // A screen may install its own table (with its own refresh controls);
     // ShowFresh and EndFresh act on whatever table is here at the time.
     void setTableView(std::shared_ptr<platform::TableView> tableView);
-    PKRows& dataArray() { return dataArray_; }
-    const PKRows& dataArray() const { return dataArray_; }
-    void setDataArray(PKRows rows) { dataArray_ = std::move(rows); }
+    // Tells the table that the rows from `first` to the end are new rows
+    // of `section`.
+    void insertShownRows(std::size_t first, int section = 0);
 
-    // Typed access to the rows.
-    template <class Row>
-    std::shared_ptr<Row> rowAt(std::size_t index) const
+    // How many rows the list holds; none here.
+    virtual std::size_t rowCount() const { return 0; }
+
+    // The refresh controls of the current table, or null when removed.
+    std::shared_ptr<platform::RefreshHeader> refreshHeader() const;
+    std::shared_ptr<platform::RefreshFooter> refreshFooter() const;
+
+    // One section with a row per row held; no cells here.
+    int numberOfRows(platform::TableView&, int section) override;
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath indexPath) override;
+
+    std::string typeName() const override { return "PKTableViewVC"; }
+
+private:
+    std::shared_ptr<platform::TableView> tableView_;
+
+protected:
+    // Drops every row; called when the view loads.
+    virtual void clearRows() { }
+};
+
+// A list screen whose rows are records of `Rows` (one kind or several).
+template <class... Rows>
+class PKListVC : public PKTableViewVC {
+public:
+    static_assert(sizeof...(Rows) > 0, "a list needs a row kind");
+    using Row = PKRow<Rows...>;
+    using RowList = std::vector<Row>;
+    using First = std::tuple_element_t<0, std::tuple<Rows...>>;
+
+    using PKTableViewVC::PKTableViewVC;
+
+    RowList& dataArray() { return dataArray_; }
+    const RowList& dataArray() const { return dataArray_; }
+    void setDataArray(RowList rows) { dataArray_ = std::move(rows); }
+    std::size_t rowCount() const override { return dataArray_.size(); }
+
+    // The row at `index` as a `Wanted`, or null past the end or for a row
+    // of another kind.
+    template <class Wanted = First>
+    std::shared_ptr<Wanted> rowAt(std::size_t index) const
     {
         if (index >= dataArray_.size())
             return nullptr;
-        auto row = std::any_cast<std::shared_ptr<Row>>(&dataArray_[index]);
-        return row ? *row : nullptr;
+        return PKRowAs<Wanted, Rows...>(dataArray_[index]);
     }
-    template <class Row>
-    void setRows(const platform::RecordList<Row>& rows)
+    template <class Record>
+    void setRows(const platform::RecordList<Record>& rows)
     {
         dataArray_.clear();
         appendRows(rows);
     }
-    template <class Row>
-    void appendRows(const platform::RecordList<Row>& rows)
+    template <class Record>
+    void appendRows(const platform::RecordList<Record>& rows)
     {
         for (auto& row : rows)
             dataArray_.emplace_back(row);
@@ -93,29 +159,17 @@ public:
     // building cells for the new rows only (a long list pulled page by page
     // would otherwise rebuild every row it has on every pull). `section` is
     // the table section that shows dataArray.
-    template <class Row>
-    void appendPage(const platform::RecordList<Row>& rows, int section = 0)
+    template <class Record>
+    void appendPage(const platform::RecordList<Record>& rows, int section = 0)
     {
         std::size_t first = dataArray_.size();
         appendRows(rows);
         insertShownRows(first, section);
     }
 
-    // Tells the table that the rows of dataArray from `first` to the end
-    // are new rows of `section`.
-    void insertShownRows(std::size_t first, int section = 0);
-
-    // The refresh controls of the current table, or null when removed.
-    std::shared_ptr<platform::RefreshHeader> refreshHeader() const;
-    std::shared_ptr<platform::RefreshFooter> refreshFooter() const;
-
-    // One section with a row per entry of dataArray; no cells here.
-    int numberOfRows(platform::TableView&, int section) override;
-    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath indexPath) override;
-
-    std::string typeName() const override { return "PKTableViewVC"; }
+protected:
+    void clearRows() override { dataArray_.clear(); }
 
 private:
-    std::shared_ptr<platform::TableView> tableView_;
-    PKRows dataArray_;
+    RowList dataArray_;
 };

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-class JTMyOrderVC : public PKTableViewVC, public JTMyOrderCellDelegate {
+class JTMyOrderVC : public PKListVC<JTTrafficOrderListModel, JTTempLicenseModel, JTValidateCarModel, JTAppealListModel>, public JTMyOrderCellDelegate {
 public:
     enum Kind : int { TrafficKind = 0, TempLicenseKind = 1, ValidateCarKind = 2, AppealKind = 3 };
 
@@ -24,7 +24,7 @@ public:
     static constexpr const char* kCancelOrderHandler = "CancelOrder.ashx";
     static constexpr const char* kCancelAppealHandler = "CancelAppeal.ashx";
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

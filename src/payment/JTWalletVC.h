@@ -14,13 +14,13 @@
 #include <memory>
 #include <string>
 
-class JTWalletVC : public PKTableViewVC {
+class JTWalletVC : public PKListVC<JTWalletModel> {
 public:
     static constexpr const char* kWalletListHandler = "GetWalletList.ashx";
     static constexpr const char* kUserInfoHandler = "GetUserInfo.ashx";
     static constexpr double kRowHeight = 70;
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

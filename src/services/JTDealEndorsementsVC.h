@@ -23,9 +23,9 @@
 
 struct JTEndorsementsListModel;
 
-class JTDealEndorsementsVC : public PKTableViewVC {
+class JTDealEndorsementsVC : public PKListVC<JTEndorsementsListModel> {
 public:
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     void viewDidLoad() override;
     // The list and the pay button follow the view's size (the stack sizes

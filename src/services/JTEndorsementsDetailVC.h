@@ -33,14 +33,14 @@ private:
     std::shared_ptr<platform::Label> detail_;
 };
 
-class JTEndorsementsDetailVC : public PKTableViewVC {
+class JTEndorsementsDetailVC : public PKListVC<std::string> {
 public:
     static constexpr int kRowCount = 6;
     static constexpr int kContentRow = 3;
     static constexpr double kRowHeight = 60;
     static constexpr double kMaxValueHeight = 200;
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     const std::shared_ptr<JTEndorsementsListModel>& model() const { return model_; }
     void setModel(std::shared_ptr<JTEndorsementsListModel> model) { model_ = std::move(model); }

@@ -65,7 +65,7 @@ private:
     std::shared_ptr<platform::Label> addressLabel_;
 };
 
-class JTEndorsementsVC : public PKTableViewVC {
+class JTEndorsementsVC : public PKListVC<JTEndorsementsListModel> {
 public:
     static constexpr double kRowHeight = 75;
     static constexpr const char* kQueryHandler = "getTraffic.ashx";
@@ -75,7 +75,7 @@ public:
     static constexpr const char* kEmptyResultLog = "获取结果为空";
     static constexpr const char* kNothingChosenText = "没有选择违章项...";
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     // The opener's own record: changes it makes after the push are what the
     // next query reads. This screen never changes it.

@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-class JTMyAppealVC : public PKTableViewVC, public JTAppealCellDelegate {
+class JTMyAppealVC : public PKListVC<JTAppealListModel>, public JTAppealCellDelegate {
 public:
     static constexpr const char* kListHandler = "GetAppealList.ashx";
     static constexpr const char* kCancelHandler = "CancelAppeal.ashx";
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -33,12 +33,12 @@ private:
     std::shared_ptr<platform::View> line_;
 };
 
-class JTQueryTrafficViolationsVC : public PKTableViewVC {
+class JTQueryTrafficViolationsVC : public PKListVC<JTMyCarListModel> {
 public:
     static constexpr double kRowHeight = 60;
     static constexpr const char* kCarListHandler = "GetCarList.ashx";
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     void viewDidLoad() override;
     // The table and the button below it follow the view's size.

@@ -25,7 +25,7 @@
 #include <string>
 
 template <platform::RecordType Row>
-class JTDocumentListVC : public PKTableViewVC {
+class JTDocumentListVC : public PKListVC<Row> {
 public:
     static constexpr double kRowHeight = 50;
     static constexpr double kHeaderHeight = 10;
@@ -36,7 +36,7 @@ public:
     static constexpr const char* kDeletedText = "删除成功";
     static constexpr const char* kDeleteFailedText = "删除失败";
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC<Row>::PKListVC;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -45,7 +45,7 @@ public:
     // The right bar button: the form without a record.
     void add() { pushForm(nullptr); }
     // The left bar button.
-    void back() { BackPopController(); }
+    void back() { this->BackPopController(); }
 
     // The paged request, made on first use with the stored account's UserID.
     JTWalletParam& param();
@@ -93,9 +93,9 @@ template <platform::RecordType Row>
 void JTDocumentListVC<Row>::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
-    setTitle(listTitle());
-    dataArray().clear();
-    tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::SingleLine);
+    this->setTitle(listTitle());
+    this->dataArray().clear();
+    this->tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::SingleLine);
     setupNavigationBar();
 }
 
@@ -112,8 +112,8 @@ std::shared_ptr<platform::BarButtonItem> JTDocumentListVC<Row>::imageItem(const 
 template <platform::RecordType Row>
 void JTDocumentListVC<Row>::setupNavigationBar()
 {
-    navigationItem().setRightBarButtonItem(imageItem("address_02", &JTDocumentListVC::add));
-    navigationItem().setLeftBarButtonItem(imageItem("login_09", &JTDocumentListVC::back));
+    this->navigationItem().setRightBarButtonItem(imageItem("address_02", &JTDocumentListVC::add));
+    this->navigationItem().setLeftBarButtonItem(imageItem("login_09", &JTDocumentListVC::back));
 }
 
 template <platform::RecordType Row>
@@ -173,7 +173,7 @@ void JTDocumentListVC<Row>::loadPage(int flag)
 template <platform::RecordType Row>
 void JTDocumentListVC<Row>::pageDidEnd(int flag)
 {
-    EndFresh(flag);
+    this->EndFresh(flag);
     if (!reloadAfterPull_)
         return;
     reloadAfterPull_ = false;
@@ -185,13 +185,13 @@ void JTDocumentListVC<Row>::pageDidEnd(int flag)
 template <platform::RecordType Row>
 void JTDocumentListVC<Row>::reloadFirstPage()
 {
-    auto header = refreshHeader();
-    auto footer = refreshFooter();
+    auto header = this->refreshHeader();
+    auto footer = this->refreshFooter();
     if ((header && header->isRefreshing()) || (footer && footer->isRefreshing())) {
         reloadAfterPull_ = true;
         return;
     }
-    ShowFresh(0);
+    this->ShowFresh(0);
 }
 
 template <platform::RecordType Row>
@@ -214,7 +214,7 @@ void JTDocumentListVC<Row>::didSelectRow(platform::TableView& tableView, platfor
     if (!row)
         return;
     if (handToDelegate(row)) {
-        if (auto stack = navigationController())
+        if (auto stack = this->navigationController())
             stack->popViewController(true);
         return;
     }

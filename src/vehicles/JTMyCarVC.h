@@ -60,7 +60,7 @@ private:
     std::shared_ptr<platform::View> line_;
 };
 
-class JTMyCarVC : public PKTableViewVC {
+class JTMyCarVC : public PKListVC<JTMyCarListModel> {
 public:
     static constexpr double kRowHeight = 60;
     static constexpr double kHeaderHeight = 10;
@@ -69,7 +69,7 @@ public:
     static constexpr const char* kDeletedText = "删除成功";
     static constexpr const char* kDeleteFailedText = "删除失败";
 
-    using PKTableViewVC::PKTableViewVC;
+    using PKListVC::PKListVC;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

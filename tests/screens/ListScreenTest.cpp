@@ -33,10 +33,10 @@ struct WalletRow {
 
 // Pages "GetWalletList.ashx" with the shared paging record; optionally shows
 // the network-failure overlay on transport failures.
-class WalletListScreen : public PKTableViewVC {
+class WalletListScreen : public PKListVC<WalletRow> {
 public:
     explicit WalletListScreen(bool showsOverlay)
-        : PKTableViewVC(Image::named("login_09"))
+        : PKListVC(Image::named("login_09"))
         , showsOverlay_(showsOverlay)
     {
     }
@@ -364,4 +364,43 @@ TEST_F(ListScreenTest, WalletParamSendsUserOnlyWhenItHasOne)
     EXPECT_EQ(param.toParams(), (Params { { "UserID", "" }, { "PageNum", "3" } }));
 }
 
+}
+
+namespace {
+
+struct PlateRow {
+    std::string plate;
+};
+
+// A list showing wallet entries and plates in one table, as a list of orders
+// of several kinds does.
+class MixedListScreen : public PKListVC<WalletRow, PlateRow> {
+};
+
+}
+
+TEST_F(ListScreenTest, ARowOfSeveralKindsReadsBackOnlyAsItsOwnKind)
+{
+    auto screen = std::make_shared<MixedListScreen>();
+    show(screen);
+    auto wallet = std::make_shared<WalletRow>(WalletRow { Text("w1") });
+    auto plate = std::make_shared<PlateRow>(PlateRow { "A-123" });
+    screen->setRows(RecordList<WalletRow> { wallet });
+    screen->appendPage(RecordList<PlateRow> { plate });
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 2) << "the appended kind is shown under the first";
+
+    struct Case {
+        std::size_t index;
+        std::shared_ptr<WalletRow> asWallet;
+        std::shared_ptr<PlateRow> asPlate;
+    };
+    for (auto c : std::vector<Case> { { 0, wallet, nullptr }, { 1, nullptr, plate }, { 2, nullptr, nullptr } }) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(screen->rowAt<WalletRow>(c.index), c.asWallet);
+        EXPECT_EQ(screen->rowAt<PlateRow>(c.index), c.asPlate);
+    }
+
+    screen->setRows(RecordList<PlateRow> { plate, plate });
+    EXPECT_EQ(screen->rowAt<WalletRow>(0), nullptr) << "setRows replaces rows of every kind";
+    EXPECT_EQ(screen->rowAt<PlateRow>(1), plate);
 }

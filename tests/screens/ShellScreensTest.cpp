@@ -36,7 +36,7 @@ public:
     std::shared_ptr<Label> label;
 };
 
-class TileGrid : public KMCollectionView {
+class TileGrid : public KMGridVC<Tile> {
 public:
     void viewDidLoad() override
     {
