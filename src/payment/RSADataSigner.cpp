@@ -1,5 +1,6 @@
 #include "payment/RSADataSigner.h"
 
+#include "payment/OpenSslHandles.h"
 #include "payment/PemText.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/URL.h"
@@ -17,16 +18,6 @@
 namespace {
 
 constexpr std::size_t kKeyLineLength = 79;
-
-struct BioCloser {
-    void operator()(BIO* bio) const { BIO_free_all(bio); }
-};
-struct KeyCloser {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct ContextCloser {
-    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
-};
 
 }
 
@@ -71,18 +62,18 @@ int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, std
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(message, length, digest);
 
-    std::unique_ptr<BIO, BioCloser> reader(BIO_new(BIO_s_file()));
+    BioHandle reader(BIO_new(BIO_s_file()));
     if (!reader || BIO_read_filename(reader.get(), keyPath.c_str()) <= 0) {
         platform::Log::write("rsa_private read error : private key is NULL");
         return 0;
     }
     char passphrase[] = "";
-    std::unique_ptr<EVP_PKEY, KeyCloser> key(PEM_read_bio_PrivateKey(reader.get(), nullptr, nullptr, passphrase));
+    KeyHandle key(PEM_read_bio_PrivateKey(reader.get(), nullptr, nullptr, passphrase));
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
         platform::Log::write("rsa_private read error : private key is NULL");
         return 0;
     }
-    std::unique_ptr<EVP_PKEY_CTX, ContextCloser> context(EVP_PKEY_CTX_new(key.get(), nullptr));
+    KeyContextHandle context(EVP_PKEY_CTX_new(key.get(), nullptr));
     if (!context || EVP_PKEY_check(context.get()) != 1)
         return 0;
     if (EVP_PKEY_sign_init(context.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1

@@ -1,5 +1,6 @@
 #include "payment/RSADataVerifier.h"
 
+#include "payment/OpenSslHandles.h"
 #include "payment/PemText.h"
 #include "platform/foundation/Files.h"
 
@@ -16,16 +17,6 @@
 namespace {
 
 constexpr std::size_t kKeyLineLength = 76;
-
-struct BioCloser {
-    void operator()(BIO* bio) const { BIO_free_all(bio); }
-};
-struct KeyCloser {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct ContextCloser {
-    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
-};
 
 }
 
@@ -61,13 +52,13 @@ int VerifyMessageWithKeyFile(const unsigned char* message, std::size_t length, c
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(message, length, digest);
 
-    std::unique_ptr<BIO, BioCloser> reader(BIO_new(BIO_s_file()));
+    BioHandle reader(BIO_new(BIO_s_file()));
     if (!reader || BIO_read_filename(reader.get(), keyPath.c_str()) <= 0)
         return 0;
-    std::unique_ptr<EVP_PKEY, KeyCloser> key(PEM_read_bio_PUBKEY(reader.get(), nullptr, nullptr, nullptr));
+    KeyHandle key(PEM_read_bio_PUBKEY(reader.get(), nullptr, nullptr, nullptr));
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
         return 0;
-    std::unique_ptr<EVP_PKEY_CTX, ContextCloser> context(EVP_PKEY_CTX_new(key.get(), nullptr));
+    KeyContextHandle context(EVP_PKEY_CTX_new(key.get(), nullptr));
     if (!context || EVP_PKEY_verify_init(context.get()) != 1
         || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1
         || EVP_PKEY_CTX_set_signature_md(context.get(), EVP_sha1()) != 1)
