@@ -2,9 +2,14 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 using namespace platform;
@@ -12,6 +17,55 @@ using namespace platform;
 namespace {
 
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text);";
+
+// How long one connection waits for the other's write to end: the main
+// thread's connection and the one that stores a downloaded list in the
+// background may both want the file, and neither holds it for long.
+constexpr int kBusyTimeoutMs = 5'000;
+
+// Lookups by area id (removing one area, or reading the cache by hand) would
+// scan the whole table without an index. Kept apart from the table statement
+// so the table keeps its agreed definition.
+constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);";
+
+// Opens the cache file and creates its table and index in a write
+// transaction that is left open for the caller: on a first open it is the one
+// the table was created in, so creating and first filling the cache cost a
+// single commit. Null when the file cannot be opened or is no database, or
+// when another connection kept it busy past the time-out (`busy` then tells
+// so: the file is fine, a later try may succeed).
+sqlite3* openCache(const std::string& path, bool* busy = nullptr)
+{
+    // SQLite would create the file with the process's default rights; its
+    // journals take the rights of the database file.
+    Files::makePrivateFile(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        Log::write("Failed to open database: " + path);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // IMMEDIATE: a transaction that reads the ids it holds and then writes
+    // must not meet another writer halfway.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, kCreateIndex, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // A file that is not a database: treat it as unopenable. Closing
+        // rolls back whatever the transaction began.
+        Log::write(std::string("Failed to create table: ") + sqlite3_errmsg(db));
+        if (busy)
+            *busy = sqlite3_errcode(db) == SQLITE_BUSY;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+std::string cachePath()
+{
+    return (Files::documentsDirectory() / "message.sqlite").string();
+}
 
 struct Connection {
     sqlite3* db = nullptr;
@@ -24,48 +78,26 @@ Connection& connection()
     return c;
 }
 
-// Lookups by area id (removing one area, or reading the cache by hand) would
-// scan the whole table without an index. Kept apart from the table statement
-// so the table keeps its agreed definition.
-constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);";
-
-// Opens the database on first use and creates its table and index in one
-// transaction. With `begin`, a transaction is left open for the caller: on a
-// first open it is the one the table was created in, so creating and first
-// filling the cache cost a single commit. A file that cannot be opened leaves
-// the cache without a connection: every later operation is then a no-op.
+// The main thread's connection, opened on first use. With `begin`, a write
+// transaction is left open for the caller (null when the file stayed busy).
+// A file that cannot be opened leaves the cache without a connection: every
+// later operation is then a no-op. One that was only busy is tried again.
 sqlite3* database(bool begin = false)
 {
     auto& c = connection();
     if (c.tried) {
-        if (c.db && begin)
-            sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr);
+        if (c.db && begin && sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Log::write(std::string("Failed to write the area cache: ") + sqlite3_errmsg(c.db));
+            return nullptr;
+        }
         return c.db;
     }
-    c.tried = true;
-    auto path = (Files::documentsDirectory() / "message.sqlite").string();
-    // SQLite would create the file with the process's default rights; its
-    // journals take the rights of the database file.
-    Files::makePrivateFile(path);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        Log::write("Failed to open database: " + path);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, kCreateIndex, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        // A file that is not a database: treat it as unopenable. Closing
-        // rolls back whatever the transaction began.
-        Log::write(std::string("Failed to create table: ") + sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return nullptr;
-    }
-    if (!begin)
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    c.db = db;
-    return db;
+    bool busy = false;
+    c.db = openCache(cachePath(), &busy);
+    c.tried = !busy;
+    if (c.db && !begin)
+        sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
+    return c.db;
 }
 
 // A prepared statement that finalises itself.
@@ -114,9 +146,11 @@ private:
 
 }
 
+namespace {
+
 // An area is kept under its id: a record without one (a row of nulls, an id
 // that is no number) would only add a junk row under id 0.
-static bool isStorable(const JTCarHouseModel& area)
+bool isStorable(const JTCarHouseModel& area)
 {
     const auto& id = area.id.str();
     if (id.empty() || id.size() > 18)
@@ -127,15 +161,10 @@ static bool isStorable(const JTCarHouseModel& area)
     return true;
 }
 
-void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
+// Inserts every area whose id the cache does not hold and commits, inside the
+// write transaction the caller began.
+void storeNew(sqlite3* db, const RecordList<JTCarHouseModel>& areas)
 {
-    if (areas.empty()) {
-        database();
-        return;
-    }
-    auto db = database(true);
-    if (!db)
-        return;
     // The ids the cache holds, read in one pass: the server sends the whole
     // list on every launch, so one pass over the table costs less than a
     // lookup per area. An id stays known once inserted, so an area listed
@@ -165,6 +194,117 @@ void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
         insert.reset();
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// Stores downloaded lists on a thread of its own, one list at a time and in
+// the order they came, through a connection of its own; the main thread's
+// connection reads the cache as it was until the list is committed whole.
+// The end of each list is posted to the main loop as background work, so the
+// screens never wait for the disk and tests can still settle until it is
+// written. The thread starts with the first list and stays for the program's
+// life.
+class BackgroundStore {
+public:
+    static BackgroundStore& shared()
+    {
+        // The loop the store posts to must outlive the store, which writes
+        // what is still queued when the program ends.
+        RunLoop::main();
+        static BackgroundStore store;
+        return store;
+    }
+
+    void store(RecordList<JTCarHouseModel> areas, std::function<void(RecordList<JTCarHouseModel>)> then)
+    {
+        RunLoop::main().beginExternalWork(RunLoop::Work::Background);
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(Job { cachePath(), std::move(areas), std::move(then) });
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until every list handed in is written.
+    void finish()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+    ~BackgroundStore()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    struct Job {
+        std::string path;
+        RecordList<JTCarHouseModel> areas;
+        std::function<void(RecordList<JTCarHouseModel>)> then;
+    };
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                busy_ = true;
+            }
+            if (auto* db = openCache(job.path)) {
+                storeNew(db, job.areas);
+                sqlite3_close(db);
+            }
+            RunLoop::main().postEndingExternalWork(
+                [then = std::move(job.then), areas = std::move(job.areas)]() mutable {
+                    if (then)
+                        then(std::move(areas));
+                },
+                RunLoop::Work::Background);
+            {
+                std::lock_guard lock(mutex_);
+                busy_ = false;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}
+
+void FHMessageTool::addData(const RecordList<JTCarHouseModel>& areas)
+{
+    if (areas.empty()) {
+        database();
+        return;
+    }
+    if (auto db = database(true))
+        storeNew(db, areas);
+}
+
+void FHMessageTool::addDataInBackground(RecordList<JTCarHouseModel> areas, std::function<void(RecordList<JTCarHouseModel>)> then)
+{
+    BackgroundStore::shared().store(std::move(areas), std::move(then));
 }
 
 RecordList<JTCarHouseModel> FHMessageTool::allData()
@@ -227,16 +367,22 @@ void FHMessageTool::requestAreas(std::function<void(const RecordList<JTCarHouseM
     PKRequestTool::requestWithURL(
         "GetTrafficAdminList.ashx", {}, ModelClass<JTCarHouseModel>(),
         [complete](RecordList<JTCarHouseModel> areas, int code) {
-            if (code == 1)
-                addData(areas);
-            if (complete)
-                complete(areas, code);
+            if (code != 1) {
+                if (complete)
+                    complete(areas, code);
+                return;
+            }
+            addDataInBackground(std::move(areas), [complete, code](RecordList<JTCarHouseModel> stored) {
+                if (complete)
+                    complete(stored, code);
+            });
         },
         error);
 }
 
 void FHMessageTool::closeDatabase()
 {
+    BackgroundStore::shared().finish();
     auto& c = connection();
     sqlite3_close(c.db);
     c = Connection();

@@ -125,7 +125,7 @@ std::optional<Json> PKRequestTool::readReply(const HttpResponse& response, bool 
     return reply;
 }
 
-void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error)
+void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<void(Json&)> onReply, PKErrorCallback error)
 {
     request.maxResponseBytes = kMaxReplyBytes;
     HttpClient::send(

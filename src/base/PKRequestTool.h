@@ -134,19 +134,20 @@ public:
     static platform::Json decodeCaretJson(const platform::Json& result);
     // The list request's handling of an envelope: with Code 1 a Result that
     // is a list, mapped onto records; with another code no records.
+    // The envelope is the handler's to take apart: the texts of Result are
+    // moved into the records, not copied.
     template <platform::RecordType T>
-    static std::function<void(const platform::Json&)> listHandler(std::function<void(platform::RecordList<T>, int)> complete, PKErrorCallback error)
+    static std::function<void(platform::Json&)> listHandler(std::function<void(platform::RecordList<T>, int)> complete, PKErrorCallback error)
     {
-        return [complete = std::move(complete), error](const platform::Json& envelope) {
+        return [complete = std::move(complete), error](platform::Json& envelope) {
             int code = codeOf(envelope);
             platform::RecordList<T> records;
             if (code == 1) {
-                const auto& result = resultOf(envelope);
-                if (!result.is_array()) {
+                if (!resultOf(envelope).is_array()) {
                     fail(error, "the reply's Result is not a list");
                     return;
                 }
-                records = platform::recordsFromJson<T>(result);
+                records = platform::recordsFromJson<T>(std::move(*envelope.find("Result")));
             }
             if (complete)
                 complete(std::move(records), code);
@@ -158,8 +159,9 @@ private:
     static void logParams(const std::string& prefix, const platform::Params& param);
     static platform::HttpRequest multipartRequest(const std::string& url, const PKImages& images, const platform::Params& param, double quality);
     // Checks status, content type and body; hands the parsed JSON reply (null
-    // for an empty body) to `onReply`, or the failure to `error`.
-    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(const platform::Json&)> onReply, PKErrorCallback error);
+    // for an empty body) to `onReply`, which may take it apart, or the
+    // failure to `error`.
+    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(platform::Json&)> onReply, PKErrorCallback error);
     static void fail(const PKErrorCallback& error, const std::string& description);
     static std::string stringMember(const platform::Json& object, const char* name);
     static int integerMember(const platform::Json& object, const char* name);

@@ -53,9 +53,32 @@ struct CommitCounter {
     ~CommitCounter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(installCommitHook)); }
 };
 
+RecordList<JTCarHouseModel> manyAreas(int first, int count)
+{
+    RecordList<JTCarHouseModel> list;
+    for (int id = first; id < first + count; ++id)
+        list.push_back(area(std::to_string(id), "沪", "A", "SH" + std::to_string(id)));
+    return list;
+}
+
 class AreaCacheTest : public AppFixture {
 protected:
     std::filesystem::path databasePath() const { return Files::documentsDirectory() / "message.sqlite"; }
+
+    // Rows in the file, read through a connection of the test's own.
+    int rowsInFile() const
+    {
+        sqlite3* db = nullptr;
+        int rows = -1;
+        if (sqlite3_open(databasePath().c_str(), &db) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM messagelist", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+                rows = sqlite3_column_int(stmt, 0);
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
 };
 
 TEST_F(AreaCacheTest, EmptyCacheGivesNothing)
@@ -228,6 +251,62 @@ TEST_F(AreaCacheTest, AreaListReplyFillsTheCache)
     EXPECT_EQ(ids(all), (std::vector<std::string> { "2", "1" }));
     EXPECT_EQ(all[0]->frameno, "");
     EXPECT_EQ(FHMessageTool::CarorgOrFrameno("苏", "E"), (std::vector<std::string> { "JS", "" }));
+}
+
+// A list written in the background is seen whole or not at all, and comes
+// back to its caller once committed.
+TEST_F(AreaCacheTest, BackgroundListIsCommittedWholeAndComesBack)
+{
+    auto list = manyAreas(1, 3000);
+    auto first = list.front();
+    RecordList<JTCarHouseModel> back;
+    FHMessageTool::addDataInBackground(list, [&](RecordList<JTCarHouseModel> stored) { back = std::move(stored); });
+    auto seen = FHMessageTool::allData().size();
+    EXPECT_TRUE(seen == 0 || seen == 3000) << seen;
+    settle();
+    ASSERT_EQ(back.size(), 3000u);
+    EXPECT_EQ(back.front(), first);
+    EXPECT_EQ(FHMessageTool::allData().size(), 3000u);
+}
+
+TEST_F(AreaCacheTest, MainThreadWritesDuringABackgroundListAreNotLost)
+{
+    FHMessageTool::addDataInBackground(manyAreas(1, 5000));
+    FHMessageTool::addData({ area("9999", "苏", "E", "JS") });
+    settle();
+    EXPECT_EQ(FHMessageTool::allData().size(), 5001u);
+    EXPECT_EQ(FHMessageTool::CarorgOrFrameno("苏", "E"), (std::vector<std::string> { "JS", "100" }));
+}
+
+TEST_F(AreaCacheTest, BackgroundListsAreWrittenInTheOrderGiven)
+{
+    FHMessageTool::addDataInBackground({ area("5", "沪", "A", "FIRST") });
+    FHMessageTool::addDataInBackground({ area("5", "沪", "A", "SECOND"), area("6", "沪", "B", "b") });
+    settle();
+    auto all = FHMessageTool::allData();
+    ASSERT_EQ(ids(all), (std::vector<std::string> { "6", "5" }));
+    EXPECT_EQ(all[1]->carorg, "FIRST");
+}
+
+TEST_F(AreaCacheTest, ClosingWaitsForTheListBeingWritten)
+{
+    bool returned = false;
+    FHMessageTool::addDataInBackground(manyAreas(1, 3000), [&](RecordList<JTCarHouseModel>) { returned = true; });
+    FHMessageTool::closeDatabase();
+    EXPECT_EQ(rowsInFile(), 3000);
+    settle();
+    EXPECT_TRUE(returned);
+}
+
+TEST_F(AreaCacheTest, BackgroundListIntoAnUnopenableFileIsDroppedAndStillComesBack)
+{
+    FHMessageTool::closeDatabase();
+    std::ofstream(databasePath(), std::ios::binary) << std::string(4096, 'x');
+    std::size_t back = 0;
+    FHMessageTool::addDataInBackground(manyAreas(1, 3), [&](RecordList<JTCarHouseModel> stored) { back = stored.size(); });
+    settle();
+    EXPECT_EQ(back, 3u);
+    EXPECT_TRUE(FHMessageTool::allData().empty());
 }
 
 TEST_F(AreaCacheTest, RefusedAreaListChangesNothing)

@@ -8,7 +8,7 @@ Text textFromJson(const Json& value)
 {
     switch (value.type()) {
     case Json::value_t::string:
-        return Text(value.get<std::string>());
+        return Text(value.get_ref<const std::string&>());
     case Json::value_t::boolean:
         return Text(value.get<bool>() ? "true" : "false");
     case Json::value_t::number_integer:
@@ -25,6 +25,13 @@ Text textFromJson(const Json& value)
     default:
         return Text();
     }
+}
+
+Text textFromJson(Json&& value)
+{
+    if (value.is_string())
+        return Text(std::move(value.get_ref<std::string&>()));
+    return textFromJson(std::as_const(value));
 }
 
 namespace {

@@ -22,11 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -38,6 +41,8 @@ using Params = std::map<std::string, std::string>;
 
 // The text a JSON value maps to in a Text field.
 Text textFromJson(const Json& value);
+// The same, taking a string out of a value the caller gives up.
+Text textFromJson(Json&& value);
 
 // Nesting deeper than this makes outside JSON unreadable: every reply and
 // stored file the app reads fits in a handful of levels, and anything that
@@ -66,13 +71,24 @@ public:
         : className_(std::move(className))
         , fields_(std::move(fields))
     {
+        for (auto& f : fields_)
+            byName_.push_back(&f);
+        std::stable_sort(byName_.begin(), byName_.end(), [](const Field<R>* a, const Field<R>* b) { return a->name < b->name; });
     }
+    FieldTable(const FieldTable&) = delete;
+    FieldTable& operator=(const FieldTable&) = delete;
+
     const std::string& className() const { return className_; }
+    // In the order the record declares them.
     const std::vector<Field<R>>& fields() const { return fields_; }
+    // The same fields in the order of their names, as a JSON object keeps
+    // its members: reading a record walks both side by side.
+    const std::vector<const Field<R>*>& fieldsByName() const { return byName_; }
 
 private:
     std::string className_;
     std::vector<Field<R>> fields_;
+    std::vector<const Field<R>*> byName_;
 };
 
 template <class R>
@@ -114,20 +130,51 @@ Field<R> listField(std::string name, RecordList<E> R::*member)
     return f;
 }
 
+namespace detail {
+
+// Members and fields are both in name order: one walk pairs them up instead
+// of a search per field. From a JSON value the caller gives up (Json&&), texts
+// are moved out instead of copied.
+template <RecordType R, class J>
+void fillRecord(R& record, J&& object)
+{
+    constexpr bool taking = !std::is_const_v<std::remove_reference_t<J>> && std::is_rvalue_reference_v<J&&>;
+    if (!object.is_object())
+        return;
+    auto& members = object.template get_ref<std::conditional_t<taking, Json::object_t&, const Json::object_t&>>();
+    const auto& fields = R::fieldTable().fieldsByName();
+    auto member = members.begin();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto* f = fields[i];
+        int order = -1;
+        while (member != members.end() && (order = member->first.compare(f->name)) < 0)
+            ++member;
+        if (member == members.end())
+            break;
+        if (order != 0)
+            continue;
+        // A member two fields read is left in place for the second.
+        bool last = i + 1 == fields.size() || fields[i + 1]->name != f->name;
+        if (f->text) {
+            if constexpr (taking) {
+                if (last) {
+                    record.*(f->text) = textFromJson(std::move(member->second));
+                    continue;
+                }
+            }
+            record.*(f->text) = textFromJson(std::as_const(member->second));
+        } else if (f->readList) {
+            f->readList(record, member->second);
+        }
+    }
+}
+
+}
+
 template <RecordType R>
 void fillRecordFromJson(R& record, const Json& object)
 {
-    if (!object.is_object())
-        return;
-    for (auto& f : R::fieldTable().fields()) {
-        auto it = object.find(f.name);
-        if (it == object.end())
-            continue;
-        if (f.text)
-            record.*(f.text) = textFromJson(*it);
-        else if (f.readList)
-            f.readList(record, *it);
-    }
+    detail::fillRecord(record, object);
 }
 
 template <RecordType R>
@@ -146,9 +193,28 @@ RecordList<R> recordsFromJson(const Json& array)
     RecordList<R> records;
     if (!array.is_array())
         return records;
+    records.reserve(array.size());
     for (auto& element : array) {
         if (element.is_object())
             records.push_back(recordFromJson<R>(element));
+    }
+    return records;
+}
+
+// The same from a list the caller gives up: its texts are moved, not copied.
+template <RecordType R>
+RecordList<R> recordsFromJson(Json&& array)
+{
+    RecordList<R> records;
+    if (!array.is_array())
+        return records;
+    records.reserve(array.size());
+    for (auto& element : array) {
+        if (element.is_object()) {
+            auto record = std::make_shared<R>();
+            detail::fillRecord(*record, std::move(element));
+            records.push_back(std::move(record));
+        }
     }
     return records;
 }

@@ -154,15 +154,26 @@ bool RunLoop::runPending(Replies replies)
 
 bool RunLoop::settle(double limitSeconds)
 {
+    return settleUntil(limitSeconds, true);
+}
+
+bool RunLoop::settleForeground(double limitSeconds)
+{
+    return settleUntil(limitSeconds, false);
+}
+
+bool RunLoop::settleUntil(double limitSeconds, bool background)
+{
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    auto awaited = [&] { return background ? external_ : external_ - background_; };
     for (;;) {
         runPending();
         std::unique_lock lock(mutex_);
         if (!queue_.empty() || !completions_.empty())
             continue;
-        if (external_ == 0)
+        if (awaited() == 0)
             return true;
-        if (cv_.wait_until(lock, deadline, [this] { return !queue_.empty() || !completions_.empty() || external_ == 0; }))
+        if (cv_.wait_until(lock, deadline, [&] { return !queue_.empty() || !completions_.empty() || awaited() == 0; }))
             continue;
         return false;
     }
@@ -232,27 +243,30 @@ void RunLoop::quit()
     cv_.notify_all();
 }
 
-void RunLoop::beginExternalWork()
+void RunLoop::beginExternalWork(Work work)
 {
     std::lock_guard lock(mutex_);
     ++external_;
+    background_ += work == Work::Background ? 1 : 0;
 }
 
-void RunLoop::endExternalWork()
+void RunLoop::endExternalWork(Work work)
 {
     {
         std::lock_guard lock(mutex_);
         --external_;
+        background_ -= work == Work::Background ? 1 : 0;
     }
     cv_.notify_all();
 }
 
-void RunLoop::postEndingExternalWork(Task task)
+void RunLoop::postEndingExternalWork(Task task, Work work)
 {
     {
         std::lock_guard lock(mutex_);
         completions_.push_back(std::move(task));
         --external_;
+        background_ -= work == Work::Background ? 1 : 0;
     }
     cv_.notify_all();
 }

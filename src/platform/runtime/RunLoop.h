@@ -11,7 +11,10 @@
 // Work that finishes on another thread (an HTTP transfer) announces itself
 // with beginExternalWork() and ends by posting its completion with
 // postEndingExternalWork(); settle() waits for such work, so tests can run
-// "until the app is idle" without sleeping.
+// "until the app is idle" without sleeping. Work that no screen waits for
+// (writing a cache) is announced as Work::Background: settle() waits for it
+// too unless asked not to (settleForeground), which tells "the screen
+// is ready" from "everything is written".
 //
 // Those completions wait in a queue of their own. The app runs both queues
 // alike; a test driving the app may run only the work the app queued itself
@@ -58,6 +61,12 @@ public:
         Deliver,
         Hold,
     };
+    // What a piece of external work is to the user: a reply a screen waits
+    // for, or work behind the screens.
+    enum class Work {
+        Foreground,
+        Background,
+    };
 
     // The app's one main loop.
     static RunLoop& main();
@@ -81,6 +90,8 @@ public:
     // flight, waiting in real time for external work (at most `limitSeconds`).
     // Returns false when it gave up with work still in flight.
     bool settle(double limitSeconds = 30);
+    // The same, but background work still in flight does not keep it waiting.
+    bool settleForeground(double limitSeconds = 30);
 
     // Moves a manual clock forward in steps, firing every due delay and timer
     // tick in time order, and runs what they queue. On the real clock it runs
@@ -91,12 +102,13 @@ public:
     void run();
     void quit();
 
-    void beginExternalWork();
-    void endExternalWork();
+    void beginExternalWork(Work work = Work::Foreground);
+    void endExternalWork(Work work = Work::Foreground);
     // Thread-safe: posts `task` and ends one piece of external work in one
     // step, so a settling loop wakes once and finds both the task and the
     // work's end.
-    void postEndingExternalWork(Task task);
+    void postEndingExternalWork(Task task, Work work = Work::Foreground);
+    // Both kinds.
     int externalWorkInFlight() const;
 
     // Number of delays waiting and of running timers whose owners still hold them.
@@ -118,6 +130,7 @@ private:
     };
 
     bool runQueued(Replies replies);
+    bool settleUntil(double limitSeconds, bool background);
     bool fireDue(double now);
     double nextDue() const; // infinity when nothing is scheduled
 
@@ -125,7 +138,8 @@ private:
     std::condition_variable cv_;
     std::deque<Task> queue_;
     std::deque<Task> completions_;
-    int external_ = 0;
+    int external_ = 0; // both kinds
+    int background_ = 0;
     bool quit_ = false;
 
     DelayID nextDelayID_ = 1;

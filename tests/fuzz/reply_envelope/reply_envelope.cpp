@@ -39,8 +39,18 @@ namespace {
 template <RecordType T>
 void mapAs(const Json& envelope)
 {
+    // The handler takes its envelope apart: it gets a copy, and what it maps
+    // must be what reading the untouched envelope maps.
+    Json taken = envelope;
     PKRequestTool::listHandler<T>(
-        [](RecordList<T> records, int) {
+        [&envelope](RecordList<T> records, int) {
+            auto read = recordsFromJson<T>(PKRequestTool::resultOf(envelope));
+            if (read.size() != records.size())
+                __builtin_trap();
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                if (recordToJson(*read[i]) != recordToJson(*records[i]))
+                    __builtin_trap();
+            }
             for (auto& record : records) {
                 (void)describe(*record);
                 auto again = KeyedArchive::unarchive<T>(KeyedArchive::archivedData(record));
@@ -48,7 +58,7 @@ void mapAs(const Json& envelope)
                     __builtin_trap();
             }
         },
-        [](const HttpError&) { })(envelope);
+        [](const HttpError&) { })(taken);
     auto inner = PKRequestTool::decodeCaretJson(PKRequestTool::resultOf(envelope));
     if (inner.is_object() && inner.contains("result"))
         (void)recordFromJson<T>(inner["result"]);

@@ -180,6 +180,29 @@ TEST_F(RunLoopTest, SettleGivesUpOnWorkThatNeverEnds)
     EXPECT_TRUE(loop().settle(0.05));
 }
 
+// Background work (a cache being written) keeps settle() waiting but not
+// settleForeground(); foreground work keeps both waiting.
+TEST_F(RunLoopTest, SettleForegroundLeavesBackgroundWorkRunning)
+{
+    using Work = RunLoop::Work;
+    loop().beginExternalWork(Work::Background);
+    EXPECT_TRUE(loop().settleForeground(0.05));
+    EXPECT_FALSE(loop().settle(0.05));
+
+    loop().beginExternalWork(Work::Foreground);
+    EXPECT_FALSE(loop().settleForeground(0.05));
+    int ran = 0;
+    loop().postEndingExternalWork([&] { ++ran; }, Work::Foreground);
+    EXPECT_TRUE(loop().settleForeground(0.05));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(loop().externalWorkInFlight(), 1);
+
+    loop().postEndingExternalWork([&] { ++ran; }, Work::Background);
+    EXPECT_TRUE(loop().settle(0.05));
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(loop().externalWorkInFlight(), 0);
+}
+
 TEST(LogTest, CaptureCollectsLinesAndRestoresStderr)
 {
     {
