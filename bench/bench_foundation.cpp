@@ -115,18 +115,14 @@ const std::string& bigBody()
 }
 
 // The list request's own path from the reply to the records: the reply's
-// checks and parse, then the list handler that maps Result.
+// checks, then its reading into the envelope's code and records.
 void MapAreaListToRecords(benchmark::State& state)
 {
     platform::HttpResponse response { 200, "text/html; charset=utf-8", bigBody() };
     for (auto _ : state) {
         platform::HttpError failure;
-        auto reply = PKRequestTool::readReply(response, false, failure);
-        std::size_t mapped = 0;
-        auto handler = PKRequestTool::listHandler<JTCarHouseModel>(
-            [&](RecordList<JTCarHouseModel> records, int) { mapped = records.size(); }, nullptr);
-        handler(*reply);
-        benchmark::DoNotOptimize(mapped);
+        auto reply = PKRequestTool::readListReply<JTCarHouseModel>(response, false, failure);
+        benchmark::DoNotOptimize(reply->records.size());
     }
 }
 

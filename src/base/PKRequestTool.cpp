@@ -94,38 +94,57 @@ Json PKRequestTool::decodeCaretJson(const Json& result)
     return parseJson(text);
 }
 
-std::optional<Json> PKRequestTool::readReply(const HttpResponse& response, bool acceptJson, HttpError& error)
+bool PKRequestTool::checkReply(const HttpResponse& response, bool acceptJson, HttpError& error)
 {
     if (response.status < 200 || response.status > 299) {
         error = HttpError { HttpError::Kind::BadStatus, response.status, "Request failed: status " + std::to_string(response.status) };
-        return std::nullopt;
+        return false;
     }
     auto type = response.mediaType();
     bool accepted = type == "text/html" || type == "text/plain" || (acceptJson && type == "application/json");
     if (!accepted) {
         error = HttpError { HttpError::Kind::BadContentType, response.status, "Request failed: unacceptable content-type: " + response.contentType };
-        return std::nullopt;
+        return false;
     }
     // The client already stopped a larger body as it arrived; this guards a
     // response that came with no limit.
     if (response.body.size() > kMaxReplyBytes) {
         error = HttpError { HttpError::Kind::TooLarge, response.status, "the reply is too large" };
-        return std::nullopt;
+        return false;
     }
-    // An empty body is a reply without an envelope: code 0, no payload.
-    if (response.body.find_first_not_of(" \t\r\n") == std::string::npos)
-        return Json();
-    // Too deep a reply is as unreadable as one that is not JSON: it is
-    // refused here, before anything copies or prints it.
-    auto reply = parseJson(response.body);
+    return true;
+}
+
+// An empty body is a reply without an envelope: code 0, no payload.
+bool PKRequestTool::isBlank(const std::string& body)
+{
+    return body.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// Too deep a reply is as unreadable as one that is not JSON: it is refused
+// by the parser, before anything copies or prints it.
+bool PKRequestTool::isEnvelope(const Json& reply, int status, HttpError& error)
+{
     if (reply.is_discarded() || !reply.is_object()) {
-        error = HttpError { HttpError::Kind::BadBody, response.status, "the reply is not a JSON object" };
-        return std::nullopt;
+        error = HttpError { HttpError::Kind::BadBody, status, "the reply is not a JSON object" };
+        return false;
     }
+    return true;
+}
+
+std::optional<Json> PKRequestTool::readReply(const HttpResponse& response, bool acceptJson, HttpError& error)
+{
+    if (!checkReply(response, acceptJson, error))
+        return std::nullopt;
+    if (isBlank(response.body))
+        return Json();
+    auto reply = parseJson(response.body);
+    if (!isEnvelope(reply, response.status, error))
+        return std::nullopt;
     return reply;
 }
 
-void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<void(Json&)> onReply, PKErrorCallback error)
+void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error)
 {
     request.maxResponseBytes = kMaxReplyBytes;
     HttpClient::send(

@@ -12,6 +12,7 @@
 //     body completes with code 0 and no payload.
 // The layer keeps no state and shows nothing; each screen chooses its texts.
 
+#include "base/PKListReply.h"
 #include "platform/foundation/Image.h"
 #include "platform/foundation/Record.h"
 #include "platform/net/HttpClient.h"
@@ -42,7 +43,7 @@ public:
         std::type_identity_t<std::function<void(platform::RecordList<T>, int)>> complete, PKErrorCallback error)
     {
         logParams("--------", param);
-        send(platform::HttpRequest::form(urlFor(url), param), false, listHandler<T>(std::move(complete), error), error);
+        sendList<T>(platform::HttpRequest::form(urlFor(url), param), false, std::move(complete), std::move(error));
     }
 
     // The result request: Result as received and the code, whatever the code.
@@ -58,7 +59,7 @@ public:
         std::type_identity_t<std::function<void(platform::RecordList<T>, int)>> complete, PKErrorCallback error)
     {
         logParams("", param);
-        send(multipartRequest(url, images, param, 0.5), false, listHandler<T>(std::move(complete), error), error);
+        sendList<T>(multipartRequest(url, images, param, 0.5), false, std::move(complete), std::move(error));
     }
 
     // A reply whose Result is a text with "^" for each double quote, holding
@@ -132,26 +133,35 @@ public:
     // A Result text with "^" for each double quote, as JSON (discarded when
     // it is not JSON).
     static platform::Json decodeCaretJson(const platform::Json& result);
-    // The list request's handling of an envelope: with Code 1 a Result that
-    // is a list, mapped onto records; with another code no records.
-    // The envelope is the handler's to take apart: the texts of Result are
-    // moved into the records, not copied.
+    // The list request's reading of a reply: the checks of readReply, then
+    // the envelope's code and, with Code 1, the records of a Result that is
+    // a list (read as the text is parsed, PKListReply.h); a Result that is
+    // not a list is a failure.
     template <platform::RecordType T>
-    static std::function<void(platform::Json&)> listHandler(std::function<void(platform::RecordList<T>, int)> complete, PKErrorCallback error)
+    struct ListReply {
+        platform::RecordList<T> records;
+        int code = 0;
+    };
+    template <platform::RecordType T>
+    static std::optional<ListReply<T>> readListReply(const platform::HttpResponse& response, bool acceptJson, platform::HttpError& error)
     {
-        return [complete = std::move(complete), error](platform::Json& envelope) {
-            int code = codeOf(envelope);
-            platform::RecordList<T> records;
-            if (code == 1) {
-                if (!resultOf(envelope).is_array()) {
-                    fail(error, "the reply's Result is not a list");
-                    return;
-                }
-                records = platform::recordsFromJson<T>(std::move(*envelope.find("Result")));
+        if (!checkReply(response, acceptJson, error))
+            return std::nullopt;
+        ListReply<T> reply;
+        if (isBlank(response.body))
+            return reply;
+        auto read = PKListReplyReader<T>::read(response.body);
+        if (!isEnvelope(read.envelope, response.status, error))
+            return std::nullopt;
+        reply.code = codeOf(read.envelope);
+        if (reply.code == 1) {
+            if (!read.resultIsList) {
+                error = platform::HttpError { platform::HttpError::Kind::BadBody, 200, "the reply's Result is not a list" };
+                return std::nullopt;
             }
-            if (complete)
-                complete(std::move(records), code);
-        };
+            reply.records = std::move(read.records);
+        }
+        return reply;
     }
 
 private:
@@ -159,9 +169,36 @@ private:
     static void logParams(const std::string& prefix, const platform::Params& param);
     static platform::HttpRequest multipartRequest(const std::string& url, const PKImages& images, const platform::Params& param, double quality);
     // Checks status, content type and body; hands the parsed JSON reply (null
-    // for an empty body) to `onReply`, which may take it apart, or the
-    // failure to `error`.
-    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(platform::Json&)> onReply, PKErrorCallback error);
+    // for an empty body) to `onReply`, or the failure to `error`.
+    static void send(platform::HttpRequest request, bool acceptJson, std::function<void(const platform::Json&)> onReply, PKErrorCallback error);
+    // The same for a list request: the records and the code to `complete`.
+    template <platform::RecordType T>
+    static void sendList(platform::HttpRequest request, bool acceptJson, std::function<void(platform::RecordList<T>, int)> complete, PKErrorCallback error)
+    {
+        request.maxResponseBytes = kMaxReplyBytes;
+        platform::HttpClient::send(
+            std::move(request),
+            [acceptJson, complete = std::move(complete), error](const platform::HttpResponse& response) {
+                platform::HttpError failure;
+                auto reply = readListReply<T>(response, acceptJson, failure);
+                if (!reply) {
+                    if (error)
+                        error(failure);
+                    return;
+                }
+                if (complete)
+                    complete(std::move(reply->records), reply->code);
+            },
+            [error](const platform::HttpError& e) {
+                if (error)
+                    error(e);
+            });
+    }
+    // Status, content type and size of a reply; false with `error` filled.
+    static bool checkReply(const platform::HttpResponse& response, bool acceptJson, platform::HttpError& error);
+    static bool isBlank(const std::string& body);
+    // Whether a parsed reply is an envelope (a JSON object); fills `error` if not.
+    static bool isEnvelope(const platform::Json& reply, int status, platform::HttpError& error);
     static void fail(const PKErrorCallback& error, const std::string& description);
     static std::string stringMember(const platform::Json& object, const char* name);
     static int integerMember(const platform::Json& object, const char* name);

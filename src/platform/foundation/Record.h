@@ -28,7 +28,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -130,22 +129,16 @@ Field<R> listField(std::string name, RecordList<E> R::*member)
     return f;
 }
 
-namespace detail {
-
-// Members and fields are both in name order: one walk pairs them up instead
-// of a search per field. From a JSON value the caller gives up (Json&&), texts
-// are moved out instead of copied.
-template <RecordType R, class J>
-void fillRecord(R& record, J&& object)
+template <RecordType R>
+void fillRecordFromJson(R& record, const Json& object)
 {
-    constexpr bool taking = !std::is_const_v<std::remove_reference_t<J>> && std::is_rvalue_reference_v<J&&>;
     if (!object.is_object())
         return;
-    auto& members = object.template get_ref<std::conditional_t<taking, Json::object_t&, const Json::object_t&>>();
-    const auto& fields = R::fieldTable().fieldsByName();
+    // Members and fields are both in name order: one walk pairs them up
+    // instead of a search per field.
+    const auto& members = object.get_ref<const Json::object_t&>();
     auto member = members.begin();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto* f = fields[i];
+    for (const auto* f : R::fieldTable().fieldsByName()) {
         int order = -1;
         while (member != members.end() && (order = member->first.compare(f->name)) < 0)
             ++member;
@@ -153,28 +146,11 @@ void fillRecord(R& record, J&& object)
             break;
         if (order != 0)
             continue;
-        // A member two fields read is left in place for the second.
-        bool last = i + 1 == fields.size() || fields[i + 1]->name != f->name;
-        if (f->text) {
-            if constexpr (taking) {
-                if (last) {
-                    record.*(f->text) = textFromJson(std::move(member->second));
-                    continue;
-                }
-            }
-            record.*(f->text) = textFromJson(std::as_const(member->second));
-        } else if (f->readList) {
+        if (f->text)
+            record.*(f->text) = textFromJson(member->second);
+        else if (f->readList)
             f->readList(record, member->second);
-        }
     }
-}
-
-}
-
-template <RecordType R>
-void fillRecordFromJson(R& record, const Json& object)
-{
-    detail::fillRecord(record, object);
 }
 
 template <RecordType R>
@@ -197,24 +173,6 @@ RecordList<R> recordsFromJson(const Json& array)
     for (auto& element : array) {
         if (element.is_object())
             records.push_back(recordFromJson<R>(element));
-    }
-    return records;
-}
-
-// The same from a list the caller gives up: its texts are moved, not copied.
-template <RecordType R>
-RecordList<R> recordsFromJson(Json&& array)
-{
-    RecordList<R> records;
-    if (!array.is_array())
-        return records;
-    records.reserve(array.size());
-    for (auto& element : array) {
-        if (element.is_object()) {
-            auto record = std::make_shared<R>();
-            detail::fillRecord(*record, std::move(element));
-            records.push_back(std::move(record));
-        }
     }
     return records;
 }

@@ -190,33 +190,14 @@ TEST(RecordTest, NothingAServerSendsBreaksTheMapping)
     EXPECT_TRUE(recordsFromJson<TestCar>(Json::parse(R"({"CarID": 1})")).empty());
 }
 
-// A list the caller gives up has its texts moved into the records: what comes
-// out must be what reading the list leaves in place gives.
-TEST(RecordTest, ListGivenUpMapsAsAListReadInPlace)
+// Fields are matched to members by name whatever order the record declares
+// them in, and a member two fields read reaches both.
+TEST(RecordTest, FieldsDeclaredOutOfOrderOrSharingANameAllRead)
 {
-    auto list = Json::parse(R"([
-        {"UserID": 1001, "Name": "张三的名字比十六个字节长得多", "UserPassword": "x", "Extra": 1,
-         "Cars": [{"CarID": 5, "CarNo": "沪A12345"}, 7, {"CarNo": false}]},
-        {"Name": null, "UserID": 2.5, "Cars": "none"}, 3, {}, {"UserID": true}
-    ])");
-    auto read = recordsFromJson<TestOwner>(list);
-    auto taken = recordsFromJson<TestOwner>(Json(list));
-    ASSERT_EQ(read.size(), 4u);
-    ASSERT_EQ(taken.size(), read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(taken[i]->UserID, read[i]->UserID);
-        EXPECT_EQ(taken[i]->Name, read[i]->Name);
-        EXPECT_EQ(taken[i]->UserPassword, read[i]->UserPassword);
-        EXPECT_EQ(carsOf(*taken[i]), carsOf(*read[i]));
-    }
-    EXPECT_EQ(read[0]->Name, Text("张三的名字比十六个字节长得多"));
-
-    // A member two fields read reaches both, however it is mapped.
-    auto plates = Json::parse(R"([{"plate": "沪A12345", "Area": "上海", "plate2": "x"}])");
-    TestPlate expected { "沪A12345", "沪A12345", "上海" };
-    EXPECT_EQ(*recordsFromJson<TestPlate>(plates).at(0), expected);
-    EXPECT_EQ(*recordsFromJson<TestPlate>(Json(plates)).at(0), expected);
+    auto plates = recordsFromJson<TestPlate>(Json::parse(R"([{"plate2": "x", "plate": "沪A12345", "Area": "上海", "Zone": 1}, {"Area": "苏州"}])"));
+    ASSERT_EQ(plates.size(), 2u);
+    EXPECT_EQ(*plates[0], (TestPlate { "沪A12345", "沪A12345", "上海" }));
+    EXPECT_EQ(*plates[1], (TestPlate { std::nullopt, std::nullopt, "苏州" }));
 }
 
 TEST(RecordTest, ParamsLeaveOutFieldsWithoutValueAndSendEmptyOnes)
