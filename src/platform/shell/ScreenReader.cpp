@@ -197,26 +197,28 @@ private:
 
     static long long bandOf(double y) { return static_cast<long long>(std::floor(y / kBand)); }
 
-    void noteDrawn(const std::shared_ptr<View>& view)
+    // Gives the view its place in the drawing order, and files it as a cover
+    // when it is opaque.
+    std::size_t noteDrawn(const std::shared_ptr<View>& view)
     {
-        auto order = drawOrder_.size();
-        drawOrder_[view.get()] = order;
+        auto order = drawn_++;
         auto colour = view->backgroundColor();
         if (colour.alpha < 0.99 || view->alpha() < 0.99 || !ScreenReader::isOnScreen(*view))
-            return;
+            return order;
         auto frame = view->frameInWindow();
         if (frame.isEmpty())
-            return;
+            return order;
         auto index = covers_.size();
         covers_.push_back({ view.get(), frame, order });
         auto first = bandOf(frame.minY());
         auto last = bandOf(frame.maxY());
         if (!std::isfinite(frame.minY()) || !std::isfinite(frame.maxY()) || last - first > kMaxBands) {
             wideCovers_.push_back(index);
-            return;
+            return order;
         }
         for (auto band = first; band <= last; ++band)
             bands_[band].push_back(index);
+        return order;
     }
 
     static bool contains(const Rect& outer, const Rect& inner)
@@ -235,10 +237,9 @@ private:
 
     bool isCovered(const ScreenElement& element) const
     {
-        auto found = drawOrder_.find(element.view.get());
-        if (found == drawOrder_.end() || element.frame.isEmpty() || !std::isfinite(element.frame.minY()))
+        if (!element.drawn || element.frame.isEmpty() || !std::isfinite(element.frame.minY()))
             return false;
-        auto order = found->second;
+        auto order = *element.drawn;
         if (auto band = bands_.find(bandOf(element.frame.minY())); band != bands_.end()) {
             for (auto index : band->second) {
                 if (hides(index, order, element))
@@ -273,31 +274,34 @@ private:
     {
         if (!view || view->isHidden() || view->alpha() < 0.01)
             return;
-        noteDrawn(view);
+        auto order = noteDrawn(view);
         if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
-            addGroup(view, ElementKind::Row, out);
+            addGroup(view, ElementKind::Row, order, out);
             return;
         }
         if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) {
-            addGroup(view, ElementKind::Item, out);
+            addGroup(view, ElementKind::Item, order, out);
             return;
         }
         bool descend = true;
-        if (auto element = makeLeaf(view, descend); element && ScreenReader::isOnScreen(*view))
+        if (auto element = makeLeaf(view, descend); element && ScreenReader::isOnScreen(*view)) {
+            element->drawn = order;
             out.push_back(std::move(*element));
+        }
         if (!descend)
             return;
         for (auto& child : view->subviews())
             visit(child, out);
     }
 
-    void addGroup(const std::shared_ptr<View>& cell, ElementKind kind, std::vector<ScreenElement>& out)
+    void addGroup(const std::shared_ptr<View>& cell, ElementKind kind, std::size_t order, std::vector<ScreenElement>& out)
     {
         if (!ScreenReader::isOnScreen(*cell))
             return;
         ScreenElement group;
         group.kind = kind;
         group.view = cell;
+        group.drawn = order;
         group.frame = cell->frameInWindow();
         std::vector<ScreenElement> children;
         for (auto& child : cell->subviews())
@@ -454,7 +458,7 @@ private:
     }
 
     bool imagesAlwaysRead_;
-    std::unordered_map<const View*, std::size_t> drawOrder_;
+    std::size_t drawn_ = 0;
     std::vector<Cover> covers_;
     std::unordered_map<long long, std::vector<std::size_t>> bands_;
     std::vector<std::size_t> wideCovers_;

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ struct ScreenElement {
     std::string line;
     // Overlay buttons: what pressing it does (returns whether it happened).
     std::function<bool()> press;
+    // Where its view came in the drawing (later is in front); none for what
+    // is not drawn as a view of the tree (bar items, overlay buttons).
+    std::optional<std::size_t> drawn;
 
     // An element a tap acts on by itself (a control, a field), as opposed to
     // a passive one whose tap goes to what lies under it (a label in a row).
