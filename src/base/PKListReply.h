@@ -38,13 +38,7 @@ public:
     {
         Outcome outcome;
         PKListReplyReader reader(outcome, maxDepth);
-        bool parsed = false;
-        try {
-            parsed = Json::sax_parse(text, &reader, Json::input_format_t::json, /*strict=*/true);
-        } catch (const Json::exception&) {
-            parsed = false;
-        }
-        if (!parsed) {
+        if (!platform::parseJsonWith(text, reader)) {
             outcome.envelope = Json(Json::value_t::discarded);
             outcome.resultIsList = false;
             outcome.records.clear();

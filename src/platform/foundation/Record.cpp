@@ -92,14 +92,7 @@ Json parseJson(std::string_view text, std::size_t maxDepth)
 {
     Json result;
     DepthBoundedBuilder builder(result, maxDepth);
-    bool parsed = false;
-    try {
-        parsed = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true);
-    } catch (const Json::exception&) {
-        // The builder reports errors by its result; this only guards against
-        // an input the parser still throws for.
-        parsed = false;
-    }
+    bool parsed = parseJsonWith(text, builder);
     if (!parsed)
         return Json(Json::value_t::discarded);
     return result;

@@ -54,6 +54,20 @@ constexpr std::size_t kMaxJsonDepth = 64;
 // the level past the bound, before any of it is built.
 Json parseJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
 
+// Runs a strict parse of outside text through a SAX handler of nlohmann-json:
+// false when the text is not JSON or the handler stopped it. Never throws.
+template <class Handler>
+bool parseJsonWith(std::string_view text, Handler& handler)
+{
+    try {
+        return Json::sax_parse(text, &handler, Json::input_format_t::json, /*strict=*/true);
+    } catch (const Json::exception&) {
+        // Handlers report errors by their result; this only guards against
+        // an input the parser still throws for.
+        return false;
+    }
+}
+
 template <class R>
 struct Field {
     std::string name;
