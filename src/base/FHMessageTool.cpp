@@ -144,10 +144,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-}
-
-namespace {
-
 // An area is kept under its id: a record without one (a row of nulls, an id
 // that is no number) would only add a junk row under id 0.
 bool isStorable(const JTCarHouseModel& area)

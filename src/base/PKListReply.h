@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,7 +67,7 @@ public:
             matching_ = fieldsNamed(name);
             return true;
         case Place::Building:
-            return member_.key(name);
+            return member_->key(name);
         default:
             return true;
         }
@@ -145,12 +146,12 @@ private:
             if (resultNext_)
                 leaveList();
             resultNext_ = false;
-            return envelope_.handle(std::move(v));
+            return feed(envelope_, std::move(v));
         case Place::Record:
             apply(v);
             return true;
         case Place::Building:
-            return member_.handle(std::move(v));
+            return feed(*member_, std::move(v));
         default: // List (a value that is no record) and Skipping
             return true;
         }
@@ -193,13 +194,13 @@ private:
                 return true;
             }
             memberValue_ = Json();
-            member_.emplace(memberValue_);
+            member_.emplace(memberValue_, /*allow_exceptions=*/false);
             built_ = 1;
             place_ = Place::Building;
-            return object ? member_.start_object(size) : member_.start_array(size);
+            return object ? member_->start_object(size) : member_->start_array(size);
         case Place::Building:
             ++built_;
-            return object ? member_.start_object(size) : member_.start_array(size);
+            return object ? member_->start_object(size) : member_->start_array(size);
         case Place::Skipping:
             ++skipped_;
             return true;
@@ -222,7 +223,7 @@ private:
             place_ = Place::List;
             return true;
         case Place::Building: {
-            bool ok = object ? member_.end_object() : member_.end_array();
+            bool ok = object ? member_->end_object() : member_->end_array();
             if (--built_ == 0) {
                 member_.reset();
                 place_ = Place::Record;
@@ -244,74 +245,33 @@ private:
         outcome_.records.clear();
     }
 
-    // A tree builder for one member's value; made afresh for each value, as
-    // it points at the value it fills.
-    class MemberBuilder {
-    public:
-        void emplace(Json& target) { builder_ = std::make_unique<Builder>(target, /*allow_exceptions=*/false); }
-        void reset() { builder_.reset(); }
-        bool key(Json::string_t& name) { return builder_->key(name); }
-        bool start_object(std::size_t size) { return builder_->start_object(size); }
-        bool start_array(std::size_t size) { return builder_->start_array(size); }
-        bool end_object() { return builder_->end_object(); }
-        bool end_array() { return builder_->end_array(); }
-        bool handle(Json v) { return Handle::feed(*builder_, std::move(v)); }
-
-    private:
-        using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
-        std::unique_ptr<Builder> builder_;
-    };
+    using TreeBuilder = nlohmann::detail::json_sax_dom_parser<Json>;
 
     // Hands a scalar to a tree builder through its typed events.
-    struct Handle {
-        template <class B>
-        static bool feed(B& builder, Json v)
-        {
-            switch (v.type()) {
-            case Json::value_t::null:
-                return builder.null();
-            case Json::value_t::boolean:
-                return builder.boolean(v.template get<bool>());
-            case Json::value_t::number_integer:
-                return builder.number_integer(v.template get<Json::number_integer_t>());
-            case Json::value_t::number_unsigned:
-                return builder.number_unsigned(v.template get<Json::number_unsigned_t>());
-            case Json::value_t::number_float:
-                return builder.number_float(v.template get<Json::number_float_t>(), {});
-            case Json::value_t::string:
-                return builder.string(v.template get_ref<Json::string_t&>());
-            case Json::value_t::binary:
-                return builder.binary(v.get_binary());
-            default:
-                return false;
-            }
+    static bool feed(TreeBuilder& builder, Json v)
+    {
+        switch (v.type()) {
+        case Json::value_t::null:
+            return builder.null();
+        case Json::value_t::boolean:
+            return builder.boolean(v.template get<bool>());
+        case Json::value_t::number_integer:
+            return builder.number_integer(v.template get<Json::number_integer_t>());
+        case Json::value_t::number_unsigned:
+            return builder.number_unsigned(v.template get<Json::number_unsigned_t>());
+        case Json::value_t::number_float:
+            return builder.number_float(v.template get<Json::number_float_t>(), {});
+        case Json::value_t::string:
+            return builder.string(v.template get_ref<Json::string_t&>());
+        case Json::value_t::binary:
+            return builder.binary(v.get_binary());
+        default:
+            return false;
         }
-    };
-
-    // The envelope's builder, with the scalar hand-over above.
-    class EnvelopeBuilder {
-    public:
-        EnvelopeBuilder(Json& target, bool allowExceptions)
-            : builder_(target, allowExceptions)
-        {
-        }
-        bool key(Json::string_t& name) { return builder_.key(name); }
-        bool start_object(std::size_t size) { return builder_.start_object(size); }
-        bool start_array(std::size_t size) { return builder_.start_array(size); }
-        bool end_object() { return builder_.end_object(); }
-        bool end_array() { return builder_.end_array(); }
-        bool handle(Json v) { return Handle::feed(builder_, std::move(v)); }
-        bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error)
-        {
-            return builder_.parse_error(position, token, error);
-        }
-
-    private:
-        nlohmann::detail::json_sax_dom_parser<Json> builder_;
-    };
+    }
 
     Outcome& outcome_;
-    EnvelopeBuilder envelope_;
+    TreeBuilder envelope_;
     std::size_t maxDepth_;
     std::size_t depth_ = 0;
     Place place_ = Place::Envelope;
@@ -320,7 +280,9 @@ private:
     std::shared_ptr<T> record_;
     FieldRange matching_ {};
 
-    MemberBuilder member_;
+    // Made afresh for each member value some field reads: a builder points
+    // at the value it fills.
+    std::optional<TreeBuilder> member_;
     Json memberValue_;
     std::size_t built_ = 0;
 

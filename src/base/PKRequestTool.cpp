@@ -146,24 +146,13 @@ std::optional<Json> PKRequestTool::readReply(const HttpResponse& response, bool 
 
 void PKRequestTool::send(HttpRequest request, bool acceptJson, std::function<void(const Json&)> onReply, PKErrorCallback error)
 {
-    request.maxResponseBytes = kMaxReplyBytes;
-    HttpClient::send(
-        std::move(request),
-        [acceptJson, onReply = std::move(onReply), error](const HttpResponse& response) {
-            HttpError failure;
-            auto reply = readReply(response, acceptJson, failure);
-            if (!reply) {
-                if (error)
-                    error(failure);
-                return;
-            }
+    sendReading(
+        std::move(request), [acceptJson](const HttpResponse& response, HttpError& failure) { return readReply(response, acceptJson, failure); },
+        [onReply = std::move(onReply)](const Json& reply) {
             if (onReply)
-                onReply(*reply);
+                onReply(reply);
         },
-        [error](const HttpError& e) {
-            if (error)
-                error(e);
-        });
+        std::move(error));
 }
 
 void PKRequestTool::requestResultCodeWithURL(const std::string& url, const Params& param, PKResultCallback complete, PKErrorCallback error)

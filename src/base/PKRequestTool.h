@@ -175,19 +175,33 @@ private:
     template <platform::RecordType T>
     static void sendList(platform::HttpRequest request, bool acceptJson, std::function<void(platform::RecordList<T>, int)> complete, PKErrorCallback error)
     {
+        sendReading(
+            std::move(request),
+            [acceptJson](const platform::HttpResponse& response, platform::HttpError& failure) { return readListReply<T>(response, acceptJson, failure); },
+            [complete = std::move(complete)](ListReply<T>& reply) {
+                if (complete)
+                    complete(std::move(reply.records), reply.code);
+            },
+            std::move(error));
+    }
+    // Sends `request` with the reply size limit; `read` turns the reply into
+    // what `onRead` gets (nothing, with the failure filled, when it cannot),
+    // and every failure reaches `error`.
+    template <class Read, class OnRead>
+    static void sendReading(platform::HttpRequest request, Read read, OnRead onRead, PKErrorCallback error)
+    {
         request.maxResponseBytes = kMaxReplyBytes;
         platform::HttpClient::send(
             std::move(request),
-            [acceptJson, complete = std::move(complete), error](const platform::HttpResponse& response) {
+            [read = std::move(read), onRead = std::move(onRead), error](const platform::HttpResponse& response) {
                 platform::HttpError failure;
-                auto reply = readListReply<T>(response, acceptJson, failure);
+                auto reply = read(response, failure);
                 if (!reply) {
                     if (error)
                         error(failure);
                     return;
                 }
-                if (complete)
-                    complete(std::move(reply->records), reply->code);
+                onRead(*reply);
             },
             [error](const platform::HttpError& e) {
                 if (error)

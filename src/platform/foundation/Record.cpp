@@ -1,6 +1,7 @@
 #include "platform/foundation/Record.h"
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
