@@ -191,6 +191,9 @@ bool JTWithDrawApplyVC::shouldChangeCharacters(TextField& field, TextRange, cons
 
 void JTWithDrawApplyVC::btnSubmitClick()
 {
+    // A second tap while the application is out would pay out twice.
+    if (submitting_)
+        return;
     // The cap holds for an amount still being typed too: it is checked
     // here before the editing ends, so nothing over it is ever sent.
     auto field = textMoney_;
@@ -219,6 +222,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
     std::string money = field->text();
     Money paidOut = *amount;
     auto screen = sharedSelf(this);
+    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kWithDrawHandler,
         Params {
@@ -229,6 +233,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
             { "RealName", card_->BankAccountUserName.str() },
         },
         [screen, paidOut](const Json& result, int code) {
+            screen->submitting_ = false;
             if (code != 1) {
                 HUD::showError(PKReplyText::refusalText(result, "提现申请失败"));
                 return;
@@ -244,5 +249,8 @@ void JTWithDrawApplyVC::btnSubmitClick()
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
         },
-        [](const HttpError&) { HUD::showError("提现申请失败"); });
+        [screen](const HttpError&) {
+            screen->submitting_ = false;
+            HUD::showError("提现申请失败");
+        });
 }

@@ -68,5 +68,7 @@ private:
     std::shared_ptr<JTGetBankCardModel> card_;
     std::shared_ptr<platform::TextField> textMoney_;
     std::shared_ptr<platform::View> accessoryView_;
+    // WithDrawApply.ashx is out.
+    bool submitting_ = false;
     std::shared_ptr<platform::View> bar_;
 };
