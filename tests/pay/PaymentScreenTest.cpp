@@ -199,6 +199,21 @@ TEST_F(PaymentScreen, RefusedFailedOrLateBalanceConfirmationIsToldAndMayBeSentAg
     EXPECT_EQ(server.count("PayProcess.ashx"), 3u);
 }
 
+TEST_F(PaymentScreen, ASecondTapWhileTheBalancePaymentIsOutPaysOnce)
+{
+    server.reply("PayProcess.ashx", Reply::envelope(0, "余额不足"));
+    auto pay = open("10", "2");
+    choose(*pay, KMGoToPayVC::BalanceRow);
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(tap("立即支付"));
+    settle();
+    EXPECT_EQ(server.count("PayProcess.ashx"), 1u);
+    HUD::reset();
+    ASSERT_TRUE(tap("立即支付"));
+    settle();
+    EXPECT_EQ(server.count("PayProcess.ashx"), 2u);
+}
+
 TEST_F(PaymentScreen, ASuccessPostedForNoHandOverOfThisScreenConfirmsNothing)
 {
     server.reply("PayProcess.ashx", Reply::envelope(1, ""));
