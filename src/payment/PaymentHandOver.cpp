@@ -166,6 +166,18 @@ std::string successText(PaymentHandOver::App app)
     return app == PaymentHandOver::App::WeChat ? "支付结果: 成功!" : "支付成功";
 }
 
+// What the user is told of a confirmed payment: the server's own words when
+// they say more than a plain success (a payment for an order cancelled
+// meanwhile is refunded to the wallet, and the server says so), else the
+// payment app's success text.
+std::string confirmedText(const Json& result, PaymentHandOver::App app)
+{
+    auto text = PKReplyText::refusalText(result, {});
+    if (text.empty() || text == "支付成功" || text == successText(app))
+        return successText(app);
+    return text;
+}
+
 // Tells the user about a confirmation that did not go through, unless this
 // very text was already said about this payment.
 void tell(std::uint64_t number, const std::string& text)
@@ -203,10 +215,7 @@ void confirm(const Record& record)
             if (code == 1) {
                 erase(s, number);
                 save(s);
-                // The server's word on what became of the payment (a payment
-                // for an order cancelled meanwhile is refunded, and it says
-                // so), else the payment app's success.
-                HUD::showSuccess(PKReplyText::refusalText(result, successText(app)));
+                HUD::showSuccess(confirmedText(result, app));
                 NotificationCenter::defaultCenter().post(PKPaymentConfirmedNotification, nullptr);
                 return;
             }
