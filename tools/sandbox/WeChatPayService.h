@@ -4,8 +4,10 @@
 // checks the merchant, the signature and the order, and answers with a
 // signed XML reply carrying a prepay id. It knows the operator's merchant
 // account as the provider would, and it remembers every prepay id it gave
-// (the state's "wechatPrepays"), which is how PayProcess.ashx knows that a
-// WeChat Pay confirmation names an order that was really sent to WeChat Pay.
+// (the state's "wechatPrepays"). When the user pays a prepay id, WeChat Pay
+// tells the server with a notice signed with the merchant key; the server
+// takes it only for an order that was really sent to WeChat Pay, for that
+// amount, once.
 
 #include "sandbox/ScenarioState.h"
 
