@@ -5,11 +5,12 @@
 #include "sandbox/PaymentNotices.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <pugixml.hpp>
 
 #include <charconv>
 #include <cstdio>
-#include <random>
+#include <stdexcept>
 
 namespace sandbox::WeChatPayService {
 
@@ -33,8 +34,16 @@ std::string md5Hex(const std::string& text)
 
 std::string nonce()
 {
-    static std::mt19937_64 generator { std::random_device {}() };
-    return std::to_string(generator());
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("cannot make a nonce");
+    std::string hex;
+    char byte[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(byte, sizeof byte, "%02x", b);
+        hex += byte;
+    }
+    return hex;
 }
 
 std::string signedReply(Fields fields)
