@@ -60,23 +60,16 @@ protected:
         return answer.code() == 1 ? answer.result().get<std::string>() : std::string();
     }
 
-    Answer violationOrder(const std::string& fee, const std::string& rows = R"("1","2")", const std::string& speed = "1",
+    // The app's list names the violations by the rows it showed them in,
+    // with whatever fines it holds: "0.01" here.
+    Answer violationOrder(const std::string& fee, const std::vector<int>& rows = { 1, 2 }, const std::string& speed = "1",
         const std::string& extra = "0")
     {
-        // The app's list: its own row numbers, and whatever prices it holds.
-        std::string data = "[";
-        std::string row;
-        for (char c : rows + ",") {
-            if (c == ',') {
-                data += (data.size() > 1 ? "," : "") + std::string(R"({"illegalid":)") + row + R"(,"price":"0.01","address":"x"})";
-                row.clear();
-            } else {
-                row += c;
-            }
-        }
-        data += "]";
+        Json data = Json::array();
+        for (int row : rows)
+            data.push_back({ { "illegalid", std::to_string(row) }, { "price", "0.01" }, { "address", "x" } });
         return call("GenerateTrafficOrder.ashx", { { "UserID", kUser }, { "Speed", speed }, { "Extra", extra }, { "lsprefix", "沪" },
-                                                     { "Isnum", "A12345" }, { "Usercarid", "101" }, { "Data", data }, { "Fee", fee } });
+                                                     { "Isnum", "A12345" }, { "Usercarid", "101" }, { "Data", data.dump() }, { "Fee", fee } });
     }
 
     Answer confirm(const std::string& orderNo, const std::string& method, const std::string& category = "3")
@@ -298,18 +291,20 @@ TEST_F(PaymentNotices, AViolationOrderCarriesTheWholeYuanOfItsFinesAndBillsTheEx
 {
     struct Case {
         const char* name;
-        std::string fee, rows, speed, extra;
+        std::string fee;
+        std::vector<int> rows;
+        std::string speed, extra;
         const char* total; // nullptr: refused
     };
     const Case cases[] = {
-        { "both fines", "250", R"("1","2")", "1", "0", "213.35" },
-        { "urgent", "250", R"("1","2")", "2", "10.00", "221.85" },
-        { "one fine", "200", R"("1")", "1", "0", "170.43" },
-        { "the whole yuan of the exact sum", "251", R"("1","2")", "1", "0", nullptr },
-        { "a cheaper fee", "1", R"("1","2")", "1", "0", nullptr },
-        { "a surcharge other than the server's", "250", R"("1","2")", "2", "0.01", nullptr },
-        { "a violation the car does not have", "250", R"("1","3")", "1", "0", nullptr },
-        { "one violation twice", "400", R"("1","1")", "1", "0", nullptr },
+        { "both fines", "250", { 1, 2 }, "1", "0", "213.35" },
+        { "urgent", "250", { 1, 2 }, "2", "10.00", "221.85" },
+        { "one fine", "200", { 1 }, "1", "0", "170.43" },
+        { "the whole yuan of the exact sum", "251", { 1, 2 }, "1", "0", nullptr },
+        { "a cheaper fee", "1", { 1, 2 }, "1", "0", nullptr },
+        { "a surcharge other than the server's", "250", { 1, 2 }, "2", "0.01", nullptr },
+        { "a violation the car does not have", "250", { 1, 3 }, "1", "0", nullptr },
+        { "one violation twice", "400", { 1, 1 }, "1", "0", nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -148,14 +148,16 @@ struct OperatorServer::Impl {
     void answerPost(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
     void answerHandler(const httplib::Request& request, const Body& body, httplib::Response& response);
     void answerFile(const httplib::Request& request, httplib::Response& response);
-    // The WeChat Pay service's addresses: its unified order, and the notice
-    // of a payment it sends to this server.
+    // Runs one of the WeChat Pay service's addresses (its unified order, or
+    // the notice of a payment it sends to this server) on an XML body.
     std::string runWeChat(std::string (*service)(ScenarioState&, const std::string&), const std::string& body);
-    // Runs a handler of the state: within the bounds, with the state locked,
-    // and all or nothing: when it throws, or what it did cannot be kept, the
-    // state is as before and the next request is answered as usual.
+    // Runs a handler of the state, refusing a request out of bounds first.
     Reply run(const Handler& handler, const HandlerRequest& request);
-    template <typename Change> auto changeState(Change change) -> decltype(change());
+    // Runs `change` with the state locked, all or nothing: when it throws,
+    // or what it did cannot be saved, the state is as before (and the error
+    // goes on to the caller), so the next request is answered as usual.
+    template <typename Change>
+    auto changeState(Change change) -> decltype(change());
     // Writes the state when a store keeps it; the state lock is held.
     void persist();
 };
