@@ -60,6 +60,7 @@ Json toJson(const Record& record)
         { "time", record.time },
         { "paid", record.paid },
         { "told", record.told },
+        { "refusals", record.refusals },
     };
 }
 
@@ -89,6 +90,8 @@ std::optional<Record> fromJson(const Json& json)
     record.time = time != json.end() && time->is_number() ? time->get<double>() : 0;
     record.paid = paid != json.end() && paid->is_boolean() && paid->get<bool>();
     record.told = text("told");
+    auto refusals = json.find("refusals");
+    record.refusals = refusals != json.end() && refusals->is_number_integer() ? refusals->get<int>() : 0;
     return record;
 }
 
@@ -219,7 +222,13 @@ void confirm(const Record& record)
                 NotificationCenter::defaultCenter().post(PKPaymentConfirmedNotification, nullptr);
                 return;
             }
+            // The server's refusal is told in its own words.
             tell(number, PKReplyText::refusalText(result, PaymentHandOver::kConfirmingText));
+            if (auto* refused = find(s, number); refused && ++refused->refusals >= PaymentHandOver::kMaxRefusals) {
+                Log::write("payment " + refused->orderNo + " given up after " + std::to_string(refused->refusals) + " refusals");
+                erase(s, number);
+            }
+            save(s);
         },
         [number, generation](const HttpError& error) {
             auto& s = state();

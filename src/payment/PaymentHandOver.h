@@ -13,7 +13,8 @@
 // or a cancel ends it with nothing sent. A confirmation that fails (no
 // network, a refusal, an unreadable reply) is kept and sent again by
 // retry(): at start-up, when the app returns to the foreground and when the
-// order list opens. The user is told in words what became of it: success
+// order list opens (a payment the server keeps refusing, kMaxRefusals times,
+// is given up). The user is told in words what became of it: success
 // only once the server confirmed, the server's own message when it answered
 // otherwise, and once that the result is still being confirmed.
 //
@@ -53,12 +54,19 @@ public:
         // The last thing the user was told about an unconfirmed payment, so
         // that a retry failing the same way says nothing new.
         std::string told;
+        // How many times the server refused the confirmation.
+        int refusals = 0;
         bool operator==(const Record&) const = default;
         bool isTopUp() const { return categoryID == "6"; }
     };
 
     static constexpr const char* kFileName = "PendingPayments.json";
     static constexpr const char* kPayProcessHandler = "PayProcess.ashx";
+    // A refusal may be passing (the payment service's notice has not reached
+    // the server yet) or final (the order was cancelled and the money went
+    // back to the wallet): a payment is given up after this many refusals;
+    // one that could not be sent at all is never given up.
+    static constexpr int kMaxRefusals = 5;
     // Told when a confirmation could not be made yet; it is retried.
     static constexpr const char* kConfirmingText = "支付结果确认中，请稍后在我的订单中查看";
 

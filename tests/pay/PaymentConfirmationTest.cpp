@@ -446,9 +446,10 @@ TEST_F(PaymentConfirmation, APaymentForAnOrderCancelledMeanwhileShowsTheServersA
 {
     // The order was cancelled while the Alipay app had it: the payment is
     // still reported, and the server says what became of the money.
+    const char* refunded = "订单已取消，款项已退回钱包";
     const std::pair<const char*, Reply> cases[] = {
-        { "refunded to the wallet", Reply::envelope(1, "订单已取消，支付款已退回账户余额") },
-        { "refused", Reply::envelope(0, "订单已取消，支付款已退回账户余额") },
+        { "accepted with a refund", Reply::envelope(1, refunded) },
+        { "refused with a refund", Reply::envelope(0, refunded) },
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);
@@ -460,9 +461,19 @@ TEST_F(PaymentConfirmation, APaymentForAnOrderCancelledMeanwhileShowsTheServersA
         returnWith(kAlipaySuccess);
         ASSERT_EQ(confirmations(), 1u);
         EXPECT_EQ(server.last("PayProcess.ashx")->field("PayMethod"), "1");
-        EXPECT_EQ(hud().text, "订单已取消，支付款已退回账户余额");
+        EXPECT_EQ(hud().text, refunded);
         EXPECT_FALSE(successWasShown());
-        PaymentHandOver::reset();
+
+        // A refusal is asked again a few times, quietly, then given up.
+        for (int again = 1; again < PaymentHandOver::kMaxRefusals + 2; ++again) {
+            Application::shared().enterBackground();
+            Application::shared().enterForeground();
+            settle();
+        }
+        bool refused = std::string(name).starts_with("refused");
+        EXPECT_EQ(confirmations(), refused ? static_cast<std::size_t>(PaymentHandOver::kMaxRefusals) : 1u);
+        EXPECT_EQ(HUD::history().size(), 1u);
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
     }
 }
 
