@@ -206,8 +206,8 @@ OperatorServer::OperatorServer(std::string scenarioDir, std::optional<std::files
     ProfileHandlers::registerHandlers(impl_->handlers);
     RegisterHandlers::registerHandlers(impl_->handlers);
     TempLicenseHandlers::registerHandlers(impl_->handlers);
-    ViolationHandlers::registerHandlers(impl_->handlers, std::filesystem::path(scenarioDir) / "violations.json");
-    ViolationOrderHandlers::registerHandlers(impl_->handlers);
+    auto violations = ViolationHandlers::registerHandlers(impl_->handlers, std::filesystem::path(scenarioDir) / "violations.json");
+    ViolationOrderHandlers::registerHandlers(impl_->handlers, violations);
     WalletHandlers::registerHandlers(impl_->handlers);
 }
 

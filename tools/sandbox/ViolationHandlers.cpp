@@ -9,8 +9,6 @@ namespace sandbox::ViolationHandlers {
 
 namespace {
 
-using Violations = std::map<std::string, Json>;
-
 Json answer(int status, const std::string& message, Json result)
 {
     return { { "status", status }, { "msg", message }, { "result", std::move(result) } };
@@ -50,11 +48,12 @@ std::shared_ptr<Violations> seededViolations(const std::filesystem::path& seed)
 
 }
 
-void registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed)
+std::shared_ptr<const Violations> registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed)
 {
-    auto violations = seededViolations(seed);
+    std::shared_ptr<const Violations> violations = seededViolations(seed);
     registry.add("getTraffic.ashx",
         [violations](ScenarioState&, const HandlerRequest& request) { return getTraffic(*violations, request); });
+    return violations;
 }
 
 }

@@ -11,6 +11,9 @@
 #include "sandbox/ScenarioState.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace sandbox::ViolationHandlers {
 
@@ -20,6 +23,9 @@ constexpr const char* kAnyOtherPlate = "*";
 // as the area needs them. A plate without its two parts, or a query without
 // an area, gets status 1 and a message; any other plate the violations of
 // the seed (those under "*", or "[]", for a plate it does not list).
-void registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed);
+// Returns the seeded violations by plate, which the violation orders read
+// their tickets from.
+using Violations = std::map<std::string, Json>;
+std::shared_ptr<const Violations> registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed);
 
 }

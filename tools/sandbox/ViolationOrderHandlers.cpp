@@ -27,10 +27,54 @@ std::int64_t wholeYuanOf(const std::string& price)
     return yuan;
 }
 
-Json ticketsOf(const Json& violations, const std::string& orderNo, const HandlerRequest& request, ScenarioState& state)
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "2016-02-1809:12:00", as the blank-less Data carries it, back to
+// "2016-02-18 09:12:00"; any other text as it is.
+std::string spacedTime(const std::string& time)
+{
+    static const char shape[] = "dddd-dd-dddd:dd:dd";
+    if (time.size() != sizeof(shape) - 1)
+        return time;
+    for (std::size_t i = 0; i < time.size(); ++i) {
+        if (shape[i] == 'd' ? !isDigit(time[i]) : time[i] != shape[i])
+            return time;
+    }
+    return time.substr(0, 10) + " " + time.substr(10);
+}
+
+// The server's own record of the violation a ticket names, if it knows it.
+const Json* knownViolation(const ViolationHandlers::Violations* known, const std::string& plate, const std::string& illegalid)
+{
+    if (!known || illegalid.empty())
+        return nullptr;
+    for (const auto& key : { plate, std::string(ViolationHandlers::kAnyOtherPlate) }) {
+        auto list = known->find(key);
+        if (list == known->end())
+            continue;
+        for (const auto& violation : list->second) {
+            if (violation.is_object() && textOf(violation, "illegalid") == illegalid)
+                return &violation;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+Json ticketsOf(const Json& sent, const std::string& orderNo, const HandlerRequest& request, ScenarioState& state,
+    const ViolationHandlers::Violations* known)
 {
     Json tickets = Json::array();
-    for (const auto& violation : violations) {
+    for (const auto& wire : sent) {
+        Json violation = wire;
+        violation["time"] = spacedTime(textOf(wire, "time"));
+        if (auto* own = knownViolation(known, request.text("lsprefix") + request.text("Isnum"), textOf(wire, "illegalid"))) {
+            for (const char* key : { "time", "address", "content" })
+                violation[key] = textOf(*own, key);
+        }
         tickets.push_back({ { "TrafficTicketID", state.nextNumber("TrafficTicketID") }, { "TrafficTicketOrderNo", orderNo },
             { "TrafficTicketUserID", request.text("UserID") }, { "TrafficTicketlsprefix", request.text("lsprefix") },
             { "TrafficTicketIsnum", request.text("Isnum") }, { "TrafficTicketUsercarid", request.text("Usercarid") },
@@ -42,7 +86,7 @@ Json ticketsOf(const Json& violations, const std::string& orderNo, const Handler
     return tickets;
 }
 
-Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
+Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request, const ViolationHandlers::Violations* known)
 {
     Json* user = userOf(state, request);
     if (!user)
@@ -79,7 +123,7 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
             { "TrafficTicketCarNo", request.text("lsprefix") + request.text("Isnum") }, { "TrafficTicketOrderNo", orderNo },
             { "TrafficTicketOrderSpeed", speed }, { "TrafficTicketOrderFee", yuanText(*fee) }, { "TrafficTicketOrderExtra", yuanText(*extra) },
             { "TrafficTicketOrderTotal", yuanText(total) }, { "TrafficTicketOrderPayMethod", "" }, { "TrafficTicketOrderStatus", "1" },
-            { "TrafficTicketOrderAddtime", now(state) }, { "TrafficTicketList", ticketsOf(violations, orderNo, request, state) } });
+            { "TrafficTicketOrderAddtime", now(state) }, { "TrafficTicketList", ticketsOf(violations, orderNo, request, state, known) } });
     return Reply::success(orderNo);
 }
 
@@ -94,9 +138,10 @@ Json* carOf(ScenarioState& state, const std::string& userID, const std::string& 
 
 }
 
-void registerHandlers(HandlerRegistry& registry)
+void registerHandlers(HandlerRegistry& registry, std::shared_ptr<const ViolationHandlers::Violations> known)
 {
-    registry.add("GenerateTrafficOrder.ashx", generateTrafficOrder);
+    registry.add("GenerateTrafficOrder.ashx",
+        [known](ScenarioState& state, const HandlerRequest& request) { return generateTrafficOrder(state, request, known.get()); });
 }
 
 Reply addCarLicencePhoto(ScenarioState& state, const HandlerRequest& request)

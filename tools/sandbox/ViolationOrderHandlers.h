@@ -8,13 +8,18 @@
 
 #include "sandbox/HandlerRegistry.h"
 #include "sandbox/ScenarioState.h"
+#include "sandbox/ViolationHandlers.h"
 
 namespace sandbox::ViolationOrderHandlers {
 
 // GenerateTrafficOrder.ashx: UserID, Speed ("1" or "2"), Extra, lsprefix,
 // Isnum, Usercarid, Data (a JSON array of violations, at least one) and
-// Fee (the whole-yuan sum of the fines); the new order's number.
-void registerHandlers(HandlerRegistry& registry);
+// Fee (the whole-yuan sum of the fines); the new order's number. The app
+// sends Data with every blank taken out; a ticket that names a violation
+// the server knows for the plate (by its "illegalid") keeps the server's
+// own time, place and content, and any other ticket's time gets back the
+// blank between date and time ("yyyy-MM-dd HH:mm:ss").
+void registerHandlers(HandlerRegistry& registry, std::shared_ptr<const ViolationHandlers::Violations> known = {});
 
 // AddDLicense.ashx as the violation road sends it: UserID, CarNo, ImageCode
 // and one "img" photo (PaperHandlers routes the handler here).
