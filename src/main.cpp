@@ -191,7 +191,10 @@ int runShell(const Options& options, const std::string& notice)
     auto& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
     application.launch({});
-    platform::RunLoop::main().runPending();
+    // The first screen printed is the settled one: the start-up requests
+    // (banners, notice, service phone) have answered or failed, as after
+    // any command.
+    platform::RunLoop::main().settle();
     std::cout << notice;
     shell.show();
 
