@@ -382,6 +382,30 @@ TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
     }
 }
 
+TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
+{
+    // It may hold a payment still to confirm: someone can read it later.
+    const std::string garbage = "{\"payments\": [ {\"orderNo\": \"T75\", \"fen";
+    ASSERT_TRUE(Files::writeFileAtomically(PaymentHandOver::filePath(), garbage));
+    restart();
+    launch();
+    settle();
+    EXPECT_EQ(confirmations(), 0u);
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+
+    // Payments go on as before.
+    navigation_ = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
+    ASSERT_TRUE(navigation_);
+    auto pay = openPayment("T76");
+    payWith(*pay, KMGoToPayVC::WeChatRow);
+    returnWith(kWeChatSuccess);
+    ASSERT_EQ(confirmations(), 1u);
+    EXPECT_EQ(server.last("PayProcess.ashx")->field("OrderNo"), "T76");
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    // The launched home screen goes with its stack.
+    navigation_.reset();
+}
+
 TEST_F(PaymentConfirmation, AFailedConfirmationIsToldOnceAndSentAgainUntilTheServerConfirms)
 {
     enum class Again { Foreground, OrderList };
