@@ -5,30 +5,8 @@
 
 using namespace platform;
 
-namespace {
-
-
-}
-
 JTAppealCell::JTAppealCell()
     : TableViewCell(TableViewCellStyle::Subtitle, kReuseIdentifier)
-{
-}
-
-std::shared_ptr<JTAppealCell> JTAppealCell::cellWithTableView(const std::shared_ptr<TableView>& tableView)
-{
-    auto cell = std::dynamic_pointer_cast<JTAppealCell>(tableView->dequeueReusableCell(kReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<JTAppealCell>();
-        cell->buildParts();
-    }
-    cell->setTableview(tableView);
-    return cell;
-}
-
-// Parts join the cell once it has an owner (a view cannot be its children's
-// superview from its own constructor).
-void JTAppealCell::buildParts()
 {
     const double width = Screen::mainBounds().width();
     labName_ = std::make_shared<Label>(Rect { 20, 10, 100, 20 });
@@ -45,7 +23,6 @@ void JTAppealCell::buildParts()
     btnCancel_->setTitle("取消");
     btnCancel_->titleLabel()->setFont(Font::system(14));
     btnCancel_->setTitleColor(kThemeColor);
-    btnCancel_->addTarget(ControlEvent::TouchUpInside, *this, &JTAppealCell::cancelTapped);
     btnStatus_ = std::make_shared<Button>(Rect { btnCancel_->maxX() + 10, 26, 58, 24 });
     btnStatus_->titleLabel()->setFont(Font::system(14));
     btnStatus_->setUserInteractionEnabled(false);
@@ -55,6 +32,18 @@ void JTAppealCell::buildParts()
              std::static_pointer_cast<View>(labTime_), std::static_pointer_cast<View>(btnCancel_),
              std::static_pointer_cast<View>(btnStatus_), line_ })
         contentView()->addSubview(part);
+}
+
+std::shared_ptr<JTAppealCell> JTAppealCell::cellWithTableView(const std::shared_ptr<TableView>& tableView)
+{
+    auto cell = std::dynamic_pointer_cast<JTAppealCell>(tableView->dequeueReusableCell(kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<JTAppealCell>();
+        // The button holds the cell weakly, which needs the cell owned first.
+        cell->btnCancel_->addTarget(ControlEvent::TouchUpInside, *cell, &JTAppealCell::cancelTapped);
+    }
+    cell->setTableview(tableView);
+    return cell;
 }
 
 // The appeal statuses as a list row shows them, the same in this list and
@@ -90,8 +79,6 @@ std::string JTAppealCell::statusTitle(int status)
 void JTAppealCell::setModel(std::shared_ptr<JTAppealListModel> model)
 {
     model_ = std::move(model);
-    if (!labName_)
-        buildParts();
     labName_->setText(model_ ? model_->AppealCarNo.str() : std::string());
     labTime_->setText(model_ ? model_->AppealTime.str() : std::string());
     const int status = model_ ? model_->statusCode() : 0;

@@ -55,7 +55,6 @@ public:
     std::string typeName() const override { return "JTAppealCell"; }
 
 private:
-    void buildParts();
     void cancelTapped();
 
     std::shared_ptr<JTAppealListModel> model_;

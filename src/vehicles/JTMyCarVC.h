@@ -80,9 +80,8 @@ public:
 
     // The stored account's UserID, taken when the view loads.
     const platform::Text& userID() const { return userID_; }
-    // Set before the push, the list is a picker. Held strongly until the
-    // list itself goes.
-    // Held weakly: the delegate is the screen that opened this one.
+    // Set before the push, the list is a picker. Held weakly: the delegate
+    // is the screen that opened this one.
     std::shared_ptr<JTMyCarVCDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<JTMyCarVCDelegate> delegate) { delegate_ = std::move(delegate); }
 
