@@ -57,11 +57,7 @@ void JTMyOrderVC::viewDidLoad()
     segmentState_->setTintColor(kThemeColor);
     segmentState_->setBackgroundColor(kSegmentBackground);
     segmentState_->setSelectedSegmentIndex(TrafficKind);
-    auto weak = weakSelf(this);
-    segmentState_->addTarget(ControlEvent::ValueChanged, [weak] {
-        if (auto screen = weak.lock())
-            screen->chooseKind(screen->segmentState_->selectedSegmentIndex());
-    });
+    segmentState_->addTarget(ControlEvent::ValueChanged, *this, &JTMyOrderVC::segmentChanged);
     view()->addSubview(segmentState_);
 
     chooseKind(TrafficKind);
@@ -71,6 +67,11 @@ void JTMyOrderVC::viewWillAppear(bool animated)
 {
     PKTableViewVC::viewWillAppear(animated);
     ShowFresh(0);
+}
+
+void JTMyOrderVC::segmentChanged(SegmentedControl& segments)
+{
+    chooseKind(segments.selectedSegmentIndex());
 }
 
 void JTMyOrderVC::chooseKind(int kind)
@@ -87,15 +88,8 @@ void JTMyOrderVC::chooseKind(int kind)
     auto screen = sharedSelf(this);
     table->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     table->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
-    std::weak_ptr<JTMyOrderVC> weak = screen;
-    RefreshHeader::attach(table, [weak] {
-        if (auto s = weak.lock())
-            s->HeadFresh();
-    });
-    RefreshFooter::attach(table, [weak] {
-        if (auto s = weak.lock())
-            s->FootFresh();
-    });
+    RefreshHeader::attach(table, weakAction(*this, &JTMyOrderVC::HeadFresh));
+    RefreshFooter::attach(table, weakAction(*this, &JTMyOrderVC::FootFresh));
     setTableView(table);
     view()->addSubview(table);
     ShowFresh(0);

@@ -25,6 +25,7 @@
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
 #include "base/PKViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
@@ -96,6 +97,8 @@ public:
     void carCategory();
     // The vehicle-type sheet.
     void btnCarTypes();
+    // One of the type sheet's choices; the type field shows it.
+    void chooseCarType(const char* type);
     // The plate button, the engine-number help and the save button.
     void clickedBtn(platform::Button& sender);
     // The placeholders, enabling and save checks of the number fields from
@@ -133,8 +136,8 @@ private:
     void carDidUpdate();
     void createCarView();
     void clearView();
-    void keyboardWillShow(double duration);
-    void keyboardWillHide(double duration);
+    void keyboardWillShow(const platform::Notification& note);
+    void keyboardWillHide(const platform::Notification& note);
 
     platform::Text addOrUpdateOrQuery_;
     std::shared_ptr<JTMyCarListModel> model_;

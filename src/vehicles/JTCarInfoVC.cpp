@@ -25,14 +25,8 @@ void JTCarInfoVC::viewDidLoad()
     view()->setBackgroundColor(Color { 0.96, 0.96, 0.96, 1 });
     setupNavigationBar();
 
-    auto weak = weakSelf(this);
-    form_.build(
-        view(), weak,
-        weakAction(*this, &JTCarInfoVC::carCategory),
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->clickedBtn(screen->form_.dealBtn());
-        });
+    form_.build(view(), weakSelf(this), weakAction(*this, &JTCarInfoVC::carCategory),
+        weakAction(*this, &JTCarInfoVC::queryViolations));
     setupDeleteButton();
     if (model_)
         form_.showCar(*model_);
@@ -54,7 +48,7 @@ void JTCarInfoVC::setupDeleteButton()
     cancelBtn_->setBorderWidth(1);
     cancelBtn_->setBorderColor(kThemeColor);
     cancelBtn_->setCornerRadius(3);
-    cancelBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTCarInfoVC::clickedBtn);
+    cancelBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTCarInfoVC::deleteCar);
     view()->addSubview(cancelBtn_);
 }
 
@@ -124,14 +118,6 @@ void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::s
     if (isViewLoaded())
         form_.field(JTCarAreaForm::kAreaTag)->setText(province);
     queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
-}
-
-void JTCarInfoVC::clickedBtn(const std::shared_ptr<Button>& sender)
-{
-    if (sender && sender == form_.dealBtn())
-        queryViolations();
-    else if (sender && sender == cancelBtn_)
-        deleteCar();
 }
 
 // The violation list gets a copy completed for the query: the numbers as

@@ -53,8 +53,6 @@ public:
     void areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model) override;
     // The chooser's located province with its query-area code.
     void areaDidClickProvince(const std::string& province, const std::string& carorg) override;
-    // "违章查询" or "删  除".
-    void clickedBtn(const std::shared_ptr<platform::Button>& sender);
     // The back button of the screen pushed next.
     void backItem();
 
