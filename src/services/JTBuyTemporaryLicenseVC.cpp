@@ -1,6 +1,7 @@
 #include "services/JTBuyTemporaryLicenseVC.h"
 
 #include "account/JTMyIDCardVC.h"
+#include "account/KMMeAddressVC.h"
 #include "base/JTPricesTool.h"
 #include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"

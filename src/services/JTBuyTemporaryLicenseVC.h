@@ -13,7 +13,7 @@
 // ID-card screen counts on return); the default address only once, at load.
 
 #include "base/KMAddressListModel.h"
-#include "account/KMMeAddressVC.h"
+#include "account/KMMeAddressVCDelegate.h"
 #include "base/PKViewController.h"
 #include "base/PKExtension.h"
 #include "platform/foundation/Image.h"

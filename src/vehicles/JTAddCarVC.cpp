@@ -16,6 +16,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "vehicles/CarIDVC.h"
+#include "vehicles/JTChooseAreaVC.h"
 
 #include <algorithm>
 #include <array>

@@ -20,8 +20,9 @@
 // Only one save travels at a time: a tap on the save button while one is on
 // its way sends nothing, so a double tap never adds the car twice.
 
-#include "vehicles/CarIDVC.h"
-#include "vehicles/JTChooseAreaVC.h"
+#include "vehicles/JTAddCarVCDelegate.h"
+#include "vehicles/CarIDVCDelegate.h"
+#include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
 #include "base/PKViewController.h"
@@ -34,13 +35,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class JTAddCarVCDelegate {
-public:
-    virtual ~JTAddCarVCDelegate() = default;
-    // The edited car, already holding its new values.
-    virtual void backMyCarListModel(const std::shared_ptr<JTMyCarListModel>& car) = 0;
-};
 
 class JTAddCarVC : public PKViewController,
                    public platform::TextFieldDelegate,

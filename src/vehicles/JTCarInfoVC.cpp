@@ -2,6 +2,7 @@
 
 #include "base/PKTheme.h"
 #include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTChooseAreaVC.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKScreenLinks.h"
@@ -132,7 +133,7 @@ void JTCarInfoVC::queryViolations()
         return;
     }
     auto car = form_.queryCar(*model_, queryArea_);
-    auto violations = PKScreenLinks::carViolations ? PKScreenLinks::carViolations(car) : nullptr;
+    auto violations = PKScreenLinks::follow(PKScreenLinks::carViolations, car);
     backItem();
     if (auto stack = navigationController(); stack && violations)
         stack->pushViewController(violations, true);

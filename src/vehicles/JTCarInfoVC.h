@@ -8,9 +8,9 @@
 // chosen area; the car itself keeps what the server has. Only the edit and
 // the deletion reach the server.
 
-#include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTAddCarVCDelegate.h"
 #include "vehicles/JTCarAreaForm.h"
-#include "vehicles/JTChooseAreaVC.h"
+#include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
 #include "platform/ui/Button.h"

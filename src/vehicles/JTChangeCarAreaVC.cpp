@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
+#include "vehicles/JTChooseAreaVC.h"
 
 using namespace platform;
 
@@ -134,7 +135,7 @@ void JTChangeCarAreaVC::queryViolations()
         return;
     }
     auto car = form_.queryCar(*model_, queryArea_);
-    auto violations = PKScreenLinks::carViolations ? PKScreenLinks::carViolations(car) : nullptr;
+    auto violations = PKScreenLinks::follow(PKScreenLinks::carViolations, car);
     backItem();
     if (auto stack = navigationController(); stack && violations)
         stack->pushViewController(violations, true);

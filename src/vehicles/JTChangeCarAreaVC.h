@@ -9,7 +9,7 @@
 // areas.
 
 #include "vehicles/JTCarAreaForm.h"
-#include "vehicles/JTChooseAreaVC.h"
+#include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
 #include "base/PKViewController.h"
