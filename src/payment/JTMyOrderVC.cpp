@@ -224,9 +224,8 @@ void JTMyOrderVC::openRow(std::size_t row)
         break;
     default:
         if (auto appeal = rowAt<JTAppealListModel>(row)) {
-            if (PKScreenLinks::appealDetails)
-                if (auto detail = PKScreenLinks::appealDetails(back, appeal))
-                    pushScreen(detail);
+            if (auto detail = PKScreenLinks::follow(PKScreenLinks::appealDetails, back, appeal))
+                pushScreen(detail);
         }
         break;
     }
