@@ -253,6 +253,7 @@ void JTHomeVC::loadCyclePic()
             home->cycleArray_ = std::move(banners);
             home->cycleView()->setImagesGroup(std::move(pictures));
         },
+        // Without banners the strip stays empty; the home screen has no message for it.
         nullptr);
 }
 
@@ -265,6 +266,7 @@ void JTHomeVC::loadAdvertise()
                 return;
             home->advertiseLab()->setText(notices.empty() ? std::string {} : notices.front()->NoticeTitle.str());
         },
+        // Without a notice the strip stays blank; the home screen has no message for it.
         nullptr);
 }
 
