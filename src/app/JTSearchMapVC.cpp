@@ -12,6 +12,9 @@ using namespace platform;
 namespace {
 
 constexpr const char* kNoPositionMessage = "没有找到该位置";
+// The search looks around Shanghai only: a place elsewhere finds nothing,
+// which the user is told instead of being left with an empty list.
+constexpr const char* kNothingFoundMessage = "没有找到相关地点";
 
 }
 
@@ -127,6 +130,8 @@ void JTSearchMapVC::onInputTipsDone(PlaceSearch&, std::uint64_t number, const In
     if (number != latestRequest_)
         return;
     showTips(tips);
+    if (tips.empty())
+        HUD::showInfo(kNothingFoundMessage);
 }
 
 void JTSearchMapVC::onSearchFailed(PlaceSearch&, std::uint64_t, const InputTipsRequest&, const std::string& error)
