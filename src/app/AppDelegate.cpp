@@ -143,6 +143,7 @@ void AppDelegate::registNotification(const LaunchOptions& launchOptions)
 
 void AppDelegate::carNo()
 {
+    // Only warms the cache at launch: each area chooser fetches again, and reports a failure, when it opens.
     FHMessageTool::requestAreas();
 }
 
@@ -169,6 +170,7 @@ void AppDelegate::ServicePhone()
                 if (auto home = std::dynamic_pointer_cast<JTHomeVC>(screen))
                     home->reloadServicePhone();
         },
+        // A launch-time fetch: the service row keeps its placeholder and the user is not disturbed.
         nullptr);
 }
 

@@ -60,21 +60,14 @@ void JTMyOrderVC::viewDidLoad()
     segmentState_->setTintColor(kThemeColor);
     segmentState_->setBackgroundColor(kSegmentBackground);
     segmentState_->setSelectedSegmentIndex(TrafficKind);
-    auto weak = weakSelf(this);
-    segmentState_->addTarget(ControlEvent::ValueChanged, [weak] {
-        if (auto screen = weak.lock())
-            screen->chooseKind(screen->segmentState_->selectedSegmentIndex());
-    });
+    segmentState_->addTarget(ControlEvent::ValueChanged, *this, &JTMyOrderVC::segmentChanged);
     view()->addSubview(segmentState_);
 
     chooseKind(TrafficKind);
 
     // A payment confirmed while the list shows changes an order's status.
     NotificationCenter::defaultCenter().addObserver(std::weak_ptr<void>(sharedSelf(this)), PKPaymentConfirmedNotification, nullptr,
-        [weak](const Notification&) {
-            if (auto s = weak.lock())
-                s->ShowFresh(0);
-        });
+        weakAction(*this, &JTMyOrderVC::ShowFresh, 0));
 }
 
 void JTMyOrderVC::viewWillAppear(bool animated)
@@ -84,6 +77,11 @@ void JTMyOrderVC::viewWillAppear(bool animated)
     // sent again now.
     PaymentHandOver::retry();
     ShowFresh(0);
+}
+
+void JTMyOrderVC::segmentChanged(SegmentedControl& segments)
+{
+    chooseKind(segments.selectedSegmentIndex());
 }
 
 void JTMyOrderVC::chooseKind(int kind)
@@ -100,15 +98,8 @@ void JTMyOrderVC::chooseKind(int kind)
     auto screen = sharedSelf(this);
     table->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     table->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
-    std::weak_ptr<JTMyOrderVC> weak = screen;
-    RefreshHeader::attach(table, [weak] {
-        if (auto s = weak.lock())
-            s->HeadFresh();
-    });
-    RefreshFooter::attach(table, [weak] {
-        if (auto s = weak.lock())
-            s->FootFresh();
-    });
+    RefreshHeader::attach(table, weakAction(*this, &JTMyOrderVC::HeadFresh));
+    RefreshFooter::attach(table, weakAction(*this, &JTMyOrderVC::FootFresh));
     setTableView(table);
     view()->addSubview(table);
     ShowFresh(0);
@@ -243,9 +234,8 @@ void JTMyOrderVC::openRow(std::size_t row)
         break;
     default:
         if (auto appeal = rowAt<JTAppealListModel>(row)) {
-            if (PKScreenLinks::appealDetails)
-                if (auto detail = PKScreenLinks::appealDetails(back, appeal))
-                    pushScreen(detail);
+            if (auto detail = PKScreenLinks::follow(PKScreenLinks::appealDetails, back, appeal))
+                pushScreen(detail);
         }
         break;
     }

@@ -79,6 +79,7 @@ void JTWalletVC::refreshUser()
             KLAccountTool::SaveAccount(users.front());
             screen->tableView()->reloadData();
         },
+        // A failed refresh keeps the stored balance; the list's own load reports the network.
         [](const HttpError&) { });
 }
 

@@ -20,6 +20,8 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace platform;
 
@@ -73,6 +75,18 @@ void AppTester::startOver()
     clearAppData();
     AppDelegate::linkScreens();
     prepareApp();
+}
+
+bool AppTester::waitUntil(const std::function<bool()>& holds, double seconds, RunLoop::Replies replies)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunLoop::main().runPending(replies);
+    }
+    return true;
 }
 
 void AppTester::restart()

@@ -21,10 +21,12 @@
 
 #include "platform/shell/Driver.h"
 #include "platform/shell/ScreenReader.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -109,6 +111,14 @@ public:
     // Answers the photo picker with `image`, or with a generated picture.
     bool pickPhoto(std::shared_ptr<platform::Image> image = nullptr, Where where = Where::current());
     bool cancelPhoto(Where where = Where::current());
+
+    // Waits in real time, at most `seconds`, until `holds()` is true, running
+    // the loop meanwhile: for a test that cannot settle() because some
+    // transfer is meant never to end. Replies that have arrived are let in
+    // unless `replies` is Hold, for a test that waits for an answer to arrive
+    // without delivering it. Returns whether `holds()` became true.
+    bool waitUntil(const std::function<bool()>& holds, double seconds,
+        platform::RunLoop::Replies replies = platform::RunLoop::Replies::Deliver);
 
     // Readers.
     std::shared_ptr<platform::ViewController> topScreen() const;

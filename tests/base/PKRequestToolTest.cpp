@@ -306,6 +306,10 @@ TEST_F(PKRequestToolTest, AbsentCallbacksAreSimplyNotCalled)
     setServerBaseURL("http://127.0.0.1:1/API/");
     PKRequestTool::requestResultCodeWithURL("A.ashx", {}, nullptr, nullptr);
     settle();
+    // The requests went out and their answers (a list, a refusal, no
+    // connection) landed on nothing.
+    EXPECT_EQ(server.count("A.ashx"), 1u);
+    EXPECT_EQ(server.count("Missing.ashx"), 1u);
 }
 
 TEST_F(PKRequestToolTest, NoParametersPostAnEmptyBody)
