@@ -162,7 +162,9 @@ bool AppTester::check(const DriverResult& result, const Where& where, bool failO
         return false;
     }
     runOwnWork();
-    return !failOnNote || result.note.empty();
+    // Scrolling a row into view before acting on it is no refusal.
+    bool refused = !result.note.empty() && result.note.rfind("scrolled", 0) != 0;
+    return !failOnNote || !refused;
 }
 
 bool AppTester::tap(const std::string& text, Where where) { return check(driver.tap(Query::parse(text)), where); }
@@ -179,6 +181,18 @@ bool AppTester::type(const std::string& placeholderOrText, const std::string& va
 }
 bool AppTester::endEditing(Where where) { return check(driver.endEditing(), where); }
 bool AppTester::pressReturn(Where where) { return check(driver.returnKey(), where); }
+bool AppTester::scrollDown(Where where) { return check(driver.scroll(true), where); }
+bool AppTester::scrollUp(Where where) { return check(driver.scroll(false), where); }
+bool AppTester::scrollTo(const std::string& text, Where where) { return check(driver.scrollTo(Query::parse(text)), where); }
+bool AppTester::showsInList(const std::string& text)
+{
+    if (isShown(text))
+        return true;
+    if (!driver.scrollTo(Query::text(text, 1)).ok())
+        return false;
+    runOwnWork();
+    return isShown(text);
+}
 bool AppTester::back(Where where) { return check(driver.back(), where); }
 bool AppTester::pullDown(Where where) { return check(driver.pullDown(), where); }
 bool AppTester::pullUp(Where where) { return check(driver.pullUp(), where); }
