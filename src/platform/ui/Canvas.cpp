@@ -354,6 +354,8 @@ void Canvas::drawText(const AttributedString& text, Rect box, TextStyle style)
         add(pango_attr_foreground_new(channel(run.color.red), channel(run.color.green), channel(run.color.blue)));
         add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color.alpha))));
     }
+    // Words broken across lines get no hyphen, as the phone's labels.
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
     if (largest <= 0)
         largest = 17;
     text_->setFont(Font::system(largest));
@@ -488,14 +490,20 @@ void Canvas::drawAssetPlaceholder(const Image& image, Rect box)
     // that says which picture stands there.
     fillRect(box, Color::rgb(212, 218, 226));
     strokeRect(box, Color::rgb(150, 158, 170), 0.5);
-    if (box.width() >= 12 && box.height() >= 7) {
-        TextStyle style;
-        style.alignment = TextAlignment::Center;
-        style.numberOfLines = 0;
-        style.lineBreak = LineBreakMode::CharWrap;
-        Rect inner { box.x() + 1, box.y(), box.width() - 2, box.height() };
-        drawText(image.name(), Font::system(std::min(7.0, box.height() * 0.8)), Color::rgb(80, 88, 100), inner, style);
+    if (box.width() < 12 || box.height() < 7)
+        return;
+    TextStyle style;
+    Font font = Font::system(std::min(7.0, box.height() * 0.8));
+    if (box.width() >= 60 && box.height() >= 24) {
+        // A large picture (a background, a banner) keeps its name in its
+        // corner, out of the way of what is drawn over it.
+        drawText(image.name(), font, Color::rgb(80, 88, 100), { box.x() + 3, box.y() + 2, box.width() - 6, font.lineHeight() }, style);
+        return;
     }
+    style.alignment = TextAlignment::Center;
+    style.numberOfLines = 0;
+    style.lineBreak = LineBreakMode::CharWrap;
+    drawText(image.name(), font, Color::rgb(80, 88, 100), { box.x() + 1, box.y(), box.width() - 2, box.height() }, style);
 }
 
 }
