@@ -480,6 +480,8 @@ void Canvas::drawPicture(const std::shared_ptr<Image>& picture, Rect box)
     cairo_scale(cr_, box.width() / image.pixelWidth(), box.height() / image.pixelHeight());
     cairo_set_source_surface(cr_, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    // The edge pixels reach the edge of the box, not fade into it.
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
     cairo_paint(cr_);
     cairo_restore(cr_);
 }
