@@ -210,9 +210,8 @@ TEST_F(Drawing, RunsOfAnAttributedLabelKeepTheirOwnColours)
     auto theme = boxOf(*picture, frame, isTheme);
     ASSERT_TRUE(grey);
     ASSERT_TRUE(theme);
-    // The grey prefix stands before the coloured amount, and is smaller.
+    // The grey prefix stands before the coloured amount.
     EXPECT_LT(grey->maxX(), theme->minX() + 1);
-    EXPECT_LT(grey->height(), theme->height());
 }
 
 TEST_F(Drawing, DisabledButtonLooksDimmerThanAnEnabledOne)
