@@ -22,6 +22,8 @@ namespace {
 constexpr double kTapSlop = 6;
 // Held this long, a press is a long press.
 constexpr unsigned kLongPressMilliseconds = 500;
+// An idle window draws itself again this often.
+constexpr unsigned kRedrawMilliseconds = 100;
 // One notch of the wheel scrolls this far.
 constexpr double kWheelStep = 40;
 
@@ -95,10 +97,12 @@ bool DesktopWindow::pump()
     if (!window_)
         return false;
     SDL_Event event;
+    bool changed = false;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             return false;
         handle(event);
+        changed = true;
     }
     // A press held still long enough is a long press, even before the
     // button comes up.
@@ -108,10 +112,15 @@ bool DesktopWindow::pump()
     }
     // What the app scheduled (timers, replies) runs between the user's
     // actions, as it would on the phone.
-    if (RunLoop::main().runPending())
+    if (RunLoop::main().runPending()) {
         shell_.driver().dropSnapshot();
+        changed = true;
+    }
     watchPayments();
-    redraw();
+    // Whatever else changes the screen (a command typed in the terminal)
+    // shows within a tenth of a second; an idle window costs little.
+    if (changed || !picture_ || SDL_GetTicks() - drawnTicks_ >= kRedrawMilliseconds)
+        redraw();
     return true;
 }
 
@@ -271,6 +280,7 @@ void DesktopWindow::redraw()
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    drawnTicks_ = SDL_GetTicks();
 }
 
 }

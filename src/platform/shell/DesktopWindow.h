@@ -44,8 +44,9 @@ public:
     // display to open it on).
     std::string open();
     bool isOpen() const { return window_ != nullptr; }
-    // Handles what the user did since the last call, then draws the screen
-    // again. False once the user closed the window.
+    // Handles what the user did since the last call and draws the screen
+    // again when anything may have changed (at least every tenth of a
+    // second). False once the user closed the window.
     bool pump();
     // The picture the window shows now (for tests), or null before the
     // first pump.
@@ -75,6 +76,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<Canvas> picture_;
     bool videoStarted_ = false;
+    unsigned drawnTicks_ = 0;
 
     bool pressed_ = false;
     Point pressedAt_;

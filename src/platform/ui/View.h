@@ -211,9 +211,10 @@ public:
 
     // Drawing. The renderer has already filled the background (colour,
     // corner radius), clipped when the view clips and moved the origin to the
-    // view's bounds; draw() adds what this kind of view shows itself, in its
-    // own coordinates, before its subviews are drawn over it. It must not
-    // change anything: drawing is read-only.
+    // view's top left corner; draw() adds what this kind of view shows
+    // itself, before its subviews are drawn over it (they are shifted by the
+    // bounds origin, as a scroll view's content is). It must not change
+    // anything: drawing is read-only.
     virtual void draw(Canvas& canvas) const { }
 
     // Names for finders and the shell.
