@@ -70,6 +70,12 @@ std::string DesktopWindow::open()
         return std::string("cannot open a window: no display (") + SDL_GetError()
             + "); set DISPLAY or WAYLAND_DISPLAY, or use the terminal shell without --window";
     videoStarted_ = true;
+    // With no display SDL falls back to drawing off screen, where no one
+    // would see the window; that is only wanted when asked for (the tests).
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+        return "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY), or use the terminal shell without --window";
     auto screen = Window::keyWindow();
     Size size = screen ? screen->bounds().size : Size { 320, 568 };
     int width = static_cast<int>(std::ceil(size.width * Renderer::kScale));
