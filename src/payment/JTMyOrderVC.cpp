@@ -10,6 +10,9 @@
 #include "payment/JTTrafficOrderDetailVC.h"
 #include "payment/JTValidateCarDetailVC.h"
 #include "payment/KMGoToPayVC.h"
+#include "payment/PaymentHandOver.h"
+#include "base/PKNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 
@@ -65,11 +68,21 @@ void JTMyOrderVC::viewDidLoad()
     view()->addSubview(segmentState_);
 
     chooseKind(TrafficKind);
+
+    // A payment confirmed while the list shows changes an order's status.
+    NotificationCenter::defaultCenter().addObserver(std::weak_ptr<void>(sharedSelf(this)), PKPaymentConfirmedNotification, nullptr,
+        [weak](const Notification&) {
+            if (auto s = weak.lock())
+                s->ShowFresh(0);
+        });
 }
 
 void JTMyOrderVC::viewWillAppear(bool animated)
 {
     PKTableViewVC::viewWillAppear(animated);
+    // Where a user looks for a payment whose confirmation failed: it is
+    // sent again now.
+    PaymentHandOver::retry();
     ShowFresh(0);
 }
 

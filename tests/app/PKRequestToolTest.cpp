@@ -348,7 +348,8 @@ TEST_F(PKRequestToolTest, LogShowsParametersButNeverAPassword)
     resultRequest("ChangePassword.ashx", { { "UserID", "7" }, { "OriginalPassword", "secret2" }, { "UserPassword", "secret3" } });
 
     EXPECT_TRUE(log->contains("--------"));
-    EXPECT_TRUE(log->contains("13800000000"));
+    EXPECT_TRUE(log->contains("138****0000"));
+    EXPECT_FALSE(log->contains("13800000000"));
     for (auto secret : { "secret1", "secret2", "secret3" })
         EXPECT_FALSE(log->contains(secret)) << secret;
     EXPECT_TRUE(log->contains("Password = ***"));

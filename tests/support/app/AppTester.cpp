@@ -75,7 +75,17 @@ void AppTester::startOver()
     prepareApp();
 }
 
-void AppTester::resetToolkit()
+void AppTester::restart()
+{
+    closeScreens();
+    settle();
+    RunLoop::main().reset();
+    NotificationCenter::defaultCenter().reset();
+    resetToolkit(true);
+    AppDelegate::linkScreens();
+}
+
+void AppTester::resetToolkit(bool keepData)
 {
     Application::shared().reset();
     HUD::reset();
@@ -87,7 +97,10 @@ void AppTester::resetToolkit()
     Screen::reset();
     WeChatBridge::reset();
     AlipayBridge::reset();
-    PaymentHandOver::reset();
+    if (keepData)
+        PaymentHandOver::forget();
+    else
+        PaymentHandOver::reset();
     MapView::resetDevice();
     ReverseGeoCodeSearcher::resetGeocoder();
     ImageLoader::shared().reset();

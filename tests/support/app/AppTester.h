@@ -76,6 +76,13 @@ public:
     // (signed out), the server forgets what it received, and prepareApp()
     // runs again. Nothing is shown until the test shows or launches again.
     void startOver();
+    // Stops the app and starts it again on the same data folder, as when the
+    // system ends the app and the user opens it later: every screen,
+    // overlay and what the app held in memory goes (requests still
+    // travelling land first), while what it stored (the account, the
+    // documents folder, the user defaults) stays. Nothing is shown until the
+    // test shows or launches again.
+    void restart();
 
     // Actions; each fails the test (and returns false) when its target is
     // missing, ambiguous, disabled or covered. `text` may end in " #N".
@@ -134,5 +141,6 @@ public:
 private:
     bool check(const platform::DriverResult& result, const Where& where, bool failOnNote = false);
     void closeScreens();
-    void resetToolkit();
+    // `keepData`: what the app stored stays on disk (a restart).
+    void resetToolkit(bool keepData = false);
 };
