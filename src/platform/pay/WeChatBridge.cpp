@@ -13,6 +13,9 @@ struct State {
     std::vector<WeChatPayReq> sent;
     std::vector<std::string> handled;
     bool installed = true;
+    // A pay request reached the WeChat app and it has not come back with
+    // its result yet.
+    bool waiting = false;
 };
 
 State& state()
@@ -86,6 +89,7 @@ bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<
     auto errCode = code ? resultCode(*code) : std::nullopt;
     if (!errCode)
         return true;
+    state().waiting = false;
     WeChatBaseResp response;
     response.type = WeChatBaseResp::Type::Pay;
     response.errCode = *errCode;
@@ -100,6 +104,7 @@ bool WeChatBridge::sendReq(const WeChatPayReq& request)
     if (!state().installed || state().appId.empty())
         return false;
     state().sent.push_back(request);
+    state().waiting = true;
     return true;
 }
 
@@ -113,6 +118,7 @@ std::string WeChatBridge::resultURL(int errCode)
     return state().appId + "://pay/?returnKey=&ret=" + std::to_string(errCode);
 }
 
+bool WeChatBridge::isWaiting() { return state().waiting; }
 void WeChatBridge::setInstalled(bool installed) { state().installed = installed; }
 bool WeChatBridge::isInstalled() { return state().installed; }
 void WeChatBridge::reset() { state() = {}; }

@@ -50,6 +50,9 @@ public:
     // or not.
     static const std::vector<std::string>& handledURLs();
     static std::string resultURL(int errCode);
+    // Whether the WeChat app holds a pay request it has not answered: one
+    // was sent and no pay result came back since.
+    static bool isWaiting();
     static void setInstalled(bool installed);
     static bool isInstalled();
     static void reset();
