@@ -446,6 +446,8 @@ std::string HttpError::localizedDescription() const
     case Kind::BadContentType:
     case Kind::BadBody:
         return "无法解析响应。";
+    case Kind::TooLarge:
+        return "服务器返回的数据过大。";
     default:
         break;
     }
