@@ -17,6 +17,9 @@ namespace {
 constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
 constexpr const char* kEmptyKeywordsMessage = "请输入地址关键字";
 constexpr const char* kNoPositionMessage = "没有找到该位置";
+// The search looks around Shanghai only: a place elsewhere finds nothing,
+// which the user is told instead of being left with an empty list.
+constexpr const char* kNothingFoundMessage = "没有找到相关地点";
 
 }
 
@@ -151,6 +154,8 @@ void JTSearchMapVC::onInputTipsDone(PlaceSearch&, std::uint64_t number, const In
     if (number != latestRequest_)
         return;
     showTips(tips);
+    if (tips.empty())
+        HUD::showInfo(kNothingFoundMessage);
 }
 
 void JTSearchMapVC::onSearchFailed(PlaceSearch&, std::uint64_t, const InputTipsRequest&, const std::string& error)

@@ -43,6 +43,11 @@ void JTWalletVC::viewWillAppear(bool animated)
 {
     PKTableViewVC::viewWillAppear(animated);
     refreshUser();
+    // Back from a withdrawal or a top-up: its record is listed at once,
+    // without a pull.
+    if (appearedBefore_)
+        BeginFresh(0);
+    appearedBefore_ = true;
 }
 
 // The balance is the server's: the stored account is replaced by the

@@ -61,14 +61,14 @@ std::string prefixCharacters(const std::string& text, std::size_t count)
     return text.substr(0, index);
 }
 
-std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& record)
+std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& record, std::size_t number)
 {
     auto cell = std::make_shared<TableViewCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     double width = Screen::mainBounds().size.width;
 
-    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + record.illegalid.str(), 14, kDarkGrey));
+    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + std::to_string(number), 14, kDarkGrey));
     auto time = makeLabel({ width - 140, 8, 130, 20 }, prefixCharacters(record.time, 19), 12, kGrey);
     time->setTextAlignment(TextAlignment::Right);
     auto clock = std::make_shared<ImageView>();
@@ -327,5 +327,5 @@ std::shared_ptr<TableViewCell> JTDealEndorsementsVC::cellForRow(TableView&, Inde
     auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(indexPath.row));
     if (!record)
         return std::make_shared<TableViewCell>();
-    return makeViolationCell(*record);
+    return makeViolationCell(*record, static_cast<std::size_t>(indexPath.row) + 1);
 }

@@ -35,7 +35,10 @@ constexpr double kFirstRowTop = 40;
 constexpr double kRowPitch = 50;
 constexpr double kRowHeight = 40;
 constexpr double kSaveTop = 300;
-constexpr const char* kPlatePattern = "^[A-Za-z]{1}[A-Za-z_0-9]{5}$";
+// The plate after its province character: the office letter and five
+// characters, or, on a new-energy plate, seven: D or F (electric, hybrid)
+// right after the letter or at the end.
+constexpr const char* kPlatePattern = "^[A-Za-z](?:[A-Za-z_0-9]{5}|[DFdf][A-Za-z0-9]{5}|[A-Za-z0-9]{5}[DFdf])$";
 constexpr std::size_t kWholeEngineNo = 6;
 constexpr std::size_t kWholeFrameNo = 10;
 

@@ -211,4 +211,25 @@ TEST_F(Wallet, OpensTopUpWithdrawalAndBankCard)
     EXPECT_EQ(title(), "银行卡绑定");
 }
 
+TEST_F(Wallet, AWithdrawalIsListedOnComingBackWithoutAPull)
+{
+    server.reply("GetBankAccount.ashx", Reply::envelope(1, Json::array({ { { "BankAccountID", "1" }, { "BankAccountUserID", "42" },
+                                                               { "BankAccountCompany", "中国银行" }, { "BankAccountNo", "6217850100000000003" },
+                                                               { "BankAccountUserName", "王小明" } } })));
+    server.reply("WithDrawApply.ashx", Reply::envelope(1, "申请已提交"));
+    open();
+    EXPECT_FALSE(isShown("提现 -50"));
+    ASSERT_TRUE(tap("提现申请"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTWithDrawApplyVC>());
+    ASSERT_TRUE(type("请输入金额", "50"));
+    server.reply("GetWalletList.ashx",
+        Reply::envelope(1, Json::array({ record("3", "提现", "-50"), record("1", "充值", "300"), record("2", "提现", "-30") })));
+    ASSERT_TRUE(tap("提 交"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTWalletVC>());
+    EXPECT_EQ(server.count("GetWalletList.ashx"), 2u);
+    EXPECT_EQ(titles(*topScreenAs<JTWalletVC>()), (std::vector<std::string> { "提现", "充值", "提现" }));
+}
+
 }

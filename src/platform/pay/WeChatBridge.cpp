@@ -13,9 +13,9 @@ struct State {
     std::vector<WeChatPayReq> sent;
     std::vector<std::string> handled;
     bool installed = true;
-    // A pay request reached the WeChat app and it has not come back with
-    // its result yet.
-    bool waiting = false;
+    // The last request sent, until its user answers it.
+    bool awaitingAnswer = false;
+    WeChatBridge::PaymentObserver observer;
 };
 
 State& state()
@@ -89,7 +89,6 @@ bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<
     auto errCode = code ? resultCode(*code) : std::nullopt;
     if (!errCode)
         return true;
-    state().waiting = false;
     WeChatBaseResp response;
     response.type = WeChatBaseResp::Type::Pay;
     response.errCode = *errCode;
@@ -104,8 +103,20 @@ bool WeChatBridge::sendReq(const WeChatPayReq& request)
     if (!state().installed || state().appId.empty())
         return false;
     state().sent.push_back(request);
-    state().waiting = true;
+    state().awaitingAnswer = true;
     return true;
+}
+
+void WeChatBridge::setPaymentObserver(PaymentObserver observer) { state().observer = std::move(observer); }
+
+std::string WeChatBridge::answer(int errCode)
+{
+    if (state().awaitingAnswer) {
+        state().awaitingAnswer = false;
+        if (errCode == 0 && state().observer)
+            state().observer(state().sent.back());
+    }
+    return resultURL(errCode);
 }
 
 const std::string& WeChatBridge::registeredAppId() { return state().appId; }
@@ -118,7 +129,7 @@ std::string WeChatBridge::resultURL(int errCode)
     return state().appId + "://pay/?returnKey=&ret=" + std::to_string(errCode);
 }
 
-bool WeChatBridge::isWaiting() { return state().waiting; }
+bool WeChatBridge::isWaiting() { return state().awaitingAnswer; }
 void WeChatBridge::setInstalled(bool installed) { state().installed = installed; }
 bool WeChatBridge::isInstalled() { return state().installed; }
 void WeChatBridge::reset() { state() = {}; }

@@ -679,7 +679,7 @@ TEST_F(ShellTest, AWaitingPaymentAppPrintsUnderTheScreen)
     EXPECT_EQ(run("show"), kFirstScreen + wechat);
     AlipayBridge::payOrder("order", "carapp", [](const AlipayBridge::Result&) { });
     EXPECT_EQ(run("show"), kFirstScreen + wechat + alipay);
-    WeChatBridge::handleOpenURL(WeChatBridge::resultURL(0), nullptr);
+    WeChatBridge::answer(0);
     EXPECT_EQ(run("show"), kFirstScreen + alipay);
     AlipayBridge::processOrderWithPaymentResult(AlipayBridge::resultURL("9000", "carapp"), {});
     EXPECT_EQ(run("show"), kFirstScreen);
