@@ -282,8 +282,16 @@ int main(int argc, char** argv)
     platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
     if (options->log != "-") {
         auto path = options->log ? std::filesystem::path(*options->log) : platform::Files::dataDirectory() / "carapp.log";
+        // Only a regular file (made 0600 when missing) takes the log: a
+        // device such as /dev/null, a pipe or a link is refused and left as
+        // it is; - sends the log to standard error.
         if (!platform::Log::appendToFile(path.string())) {
-            std::cerr << "cannot write the log to " << path.string() << "\n";
+            std::error_code ignored;
+            auto status = std::filesystem::symlink_status(path, ignored);
+            if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+                std::cerr << "cannot write the log to " << path.string() << ": not a regular file (--log - writes it to standard error)\n";
+            else
+                std::cerr << "cannot write the log to " << path.string() << "\n";
             return 1;
         }
     }

@@ -229,6 +229,9 @@ bool JTWithDrawApplyVC::shouldChangeCharacters(TextField& field, TextRange, cons
 
 void JTWithDrawApplyVC::btnSubmitClick()
 {
+    // A second tap while the application is out would pay out twice.
+    if (submitting_)
+        return;
     if (noCard_) {
         askToBindCard();
         return;
@@ -261,6 +264,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
     std::string money = field->text();
     Money paidOut = *amount;
     auto screen = sharedSelf(this);
+    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kWithDrawHandler,
         Params {
@@ -271,6 +275,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
             { "RealName", card_->BankAccountUserName.str() },
         },
         [screen, paidOut](const Json& result, int code) {
+            screen->submitting_ = false;
             if (code != 1) {
                 HUD::showError(PKReplyText::refusalText(result, "提现申请失败"));
                 return;
@@ -286,5 +291,8 @@ void JTWithDrawApplyVC::btnSubmitClick()
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
         },
-        [](const HttpError&) { HUD::showError("提现申请失败"); });
+        [screen](const HttpError&) {
+            screen->submitting_ = false;
+            HUD::showError("提现申请失败");
+        });
 }

@@ -80,5 +80,7 @@ private:
     bool bindingCard_ = false;
     std::shared_ptr<platform::TextField> textMoney_;
     std::shared_ptr<platform::View> accessoryView_;
+    // WithDrawApply.ashx is out.
+    bool submitting_ = false;
     std::shared_ptr<platform::View> bar_;
 };

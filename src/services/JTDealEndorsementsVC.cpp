@@ -116,7 +116,7 @@ std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::sha
             { "legalnum", record->legalnum.str() },
             { "price", record->price.str() },
         });
-        fines += Money::parseOrZero(record->price.str());
+        fines += Money::fromYuan(Money::parseOrZero(record->price.str()).wholeYuan());
     }
     // Text from the violation query may hold broken UTF-8; it is replaced
     // rather than allowed to throw out of the screen.
@@ -237,8 +237,9 @@ void JTDealEndorsementsVC::checkDriveLicenseOnLoad()
 
 void JTDealEndorsementsVC::buildOrderData()
 {
-    // The server reads the fines as whole yuan; they are summed exactly
-    // first, so fen that add up to a yuan count.
+    // Fee is the sum of each fine's whole yuan, as the operator's server
+    // checks it; the amount paid is the exact total (total_), which the
+    // server bills from its own records.
     Money fines;
     param_->Data = dataForEndorsements(endorsementsArr_, fines);
     param_->Fee = fines.formatWholeYuan();

@@ -4,11 +4,13 @@
 #include "support/app/AppTester.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKNotifications.h"
 #include "payment/JTBankCardManageVC.h"
 #include "payment/JTGoTopUpVC.h"
 #include "payment/JTWalletCell.h"
 #include "payment/JTWalletVC.h"
 #include "payment/JTWithDrawApplyVC.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -188,6 +190,20 @@ TEST_F(Wallet, ComingBackFetchesTheUserAgain)
     settle();
     EXPECT_EQ(server.count("GetUserInfo.ashx"), 2u);
     EXPECT_EQ(wallet->money()->text(), "    余额  55.5元");
+}
+
+TEST_F(Wallet, APaymentConfirmedWhileItShowsRenewsTheBalanceAndRecords)
+{
+    // A top-up answered after its screen was left is confirmed by the app
+    // while the wallet is on top.
+    auto wallet = open();
+    auto records = server.count("GetWalletList.ashx");
+    server.reply("GetUserInfo.ashx", Reply::envelope(1, user("568.5")));
+    NotificationCenter::defaultCenter().post(PKPaymentConfirmedNotification, nullptr);
+    settle();
+    EXPECT_EQ(server.count("GetUserInfo.ashx"), 2u);
+    EXPECT_EQ(server.count("GetWalletList.ashx"), records + 1);
+    EXPECT_EQ(wallet->money()->text(), "    余额  568.5元");
 }
 
 TEST_F(Wallet, OpensTopUpWithdrawalAndBankCard)

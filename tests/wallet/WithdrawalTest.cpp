@@ -252,4 +252,23 @@ TEST_F(Withdrawal, ARefusalOrFailureKeepsTheFormAndTheBalance)
     }
 }
 
+TEST_F(Withdrawal, ASecondTapWhileTheRequestIsOutPaysOutOnce)
+{
+    server.reply("WithDrawApply.ashx", Reply::envelope(0, "余额不足"));
+    open();
+    ASSERT_TRUE(type("请输入金额", "30"));
+    ASSERT_TRUE(tap("提 交"));
+    ASSERT_TRUE(tap("提 交"));
+    settle();
+    ASSERT_EQ(server.count("WithDrawApply.ashx"), 1u);
+    EXPECT_EQ(server.last("WithDrawApply.ashx")->field("CardNo"), "6217850100000000003");
+    // The card number went to the server, not whole to the log.
+    EXPECT_FALSE(log->contains("6217850100000000003"));
+    EXPECT_TRUE(log->contains("621************0003"));
+    HUD::reset();
+    ASSERT_TRUE(tap("提 交"));
+    settle();
+    EXPECT_EQ(server.count("WithDrawApply.ashx"), 2u);
+}
+
 }
