@@ -1,12 +1,13 @@
 // Measures the foundation's costs beside plain baselines, each pair side by
 // side in every round, and prints the ratios against their goals:
 //   - one request round trip through PKRequestTool vs a raw libcurl POST to
-//     the same loopback server;
+//     the same loopback server on a kept connection, its reply parsed and
+//     mapped to records;
 //   - a list reply of 10,000 areas read and mapped as a list request's reply
 //     is (checks, parse, the list handler) vs parsing it with nlohmann-json;
 //   - the area cache filled with 3,500 new areas, again with the same 3,500,
 //     and 3,500 lookups, vs the same statements through the SQLite C API with
-//     the same index, in one transaction.
+//     the same index (the table made outside both timings).
 
 #include "support/server/FakeServer.h"
 
@@ -20,10 +21,10 @@
 #include "platform/runtime/RunLoop.h"
 
 #include "PairedRuns.h"
+#include "RawAreaCache.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -82,28 +83,36 @@ void RequestThroughPKRequestTool(benchmark::State& state)
     }
 }
 
-size_t discard(char*, size_t size, size_t count, void* sink)
+size_t collect(char* data, size_t size, size_t count, void* sink)
 {
-    static_cast<std::string*>(sink)->append(static_cast<size_t>(size * count), '.');
+    static_cast<std::string*>(sink)->append(data, size * count);
     return size * count;
 }
 
+// A client that keeps its connection (one handle for every request, as the
+// app's client keeps its connections open) and reads the reply as the app
+// does: the envelope's code, and the records of its Result list.
 void RequestThroughRawCurl(benchmark::State& state)
 {
     auto url = server->baseURL() + "GetPrices.ashx";
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "UserID=7");
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     for (auto _ : state) {
-        std::string body;
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "UserID=7");
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        body.clear();
         curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
         auto reply = Json::parse(body, nullptr, false);
-        benchmark::DoNotOptimize(reply);
+        int code = reply.is_object() ? reply.value("Code", 0) : 0;
+        RecordList<JTCarHouseModel> records;
+        if (code == 1 && reply.contains("Result"))
+            records = recordsFromJson<JTCarHouseModel>(reply["Result"]);
+        benchmark::DoNotOptimize(records.size());
     }
+    curl_easy_cleanup(curl);
 }
 
 // --- mapping --------------------------------------------------------------
@@ -181,69 +190,12 @@ void LookUpCarorg(benchmark::State& state)
     }
 }
 
-struct RawCache {
-    sqlite3* db = nullptr;
-    RawCache()
-    {
-        auto path = (cacheFolder() / "raw.sqlite").string();
-        std::filesystem::remove(path);
-        sqlite3_open(path.c_str(), &db);
-    }
-    // The table and its index made in the first fill's transaction, as the
-    // cache does.
-    void create()
-    {
-        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text);", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);", nullptr, nullptr, nullptr);
-    }
-    ~RawCache() { sqlite3_close(db); }
-
-    void add(const RecordList<JTCarHouseModel>& list)
-    {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        create();
-        sqlite3_stmt *find, *insert;
-        sqlite3_prepare_v2(db, "SELECT * FROM messagelist WHERE carID = ?;", -1, &find, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);", -1, &insert, nullptr);
-        for (auto& a : list) {
-            sqlite3_bind_int64(find, 1, std::stoll(a->id.str()));
-            bool known = sqlite3_step(find) == SQLITE_ROW;
-            sqlite3_reset(find);
-            if (known)
-                continue;
-            sqlite3_bind_int64(insert, 1, std::stoll(a->id.str()));
-            const Text* fields[] = { &a->province, &a->city, &a->lsprefix, &a->lsnum, &a->carorg, &a->frameno, &a->engineno };
-            for (int i = 0; i < 7; ++i)
-                sqlite3_bind_text(insert, i + 2, fields[i]->c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(find);
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    std::vector<std::string> lookUp(const std::string& prefix, const std::string& letter)
-    {
-        std::vector<std::string> values;
-        sqlite3_stmt* query;
-        sqlite3_prepare_v2(db, "SELECT * FROM messagelist WHERE lsprefix=? and lsnum=? order by id", -1, &query, nullptr);
-        sqlite3_bind_text(query, 1, prefix.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(query, 2, letter.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 6)));
-            values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 7)));
-        }
-        sqlite3_finalize(query);
-        return values;
-    }
-};
-
 void RawAddNewAreas(benchmark::State& state)
 {
     auto list = areas(1, kAreaCount);
     for (auto _ : state) {
         state.PauseTiming();
-        auto cache = std::make_unique<RawCache>();
+        auto cache = std::make_unique<RawAreaCache>(cacheFolder() / "raw.sqlite");
         state.ResumeTiming();
         cache->add(list);
         state.PauseTiming();
@@ -255,7 +207,7 @@ void RawAddNewAreas(benchmark::State& state)
 void RawAddKnownAreas(benchmark::State& state)
 {
     auto list = areas(1, kAreaCount);
-    RawCache cache;
+    RawAreaCache cache(cacheFolder() / "raw.sqlite");
     cache.add(list);
     for (auto _ : state)
         cache.add(list);
@@ -263,7 +215,7 @@ void RawAddKnownAreas(benchmark::State& state)
 
 void RawLookUpCarorg(benchmark::State& state)
 {
-    RawCache cache;
+    RawAreaCache cache(cacheFolder() / "raw.sqlite");
     cache.add(areas(1, kAreaCount));
     for (auto _ : state) {
         std::size_t found = 0;

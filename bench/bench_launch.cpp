@@ -1,16 +1,16 @@
-// The app's launch beside a bare client doing the same talking: the app
+// The app's launch beside a bare client doing the same work: the app
 // started as the phone starts it, on a fresh data folder, against a loopback
-// server that answers every launch request at once, until the home screen
-// has settled and been read; the baseline sends the very requests the app
-// sent (same handlers, same bodies, same order, all at once as the app does)
-// with libcurl and parses the replies. The area list is written to the cache
-// in the background, beside the home screen: the timing ends when the home
-// screen is settled, whether or not that write has ended (its end is awaited
-// outside the timing, before the next run).
+// server that answers every launch request at once, until the first command
+// can run: the home screen settled and read, and the area list written to
+// the cache (the shell's first command waits for that write). The baseline
+// sends the very requests the app sent (same handlers, same bodies, same
+// order, all at once as the app does) with libcurl, parses the replies and
+// stores the area list with the cache's statements through the SQLite C API.
 //   - cold: a fresh data folder, the server's area list of 3,500 areas;
 //   - warm: the same areas already in the area cache.
 
 #include "PairedRuns.h"
+#include "RawAreaCache.h"
 
 #include "support/app/AppTester.h"
 
@@ -21,7 +21,9 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -94,9 +96,9 @@ void launchApp(benchmark::State& state, bool warm)
         stage->launch();
         stage->settleScreens();
         shownLength = stage->screenText().size();
+        stage->settleAll();
 
         state.PauseTiming();
-        stage->settleAll();
         stage->end();
         stage.reset();
         state.ResumeTiming();
@@ -131,11 +133,14 @@ std::size_t collect(char* data, size_t size, size_t count, void* sink)
     return size * count;
 }
 
-void bareClient(benchmark::State& state)
+void bareClient(benchmark::State& state, bool warm)
 {
     FakeServer server;
     scriptLaunchReplies(server);
     std::string base = server.baseURL();
+    auto cacheFile = std::filesystem::temp_directory_path() / ("carapp-bench-launch-" + std::to_string(::getpid()) + ".sqlite");
+    if (warm)
+        RawAreaCache(cacheFile).add(recordsFromJson<JTCarHouseModel>(areaList()));
     for (auto _ : state) {
         CURLM* multi = curl_multi_init();
         std::vector<CURL*> easies;
@@ -158,8 +163,14 @@ void bareClient(benchmark::State& state)
                 curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
         std::size_t parsed = 0;
-        for (auto& body : bodies)
-            parsed += Json::parse(body, nullptr, false).size();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            auto reply = Json::parse(bodies[i], nullptr, false);
+            parsed += reply.size();
+            if (launchRequests[i].handler == "GetTrafficAdminList.ashx" && reply.is_object() && reply.contains("Result")) {
+                RawAreaCache cache(cacheFile, !warm);
+                cache.add(recordsFromJson<JTCarHouseModel>(reply["Result"]));
+            }
+        }
         for (auto* easy : easies) {
             curl_multi_remove_handle(multi, easy);
             curl_easy_cleanup(easy);
@@ -167,10 +178,11 @@ void bareClient(benchmark::State& state)
         curl_multi_cleanup(multi);
         benchmark::DoNotOptimize(parsed);
     }
+    std::filesystem::remove(cacheFile);
 }
 
-void BareClientCold(benchmark::State& state) { bareClient(state); }
-void BareClientWarm(benchmark::State& state) { bareClient(state); }
+void BareClientCold(benchmark::State& state) { bareClient(state, false); }
+void BareClientWarm(benchmark::State& state) { bareClient(state, true); }
 
 }
 

@@ -1,7 +1,7 @@
 // carapp: the app on this machine, used through the terminal shell.
 //
 //   carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"]
-//          [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]
+//          [--tz ZONE] [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]
 //
 // Without --server the local operator server starts in-process on a free
 // loopback port, so the app works with no network; it keeps its state in
@@ -11,8 +11,11 @@
 // Alipay key of the deployment's (CARAPP_ALIPAY_PRIVATE_KEY), the app signs
 // Alipay orders with a development key made on the first run and kept in
 // the same folder; the Alipay stand-in checks every order's signature. --at runs on a manual
-// clock standing at that local time (Asia/Shanghai), which only `wait`
-// moves; otherwise the real clock runs. --script reads the commands from a
+// clock standing at that local time, which only `wait` moves; otherwise the
+// real clock runs. The phone keeps China time (Asia/Shanghai), as the
+// operator's server does, whatever this machine's zone; --tz ZONE (an IANA
+// name) sets another, and so does TZ without --at (a scripted run with --at
+// reads the same whatever the machine's TZ). --script reads the commands from a
 // file (or standard input) and exits at its end; without it the shell is
 // interactive. The app's log (every request's parameters among others)
 // goes to carapp.log in the data folder, where it does not break up the
@@ -47,6 +50,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -62,6 +66,7 @@ struct Options {
     std::optional<std::string> wechatEndpoint;
     std::optional<std::string> data;
     std::optional<std::string> at;
+    std::optional<std::string> tz;
     std::optional<std::string> script;
     std::optional<std::string> log;
     std::optional<std::string> screenshots;
@@ -69,7 +74,7 @@ struct Options {
 };
 
 const char* const kUsage = "usage: carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] "
-                           "[--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]\n";
+                           "[--tz ZONE] [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]\n";
 
 std::optional<Options> parseOptions(int argc, char** argv)
 {
@@ -89,6 +94,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             slot = &options.data;
         else if (name == "--at")
             slot = &options.at;
+        else if (name == "--tz")
+            slot = &options.tz;
         else if (name == "--script")
             slot = &options.script;
         else if (name == "--log")
@@ -104,14 +111,47 @@ std::optional<Options> parseOptions(int argc, char** argv)
     return options;
 }
 
+constexpr const char* kChinaTime = "Asia/Shanghai";
+
+// The phone's time zone: --tz, else (on the real clock) TZ, else China time.
+// Nothing, with the reason printed, for a zone that is none.
+std::optional<std::string> phoneTimeZone(const Options& options)
+{
+    if (options.tz) {
+        if (platform::isKnownTimeZone(*options.tz))
+            return *options.tz;
+        std::cerr << "--tz wants a time zone such as Asia/Shanghai, not " << *options.tz << "\n";
+        return std::nullopt;
+    }
+    const char* environment = options.at ? nullptr : std::getenv("TZ");
+    if (!environment || !*environment)
+        return kChinaTime;
+    // TZ may name its zone file with a leading colon.
+    std::string name = environment[0] == ':' ? environment + 1 : environment;
+    if (platform::isKnownTimeZone(name))
+        return name;
+    std::cerr << "TZ=" << environment << " names no time zone; the phone keeps China time\n";
+    return kChinaTime;
+}
+
 // The app's own commands that stand in for the outside world (the payment
 // apps returning) are registered here.
 void addAppCommands(platform::Shell& shell)
 {
     auto appDelegate = [] { return std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate()); };
     shell.addCommand(
+        "pay",
+        [](const std::string&) -> std::string {
+            if (!platform::WeChatBridge::isWaiting() && !platform::AlipayBridge::hasPaymentInProgress())
+                return "no payment app is waiting for a payment";
+            return "answer the waiting payment app: pay wechat CODE | pay alipay STATUS";
+        },
+        "pay (what is waiting)");
+    shell.addCommand(
         "pay wechat",
         [](const std::string& arguments) -> std::string {
+            if (!platform::WeChatBridge::isWaiting())
+                return "WeChat is not waiting for a payment (the app sent it none)";
             std::size_t used = 0;
             int code = 0;
             try {
@@ -128,6 +168,8 @@ void addAppCommands(platform::Shell& shell)
     shell.addCommand(
         "pay alipay",
         [](const std::string& arguments) -> std::string {
+            if (!platform::AlipayBridge::hasPaymentInProgress())
+                return "Alipay is not waiting for a payment (the app sent it none)";
             if (arguments.empty())
                 return "pay alipay wants a result status";
             platform::Application::shared().deliverURL(platform::AlipayBridge::answer(arguments), "com.alipay.iphoneclient");
@@ -312,13 +354,20 @@ int main(int argc, char** argv)
     if (!options)
         return 2;
 
+    auto zone = phoneTimeZone(*options);
+    if (!zone)
+        return 2;
     if (options->at) {
-        auto wall = platform::DateFormatter("yyyy-MM-dd HH:mm:ss", "zh_CN", "Asia/Shanghai").parse(*options->at);
+        auto wall = platform::DateFormatter("yyyy-MM-dd HH:mm:ss", "zh_CN", *zone).parse(*options->at);
         if (!wall) {
             std::cerr << "--at wants \"yyyy-MM-dd HH:mm:ss\", not " << *options->at << "\n";
             return 2;
         }
-        platform::Clock::setCurrent(std::make_shared<platform::ManualClock>(*wall, "Asia/Shanghai"));
+        platform::Clock::setCurrent(std::make_shared<platform::ManualClock>(*wall, *zone));
+    } else {
+        auto clock = std::make_shared<platform::RealClock>();
+        clock->setTimeZone(*zone);
+        platform::Clock::setCurrent(clock);
     }
     platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
     if (options->log != "-") {

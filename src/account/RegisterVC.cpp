@@ -181,6 +181,8 @@ void RegisterVC::next()
         failure = "请输入密码";
     else if (code.empty())
         failure = "请输入验证码";
+    else if (countdown_->belongsToAnotherNumber(code, phone))
+        failure = SMSCodeCountdown::kOtherNumberText;
     else if (!countdown_->accepts(code, phone))
         failure = "验证码输入有错误";
     else if (again.empty())

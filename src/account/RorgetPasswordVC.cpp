@@ -88,7 +88,7 @@ void RorgetPasswordVC::next()
         return;
     }
     if (!countdown_->accepts(code, phone)) {
-        HUD::showError(kWrongCodeText);
+        HUD::showError(countdown_->belongsToAnotherNumber(code, phone) ? SMSCodeCountdown::kOtherNumberText : kWrongCodeText);
         return;
     }
 

@@ -75,6 +75,11 @@ bool SMSCodeCountdown::accepts(const std::string& code, const std::string& phone
     return result_.hasValue() && result_.str() == code && resultMobile_ == phone;
 }
 
+bool SMSCodeCountdown::belongsToAnotherNumber(const std::string& code, const std::string& phone) const
+{
+    return result_.hasValue() && result_.str() == code && resultMobile_ != phone;
+}
+
 void SMSCodeCountdown::setDisabledTitle()
 {
     if (auto button = button_.lock())

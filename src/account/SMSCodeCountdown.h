@@ -42,6 +42,10 @@ public:
     // Whether `code` is the last code received, for `phone`, the number it
     // was sent to. False while no code has arrived.
     bool accepts(const std::string& code, const std::string& phone) const;
+    // Whether `code` is the last code received but `phone` is not the number
+    // it was sent to: the user corrected the number after asking, and must
+    // ask again for this one.
+    bool belongsToAnotherNumber(const std::string& code, const std::string& phone) const;
 
     int times() const { return times_; }
     const std::shared_ptr<platform::Timer>& RegistTimer() const { return RegistTimer_; }
@@ -56,6 +60,8 @@ public:
     static constexpr const char* kEmptyPhoneText = "请输入手机号";
     static constexpr const char* kSuccessText = "获取成功,请查看短信";
     static constexpr const char* kFailureText = "验证码获取失败";
+    // The refusal of a code that was sent to another number.
+    static constexpr const char* kOtherNumberText = "验证码与手机号不符，请重新获取验证码";
 
     // "%d秒后重发" filled with `seconds`.
     static std::string countdownTitle(int seconds);

@@ -1,6 +1,7 @@
 #include "base/PKRequestTool.h"
 
 #include "base/PKConfig.h"
+#include "platform/ui/HUD.h"
 
 #include <cmath>
 
@@ -14,6 +15,14 @@ std::string PKRequestTool::urlFor(const std::string& handler)
 void PKRequestTool::logParams(const std::string& prefix, const Params& param)
 {
     Log::write(prefix + describe(param));
+}
+
+void PKRequestTool::reportFailure(const PKErrorCallback& error, const HttpError& failure)
+{
+    if (error)
+        error(failure);
+    if (failure.kind == HttpError::Kind::TooLarge)
+        HUD::showError(kTooLargeText);
 }
 
 void PKRequestTool::fail(const PKErrorCallback& error, const std::string& description)

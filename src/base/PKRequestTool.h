@@ -125,6 +125,8 @@ public:
     // Largest reply body accepted (bytes); a larger one is stopped while it
     // arrives.
     static constexpr std::size_t kMaxReplyBytes = 16 * 1024 * 1024;
+    // What the user reads when a reply passed that limit.
+    static constexpr const char* kTooLargeText = "服务器返回的数据过大";
 
     // The reading steps every reply goes through, in the order send() takes
     // them. readReply checks status, content type and body: the parsed JSON
@@ -197,17 +199,17 @@ private:
                 platform::HttpError failure;
                 auto reply = read(response, failure);
                 if (!reply) {
-                    if (error)
-                        error(failure);
+                    reportFailure(error, failure);
                     return;
                 }
                 onRead(*reply);
             },
-            [error](const platform::HttpError& e) {
-                if (error)
-                    error(e);
-            });
+            [error](const platform::HttpError& e) { reportFailure(error, e); });
     }
+    // Hands a failure to the caller's callback. A reply past the size limit
+    // is then also told as what it is: every screen words its own failures
+    // as the network's, which a reply that did arrive is not.
+    static void reportFailure(const PKErrorCallback& error, const platform::HttpError& failure);
     // Status, content type and size of a reply; false with `error` filled.
     static bool checkReply(const platform::HttpResponse& response, bool acceptJson, platform::HttpError& error);
     static bool isBlank(const std::string& body);

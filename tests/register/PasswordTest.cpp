@@ -106,7 +106,7 @@ TEST_F(Recovery, NextChecksInOrderWithThisScreensWording)
         { "no code arrived", false, "13800000000", "123456", "验证码输入错误" },
         { "wrong code", true, "13800000000", "12345", "验证码输入错误" },
         // A code proves only the number it was sent to.
-        { "code of another number", true, "13900000000", "123456", "验证码输入错误" },
+        { "code of another number", true, "13900000000", "123456", "验证码与手机号不符，请重新获取验证码" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

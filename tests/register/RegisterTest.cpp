@@ -106,7 +106,7 @@ TEST_F(Registration, ChecksRunInOrder)
         { "repeat empty", true, "13800000000", "123456", "pw", "", "请再次输入密码" },
         { "repeat differs", true, "13800000000", "123456", "pw", "pw ", "两次密码输入不一致" },
         // The code proves the number it was sent to, not another one.
-        { "code of another number", true, "13900000000", "123456", "pw", "pw", "验证码输入有错误" },
+        { "code of another number", true, "13900000000", "123456", "pw", "pw", "验证码与手机号不符，请重新获取验证码" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

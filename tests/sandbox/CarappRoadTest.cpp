@@ -274,8 +274,12 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
     // The picked photo shows in the slot it was picked for.
     EXPECT_TRUE(shows(screenAfter(first.output, "photo -"), "@photo:-")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 去支付"), "HUD: success 订单已生成")) << first.output;
+    // Each payment app, while it holds the payment, says how to answer it.
+    EXPECT_TRUE(shows(screenAfter(first.output, "tap 立即支付"), "PAY: Alipay is waiting \xE2\x80\x94 pay alipay 9000|6001|8000|4000")) << first.output;
+    EXPECT_TRUE(shows(screenAfter(first.output, "tap 立即支付", Occurrence::Last), "PAY: WeChat is waiting \xE2\x80\x94 pay wechat 0|-1|-2")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "pay alipay 9000"), "HUD: success 支付成功")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "pay wechat 0"), "HUD: success 支付结果: 成功!")) << first.output;
+    EXPECT_EQ(screenAfter(first.output, "pay wechat 0").find("PAY: "), std::string::npos) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 提交解答资料"), "提交解答资料成功")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 取消"), "HUD: success 申诉已取消")) << first.output;
     EXPECT_TRUE(shows(screenAfter(first.output, "tap 保 存"), "HUD: success 绑定成功")) << first.output;

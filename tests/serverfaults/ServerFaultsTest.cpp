@@ -13,6 +13,7 @@
 #include "app/JTHomeVC.h"
 #include "base/KLAccountTool.h"
 #include "base/PKConfig.h"
+#include "base/PKRequestTool.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
@@ -241,6 +242,26 @@ TEST_F(ServerFaults, MyCars)
         expectStoredStateKept(true);
         startOver();
     }
+}
+
+// A reply that came whole up to the size limit and went on is no lost
+// network: the user reads that the server sent too much, over what the
+// screen says of its own failure.
+TEST_F(ServerFaults, AReplyPastTheSizeLimitIsToldAsTooLarge)
+{
+    signIn();
+    launch();
+    settle();
+    ASSERT_TRUE(tapImage("home_03"));
+    server.reply("GetCarList.ashx", Reply::raw(R"({"Code":1,"Result":")" + std::string(PKRequestTool::kMaxReplyBytes, 'x') + "\"}", "text/html"));
+    ASSERT_TRUE(tap("我的车辆"));
+    settle();
+    EXPECT_TRUE(topScreenIs<JTMyCarVC>());
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "服务器返回的数据过大");
+    expectNothingLeftUp();
+    restart();
+    expectStoredStateKept(true);
 }
 
 // The faults that never reach the road's own reading of a reply: the

@@ -112,12 +112,26 @@ TEST_F(CarappScript, RefusesBadOptions)
         { "--frobnicate", 2 },
         { "--at", 2 },
         { "--at \"yesterday\" --script -", 2 },
+        { "--tz Nowhere/Atall --script -", 2 },
+        { "--tz", 2 },
         { "--script /nonexistent/script.txt", 1 },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(runCarapp(std::string(c.arguments) + " --data " + (dataDirectory / "app").string() + " </dev/null").status, c.status);
     }
+}
+
+// An answer for a payment app that holds no payment is an error, not an
+// answer the app may act on.
+TEST_F(CarappScript, PayWithNoPaymentAppWaitingSaysSo)
+{
+    auto run = runCarappScript(dataDirectory, "settle\npay\npay wechat 0\npay alipay 9000\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(screenAfter(run.output, "pay"), "error: no payment app is waiting for a payment\n");
+    EXPECT_EQ(screenAfter(run.output, "pay wechat 0"), "error: WeChat is not waiting for a payment (the app sent it none)\n");
+    EXPECT_EQ(screenAfter(run.output, "pay alipay 9000"), "error: Alipay is not waiting for a payment (the app sent it none)\n");
+    EXPECT_EQ(run.output.find("PAY: "), std::string::npos) << run.output;
 }
 
 // A list screen on the base list screen, driven as a person would: open it

@@ -183,11 +183,28 @@ TEST_F(Withdrawal, TheCapHoldsWhenEditingEnds)
     EXPECT_EQ(hud().text, "金额不能高于600元");
 }
 
+// The amount's keyboard is a pad of digits: a value with any other
+// character cannot be typed at all, so no part of it reaches the field (50.5
+// never becomes 505), and the refusal names the keys the pad lacks.
 TEST_F(Withdrawal, TheAmountTakesDigitsOnly)
 {
+    const std::pair<const char*, const char*> cases[] = {
+        { "50.5", "\".\"" },
+        { "-50", "\"-\"" },
+        { "五十.5元", "\"五十.元\"" },
+    };
     auto screen = open();
-    type("请输入金额", "-50");
-    EXPECT_EQ(screen->textMoney()->text(), "");
+    ASSERT_TRUE(type("请输入金额", "30"));
+    for (const auto& [amount, missing] : cases) {
+        SCOPED_TRACE(amount);
+        auto typed = driver.type(Query::parse("30"), amount);
+        EXPECT_FALSE(typed.ok());
+        EXPECT_NE(typed.error.find(std::string("no key for ") + missing), std::string::npos) << typed.error;
+        EXPECT_EQ(screen->textMoney()->text(), "30");
+    }
+    // What the pad can type goes in as typed.
+    ASSERT_TRUE(type("30", "505"));
+    EXPECT_EQ(screen->textMoney()->text(), "505");
 }
 
 TEST_F(Withdrawal, AnAcceptedRequestLowersTheStoredBalanceAndCloses)

@@ -151,4 +151,12 @@ double now()
     return Clock::current().wallTime();
 }
 
+bool isKnownTimeZone(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+    return zone && *zone != icu::TimeZone::getUnknown();
+}
+
 }

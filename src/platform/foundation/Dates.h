@@ -52,4 +52,8 @@ public:
 // Wall time now, from the current clock.
 double now();
 
+// Whether `name` is a time zone the clock can run in (an IANA name such as
+// "Asia/Shanghai", or "UTC").
+bool isKnownTimeZone(const std::string& name);
+
 }

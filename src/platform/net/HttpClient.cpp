@@ -14,6 +14,8 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // How transfers run: send() queues a job and wakes the one worker thread,
 // which owns a libcurl multi handle and everything added to it. The worker is
@@ -77,9 +79,11 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-void configure(Transfer& transfer, double timeoutSeconds)
+// `reused`: a handle of an earlier transfer, reset, whose buffers and
+// caches are kept; a new handle without one.
+void configure(Transfer& transfer, double timeoutSeconds, CURL* reused = nullptr)
 {
-    auto* easy = curl_easy_init();
+    auto* easy = reused ? reused : curl_easy_init();
     transfer.easy = easy;
     auto& request = transfer.request;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -229,6 +233,9 @@ private:
                 std::lock_guard lock(mutex_);
                 arrived.swap(pending_);
                 if (stopping_ && arrived.empty() && running.empty()) {
+                    for (auto* easy : idle_)
+                        curl_easy_cleanup(easy);
+                    idle_.clear();
                     curl_multi_cleanup(multi_);
                     multi_ = nullptr;
                     active_ = false;
@@ -237,7 +244,7 @@ private:
                 }
             }
             for (auto& transfer : arrived) {
-                configure(*transfer, effectiveTimeout(transfer->request.timeoutSeconds));
+                configure(*transfer, effectiveTimeout(transfer->request.timeoutSeconds), reusedHandle());
                 curl_multi_add_handle(multi_, transfer->easy);
                 running.emplace(transfer->easy, std::move(transfer));
             }
@@ -249,6 +256,27 @@ private:
             // Wakes early for new requests and for shutdown.
             curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
+    }
+
+    // Handles of finished transfers, reset for the next ones: a new handle
+    // costs allocations and set-up that a reset one has done already. Only
+    // the worker thread touches them.
+    CURL* reusedHandle()
+    {
+        if (idle_.empty())
+            return nullptr;
+        auto* easy = idle_.back();
+        idle_.pop_back();
+        curl_easy_reset(easy);
+        return easy;
+    }
+
+    void keepHandle(Transfer& transfer)
+    {
+        constexpr std::size_t kKept = 8;
+        if (!transfer.easy || idle_.size() >= kKept)
+            return;
+        idle_.push_back(std::exchange(transfer.easy, nullptr));
     }
 
     bool hasWorkOrStop()
@@ -271,6 +299,7 @@ private:
             auto code = message->data.result;
             curl_multi_remove_handle(multi_, transfer->easy);
             deliver(*transfer, outcomeOf(*transfer, code));
+            keepHandle(*transfer);
         }
     }
 
@@ -290,6 +319,7 @@ private:
     std::mutex mutex_;
     std::condition_variable exited_;
     std::deque<std::unique_ptr<Transfer>> pending_;
+    std::vector<CURL*> idle_;
     std::thread thread_;
     CURLM* multi_ = nullptr;
     bool active_ = false;
@@ -446,6 +476,8 @@ std::string HttpError::localizedDescription() const
     case Kind::BadContentType:
     case Kind::BadBody:
         return "无法解析响应。";
+    case Kind::TooLarge:
+        return "服务器返回的数据过大。";
     default:
         break;
     }

@@ -129,6 +129,7 @@ std::string WeChatBridge::resultURL(int errCode)
     return state().appId + "://pay/?returnKey=&ret=" + std::to_string(errCode);
 }
 
+bool WeChatBridge::isWaiting() { return state().awaitingAnswer; }
 void WeChatBridge::setInstalled(bool installed) { state().installed = installed; }
 bool WeChatBridge::isInstalled() { return state().installed; }
 void WeChatBridge::reset() { state() = {}; }

@@ -61,6 +61,9 @@ public:
     // or not.
     static const std::vector<std::string>& handledURLs();
     static std::string resultURL(int errCode);
+    // Whether the WeChat app holds a pay request its user has not answered
+    // (answer() not called since the last one was sent).
+    static bool isWaiting();
     static void setInstalled(bool installed);
     static bool isInstalled();
     static void reset();

@@ -767,13 +767,25 @@ DriverResult Driver::type(const Query& query, const std::string& value)
         return DriverResult::failure("typing into " + query.describe() + " is blocked by " + blocker);
     DriverResult result;
     bool accepted = true;
+    // A user types only what the keyboard has keys for, and a full field
+    // takes no more: such a value is refused whole, before anything is
+    // typed, rather than typed with characters quietly lost.
+    auto unkeyable = [&](const std::string& missing) {
+        return DriverResult::failure("the keyboard of " + query.describe() + " has no key for \"" + missing + "\"; nothing was typed");
+    };
     if (auto field = std::dynamic_pointer_cast<TextField>(found.element.view)) {
         if (!field->isEnabled())
             return DriverResult::failure(query.describe() + " is disabled");
+        if (auto missing = field->keysMissing(value); !missing.empty())
+            return unkeyable(missing);
+        if (auto most = field->maximumLength(); most && utf8Length(value) > *most)
+            return DriverResult::failure(query.describe() + " takes at most " + std::to_string(*most) + " characters; nothing was typed");
         if (!field->isFirstResponder() && !field->becomeFirstResponder())
             return DriverResult::failure(query.describe() + " would not start editing");
         accepted = replaceTyping(*field, value);
     } else if (auto textView = std::dynamic_pointer_cast<TextView>(found.element.view)) {
+        if (auto missing = textView->keysMissing(value); !missing.empty())
+            return unkeyable(missing);
         if (!textView->isFirstResponder() && !textView->becomeFirstResponder())
             return DriverResult::failure(query.describe() + " would not start editing");
         accepted = replaceTyping(*textView, value);

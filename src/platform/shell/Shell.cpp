@@ -1,11 +1,15 @@
 #include "platform/shell/Shell.h"
 
 #include "platform/shell/Screenshot.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/pay/WeChatBridge.h"
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Image.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/HUD.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace platform {
 
@@ -248,14 +253,39 @@ void Shell::run(std::istream& in, bool interactive)
             // Whatever finished while the user was typing shows now.
             if (RunLoop::main().runPending())
                 driver_.dropSnapshot();
+            if (expirePrintedHUD())
+                driver_.dropSnapshot();
         }
         execute(line);
         out_ << std::flush;
     }
 }
 
+// A manual clock stands still between commands, so a HUD's own hide would
+// never come while the user reads and types; the time the user spent does.
+// A HUD shown since, or one that hides by itself on the real clock, is left
+// alone.
+bool Shell::expirePrintedHUD()
+{
+    auto printed = std::exchange(printedHUD_, std::nullopt);
+    if (!printed || !Clock::current().isManual() || !HUD::isVisible() || HUD::history().size() != printed->position)
+        return false;
+    if (std::chrono::steady_clock::now() - printed->at < std::chrono::duration<double>(printed->duration)) {
+        printedHUD_ = printed;
+        return false;
+    }
+    HUD::dismiss();
+    return true;
+}
+
 void Shell::show()
 {
+    // The same HUD printed again keeps the time it was first printed.
+    auto position = HUD::history().size();
+    if (!HUD::isVisible() || HUD::duration() <= 0)
+        printedHUD_.reset();
+    else if (!printedHUD_ || printedHUD_->position != position)
+        printedHUD_ = PrintedHUD { position, HUD::duration(), std::chrono::steady_clock::now() };
     auto shown = ScreenReader::read();
     if (showAll_) {
         // Every row, read where it lies in its list; what the next command
@@ -265,6 +295,12 @@ void Shell::show()
     } else {
         out_ << shown.render();
     }
+    // A payment app that waits for its answer is off the phone's screen but
+    // is what the user must answer next, with the answers it can give.
+    if (WeChatBridge::isWaiting())
+        out_ << "PAY: WeChat is waiting \u2014 pay wechat 0|-1|-2\n";
+    if (AlipayBridge::hasPaymentInProgress())
+        out_ << "PAY: Alipay is waiting \u2014 pay alipay 9000|6001|8000|4000\n";
     driver_.holdSnapshot(std::move(shown));
 }
 

@@ -25,6 +25,9 @@
 //                            answer the photo picker with a picture file,
 //                            a generated picture, or cancel it
 //   wait SECONDS             let time pass (at once on a manual clock)
+//                            (at the terminal, a HUD also goes away once it
+//                            has been printed for its duration: the user's
+//                            time passes even when the app's clock stands)
 //   settle                   run until nothing is queued or in flight
 //   screenshot FILE.png      write the screen as a picture
 //   help, quit
@@ -33,7 +36,9 @@
 
 #include "platform/shell/Driver.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -81,6 +86,9 @@ private:
     std::string photo(const std::string& arguments);
     std::string help() const;
     void takeNumberedScreenshot(bool settle);
+    // At the terminal on a manual clock: true when the HUD last printed has
+    // been before the user for its duration and is now taken away.
+    bool expirePrintedHUD();
 
     std::ostream& out_;
     Driver driver_;
@@ -90,6 +98,14 @@ private:
     bool showAll_ = false;
     std::string screenshotFolder_;
     int screenshotsTaken_ = 0;
+    // The HUD last printed: where it stands in the HUD's history, how long it
+    // shows, and when it was printed (on this machine's clock).
+    struct PrintedHUD {
+        std::size_t position = 0;
+        double duration = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<PrintedHUD> printedHUD_;
 };
 
 }

@@ -1,15 +1,39 @@
 #include "platform/ui/Keyboard.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <any>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
+bool hasKey(KeyboardType type, char32_t c)
+{
+    bool digit = c >= U'0' && c <= U'9';
+    bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    bool phoneSign = c == U'+' || c == U'*' || c == U'#' || c == U',' || c == U';';
+    switch (type) {
+    case KeyboardType::NumberPad:
+        return digit;
+    case KeyboardType::DecimalPad:
+        return digit || c == U'.';
+    case KeyboardType::PhonePad:
+        return digit || phoneSign;
+    case KeyboardType::NamePhonePad:
+        return digit || phoneSign || letter || c == U' ';
+    case KeyboardType::ASCIICapable:
+        return c == U'\n' || (c >= 0x20 && c < 0x7f);
+    default:
+        return true;
+    }
+}
 
 struct KeyboardState {
     std::weak_ptr<View> owner;
@@ -197,6 +221,21 @@ void Keyboard::reset()
     keyboard.height = kHeight;
     keyboard.hidePending = false;
     keyboard.pendingHideObject = nullptr;
+}
+
+std::string keysMissingFrom(KeyboardType type, const std::string& text)
+{
+    std::string missing;
+    std::vector<char32_t> seen;
+    auto count = utf8Length(text);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto c = utf8CodePointAt(text, i);
+        if (hasKey(type, c) || std::find(seen.begin(), seen.end(), c) != seen.end())
+            continue;
+        seen.push_back(c);
+        missing += utf8Substring(text, i, 1);
+    }
+    return missing;
 }
 
 }

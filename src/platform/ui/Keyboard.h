@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -52,6 +53,14 @@ enum class KeyboardType {
 };
 
 enum class ReturnKeyType { Default, Go, Search, Send, Next, Done };
+
+// The characters of `text` that a keyboard of `type` has no key for, each
+// once, in the order they first appear; "" when it can type them all. The
+// pads have only their keys: the number pad its ten digits, the decimal pad
+// the digits and ".", the phone pads the digits and "+*#,;" (the name-phone
+// pad letters too); the ASCII keyboard has no key beyond ASCII. Every other
+// keyboard switches to any language's keys, so it types anything.
+std::string keysMissingFrom(KeyboardType type, const std::string& text);
 
 // A range of text in Unicode characters (code points, never bytes or UTF-16
 // units): the delegates of text fields and text views receive their edits in

@@ -236,6 +236,8 @@ bool TextField::userReturns()
 bool TextField::applyUserEdit(TextRange range, const std::string& replacement)
 {
     auto protector = weak_from_this().lock();
+    if (maximumLength_ && length() - range.length + utf8Length(replacement) > *maximumLength_)
+        return false;
     if (auto delegate = this->delegate(); delegate && !delegate->shouldChangeCharacters(*this, range, replacement))
         return false;
     text_ = replaced(text_, range, replacement);

@@ -92,6 +92,13 @@ public:
     void setSecureTextEntry(bool secure) { secure_ = secure; }
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    // The characters of `text` this field's keyboard has no key for ("" when
+    // a user can type it all).
+    std::string keysMissing(const std::string& text) const { return keysMissingFrom(keyboardType_, text); }
+    // The most characters the field holds; an edit that would make its text
+    // longer is refused. None by default.
+    std::optional<std::size_t> maximumLength() const { return maximumLength_; }
+    void setMaximumLength(std::optional<std::size_t> length) { maximumLength_ = length; }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
 
@@ -173,6 +180,7 @@ private:
     std::shared_ptr<Image> background_;
     bool secure_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;
+    std::optional<std::size_t> maximumLength_;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     bool clearsOnBeginEditing_ = false;

@@ -96,6 +96,8 @@ public:
 
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    // The characters of `text` this view's keyboard has no key for.
+    std::string keysMissing(const std::string& text) const { return keysMissingFrom(keyboardType_, text); }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     std::shared_ptr<View> inputView() const { return inputView_; }

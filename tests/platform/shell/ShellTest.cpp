@@ -21,6 +21,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/pay/WeChatBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;
@@ -585,6 +589,111 @@ TEST_F(ShellTest, BackGoesOnlyWhereTheScreenShowsAWayBack)
     run("show");
     run("back");
     EXPECT_TRUE(closed);
+}
+
+// Lines that arrive as a person types them: each one a little after the
+// last, so that time passes at the terminal between commands.
+class TypedLines : public std::streambuf {
+public:
+    TypedLines(std::vector<std::string> lines, std::chrono::milliseconds pause)
+        : lines_(std::move(lines))
+        , pause_(pause)
+    {
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (next_ == lines_.size())
+            return traits_type::eof();
+        std::this_thread::sleep_for(pause_);
+        current_ = lines_[next_++] + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+    std::string current_;
+    std::chrono::milliseconds pause_;
+};
+
+// On a manual clock the app's time stands between commands, but the
+// user's does not: a HUD printed for longer than its duration is gone at the
+// next command, one with time left stays, and a script (no terminal) keeps
+// its screens the same however long its commands take.
+TEST_F(ShellTest, AHUDGoesAwayOnceTheUserHadItForItsTime)
+{
+    struct Case {
+        double duration;
+        bool interactive;
+        bool shownAfter;
+    };
+    const Case cases[] = { { 0.05, true, false }, { 60, true, true }, { 0.05, false, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.duration) + (c.interactive ? " at the terminal" : " in a script"));
+        HUD::reset();
+        double duration = c.duration;
+        shell.addCommand("flash", [duration](const std::string&) {
+            HUD::showSuccess("已保存", duration);
+            return std::string();
+        });
+        TypedLines typed({ "flash", "show" }, std::chrono::milliseconds(150));
+        std::istream in(&typed);
+        out.str({});
+        shell.run(in, c.interactive);
+        auto printed = out.str();
+        auto second = printed.find("> ", printed.find("HUD: success 已保存") + 1);
+        ASSERT_NE(second, std::string::npos) << printed;
+        EXPECT_EQ(printed.find("HUD: success 已保存", second) != std::string::npos, c.shownAfter) << printed;
+    }
+}
+
+// A value the field's keyboard cannot type, or one longer than the field
+// holds, is refused whole: nothing of it is typed.
+TEST_F(ShellTest, TypingRefusesWhatTheKeyboardCannotTypeOrTheFieldCannotHold)
+{
+    screen->phone->setKeyboardType(KeyboardType::PhonePad);
+    screen->phone->setMaximumLength(11);
+    ASSERT_EQ(run("type 手机号 = 13800000000"), std::string(kFirstScreen).replace(std::string(kFirstScreen).find("{手机号}"), 11, "{13800000000}"));
+    struct Case {
+        const char* value;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "138.0000", "error: the keyboard of \"13800000000\" has no key for \".\"; nothing was typed\n" },
+        { "138abc0a", "error: the keyboard of \"13800000000\" has no key for \"abc\"; nothing was typed\n" },
+        { "138000000001", "error: \"13800000000\" takes at most 11 characters; nothing was typed\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(run(std::string("type 13800000000 = ") + c.value), c.error);
+        EXPECT_EQ(screen->phone->text(), "13800000000");
+    }
+    EXPECT_EQ(keysMissingFrom(KeyboardType::DecimalPad, "50.5"), "");
+    EXPECT_EQ(keysMissingFrom(KeyboardType::NumberPad, "50.5"), ".");
+    EXPECT_EQ(keysMissingFrom(KeyboardType::Default, "五十.5元"), "");
+}
+
+// A payment app that holds a request prints below the screen, with the
+// answers it takes, until it comes back with one.
+TEST_F(ShellTest, AWaitingPaymentAppPrintsUnderTheScreen)
+{
+    const std::string wechat = "PAY: WeChat is waiting \xE2\x80\x94 pay wechat 0|-1|-2\n";
+    const std::string alipay = "PAY: Alipay is waiting \xE2\x80\x94 pay alipay 9000|6001|8000|4000\n";
+    WeChatBridge::registerApp("wx1234", "carapp");
+    EXPECT_EQ(run("show"), kFirstScreen);
+    ASSERT_TRUE(WeChatBridge::sendReq({}));
+    EXPECT_EQ(run("show"), kFirstScreen + wechat);
+    AlipayBridge::payOrder("order", "carapp", [](const AlipayBridge::Result&) { });
+    EXPECT_EQ(run("show"), kFirstScreen + wechat + alipay);
+    WeChatBridge::answer(0);
+    EXPECT_EQ(run("show"), kFirstScreen + alipay);
+    AlipayBridge::processOrderWithPaymentResult(AlipayBridge::resultURL("9000", "carapp"), {});
+    EXPECT_EQ(run("show"), kFirstScreen);
+    WeChatBridge::reset();
+    AlipayBridge::reset();
 }
 
 }
