@@ -1,5 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include "platform/foundation/Image.h"
+
+#include "platform/ui/ViewDescription.h"
+
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -123,6 +127,25 @@ Size Button::sizeThatFits(Size) const
         title.width + image.width + contentEdgeInsets_.left + contentEdgeInsets_.right,
         std::max(title.height, image.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom,
     };
+}
+
+}
+
+namespace platform {
+
+bool Button::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Button;
+    out.text = currentTitle();
+    auto image = currentImage() ? currentImage() : currentBackgroundImage();
+    out.imageName = image ? image->name() : std::string();
+    out.line = describeButton(out.text, out.imageName, isEnabled());
+    if (out.line.empty())
+        return false;
+    out.caption = captionForButton(out.text, out.imageName);
+    if (!out.text.empty())
+        out.texts = { out.text };
+    return true;
 }
 
 }

@@ -61,6 +61,8 @@ public:
     Size sizeThatFits(Size size) const override;
 
     std::string typeName() const override { return "Button"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
     std::string visibleText() const override { return currentTitle(); }
 
 protected:

@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/ViewDescription.h"
+
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -73,5 +75,20 @@ Size Label::intrinsicContentSize() const
 }
 
 void Label::sizeToFit() { setSize(intrinsicContentSize()); }
+
+}
+
+namespace platform {
+
+bool Label::describe(ViewDescription& out, bool&) const
+{
+    if (text().empty())
+        return false;
+    out.kind = ElementKind::Text;
+    out.text = text();
+    out.texts = { out.text };
+    out.line = out.text;
+    return true;
+}
 
 }

@@ -65,6 +65,8 @@ public:
     void sizeToFit() override;
 
     std::string typeName() const override { return "Label"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
     std::string visibleText() const override { return text_; }
 
 private:

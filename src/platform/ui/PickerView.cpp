@@ -1,5 +1,7 @@
 #include "platform/ui/PickerView.h"
 
+#include "platform/ui/ViewDescription.h"
+
 #include "platform/ui/Label.h"
 
 #include <algorithm>
@@ -158,6 +160,30 @@ void PickerView::layoutSubviews()
 {
     // The wheels are read when the picker is first shown.
     loadIfNeeded();
+}
+
+}
+
+namespace platform {
+
+bool PickerView::describe(ViewDescription& out, bool& readChildren) const
+{
+    readChildren = false;
+    out.kind = ElementKind::Picker;
+    // Asking the data source for counts and titles changes nothing.
+    auto& self = const_cast<PickerView&>(*this);
+    std::string line = "PICKER:";
+    for (int component = 0; component < self.numberOfComponents(); ++component) {
+        int row = self.selectedRow(component);
+        line += " [" + (row >= 0 ? self.titleForRow(row, component) : std::string()) + "]";
+    }
+    out.line = line;
+    return true;
+}
+
+std::optional<std::string> PickerView::performTap(Point)
+{
+    return std::string("is a picker: it turns with pick COLUMN ROW");
 }
 
 }

@@ -79,6 +79,9 @@ public:
 
     void layoutSubviews() override;
     std::string typeName() const override { return "PickerView"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
 
 private:
     struct Wheel {

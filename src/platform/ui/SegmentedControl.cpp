@@ -1,5 +1,7 @@
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/ViewDescription.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -111,6 +113,24 @@ std::string SegmentedControl::visibleText() const
         text += titles_[i];
     }
     return text;
+}
+
+}
+
+namespace platform {
+
+bool SegmentedControl::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Segments;
+    std::string inner;
+    for (int i = 0; i < numberOfSegments(); ++i) {
+        auto title = titleForSegment(i);
+        out.texts.push_back(title);
+        out.text += (i ? " " : "") + title;
+        inner += (i ? "|" : "") + (i == selectedSegmentIndex() ? "*" + title + "*" : title);
+    }
+    out.line = "(" + inner + (isEnabled() ? "" : " (disabled)") + ")";
+    return true;
 }
 
 }

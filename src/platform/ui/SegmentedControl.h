@@ -50,6 +50,8 @@ public:
     bool userSelectSegment(const std::string& title);
 
     std::string typeName() const override { return "SegmentedControl"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
     // The titles, " | " between them.
     std::string visibleText() const override;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/ViewDescription.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 
@@ -302,6 +304,34 @@ std::string TextField::visibleText() const
     for (std::size_t i = 0; i < length(); ++i)
         dots += "\xE2\x80\xA2";
     return dots;
+}
+
+}
+
+namespace platform {
+
+bool TextField::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Field;
+    out.text = visibleText();
+    out.placeholder = placeholder();
+    out.texts = { out.text };
+    if (!text().empty() && !placeholder().empty())
+        out.texts.push_back(placeholder());
+    out.line = "{" + out.text + (isEnabled() ? "" : " (disabled)") + "}";
+    return true;
+}
+
+// A tap on a field gives it the keyboard.
+std::optional<std::string> TextField::performTap(Point)
+{
+    if (!isEnabled())
+        return std::string("is disabled");
+    if (!takesTouches(*this))
+        return std::string("does not take touches");
+    if (!becomeFirstResponder())
+        return std::string("would not start editing");
+    return std::string();
 }
 
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/ui/ViewDescription.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextMeasure.h"
@@ -223,6 +225,36 @@ double TextView::keyboardHeight() const
 {
     double keys = inputView_ ? inputView_->height() : Keyboard::kHeight;
     return keys + (inputAccessoryView_ ? inputAccessoryView_->height() : 0);
+}
+
+}
+
+namespace platform {
+
+bool TextView::describe(ViewDescription& out, bool& readChildren) const
+{
+    readChildren = false;
+    out.text = text();
+    out.texts = { out.text };
+    if (isEditable()) {
+        out.kind = ElementKind::TextArea;
+        out.line = "{" + out.text + "}";
+        return true;
+    }
+    if (out.text.empty())
+        return false;
+    out.kind = ElementKind::Text;
+    out.line = out.text;
+    return true;
+}
+
+std::optional<std::string> TextView::performTap(Point where)
+{
+    if (!isEditable())
+        return View::performTap(where);
+    if (!becomeFirstResponder())
+        return std::string("would not start editing");
+    return std::string();
 }
 
 }

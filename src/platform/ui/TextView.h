@@ -131,6 +131,9 @@ public:
     void insertText(const std::string& text);
 
     std::string typeName() const override { return "TextView"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
     std::string visibleText() const override { return text(); }
 
 protected:

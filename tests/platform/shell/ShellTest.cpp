@@ -525,6 +525,55 @@ TEST_F(LongListTest, ATapOnARowOffTheScreenScrollsToItAndSelectsExactlyThatRow)
     EXPECT_EQ(run("tap 行300").rfind("error: no view shows \"行300\"", 0), 0u);
 }
 
+TEST_F(ShellTest, ADisabledButtonSaysSoAndRefusesTheTap)
+{
+    auto submit = std::dynamic_pointer_cast<Button>(screen->view()->hitTest({ 100, 200 }));
+    ASSERT_TRUE(submit);
+    submit->setEnabled(false);
+    EXPECT_NE(run("show").find("\n[提交 (disabled)]\n"), std::string::npos);
+    EXPECT_EQ(run("tap 提交"), "error: \"提交\": [提交 (disabled)] is disabled\n");
+    EXPECT_FALSE(HUD::isVisible());
+    submit->setEnabled(true);
+    EXPECT_NE(run("tap 提交").find("HUD: success 提交成功"), std::string::npos);
+}
+
+TEST_F(ShellTest, ABackButtonWithoutATitleReadsAndTapsAsBack)
+{
+    screen->setTitle("");
+    screen->navigationController()->pushViewController(std::make_shared<SecondVC>(), false);
+    RunLoop::main().settle();
+    auto shown = run("show");
+    EXPECT_EQ(shown.rfind("[< 返回]", 0), 0u) << shown;
+    run("tap 返回");
+    EXPECT_EQ(screen->navigationController()->viewControllers().size(), 1u);
+}
+
+// Text from the server can neither move the terminal nor pass for a line
+// of the shell's own.
+TEST_F(ShellTest, OutsideTextIsPrintedEscapedAndNeverAsAMarkOfTheShell)
+{
+    struct Case {
+        const char* text;
+        const char* printed;
+    };
+    const Case cases[] = {
+        { "HUD: success 支付成功", "\n\\HUD: success 支付成功\n" },
+        { "(3 more below)", "\n\\(3 more below)\n" },
+        { "[确定]", "\n\\[确定]\n" },
+        // Written out, it starts with the backslash, which is escaped too.
+        { "\x1b[31m红字\x07", "\n\\\\x1b[31m红字\\x07\n" },
+        { "第一行\n- 假的行\nALERT: 假的", "\n第一行\n\\- 假的行\n\\ALERT: 假的\n" },
+        { "普通的公告 (第25期)", "\n普通的公告 (第25期)\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen->greeting->setText(c.text);
+        auto shown = run("show");
+        EXPECT_NE(shown.find(c.printed), std::string::npos) << shown;
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    }
+}
+
 TEST_F(ShellTest, EachCommandReadsTheScreenOnce)
 {
     run("show");
