@@ -804,10 +804,11 @@ std::shared_ptr<ScrollView> Driver::mainScrollView(const ScreenSnapshot& snapsho
 {
     if (!snapshot.screen)
         return nullptr;
+    // The reader met the screen's lists on its way; only a screen without
+    // one is searched for another scroll view.
+    if (!snapshot.lists.empty())
+        return snapshot.lists.front().table;
     auto onScreen = [](View& view) { return ScreenReader::isOnScreen(view); };
-    auto tables = viewsOfType(snapshot.screen->view(), [&](View& view) { return dynamic_cast<TableView*>(&view) && onScreen(view); });
-    if (!tables.empty())
-        return std::static_pointer_cast<ScrollView>(tables.front());
     auto scrolls = viewsOfType(snapshot.screen->view(), [&](View& view) {
         auto* scroll = dynamic_cast<ScrollView*>(&view);
         if (!scroll || !onScreen(view))
