@@ -28,6 +28,19 @@ TEST(Carapp, PrintsTheHomeScreenFilledFromTheLocalOperatorServer)
         EXPECT_NE(screen.find(row), std::string::npos) << row << screen;
 }
 
+// The screen printed at launch, before any command, is already the settled
+// one: a script that reads it at once sees what the user would.
+TEST(Carapp, TheFirstScreenPrintedIsTheSettledOne)
+{
+    if (!carappIsBuilt())
+        GTEST_SKIP() << "carapp is not built";
+    ScratchDirectory dir("carapp-first");
+    auto output = runCarappScript(dir.path(), "").output;
+    ASSERT_EQ(output.substr(0, output.find('\n')), "@home_title [@home_03 个人中心]") << output;
+    EXPECT_NE(output.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("- @banner1.png\n"), std::string::npos) << output;
+}
+
 TEST(Carapp, ServerOptionPointsTheAppAtAnotherServer)
 {
     if (!carappIsBuilt())

@@ -30,9 +30,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -290,10 +288,7 @@ TEST_F(Inspection, PictureHostThatNeverAnswersLeavesTheFormUsable)
 
     // The picture that does answer takes its place meanwhile.
     auto insuranceShown = [&] { return form->imageIN()->backgroundImageForState(ControlState::Normal)->name() == "in.png"; };
-    for (int i = 0; i < 500 && !insuranceShown(); ++i) {
-        RunLoop::main().runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(waitUntil(insuranceShown, 5));
     EXPECT_EQ(form->imageIN()->backgroundImageForState(ControlState::Normal)->pngData(), insurancePhoto->pngData());
     EXPECT_TRUE(back());
     EXPECT_FALSE(topScreenIs<JTTestCarVC>());

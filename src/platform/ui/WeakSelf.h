@@ -7,9 +7,9 @@
 // give the pointer typed as the class itself, with no cast written at the
 // call site and no way to name the wrong class: the type comes from `this`.
 //
-// `weakAction(owner, &Owner::member)` is a handler for a control, a bar item
-// or a gesture recognizer that calls the member on the owner while the owner
-// lives and does nothing once it is gone. Holding the owner weakly matters:
+// `weakAction(owner, &Owner::member)` is a handler for a control, a bar item,
+// a gesture recognizer, a notification or a sheet's action that calls the
+// member on the owner while the owner lives and does nothing once it is gone. Holding the owner weakly matters:
 // such handlers are stored on the owner's own views, and a strong reference
 // there would make a cycle that keeps the screen alive for ever.
 
@@ -36,22 +36,25 @@ std::weak_ptr<T> weakSelf(T* self)
 
 // The handler takes whatever arguments its caller passes (none for a bar
 // item, the recognizer for a gesture) and hands them on when the member
-// accepts them. The owner must already be held by a shared_ptr: a handler
-// wired in the owner's constructor could never reach it.
-template<typename Owner, typename Member>
-auto weakAction(Owner& owner, Member member)
+// accepts them. Arguments given after the member are bound: the handler
+// keeps copies and passes them first, so one member can serve several
+// controls (`weakAction(*this, &Home::open, kind)`). The owner must already
+// be held by a shared_ptr: a handler wired in the owner's constructor could
+// never reach it.
+template<typename Owner, typename Member, typename... Bound>
+auto weakAction(Owner& owner, Member member, Bound... bound)
 {
     auto weak = owner.weak_from_this();
     assert(!weak.expired() && "wire handlers once the owner is held by a shared_ptr, not in its constructor");
-    return [weak = std::move(weak), member](auto&&... arguments) {
+    return [weak = std::move(weak), member, ... bound = std::move(bound)](auto&&... arguments) {
         auto strong = weak.lock();
         if (!strong)
             return;
         auto& target = static_cast<Owner&>(*strong);
-        if constexpr (std::is_invocable_v<Member, Owner&, decltype(arguments)...>)
-            std::invoke(member, target, std::forward<decltype(arguments)>(arguments)...);
+        if constexpr (std::is_invocable_v<Member, Owner&, const Bound&..., decltype(arguments)...>)
+            std::invoke(member, target, bound..., std::forward<decltype(arguments)>(arguments)...);
         else
-            std::invoke(member, target);
+            std::invoke(member, target, bound...);
     };
 }
 

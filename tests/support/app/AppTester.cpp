@@ -20,6 +20,8 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace platform;
 
@@ -75,7 +77,29 @@ void AppTester::startOver()
     prepareApp();
 }
 
-void AppTester::resetToolkit()
+bool AppTester::waitUntil(const std::function<bool()>& holds, double seconds, RunLoop::Replies replies)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunLoop::main().runPending(replies);
+    }
+    return true;
+}
+
+void AppTester::restart()
+{
+    closeScreens();
+    settle();
+    RunLoop::main().reset();
+    NotificationCenter::defaultCenter().reset();
+    resetToolkit(true);
+    AppDelegate::linkScreens();
+}
+
+void AppTester::resetToolkit(bool keepData)
 {
     Application::shared().reset();
     HUD::reset();
@@ -87,7 +111,10 @@ void AppTester::resetToolkit()
     Screen::reset();
     WeChatBridge::reset();
     AlipayBridge::reset();
-    PaymentHandOver::reset();
+    if (keepData)
+        PaymentHandOver::forget();
+    else
+        PaymentHandOver::reset();
     MapView::resetDevice();
     ReverseGeoCodeSearcher::resetGeocoder();
     ImageLoader::shared().reset();

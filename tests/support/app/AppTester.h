@@ -21,10 +21,12 @@
 
 #include "platform/shell/Driver.h"
 #include "platform/shell/ScreenReader.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -76,6 +78,13 @@ public:
     // (signed out), the server forgets what it received, and prepareApp()
     // runs again. Nothing is shown until the test shows or launches again.
     void startOver();
+    // Stops the app and starts it again on the same data folder, as when the
+    // system ends the app and the user opens it later: every screen,
+    // overlay and what the app held in memory goes (requests still
+    // travelling land first), while what it stored (the account, the
+    // documents folder, the user defaults) stays. Nothing is shown until the
+    // test shows or launches again.
+    void restart();
 
     // Actions; each fails the test (and returns false) when its target is
     // missing, ambiguous, disabled or covered. `text` may end in " #N".
@@ -110,6 +119,14 @@ public:
     bool pickPhoto(std::shared_ptr<platform::Image> image = nullptr, Where where = Where::current());
     bool cancelPhoto(Where where = Where::current());
 
+    // Waits in real time, at most `seconds`, until `holds()` is true, running
+    // the loop meanwhile: for a test that cannot settle() because some
+    // transfer is meant never to end. Replies that have arrived are let in
+    // unless `replies` is Hold, for a test that waits for an answer to arrive
+    // without delivering it. Returns whether `holds()` became true.
+    bool waitUntil(const std::function<bool()>& holds, double seconds,
+        platform::RunLoop::Replies replies = platform::RunLoop::Replies::Deliver);
+
     // Readers.
     std::shared_ptr<platform::ViewController> topScreen() const;
     template<typename Screen>
@@ -141,5 +158,6 @@ public:
 private:
     bool check(const platform::DriverResult& result, const Where& where, bool failOnNote = false);
     void closeScreens();
-    void resetToolkit();
+    // `keepData`: what the app stored stays on disk (a restart).
+    void resetToolkit(bool keepData = false);
 };
