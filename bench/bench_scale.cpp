@@ -8,6 +8,11 @@
 //     for each next page;
 //   - the violation list: one query reply of every violation;
 //   - the notice list: one page of every notice.
+// And one shell command on a list of 1,000, 10,000 and 100,000 notices,
+// through the shell's own read and print: `show`, a `pull up` that finds
+// no more, and a `tap` on a row. A phone keeps cells only for the rows on
+// screen, so the command at 100,000 rows may cost at most twice the same at
+// 1,000; "perRow" is the heap the open list holds per row (goal: 1.5 KiB).
 
 #include "PairedRuns.h"
 
@@ -18,12 +23,14 @@
 #include "payment/JTMyOrderVC.h"
 #include "services/JTEndorsementsVC.h"
 #include "vehicles/JTMyCarVC.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/NavigationController.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +209,49 @@ void NoticeList(benchmark::State& state)
     });
 }
 
+// The notice list open with `rows` notices (a second page brings none),
+// then `command` through a shell, timed alone.
+void shellCommand(benchmark::State& state, const std::string& command)
+{
+    int rows = static_cast<int>(state.range(0));
+    double perRow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stage = std::make_unique<Stage>();
+        stage->begin();
+        stage->fake().replySequence("GetNoticeList.ashx", { Reply::envelope(1, list(rows, notice)), Reply::envelope(1, Json::array()) });
+        auto before = heapInUse();
+        pushOverOpener(*stage, std::make_shared<JTAdvertiseVC>(Image::named("login_09")));
+        auto after = heapInUse();
+        perRow = static_cast<double>(after - std::min(after, before)) / rows;
+        std::ostringstream out;
+        // Ended with the stage, outside the timing: the screen it printed
+        // last holds the views, and with them the list's rows.
+        auto shell = std::make_unique<Shell>(out);
+        shell->show();
+        // The reply's parse left freed blocks that the allocator would
+        // otherwise merge on the next large request, inside the timing:
+        // that is the opening's cost, not the command's.
+        malloc_trim(0);
+        state.ResumeTiming();
+
+        shell->execute(command);
+
+        state.PauseTiming();
+        if (out.str().find("error:") != std::string::npos)
+            std::fprintf(stderr, "%s failed:\n%s\n", command.c_str(), out.str().c_str());
+        shell.reset();
+        stage->end();
+        stage.reset();
+        state.ResumeTiming();
+    }
+    state.counters["perRow"] = perRow;
+}
+
+void ShellShow(benchmark::State& state) { shellCommand(state, "show"); }
+void ShellPullUp(benchmark::State& state) { shellCommand(state, "pull up"); }
+void ShellTap(benchmark::State& state) { shellCommand(state, "tap 通知3"); }
+
 }
 
 // Short runs repeat until they add up to half a second, so that the small
@@ -210,6 +260,11 @@ BENCHMARK(MyCars)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTi
 BENCHMARK(OrderList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(ViolationList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(NoticeList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// Opening a list of 100,000 rows takes seconds, outside the timing: a few
+// commands each.
+BENCHMARK(ShellShow)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ShellPullUp)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ShellTap)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
@@ -224,5 +279,7 @@ int main(int argc, char** argv)
     add("OrderList", 1'000);
     add("ViolationList", 10'000);
     add("NoticeList", 1'000);
+    for (const char* command : { "ShellShow", "ShellPullUp", "ShellTap" })
+        pairs.push_back({ std::string(command) + "/100000", std::string(command) + "/1000", 2 });
     return paired::run(argc, argv, pairs) == 0 ? 0 : 1;
 }

@@ -150,6 +150,8 @@ void KMUserCenterVC::buildHeader()
     icon_ = std::make_shared<ImageView>(Rect { kAvatarX, top, kAvatarSize, kAvatarSize });
     icon_->setCornerRadius(kAvatarSize / 2);
     icon_->setClipsToBounds(true);
+    // The person's photo is content, though it takes no tap.
+    icon_->setShowsContent(true);
     bgImage_->addSubview(icon_);
 
     double textX = icon_->maxX() + 20;

@@ -355,3 +355,36 @@ TEST_F(AddressList, ARowTapInEachWayTheListIsOpened)
         startOver();
     }
 }
+
+// A long list: the delete under the 15th address and the row of the 14th
+// lie below the screen's edge. Each acts on exactly the address named,
+// never on one that happens to show at the edge.
+TEST_F(AddressList, ActionsOnAddressesBelowTheEdgeActOnThoseVeryAddresses)
+{
+    auto many = Json::array();
+    for (int i = 1; i <= 15; ++i)
+        many.push_back(addressJson(std::to_string(100 + i), "收件人" + std::to_string(i), "1390000" + std::to_string(1000 + i), "上海", "上海市",
+            "徐汇区", std::to_string(i) + "号", i == 1 ? "1" : "0"));
+    server.reply("GetAddressList.ashx", Reply::envelope(1, many));
+    server.reply("DeleteAddress.ashx", Reply::envelope(1, "删除成功"));
+    auto list = openList();
+    ASSERT_EQ(list->dataSource().size(), 15u);
+    ASSERT_TRUE(tap("删除 #15"));
+    settle();
+    ASSERT_EQ(server.count("DeleteAddress.ashx"), 1u);
+    EXPECT_EQ(server.last("DeleteAddress.ashx")->form.at("AddressID"), "115");
+
+    auto form = std::make_shared<PickingForm>();
+    startOver();
+    server.reply("GetAddressList.ashx", Reply::envelope(1, many));
+    auto picker = std::make_shared<KMMeAddressVC>(Image::named("login_09"));
+    picker->setDelegate(form);
+    navigation = show(form);
+    navigation->pushViewController(picker, true);
+    settle();
+    EXPECT_FALSE(isShown("收件人14  13900001014")) << "the row lies below the edge";
+    ASSERT_TRUE(tap("收件人14  13900001014"));
+    settle();
+    ASSERT_EQ(form->picked.size(), 1u);
+    EXPECT_EQ(form->picked[0]->AddressID, "114");
+}

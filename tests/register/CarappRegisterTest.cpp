@@ -32,7 +32,7 @@ TEST_F(CarappRegister, RegistersANewNumberWithTheSandboxCode)
     EXPECT_EQ(run.output.find("error: "), std::string::npos) << run.output;
 
     auto asked = screenAfter(run.output, "tap 获取验证码");
-    EXPECT_NE(asked.find("[60秒后重发]"), std::string::npos) << run.output;
+    EXPECT_NE(asked.find("[60秒后重发 (disabled)]"), std::string::npos) << run.output;
     auto sent = screenAfter(run.output, "type 请输入短信验证码 = 123456");
     EXPECT_NE(sent.find("HUD: success 获取成功,请查看短信"), std::string::npos) << run.output;
     auto registered = screenAfter(run.output, "wait 1");

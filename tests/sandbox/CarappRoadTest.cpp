@@ -306,10 +306,10 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
         const char* status;
     };
     const Segment segments[] = {
-        { "tap 违章", "沪B54321", "[已付款]" },
-        { "tap 临时牌照", "上海临时牌照申请", "[已付款]" },
-        { "tap 代验车", "沪B54321", "[已付款]" },
-        { "tap 违停解答", "沪B54321", "[已取消]" },
+        { "tap 违章", "沪B54321", "[已付款 (disabled)]" },
+        { "tap 临时牌照", "上海临时牌照申请", "[已付款 (disabled)]" },
+        { "tap 代验车", "沪B54321", "[已付款 (disabled)]" },
+        { "tap 违停解答", "沪B54321", "[已取消 (disabled)]" },
         // The second appeal, dated by the app's clock, was reviewed while
         // the app waited and now asks for its fee.
         { "tap 违停解答", "- 沪B54321 | 2016-03-01 09:05:07 | [取消] | [去付款]\n", "[去付款]" },

@@ -1,5 +1,9 @@
 #include "platform/device/MapView.h"
 
+#include "platform/ui/ViewDescription.h"
+
+#include <cstdio>
+
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -463,6 +467,26 @@ void MapView::setFrame(Rect frame)
 void MapView::layoutSubviews()
 {
     placeAnnotationViews();
+}
+
+}
+
+namespace platform {
+
+bool MapView::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Map;
+    char head[96];
+    auto centre = centerCoordinate();
+    std::snprintf(head, sizeof head, "MAP: %.6f,%.6f zoom %g", centre.latitude, centre.longitude, zoomLevel());
+    out.line = head;
+    if (showsTraffic())
+        out.line += " traffic";
+    for (auto& annotation : annotations()) {
+        if (!annotation->title().empty())
+            out.line += " | pin " + annotation->title();
+    }
+    return true;
 }
 
 }

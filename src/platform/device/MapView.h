@@ -268,6 +268,9 @@ public:
     void setFrame(Rect frame) override;
     void layoutSubviews() override;
     std::string typeName() const override { return "MapView"; }
+    // "MAP: <lat>,<lng> zoom <z>[ traffic]" and " | pin <title>" for each
+    // titled annotation (their callouts are views of their own).
+    bool describe(ViewDescription& out, bool& readChildren) const override;
 
 private:
     friend class AnnotationView;

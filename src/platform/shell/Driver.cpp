@@ -168,15 +168,6 @@ std::shared_ptr<T> ancestorOfType(std::shared_ptr<View> view)
     return nullptr;
 }
 
-bool takesTouches(const View& view)
-{
-    for (auto current = view.shared_from_this(); current; current = current->superview()) {
-        if (!current->isUserInteractionEnabled())
-            return false;
-    }
-    return true;
-}
-
 template<typename Recognizer>
 std::shared_ptr<Recognizer> recognizerOn(const View& view)
 {
@@ -224,42 +215,14 @@ Point centerOf(Rect rect, const Window&)
     return { rect.midX(), rect.midY() };
 }
 
-DriverResult selectRow(const std::shared_ptr<View>& cellView)
+// A finger's tap on the view itself, told with the name a user knows it by.
+DriverResult tapView(View& view, Point where, const std::string& name)
 {
-    auto cell = std::dynamic_pointer_cast<TableViewCell>(cellView);
-    auto table = ancestorOfType<TableView>(cellView ? cellView->superview() : nullptr);
-    auto indexPath = table && cell ? table->indexPathForCell(*cell) : std::nullopt;
-    if (!indexPath)
-        return DriverResult::failure("the row is not in a table");
-    if (!table->userSelectRow(*indexPath))
-        return DriverResult::failure("the row cannot be selected");
-    return {};
-}
-
-DriverResult selectItem(const std::shared_ptr<View>& cellView)
-{
-    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(cellView);
-    auto collection = ancestorOfType<CollectionView>(cellView ? cellView->superview() : nullptr);
-    auto indexPath = collection && cell ? collection->indexPathForCell(*cell) : std::nullopt;
-    if (!indexPath)
-        return DriverResult::failure("the item is not in a collection");
-    if (!collection->userSelectItem(*indexPath))
-        return DriverResult::failure("the item cannot be selected");
-    return {};
-}
-
-DriverResult tapControl(Control& control, const std::string& name)
-{
-    if (!control.isEnabled())
-        return DriverResult::failure(name + " is disabled");
-    if (!takesTouches(control))
-        return DriverResult::failure(name + " does not take touches");
-    if (auto field = dynamic_cast<TextField*>(&control)) {
-        if (!field->becomeFirstResponder())
-            return DriverResult::failure(name + " would not start editing");
-        return {};
-    }
-    control.simulateTap();
+    auto outcome = view.performTap(where);
+    if (!outcome)
+        return DriverResult::failure(name + " cannot be tapped");
+    if (!outcome->empty())
+        return DriverResult::failure(name + " " + *outcome);
     return {};
 }
 
@@ -641,26 +604,13 @@ DriverResult Driver::tap(const ScreenElement& element)
             return DriverResult::failure(name + " does nothing");
         return {};
     }
-    case ElementKind::Row:
-        return selectRow(element.view);
-    case ElementKind::Item:
-        return selectItem(element.view);
-    case ElementKind::Field:
-    case ElementKind::Button:
-    case ElementKind::Control:
-    case ElementKind::Segments:
-        if (auto control = std::dynamic_pointer_cast<Control>(element.view))
-            return tapControl(*control, name);
-        break;
-    case ElementKind::TextArea:
-        if (!element.view->becomeFirstResponder())
-            return DriverResult::failure(name + " would not start editing");
-        return {};
-    case ElementKind::Picker:
-        return DriverResult::failure("a picker turns with pick COLUMN ROW");
     default:
         break;
     }
+    // What takes a touch itself (a control, a field, a row) acts; anything
+    // passive passes the tap on below.
+    if (element.view && element.isActionable() && element.kind != ElementKind::Image)
+        return tapView(*element.view, centerOf(element.frame, *current.window), name);
     if (!element.view)
         return DriverResult::failure(name + " cannot be tapped");
     Point where = centerOf(element.frame, *current.window);
@@ -677,14 +627,9 @@ DriverResult Driver::tap(const ScreenElement& element)
 DriverResult Driver::activate(const std::shared_ptr<View>& start, Point where)
 {
     for (auto view = start; view && !dynamic_cast<Window*>(view.get()); view = view->superview()) {
-        if (auto control = std::dynamic_pointer_cast<Control>(view))
-            return tapControl(*control, "the " + control->typeName());
-        if (std::dynamic_pointer_cast<TableViewCell>(view))
-            return selectRow(view);
-        if (std::dynamic_pointer_cast<CollectionViewCell>(view))
-            return selectItem(view);
-        if (auto recognizer = recognizerOn<TapGestureRecognizer>(*view); recognizer && takesTouches(*view)) {
-            recognizer->simulateTap(view->convertPointFrom(where, nullptr));
+        if (auto outcome = view->performTap(where)) {
+            if (!outcome->empty())
+                return DriverResult::failure("the " + view->typeName() + " " + *outcome);
             return {};
         }
         if (view->viewController())
@@ -871,10 +816,11 @@ std::shared_ptr<ScrollView> Driver::mainScrollView(const ScreenSnapshot& snapsho
 {
     if (!snapshot.screen)
         return nullptr;
+    // The reader met the screen's lists on its way; only a screen without
+    // one is searched for another scroll view.
+    if (!snapshot.lists.empty())
+        return snapshot.lists.front().table;
     auto onScreen = [](View& view) { return ScreenReader::isOnScreen(view); };
-    auto tables = viewsOfType(snapshot.screen->view(), [&](View& view) { return dynamic_cast<TableView*>(&view) && onScreen(view); });
-    if (!tables.empty())
-        return std::static_pointer_cast<ScrollView>(tables.front());
     auto scrolls = viewsOfType(snapshot.screen->view(), [&](View& view) {
         auto* scroll = dynamic_cast<ScrollView*>(&view);
         if (!scroll || !onScreen(view))

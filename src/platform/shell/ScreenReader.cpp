@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/HUD.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewDescription.h"
 #include "platform/ui/WebView.h"
 #include "platform/device/MapView.h"
 
@@ -36,6 +38,9 @@
 namespace platform {
 
 namespace {
+
+// What a back button is called, whatever it shows.
+constexpr const char* kBackText = "返回";
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator)
 {
@@ -68,27 +73,6 @@ bool hasTapRecognizer(const View& view)
 std::string imageNameOf(const std::shared_ptr<Image>& image)
 {
     return image ? image->name() : std::string();
-}
-
-// An image as it reads: its name, and beside it the words it carries.
-std::string imageToken(const std::string& imageName)
-{
-    auto caption = Image::captionOf(imageName);
-    return "@" + imageName + (caption.empty() ? std::string() : " " + caption);
-}
-
-std::string buttonLine(const std::string& title, const std::string& imageName)
-{
-    if (!title.empty())
-        return "[" + title + "]";
-    if (!imageName.empty())
-        return "[" + imageToken(imageName) + "]";
-    return {};
-}
-
-std::string captionOf(const std::string& title, const std::string& imageName)
-{
-    return title.empty() && !imageName.empty() ? Image::captionOf(imageName) : std::string();
 }
 
 std::string hudKindName(HUDKind kind)
@@ -144,22 +128,6 @@ void sortReadingOrder(std::vector<ScreenElement>& elements)
             [](auto& a, auto& b) { return a.frame.x() < b.frame.x(); });
         start = end;
     }
-}
-
-// A map reads as where it stands and what is pinned on it.
-std::string mapLine(const MapView& map)
-{
-    char head[96];
-    auto centre = map.centerCoordinate();
-    std::snprintf(head, sizeof head, "MAP: %.6f,%.6f zoom %g", centre.latitude, centre.longitude, map.zoomLevel());
-    std::string line = head;
-    if (map.showsTraffic())
-        line += " traffic";
-    for (auto& annotation : map.annotations()) {
-        if (!annotation->title().empty())
-            line += " | pin " + annotation->title();
-    }
-    return line;
 }
 
 class Collector {
@@ -290,16 +258,13 @@ private:
         auto order = noteDrawn(view);
         if (auto table = std::dynamic_pointer_cast<TableView>(view); table && ScreenReader::isOnScreen(*view))
             lists_.push_back(table);
-        if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
-            addGroup(view, ElementKind::Row, order, out);
-            return;
-        }
-        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) {
-            addGroup(view, ElementKind::Item, order, out);
-            return;
-        }
         bool descend = true;
-        if (auto element = makeLeaf(view, descend); element && ScreenReader::isOnScreen(*view)) {
+        auto element = describe(view, descend);
+        if (element && (element->kind == ElementKind::Row || element->kind == ElementKind::Item)) {
+            addGroup(view, element->kind, order, out);
+            return;
+        }
+        if (element && ScreenReader::isOnScreen(*view)) {
             element->drawn = order;
             out.push_back(std::move(*element));
         }
@@ -346,7 +311,7 @@ private:
         group.texts.clear();
         for (auto& child : children) {
             if (child.kind == ElementKind::Image && child.line.empty() && !hasText)
-                child.line = imageToken(child.imageName);
+                child.line = describeImage(child.imageName);
             lines.push_back(child.line);
             for (auto& text : child.texts)
                 group.texts.push_back(text);
@@ -355,121 +320,24 @@ private:
         group.line = "- " + joined(lines, " | ");
     }
 
-    std::optional<ScreenElement> makeLeaf(const std::shared_ptr<View>& view, bool& descend)
+    // The view as it describes itself; a row or an item is a group.
+    std::optional<ScreenElement> describe(const std::shared_ptr<View>& view, bool& descend) const
     {
+        ViewDescription description;
+        description.imagesAlwaysRead = imagesAlwaysRead_;
+        if (!view->describe(description, descend))
+            return std::nullopt;
         ScreenElement element;
+        element.kind = description.kind;
         element.view = view;
         element.frame = view->frameInWindow();
-        if (auto field = std::dynamic_pointer_cast<TextField>(view)) {
-            element.kind = ElementKind::Field;
-            element.text = field->visibleText();
-            element.placeholder = field->placeholder();
-            element.texts = { element.text };
-            if (!field->text().empty() && !field->placeholder().empty())
-                element.texts.push_back(field->placeholder());
-            element.line = "{" + element.text + "}";
-            return element;
-        }
-        if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
-            descend = false;
-            element.text = textView->text();
-            element.texts = { element.text };
-            if (textView->isEditable()) {
-                element.kind = ElementKind::TextArea;
-                element.line = "{" + element.text + "}";
-                return element;
-            }
-            if (element.text.empty())
-                return std::nullopt;
-            element.kind = ElementKind::Text;
-            element.line = element.text;
-            return element;
-        }
-        if (auto segments = std::dynamic_pointer_cast<SegmentedControl>(view)) {
-            element.kind = ElementKind::Segments;
-            std::vector<std::string> shown;
-            for (int i = 0; i < segments->numberOfSegments(); ++i) {
-                auto title = segments->titleForSegment(i);
-                element.texts.push_back(title);
-                shown.push_back(i == segments->selectedSegmentIndex() ? "*" + title + "*" : title);
-            }
-            element.text = joined(element.texts, " ");
-            std::string inner;
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                inner += (i ? "|" : "") + shown[i];
-            element.line = "(" + inner + ")";
-            return element;
-        }
-        if (auto button = std::dynamic_pointer_cast<Button>(view)) {
-            element.kind = ElementKind::Button;
-            element.text = button->currentTitle();
-            element.imageName = imageNameOf(button->currentImage());
-            if (element.imageName.empty())
-                element.imageName = imageNameOf(button->currentBackgroundImage());
-            element.line = buttonLine(element.text, element.imageName);
-            if (element.line.empty())
-                return std::nullopt;
-            element.caption = captionOf(element.text, element.imageName);
-            if (!element.text.empty())
-                element.texts = { element.text };
-            return element;
-        }
-        if (auto label = std::dynamic_pointer_cast<Label>(view)) {
-            if (label->text().empty())
-                return std::nullopt;
-            element.kind = ElementKind::Text;
-            element.text = label->text();
-            element.texts = { element.text };
-            element.line = element.text;
-            return element;
-        }
-        if (auto image = std::dynamic_pointer_cast<ImageView>(view)) {
-            element.kind = ElementKind::Image;
-            element.imageName = image->imageName();
-            if (element.imageName.empty() && !hasTapRecognizer(*view))
-                return std::nullopt;
-            bool tappable = view->isUserInteractionEnabled() && hasTapRecognizer(*view);
-            element.caption = captionOf({}, element.imageName);
-            if ((tappable || imagesAlwaysRead_) && !element.imageName.empty())
-                element.line = tappable ? "[" + imageToken(element.imageName) + "]" : imageToken(element.imageName);
-            return element;
-        }
-        if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) {
-            descend = false;
-            element.kind = ElementKind::Picker;
-            std::vector<std::string> wheels;
-            for (int component = 0; component < picker->numberOfComponents(); ++component) {
-                int row = picker->selectedRow(component);
-                wheels.push_back("[" + (row >= 0 ? picker->titleForRow(row, component) : std::string()) + "]");
-            }
-            std::string line = "PICKER:";
-            for (auto& wheel : wheels)
-                line += " " + wheel;
-            element.line = line;
-            return element;
-        }
-        if (auto map = std::dynamic_pointer_cast<MapView>(view)) {
-            // Its pins' callouts are views of their own and read as texts.
-            element.kind = ElementKind::Map;
-            element.line = mapLine(*map);
-            return element;
-        }
-        if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
-            element.kind = ElementKind::Web;
-            element.text = web->currentURL();
-            element.line = "WEB: " + element.text;
-            return element;
-        }
-        if (auto control = std::dynamic_pointer_cast<Control>(view)) {
-            element.kind = ElementKind::Control;
-            element.text = control->visibleText();
-            if (element.text.empty())
-                return std::nullopt;
-            element.texts = { element.text };
-            element.line = "[" + element.text + "]";
-            return element;
-        }
-        return std::nullopt;
+        element.text = std::move(description.text);
+        element.texts = std::move(description.texts);
+        element.placeholder = std::move(description.placeholder);
+        element.imageName = std::move(description.imageName);
+        element.caption = std::move(description.caption);
+        element.line = std::move(description.line);
+        return element;
     }
 
     bool imagesAlwaysRead_;
@@ -626,8 +494,11 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
             element.imageName = imageNameOf(button->currentImage() ? button->currentImage() : button->currentBackgroundImage());
         if (!element.text.empty())
             element.texts = { element.text };
-        element.line = buttonLine(element.text, element.imageName);
-        element.caption = captionOf(element.text, element.imageName);
+        bool enabled = barItem->isEnabled();
+        if (auto control = std::dynamic_pointer_cast<Control>(barItem->customView()); control && !control->isEnabled())
+            enabled = false;
+        element.line = describeButton(element.text, element.imageName, enabled);
+        element.caption = captionForButton(element.text, element.imageName);
         if (element.line.empty())
             element.line = "[]";
         parts.push_back(element.line);
@@ -637,8 +508,12 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
     if (bar.showsBackButton()) {
         ScreenElement back;
         back.kind = ElementKind::BackButton;
-        back.text = bar.backButtonTitle();
+        // The bar's own back button: a chevron with the title of the
+        // screen below, or nothing; either way it is the way back.
+        back.text = bar.backButtonTitle().empty() ? std::string(kBackText) : bar.backButtonTitle();
         back.texts = { back.text };
+        if (back.text != kBackText)
+            back.texts.push_back(kBackText);
         back.frame = { barFrame.x(), barFrame.y(), 60, barFrame.height() };
         back.view = bar.shared_from_this();
         back.line = "[< " + back.text + "]";
@@ -655,9 +530,9 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
             element.kind = ElementKind::Image;
             element.view = titleView;
             element.imageName = image->imageName();
-            element.caption = captionOf({}, element.imageName);
+            element.caption = captionForButton({}, element.imageName);
             element.frame = titleView->frameInWindow();
-            element.line = imageToken(element.imageName);
+            element.line = describeImage(element.imageName);
             titleElements.push_back(element);
         }
         std::vector<std::string> lines;
@@ -858,6 +733,83 @@ ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window)
 
 namespace {
 
+// Text from outside (the server's notices, names, messages) is printed with
+// its control characters written out, so that it can neither move the
+// terminal nor break a line of its own into the transcript.
+std::string printable(const std::string& line)
+{
+    std::string out;
+    out.reserve(line.size());
+    for (unsigned char c : line) {
+        switch (c) {
+        case '\n':
+            out += '\n';
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
+}
+
+// The marks the shell starts its own lines with. A text that starts with
+// one is printed behind a backslash, so that a notice reading "HUD: ..."
+// can never pass for the shell's line.
+// A text also must not pass for a button, a field or a picture.
+bool startsWithMark(const std::string& line, bool alsoElementMarks)
+{
+    static const char* const marks[] = { "HUD:", "ALERT:", "SHEET:", "PHOTO:", "OVERLAY:", "PICKER:", "MAP:", "WEB:", "NOTICE:", "OPENED:",
+        "PAY:", "note:", "error:", "> ", "- ", "(", "\\", "commands:" };
+    static const char* const elementMarks[] = { "[", "{", "@" };
+    for (const char* mark : marks) {
+        if (line.rfind(mark, 0) == 0)
+            return true;
+    }
+    if (alsoElementMarks) {
+        for (const char* mark : elementMarks) {
+            if (line.rfind(mark, 0) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+enum class Guard { None, ShellMarks, AllMarks };
+
+// A line as printed, ending in a line break. A text of several lines (a
+// label's "网络请求失败\n请检查您的网络") prints as several, and none of the
+// lines after the first may start with a mark either.
+std::string printedLine(const std::string& line, Guard first)
+{
+    auto shown = printable(line);
+    std::string out;
+    std::size_t start = 0;
+    Guard guard = first;
+    while (true) {
+        auto end = shown.find('\n', start);
+        auto part = shown.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (guard != Guard::None && startsWithMark(part, guard == Guard::AllMarks))
+            out += "\\";
+        out += part + "\n";
+        if (end == std::string::npos)
+            return out;
+        start = end + 1;
+        guard = Guard::AllMarks;
+    }
+}
+
 void markOffscreen(ScreenElement& element, const std::shared_ptr<TableView>& table, IndexPath row)
 {
     element.offscreenList = table;
@@ -905,7 +857,9 @@ std::string ScreenSnapshot::render() const
 {
     if (!window)
         return "(no window)\n";
-    std::string out = barLine + "\n";
+    // The bar's line starts with its own items ("[< 首页]", "@logo") or the
+    // title, which may be outside text.
+    std::string out = printedLine(barLine, bar ? Guard::ShellMarks : Guard::None);
     // A list with rows beyond its edges says how many, just before its
     // first shown row and just after its last.
     std::vector<std::string> before(elements.size() + 1);
@@ -930,12 +884,12 @@ std::string ScreenSnapshot::render() const
     for (std::size_t i = 0; i < elements.size(); ++i) {
         out += before[i];
         if (!elements[i].line.empty())
-            out += elements[i].line + "\n";
+            out += printedLine(elements[i].line, elements[i].kind == ElementKind::Text ? Guard::AllMarks : Guard::None);
         out += after[i];
     }
     out += before[elements.size()] + after[elements.size()];
     for (auto& overlay : overlays)
-        out += overlay.line + "\n";
+        out += printedLine(overlay.line, Guard::None);
     return out;
 }
 

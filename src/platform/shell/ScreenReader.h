@@ -37,6 +37,7 @@
 
 #include "platform/foundation/Geometry.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ViewDescription.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,23 +56,6 @@ class View;
 class ViewController;
 class Window;
 
-enum class ElementKind {
-    BackButton, // the navigation bar's back button
-    BarItem, // a left or right item of the navigation bar
-    Text, // a label, a read-only text view
-    Button,
-    Field, // a text field
-    TextArea, // an editable text view
-    Image, // an image view
-    Segments, // a segmented control
-    Picker, // picker wheels
-    Web, // a web view
-    Map, // a map view
-    Control, // any other control with a text
-    Row, // a table row (its elements in children)
-    Item, // a collection item (its elements in children)
-    OverlayButton, // a button of an alert or a sheet
-};
 
 struct ScreenElement {
     ElementKind kind = ElementKind::Text;

@@ -1,6 +1,9 @@
 #include "platform/ui/Button.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/foundation/Image.h"
+
+#include "platform/ui/ViewDescription.h"
 
 #include "platform/ui/TextMeasure.h"
 
@@ -192,6 +195,25 @@ void Button::draw(Canvas& canvas) const
     // A held-down button darkens a little, as the phone's do.
     if (isHighlighted() && isEnabled())
         canvas.fillRect(area, { 0, 0, 0, 0.12 }, cornerRadius());
+}
+
+}
+
+namespace platform {
+
+bool Button::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Button;
+    out.text = currentTitle();
+    auto image = currentImage() ? currentImage() : currentBackgroundImage();
+    out.imageName = image ? image->name() : std::string();
+    out.line = describeButton(out.text, out.imageName, isEnabled());
+    if (out.line.empty())
+        return false;
+    out.caption = captionForButton(out.text, out.imageName);
+    if (!out.text.empty())
+        out.texts = { out.text };
+    return true;
 }
 
 }

@@ -62,6 +62,8 @@ public:
 
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "Button"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
     std::string visibleText() const override { return currentTitle(); }
 
 protected:

@@ -1,5 +1,9 @@
 #include "platform/ui/CollectionViewCell.h"
 
+#include "platform/ui/CollectionView.h"
+
+#include "platform/ui/ViewDescription.h"
+
 namespace platform {
 
 CollectionViewCell::CollectionViewCell()
@@ -58,6 +62,31 @@ void CollectionViewCell::layoutSubviews()
         backgroundView_->setFrame(whole);
     if (selectedBackgroundView_)
         selectedBackgroundView_->setFrame(whole);
+}
+
+}
+
+namespace platform {
+
+bool CollectionViewCell::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Item;
+    return true;
+}
+
+// A tap on an item selects it in its collection.
+std::optional<std::string> CollectionViewCell::performTap(Point)
+{
+    std::shared_ptr<View> holder = superview();
+    while (holder && !dynamic_cast<CollectionView*>(holder.get()))
+        holder = holder->superview();
+    auto collection = std::static_pointer_cast<CollectionView>(holder);
+    auto indexPath = collection ? collection->indexPathForCell(*this) : std::nullopt;
+    if (!indexPath)
+        return std::string("is not in a collection");
+    if (!collection->userSelectItem(*indexPath))
+        return std::string("cannot be selected");
+    return std::string();
 }
 
 }

@@ -37,6 +37,9 @@ public:
 
     void layoutSubviews() override;
     std::string typeName() const override { return "CollectionViewCell"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
 
 private:
     friend class CollectionView;

@@ -1,5 +1,7 @@
 #include "platform/ui/Control.h"
 
+#include "platform/ui/ViewDescription.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -104,6 +106,31 @@ bool Control::simulateTap()
     setHighlighted(false);
     sendActions(ControlEvent::TouchUpInside);
     return true;
+}
+
+}
+
+namespace platform {
+
+bool Control::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Control;
+    out.text = visibleText();
+    if (out.text.empty())
+        return false;
+    out.texts = { out.text };
+    out.line = "[" + out.text + (isEnabled() ? "" : " (disabled)") + "]";
+    return true;
+}
+
+std::optional<std::string> Control::performTap(Point)
+{
+    if (!isEnabled())
+        return std::string("is disabled");
+    if (!takesTouches(*this))
+        return std::string("does not take touches");
+    simulateTap();
+    return std::string();
 }
 
 }

@@ -77,6 +77,9 @@ public:
     bool simulateTap();
 
     std::string typeName() const override { return "Control"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
 
 protected:
     // Subclasses refresh what they show when the state changes.

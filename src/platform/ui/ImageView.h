@@ -28,6 +28,10 @@ public:
     std::shared_ptr<Image> displayedImage() const;
     // The asset name of the image, or "" (no image, or a bitmap).
     std::string imageName() const;
+    // A picture that is content (a person's photo), read by the shell even
+    // though it takes no tap; decorations are not.
+    bool showsContent() const { return showsContent_; }
+    void setShowsContent(bool shows) { showsContent_ = shows; }
 
     // A flip-book of images (loading indicators).
     const std::vector<std::shared_ptr<Image>>& animationImages() const { return animationImages_; }
@@ -42,8 +46,11 @@ public:
 
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "ImageView"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
 
 private:
+    bool showsContent_ = false;
     std::shared_ptr<Image> image_;
     std::shared_ptr<Image> highlightedImage_;
     bool highlighted_ = false;

@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ViewDescription.h"
 
 #include "platform/ui/TextMeasure.h"
 
@@ -85,6 +86,21 @@ void Label::draw(Canvas& canvas) const
         return;
     }
     canvas.drawText(text_, displayedFont(), highlighted_ ? highlightedTextColor_ : textColor_, box, style);
+}
+
+}
+
+namespace platform {
+
+bool Label::describe(ViewDescription& out, bool&) const
+{
+    if (text().empty())
+        return false;
+    out.kind = ElementKind::Text;
+    out.text = text();
+    out.texts = { out.text };
+    out.line = out.text;
+    return true;
 }
 
 }

@@ -66,6 +66,8 @@ public:
 
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "Label"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
     std::string visibleText() const override { return text_; }
 
 private:

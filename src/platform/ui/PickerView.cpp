@@ -1,6 +1,7 @@
 #include "platform/ui/PickerView.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ViewDescription.h"
 
 #include "platform/ui/Label.h"
 
@@ -193,6 +194,30 @@ void PickerView::draw(Canvas& canvas) const
     // The lines around the selected row.
     canvas.fillRect({ 0, middle - 16, width(), 0.5 }, Color::rgb(200, 199, 204));
     canvas.fillRect({ 0, middle + 16, width(), 0.5 }, Color::rgb(200, 199, 204));
+}
+
+}
+
+namespace platform {
+
+bool PickerView::describe(ViewDescription& out, bool& readChildren) const
+{
+    readChildren = false;
+    out.kind = ElementKind::Picker;
+    // Asking the data source for counts and titles changes nothing.
+    auto& self = const_cast<PickerView&>(*this);
+    std::string line = "PICKER:";
+    for (int component = 0; component < self.numberOfComponents(); ++component) {
+        int row = self.selectedRow(component);
+        line += " [" + (row >= 0 ? self.titleForRow(row, component) : std::string()) + "]";
+    }
+    out.line = line;
+    return true;
+}
+
+std::optional<std::string> PickerView::performTap(Point)
+{
+    return std::string("is a picker: it turns with pick COLUMN ROW");
 }
 
 }

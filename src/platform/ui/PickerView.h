@@ -80,6 +80,9 @@ public:
     void layoutSubviews() override;
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "PickerView"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
 
 private:
     struct Wheel {

@@ -1,6 +1,7 @@
 #include "platform/ui/SegmentedControl.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ViewDescription.h"
 
 #include <algorithm>
 
@@ -138,6 +139,24 @@ void SegmentedControl::draw(Canvas& canvas) const
             { TextAlignment::Center, 1, LineBreakMode::TruncatingTail });
     }
     canvas.strokeRect({ 0, 0, width(), height() }, tint, 1, 4);
+}
+
+}
+
+namespace platform {
+
+bool SegmentedControl::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Segments;
+    std::string inner;
+    for (int i = 0; i < numberOfSegments(); ++i) {
+        auto title = titleForSegment(i);
+        out.texts.push_back(title);
+        out.text += (i ? " " : "") + title;
+        inner += (i ? "|" : "") + (i == selectedSegmentIndex() ? "*" + title + "*" : title);
+    }
+    out.line = "(" + inner + (isEnabled() ? "" : " (disabled)") + ")";
+    return true;
 }
 
 }

@@ -51,6 +51,8 @@ public:
 
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "SegmentedControl"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
     // The titles, " | " between them.
     std::string visibleText() const override;
 

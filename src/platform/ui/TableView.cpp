@@ -12,7 +12,7 @@ namespace {
 constexpr double kPlainSectionHeight = 22;
 constexpr double kGroupedSectionHeight = 18;
 
-std::string describe(IndexPath indexPath)
+std::string describeRow(IndexPath indexPath)
 {
     std::ostringstream out;
     out << indexPath;
@@ -276,7 +276,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(TableViewDataSource& dataSour
 {
     auto cell = dataSource.cellForRow(*this, indexPath);
     if (!cell) {
-        Log::write("TableView: the data source gave no cell for row " + describe(indexPath) + "; showing an empty row");
+        Log::write("TableView: the data source gave no cell for row " + describeRow(indexPath) + "; showing an empty row");
         cell = std::make_shared<TableViewCell>();
     }
     claimFromPool(cell);

@@ -3,6 +3,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/TableView.h"
+
+#include "platform/ui/ViewDescription.h"
+
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -190,6 +194,32 @@ void TableViewCell::draw(Canvas& canvas) const
         return;
     EdgeInsets inset = separatorInset_ == EdgeInsets {} ? table->separatorInset() : separatorInset_;
     canvas.fillRect({ inset.left, height() - 0.5, width() - inset.left - inset.right, 0.5 }, table->separatorColor());
+}
+
+}
+
+namespace platform {
+
+bool TableViewCell::describe(ViewDescription& out, bool&) const
+{
+    // A row reads as its elements, which the reader gathers.
+    out.kind = ElementKind::Row;
+    return true;
+}
+
+// A tap on a row selects it in its table.
+std::optional<std::string> TableViewCell::performTap(Point)
+{
+    std::shared_ptr<View> holder = superview();
+    while (holder && !dynamic_cast<TableView*>(holder.get()))
+        holder = holder->superview();
+    auto table = std::static_pointer_cast<TableView>(holder);
+    auto indexPath = table ? table->indexPathForCell(*this) : std::nullopt;
+    if (!indexPath)
+        return std::string("is not in a table");
+    if (!table->userSelectRow(*indexPath))
+        return std::string("cannot be selected");
+    return std::string();
 }
 
 }

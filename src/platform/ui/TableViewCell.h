@@ -70,6 +70,9 @@ public:
 
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "TableViewCell"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
 
     // Used by the table: shows or hides the delete button for a swipe.
     void showDeleteConfirmation(const std::string& title, std::function<void()> confirm);

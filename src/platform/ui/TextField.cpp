@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ViewDescription.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -355,6 +356,34 @@ void TextField::draw(Canvas& canvas) const
     }
     // Secure entry shows a dot for every character.
     canvas.drawText(visibleText(), font_, textColor_, box, style);
+}
+
+}
+
+namespace platform {
+
+bool TextField::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Field;
+    out.text = visibleText();
+    out.placeholder = placeholder();
+    out.texts = { out.text };
+    if (!text().empty() && !placeholder().empty())
+        out.texts.push_back(placeholder());
+    out.line = "{" + out.text + (isEnabled() ? "" : " (disabled)") + "}";
+    return true;
+}
+
+// A tap on a field gives it the keyboard.
+std::optional<std::string> TextField::performTap(Point)
+{
+    if (!isEnabled())
+        return std::string("is disabled");
+    if (!takesTouches(*this))
+        return std::string("does not take touches");
+    if (!becomeFirstResponder())
+        return std::string("would not start editing");
+    return std::string();
 }
 
 }

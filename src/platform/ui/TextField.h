@@ -154,6 +154,9 @@ public:
     void layoutSubviews() override;
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "TextField"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
     // What a user reads: the text (dots for secure entry) or the placeholder.
     std::string visibleText() const override;
 

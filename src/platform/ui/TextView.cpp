@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ViewDescription.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -236,6 +237,36 @@ void TextView::draw(Canvas& canvas) const
         return;
     TextStyle style { alignment_, 0, LineBreakMode::WordWrap, false };
     canvas.drawText(text_, box, style);
+}
+
+}
+
+namespace platform {
+
+bool TextView::describe(ViewDescription& out, bool& readChildren) const
+{
+    readChildren = false;
+    out.text = text();
+    out.texts = { out.text };
+    if (isEditable()) {
+        out.kind = ElementKind::TextArea;
+        out.line = "{" + out.text + "}";
+        return true;
+    }
+    if (out.text.empty())
+        return false;
+    out.kind = ElementKind::Text;
+    out.line = out.text;
+    return true;
+}
+
+std::optional<std::string> TextView::performTap(Point where)
+{
+    if (!isEditable())
+        return View::performTap(where);
+    if (!becomeFirstResponder())
+        return std::string("would not start editing");
+    return std::string();
 }
 
 }

@@ -134,6 +134,9 @@ public:
 
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "TextView"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    std::optional<std::string> performTap(Point where) override;
+
     std::string visibleText() const override { return text(); }
 
 protected:

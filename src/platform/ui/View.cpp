@@ -3,6 +3,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewDescription.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -446,5 +447,27 @@ void View::animate(double duration, std::function<void()> changes, std::function
 const std::vector<AnimationRecord>& View::animationLog() { return animationRecords(); }
 
 void View::clearAnimationLog() { animationRecords().clear(); }
+
+}
+
+namespace platform {
+
+bool View::describe(ViewDescription&, bool&) const
+{
+    return false;
+}
+
+std::optional<std::string> View::performTap(Point where)
+{
+    if (!isUserInteractionEnabled() || !takesTouches(*this))
+        return std::nullopt;
+    for (auto& recognizer : gestureRecognizers()) {
+        if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer); tap && tap->isEnabled()) {
+            tap->simulateTap(convertPointFrom(where, nullptr));
+            return std::string();
+        }
+    }
+    return std::nullopt;
+}
 
 }

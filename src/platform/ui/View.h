@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ namespace platform {
 
 class Canvas;
 class GestureRecognizer;
+struct ViewDescription;
 class ViewController;
 class Window;
 
@@ -222,6 +224,17 @@ public:
     // The text a user reads on this view itself (a label's text, a button's
     // title); "" for views without one.
     virtual std::string visibleText() const { return {}; }
+
+    // How the view reads to a user: fills `out` and returns true when it
+    // shows something of its own (a plain view shows nothing); sets
+    // `readChildren` false when what it shows includes its subviews'.
+    virtual bool describe(ViewDescription& out, bool& readChildren) const;
+    // A finger's tap at `where` (window coordinates) on the view: nullopt
+    // when the view takes no touch itself, so that the tap goes on to the
+    // view that holds it; "" when it acted; else why it refused, said of
+    // the view ("is disabled"). A plain view acts only through a tap
+    // recognizer.
+    virtual std::optional<std::string> performTap(Point where);
 
 protected:
     // Called after this view became or stopped being the first responder.

@@ -1,5 +1,7 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/ui/ViewDescription.h"
+
 #include "platform/ui/Application.h"
 
 #include <algorithm>
@@ -67,6 +69,18 @@ void WebView::load(const std::string& url)
         delegate->didStartLoad(*this);
         delegate->didFinishLoad(*this);
     }
+}
+
+}
+
+namespace platform {
+
+bool WebView::describe(ViewDescription& out, bool&) const
+{
+    out.kind = ElementKind::Web;
+    out.text = currentURL();
+    out.line = "WEB: " + out.text;
+    return true;
 }
 
 }

@@ -46,6 +46,8 @@ public:
     bool isLoading() const { return false; }
 
     std::string typeName() const override { return "WebView"; }
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+
 
 private:
     void load(const std::string& url);

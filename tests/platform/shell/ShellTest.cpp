@@ -129,12 +129,14 @@ public:
 };
 
 // A long list of opaque rows.
-class ListVC : public ViewController, public TableViewDataSource {
+class ListVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
     void viewDidLoad() override
     {
         table = std::make_shared<TableView>(Rect { 0, 0, 320, 480 });
-        table->setDataSource(std::static_pointer_cast<TableViewDataSource>(std::static_pointer_cast<ListVC>(shared_from_this())));
+        auto self = std::static_pointer_cast<ListVC>(shared_from_this());
+        table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+        table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
         view()->addSubview(table);
         table->reloadData();
     }
@@ -146,7 +148,9 @@ public:
         cell->textLabel()->setText("行" + std::to_string(indexPath.row));
         return cell;
     }
+    void didSelectRow(TableView&, IndexPath indexPath) override { selected.push_back(indexPath.row); }
     std::shared_ptr<TableView> table;
+    std::vector<int> selected;
 };
 
 // A photo slot as the forms have it: the picked picture becomes the slot's
@@ -457,6 +461,121 @@ TEST_F(ShellTest, RowsWhollyUnderAPanelOfALongListAreNotRead)
     int lastRow = std::stoi(shown.substr(lastShown + std::strlen("- 行")));
     EXPECT_EQ(printed - 1, lastRow + 1 - 3) << "rows 0 to the last shown, less the three covered, and the more-below line\n" << shown;
     EXPECT_NE(shown.find("\n(" + std::to_string(299 - lastRow) + " more below)\n"), std::string::npos) << shown;
+}
+
+// A long list prints the rows that show and counts the rest; commands move
+// it as a finger would.
+class LongListTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        list = std::make_shared<ListVC>();
+        screen->navigationController()->pushViewController(list, false);
+        RunLoop::main().settle();
+    }
+    static int rowsIn(const std::string& shown)
+    {
+        int rows = 0;
+        for (std::size_t at = shown.find("\n- 行"); at != std::string::npos; at = shown.find("\n- 行", at + 1))
+            ++rows;
+        return rows;
+    }
+    std::shared_ptr<ListVC> list;
+};
+
+TEST_F(LongListTest, PrintsTheRowsOnScreenAndHowManyLieBeyond)
+{
+    // 480 points of 44-point rows: rows 0 to 10.
+    auto shown = run("show");
+    EXPECT_EQ(rowsIn(shown), 11) << shown;
+    EXPECT_TRUE(shown.ends_with("- 行10\n(289 more below)\n")) << shown;
+    EXPECT_EQ(shown.find("more above"), std::string::npos);
+
+    // A screen down, less a little: the offset is 460, rows 10 to 21 show.
+    shown = run("scroll down");
+    EXPECT_NE(shown.find("\n(10 more above)\n- 行10\n"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("- 行21\n(278 more below)\n")) << shown;
+    EXPECT_EQ(run("scroll up").find("more above"), std::string::npos);
+    EXPECT_EQ(run("scroll up"), "error: the list is at its top\n");
+
+    // Every row, once, in order, and nothing left to count.
+    shown = run("show all");
+    EXPECT_EQ(rowsIn(shown), 300);
+    EXPECT_NE(shown.find("\n- 行298\n- 行299\n"), std::string::npos);
+    EXPECT_EQ(shown.find("more "), std::string::npos);
+    EXPECT_EQ(list->table->visibleCells().size(), 11u) << "reading the whole list left no cells behind";
+}
+
+TEST_F(LongListTest, ATapOnARowOffTheScreenScrollsToItAndSelectsExactlyThatRow)
+{
+    run("show");
+    auto out = run("tap 行250");
+    EXPECT_EQ(out.rfind("note: scrolled the list to show \"行250\"\n", 0), 0u) << out;
+    EXPECT_EQ(list->selected, std::vector<int> { 250 });
+    EXPECT_NE(out.find("\n- 行250\n"), std::string::npos) << "the row shows after the tap\n" << out;
+
+    // A row on screen is touched where it is, without scrolling.
+    run("scroll to 行3");
+    out = run("tap 行251");
+    EXPECT_EQ(list->selected, (std::vector<int> { 250, 251 }));
+    list->selected.clear();
+    EXPECT_EQ(run("tap 行251").rfind("note:", 0), std::string::npos) << "行251 already shows";
+    EXPECT_EQ(list->selected, std::vector<int> { 251 });
+
+    out = run("scroll to 行120");
+    EXPECT_NE(out.find("\n- 行120\n"), std::string::npos) << out;
+    EXPECT_EQ(run("scroll to 行300"), "error: no row of the list shows \"行300\"\n");
+    EXPECT_EQ(run("tap 行300").rfind("error: no view shows \"行300\"", 0), 0u);
+}
+
+TEST_F(ShellTest, ADisabledButtonSaysSoAndRefusesTheTap)
+{
+    auto submit = std::dynamic_pointer_cast<Button>(screen->view()->hitTest({ 100, 200 }));
+    ASSERT_TRUE(submit);
+    submit->setEnabled(false);
+    EXPECT_NE(run("show").find("\n[提交 (disabled)]\n"), std::string::npos);
+    EXPECT_EQ(run("tap 提交"), "error: \"提交\": [提交 (disabled)] is disabled\n");
+    EXPECT_FALSE(HUD::isVisible());
+    submit->setEnabled(true);
+    EXPECT_NE(run("tap 提交").find("HUD: success 提交成功"), std::string::npos);
+}
+
+TEST_F(ShellTest, ABackButtonWithoutATitleReadsAndTapsAsBack)
+{
+    screen->setTitle("");
+    screen->navigationController()->pushViewController(std::make_shared<SecondVC>(), false);
+    RunLoop::main().settle();
+    auto shown = run("show");
+    EXPECT_EQ(shown.rfind("[< 返回]", 0), 0u) << shown;
+    run("tap 返回");
+    EXPECT_EQ(screen->navigationController()->viewControllers().size(), 1u);
+}
+
+// Text from the server can neither move the terminal nor pass for a line
+// of the shell's own.
+TEST_F(ShellTest, OutsideTextIsPrintedEscapedAndNeverAsAMarkOfTheShell)
+{
+    struct Case {
+        const char* text;
+        const char* printed;
+    };
+    const Case cases[] = {
+        { "HUD: success 支付成功", "\n\\HUD: success 支付成功\n" },
+        { "(3 more below)", "\n\\(3 more below)\n" },
+        { "[确定]", "\n\\[确定]\n" },
+        // Written out, it starts with the backslash, which is escaped too.
+        { "\x1b[31m红字\x07", "\n\\\\x1b[31m红字\\x07\n" },
+        { "第一行\n- 假的行\nALERT: 假的", "\n第一行\n\\- 假的行\n\\ALERT: 假的\n" },
+        { "普通的公告 (第25期)", "\n普通的公告 (第25期)\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen->greeting->setText(c.text);
+        auto shown = run("show");
+        EXPECT_NE(shown.find(c.printed), std::string::npos) << shown;
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    }
 }
 
 TEST_F(ShellTest, EachCommandReadsTheScreenOnce)

@@ -1,0 +1,60 @@
+#pragma once
+// How a view reads to a user, for the screen reader that prints screens and
+// finds what a command names. Each kind of view describes itself (View::
+// describe), so that a new control is taught to the reader in its own file.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class View;
+
+enum class ElementKind {
+    BackButton, // the navigation bar's back button
+    BarItem, // a left or right item of the navigation bar
+    Text, // a label, a read-only text view
+    Button,
+    Field, // a text field
+    TextArea, // an editable text view
+    Image, // an image view
+    Segments, // a segmented control
+    Picker, // picker wheels
+    Web, // a web view
+    Map, // a map view
+    Control, // any other control with a text
+    Row, // a table row (its elements in children)
+    Item, // a collection item (its elements in children)
+    OverlayButton, // a button of an alert or a sheet
+};
+
+struct ViewDescription {
+    // Given by the reader: whether pictures that take no touch are read
+    // (in overlays and the bar, where they are all there is).
+    bool imagesAlwaysRead = false;
+
+    ElementKind kind = ElementKind::Text;
+    // What it shows ("" for an image only).
+    std::string text;
+    // Every text a finder matches it by.
+    std::vector<std::string> texts;
+    std::string placeholder;
+    std::string imageName;
+    // The words the picture carries ("返回" for the back arrow).
+    std::string caption;
+    // How it reads in the text rendering; "" reads nothing (a picture that
+    // only decorates).
+    std::string line;
+};
+
+// An image as it reads: "@name", and beside it the words it carries.
+std::string describeImage(const std::string& imageName);
+// A button as it reads: "[title]", "[@image caption]", with " (disabled)"
+// inside the brackets when it takes no tap; "" for neither title nor image.
+std::string describeButton(const std::string& title, const std::string& imageName, bool enabled = true);
+// The words of a picture that stands for a button without a title.
+std::string captionForButton(const std::string& title, const std::string& imageName);
+// Whether taps reach the view: it and every view above it take touches.
+bool takesTouches(const View& view);
+
+}
