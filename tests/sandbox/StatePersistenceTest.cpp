@@ -5,6 +5,7 @@
 #include "SandboxSupport.h"
 
 #include "sandbox/OperatorServer.h"
+#include "sandbox/ScenarioState.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,32 @@ TEST_F(StatePersistence, AStateThatCannotBeReadIsRefusedByName)
             EXPECT_NE(std::string(error.what()).find("state.json"), std::string::npos) << error.what();
         }
     }
+}
+
+// Saved states on disk name their collections: each keeps its own name, and a
+// name this server does not know (a newer server's) survives a save unread.
+TEST(SavedCollections, KeepTheirNamesOnDiskAndUnknownOnesSurvive)
+{
+    using sandbox::Collection;
+    const std::pair<Collection, const char*> names[] = { { Collection::TrafficOrders, "trafficOrders" },
+        { Collection::TempLicenseOrders, "tempLicenseOrders" }, { Collection::ValidateCarOrders, "validateCarOrders" },
+        { Collection::Appeals, "appeals" }, { Collection::Deposits, "deposits" }, { Collection::WalletRecords, "walletRecords" },
+        { Collection::Addresses, "addresses" }, { Collection::BankAccounts, "bankAccounts" }, { Collection::DriveLicenses, "driveLicenses" },
+        { Collection::IdCards, "idCards" }, { Collection::VehicleLicences, "vehicleLicences" }, { Collection::Insurances, "insurances" },
+        { Collection::WechatPrepays, "wechatPrepays" }, { Collection::AlipayOrders, "alipayOrders" },
+        { Collection::PaymentNotices, "paymentNotices" } };
+    sandbox::Json onDisk = { { "users", sandbox::Json::array() }, { "cars", sandbox::Json::array() },
+        { "collections", { { "laterThings", { { { "ID", "x" } } } } } }, { "counters", sandbox::Json::object() } };
+    for (auto& [collection, name] : names)
+        onDisk["collections"][name] = { { { "from", name } } };
+
+    sandbox::ScenarioState state;
+    state.restore(onDisk);
+    for (auto& [collection, name] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(state.records(collection), sandbox::Json({ { { "from", name } } }));
+    }
+    EXPECT_EQ(state.saved()["collections"], onDisk["collections"]);
 }
 
 TEST_F(StatePersistence, AnAccountTheServerDoesNotKnowIsToldToSignInAgain)

@@ -15,7 +15,7 @@ struct Addresses {
     ScenarioState& state;
 
     explicit Addresses(ScenarioState& state)
-        : list(state.records("addresses"))
+        : list(state.records(Collection::Addresses))
         , state(state)
     {
     }

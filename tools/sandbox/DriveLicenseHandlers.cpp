@@ -11,7 +11,7 @@ using namespace HandlerChecks;
 // The user's one driving licence in the state's "driveLicenses", or null.
 Json* licenceOf(ScenarioState& state, const std::string& userID)
 {
-    for (auto& licence : state.records("driveLicenses")) {
+    for (auto& licence : state.records(Collection::DriveLicenses)) {
         if (licence.value("DriveLicenseUserID", "") == userID)
             return &licence;
     }
@@ -45,9 +45,9 @@ Reply addDriveLicense(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("请上传图片");
 
     if (!existing) {
-        state.records("driveLicenses")
+        state.records(Collection::DriveLicenses)
             .push_back({ { "DriveLicenseID", state.nextNumber("DriveLicenseID") }, { "DriveLicenseUserID", userID }, { "DriveLicensePic", "" } });
-        existing = &state.records("driveLicenses").back();
+        existing = &state.records(Collection::DriveLicenses).back();
     }
     (*existing)["DriveLicenseNo"] = number;
     (*existing)["DriveLicenseName"] = name;

@@ -171,7 +171,7 @@ Json pageOf(const Json& records, int page, const std::function<bool(const Json&)
     return result;
 }
 
-Reply usersPage(ScenarioState& state, const HandlerRequest& request, const std::string& collection, const std::string& userKey)
+Reply usersPage(ScenarioState& state, const HandlerRequest& request, Collection collection, const std::string& userKey)
 {
     if (!userOf(state, request))
         return unknownUser();

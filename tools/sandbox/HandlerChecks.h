@@ -58,7 +58,7 @@ Json pageOf(const Json& records, int page, const std::function<bool(const Json&)
 // The reply to a list request: the page the request asks for of the records
 // in `collection` whose `userKey` is the request's UserID; an unknown user
 // or a bad page number is refused.
-Reply usersPage(ScenarioState& state, const HandlerRequest& request, const std::string& collection, const std::string& userKey);
+Reply usersPage(ScenarioState& state, const HandlerRequest& request, Collection collection, const std::string& userKey);
 
 // An amount in yuan as exact fen: digits with at most two decimals ("15",
 // "15.5", "135.00"); anything else, or more than a billion yuan, is nothing.

@@ -6,16 +6,16 @@ namespace sandbox::Orders {
 
 namespace {
 
-constexpr Kind kTraffic { "1", "trafficOrders", "TrafficTicketOrderNo", "TrafficTicketUserID", "TrafficTicketOrderStatus",
+constexpr Kind kTraffic { "1", Collection::TrafficOrders, "TrafficTicketOrderNo", "TrafficTicketUserID", "TrafficTicketOrderStatus",
     "TrafficTicketOrderTotal", "TrafficTicketOrderPayMethod", "1", "违章处理订单支付" };
-constexpr Kind kTempLicense { "2", "tempLicenseOrders", "TempLicenseOrderNo", "TempLicenseUserID", "TempLicenseStatus", "TempLicenseFee",
+constexpr Kind kTempLicense { "2", Collection::TempLicenseOrders, "TempLicenseOrderNo", "TempLicenseUserID", "TempLicenseStatus", "TempLicenseFee",
     "TempLicensePayMethod", "1", "临牌购买订单支付" };
-constexpr Kind kValidateCar { "3", "validateCarOrders", "ValidateCarOrderNo", "ValidateCarUserID", "ValidateCarStatus", "ValidateFee",
+constexpr Kind kValidateCar { "3", Collection::ValidateCarOrders, "ValidateCarOrderNo", "ValidateCarUserID", "ValidateCarStatus", "ValidateFee",
     "ValidateCarPayMethod", "1", "代验车订单支付" };
 // An appeal is paid once the operator has reviewed it and set the fee ("6").
-constexpr Kind kAppeal { "4", "appeals", "AppealOrderNo", "AppealUserID", "AppealStatus", "AppealFee", "AppealPayMethod", "6",
+constexpr Kind kAppeal { "4", Collection::Appeals, "AppealOrderNo", "AppealUserID", "AppealStatus", "AppealFee", "AppealPayMethod", "6",
     "违停解答订单支付" };
-constexpr Kind kDeposit { "6", "deposits", "DepositOrderNo", "DepositUserID", "DepositStatus", "DepositFee", "DepositPayMethod", "1",
+constexpr Kind kDeposit { "6", Collection::Deposits, "DepositOrderNo", "DepositUserID", "DepositStatus", "DepositFee", "DepositPayMethod", "1",
     "账户充值" };
 
 constexpr const Kind* kAll[] = { &kTraffic, &kTempLicense, &kValidateCar, &kAppeal, &kDeposit };
@@ -85,7 +85,7 @@ std::int64_t balanceOf(const Json& user)
 void addWalletRecord(ScenarioState& state, Json& user, const std::string& title, const std::string& category, std::int64_t fen)
 {
     user["UserWalletMoney"] = HandlerChecks::yuanText(balanceOf(user) + fen);
-    state.records("walletRecords")
+    state.records(Collection::WalletRecords)
         .push_back({ { "WalletID", state.nextNumber("WalletID") }, { "WalletUserID", textOf(user, "UserID") }, { "WalletTitle", title },
             { "WalletCategoryID", category }, { "WalletMoney", HandlerChecks::yuanText(fen) }, { "WalletAddtime", HandlerChecks::now(state) } });
 }

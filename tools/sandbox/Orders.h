@@ -18,7 +18,7 @@ namespace sandbox::Orders {
 
 struct Kind {
     const char* category; // CategoryID of payments: "1" violation handling ... "6" top-up
-    const char* collection; // the state's list of these records
+    Collection collection; // the state's list of these records
     const char* numberKey; // the order number
     const char* userKey; // the owner's UserID
     const char* statusKey;

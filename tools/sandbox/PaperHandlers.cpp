@@ -9,7 +9,7 @@ namespace {
 
 // The field names of one kind of record.
 struct Kind {
-    const char* collection;
+    Collection collection;
     const char* filePrefix;
     const char* idKey;
     const char* userKey;
@@ -21,8 +21,8 @@ struct Kind {
     const char* notFound;
 };
 
-constexpr Kind kLicence { "vehicleLicences", "vehicle-licence", "DLicenseID", "DLicenseUserID", "DLicensePic", "LicenseNo", "DLicenseNo", "请输入证号", "行驶证不存在" };
-constexpr Kind kInsurance { "insurances", "insurance", "InsuranceID", "InsuranceUserID", "InsurancePic", "CarNo", "InsuranceCarNo", "车牌号", "交强险不存在" };
+constexpr Kind kLicence { Collection::VehicleLicences, "vehicle-licence", "DLicenseID", "DLicenseUserID", "DLicensePic", "LicenseNo", "DLicenseNo", "请输入证号", "行驶证不存在" };
+constexpr Kind kInsurance { Collection::Insurances, "insurance", "InsuranceID", "InsuranceUserID", "InsurancePic", "CarNo", "InsuranceCarNo", "车牌号", "交强险不存在" };
 
 // One kind's records in the server's state.
 struct Records {

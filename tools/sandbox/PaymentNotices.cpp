@@ -8,8 +8,8 @@ namespace sandbox::PaymentNotices {
 
 namespace {
 
-constexpr const char* kHandedToAlipay = "alipayOrders";
-constexpr const char* kNotices = "paymentNotices";
+constexpr Collection kHandedToAlipay = Collection::AlipayOrders;
+constexpr Collection kNotices = Collection::PaymentNotices;
 
 std::string textOf(const Json& record, const char* key)
 {

@@ -11,7 +11,7 @@ using namespace HandlerChecks;
 
 Json* cardOf(ScenarioState& state, const std::string& userID)
 {
-    for (auto& card : state.records("idCards")) {
+    for (auto& card : state.records(Collection::IdCards)) {
         if (card.value("IDCardUserID", "") == userID)
             return &card;
     }
@@ -51,9 +51,9 @@ Reply addIDCard(ScenarioState& state, const HandlerRequest& request)
 
     Json* card = cardOf(state, userID);
     if (!card) {
-        state.records("idCards").push_back(
+        state.records(Collection::IdCards).push_back(
             { { "IDCardID", state.nextNumber("IDCardID") }, { "IDCardUserID", userID }, { "ProductCategoryNo", "" }, { "ProductName", "" } });
-        card = &state.records("idCards").back();
+        card = &state.records(Collection::IdCards).back();
     }
     (*card)["IDCardNo"] = number;
     (*card)["IDCardFront"] = storeUserPhoto(state, *photos[0], "idcard", userID, front);

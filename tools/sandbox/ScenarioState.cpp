@@ -175,7 +175,7 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory)
     state.cars = readSeed(directory, cars);
     checkCarOwners(state, directory / cars.fileName);
     if (std::filesystem::exists(directory / "addresses.json"))
-        state.collections["addresses"] = readSeed(directory, addresses);
+        state.records(Collection::Addresses) = readSeed(directory, addresses);
     return state;
 }
 
@@ -198,9 +198,46 @@ Json* ScenarioState::userWithName(const std::string& userName)
     return findRecord(users, "UserName", userName);
 }
 
-Json& ScenarioState::records(const std::string& name)
+const char* collectionName(Collection collection)
 {
-    auto& list = collections[name];
+    switch (collection) {
+    case Collection::TrafficOrders:
+        return "trafficOrders";
+    case Collection::TempLicenseOrders:
+        return "tempLicenseOrders";
+    case Collection::ValidateCarOrders:
+        return "validateCarOrders";
+    case Collection::Appeals:
+        return "appeals";
+    case Collection::Deposits:
+        return "deposits";
+    case Collection::WalletRecords:
+        return "walletRecords";
+    case Collection::Addresses:
+        return "addresses";
+    case Collection::BankAccounts:
+        return "bankAccounts";
+    case Collection::DriveLicenses:
+        return "driveLicenses";
+    case Collection::IdCards:
+        return "idCards";
+    case Collection::VehicleLicences:
+        return "vehicleLicences";
+    case Collection::Insurances:
+        return "insurances";
+    case Collection::WechatPrepays:
+        return "wechatPrepays";
+    case Collection::AlipayOrders:
+        return "alipayOrders";
+    case Collection::PaymentNotices:
+        return "paymentNotices";
+    }
+    throw std::logic_error("unknown collection");
+}
+
+Json& ScenarioState::records(Collection collection)
+{
+    auto& list = collections[collectionName(collection)];
     if (!list.is_array())
         list = Json::array();
     return list;

@@ -29,6 +29,29 @@ struct StoredFile {
     const std::string& content();
 };
 
+// The kinds of records users make, kept in `ScenarioState::collections`.
+enum class Collection {
+    TrafficOrders,
+    TempLicenseOrders,
+    ValidateCarOrders,
+    Appeals,
+    Deposits,
+    WalletRecords,
+    Addresses,
+    BankAccounts,
+    DriveLicenses,
+    IdCards,
+    VehicleLicences,
+    Insurances,
+    WechatPrepays,
+    AlipayOrders,
+    PaymentNotices,
+};
+
+// The name a collection is saved under ("trafficOrders", "addresses", ...):
+// saved states on disk use these names, so they never change.
+const char* collectionName(Collection collection);
+
 struct ScenarioState {
     Json areas = Json::array(); // traffic-administration areas
     Json prices = Json::object(); // the eight prices
@@ -43,8 +66,10 @@ struct ScenarioState {
     // The public key (PEM) of the Alipay service's notices; none: no notice
     // is believed. Not saved.
     std::string alipayNoticeKey;
-    // The other kinds of records users make, by name ("addresses",
-    // "validateOrders", "walletRecords", ...): each a list of records.
+    // The other kinds of records users make, by `collectionName` ("addresses",
+    // "validateCarOrders", "walletRecords", ...): each a list of records.
+    // A saved state may hold names this server does not know (a newer
+    // server's): they are kept as they are and saved again, never read.
     Json collections = Json::object();
     // The last number given, by name: record IDs and order numbers.
     Json counters = Json::object();
@@ -69,8 +94,8 @@ struct ScenarioState {
     Json* userWithID(const std::string& userID);
     Json* userWithName(const std::string& userName);
 
-    // The list of records of that name, empty when none was made yet.
-    Json& records(const std::string& name);
+    // The list of records of that collection, empty when none was made yet.
+    Json& records(Collection collection);
     // One more than the last number given under `name` (and at least
     // `floor` + 1), as text.
     std::string nextNumber(const std::string& name, long floor = 0);

@@ -11,7 +11,7 @@ using namespace HandlerChecks;
 
 Json* cardOf(ScenarioState& state, const std::string& userID)
 {
-    for (auto& card : state.records("bankAccounts")) {
+    for (auto& card : state.records(Collection::BankAccounts)) {
         if (card.value("BankAccountUserID", "") == userID)
             return &card;
     }
@@ -34,7 +34,7 @@ Reply addDeposit(ScenarioState& state, const HandlerRequest& request)
 
 Reply getWalletList(ScenarioState& state, const HandlerRequest& request)
 {
-    return usersPage(state, request, "walletRecords", "WalletUserID");
+    return usersPage(state, request, Collection::WalletRecords, "WalletUserID");
 }
 
 Reply getBankAccount(ScenarioState& state, const HandlerRequest& request)
@@ -58,8 +58,8 @@ Reply bindBankAccount(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("请输入姓名");
     Json* card = cardOf(state, userID);
     if (!card) {
-        state.records("bankAccounts").push_back({ { "BankAccountID", state.nextNumber("BankAccountID") }, { "BankAccountUserID", userID } });
-        card = &state.records("bankAccounts").back();
+        state.records(Collection::BankAccounts).push_back({ { "BankAccountID", state.nextNumber("BankAccountID") }, { "BankAccountUserID", userID } });
+        card = &state.records(Collection::BankAccounts).back();
     }
     (*card)["BankAccountCompany"] = request.text("BankName");
     (*card)["BankAccountNo"] = request.text("CardNo");
