@@ -4,7 +4,7 @@ CARAPP_PACKAGES=(
   g++ cmake make pkg-config
   libcurl4-openssl-dev libsqlite3-dev libssl-dev libicu-dev
   libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcpp-httplib-dev
-  libpugixml-dev libmbedtls-dev
+  libpugixml-dev
   openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
