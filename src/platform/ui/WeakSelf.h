@@ -34,6 +34,22 @@ std::weak_ptr<T> weakSelf(T* self)
     return std::static_pointer_cast<T>(self->weak_from_this().lock());
 }
 
+namespace detail {
+
+// Hands the caller's arguments on when the member accepts them. A function
+// template of its own, so that the call without them is only compiled where
+// it is chosen.
+template<typename Owner, typename Member, typename... Arguments>
+void callMember(Owner& target, Member member, Arguments&&... arguments)
+{
+    if constexpr (std::is_invocable_v<Member, Owner&, Arguments...>)
+        std::invoke(member, target, std::forward<Arguments>(arguments)...);
+    else
+        std::invoke(member, target);
+}
+
+}
+
 // The handler takes whatever arguments its caller passes (none for a bar
 // item, the recognizer for a gesture) and hands them on when the member
 // accepts them. The owner must already be held by a shared_ptr: a handler
@@ -47,11 +63,7 @@ auto weakAction(Owner& owner, Member member)
         auto strong = weak.lock();
         if (!strong)
             return;
-        auto& target = static_cast<Owner&>(*strong);
-        if constexpr (std::is_invocable_v<Member, Owner&, decltype(arguments)...>)
-            std::invoke(member, target, std::forward<decltype(arguments)>(arguments)...);
-        else
-            std::invoke(member, target);
+        detail::callMember(static_cast<Owner&>(*strong), member, std::forward<decltype(arguments)>(arguments)...);
     };
 }
 
