@@ -103,7 +103,7 @@ void addAppCommands(platform::Shell& shell)
             }
             if (used != arguments.size())
                 return "pay wechat wants an integer code, not \"" + arguments + "\"";
-            platform::Application::shared().deliverURL(platform::WeChatBridge::resultURL(code), "com.tencent.xin");
+            platform::Application::shared().deliverURL(platform::WeChatBridge::answer(code), "com.tencent.xin");
             return {};
         },
         "pay wechat CODE");
@@ -112,7 +112,7 @@ void addAppCommands(platform::Shell& shell)
         [](const std::string& arguments) -> std::string {
             if (arguments.empty())
                 return "pay alipay wants a result status";
-            platform::Application::shared().deliverURL(platform::AlipayBridge::resultURL(arguments), "com.alipay.iphoneclient");
+            platform::Application::shared().deliverURL(platform::AlipayBridge::answer(arguments), "com.alipay.iphoneclient");
             return {};
         },
         "pay alipay STATUS");
@@ -130,11 +130,15 @@ void addAppCommands(platform::Shell& shell)
         "openurl URL");
 }
 
-// Alipay on this machine: the merchant's key, or a development one, signs
-// the orders, and the Alipay stand-in refuses an order whose signature its
-// public half does not verify. A paid order is told to the local server as
-// Alipay's notice would tell it, before the app confirms the payment.
-void setUpAlipay(sandbox::OperatorServer& server, const std::filesystem::path& stateFolder)
+// The payment services on this machine. Alipay: the merchant's key, or a
+// development one, signs the orders, and the Alipay stand-in refuses an
+// order whose signature its public half does not verify, or that the server
+// would not take payment for. When the stand-in's user pays (`pay alipay
+// 9000`, `pay wechat 0`) the service tells the local server before the app
+// confirms, as the real services do: Alipay with a notice signed by a key of
+// its own, whose public half the server trusts; WeChat Pay with a notice
+// signed with the merchant key.
+void setUpPaymentServices(sandbox::OperatorServer& server, const std::filesystem::path& stateFolder)
 {
     auto merchant = KMPayment::alipayMerchant();
     if (merchant.privateKey.empty()) {
@@ -142,14 +146,26 @@ void setUpAlipay(sandbox::OperatorServer& server, const std::filesystem::path& s
         KMPayment::setAlipayMerchant(merchant);
     }
     auto publicKey = sandbox::AlipayKeys::publicKeyOf(merchant.privateKey);
-    platform::AlipayBridge::setOrderCheck([publicKey](const std::string& orderString) {
-        return publicKey && sandbox::AlipayKeys::isSignedBy(orderString, *publicKey);
-    });
-    platform::AlipayBridge::setPaymentObserver([&server](const std::string& orderString) {
+    platform::AlipayBridge::setOrderCheck([publicKey, &server](const std::string& orderString) {
+        if (!publicKey || !sandbox::AlipayKeys::isSignedBy(orderString, *publicKey))
+            return false;
         auto fields = sandbox::AlipayKeys::fieldsOf(orderString);
-        server.answer("AlipayReturnURL.ashx",
-            { { "out_trade_no", fields["out_trade_no"] }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", fields["total_fee"] } });
+        return server.handToAlipay(fields["out_trade_no"], fields["total_fee"]).empty();
     });
+    auto noticeKey = sandbox::AlipayKeys::loadOrCreate(stateFolder, sandbox::AlipayKeys::kNoticeKeyFile).privateKey;
+    if (auto noticePublicKey = sandbox::AlipayKeys::publicKeyOf(noticeKey))
+        server.trustAlipayNotices(*noticePublicKey);
+    platform::AlipayBridge::setPaymentObserver([&server, noticeKey](const std::string& orderString) {
+        auto fields = sandbox::AlipayKeys::fieldsOf(orderString);
+        // Alipay's own number of the trade: one trade per order here.
+        auto tradeNo = "2016" + fields["out_trade_no"];
+        auto notice = sandbox::AlipayKeys::signedNotice({ { "notify_type", "trade_status_sync" }, { "notify_id", "n" + tradeNo },
+                                                            { "out_trade_no", fields["out_trade_no"] }, { "trade_no", tradeNo },
+                                                            { "trade_status", "TRADE_SUCCESS" }, { "total_fee", fields["total_fee"] } },
+            noticeKey);
+        server.answer("AlipayReturnURL.ashx", notice);
+    });
+    platform::WeChatBridge::setPaymentObserver([&server](const platform::WeChatPayReq& request) { server.payWeChatPrepay(request.prepayId); });
 }
 
 // An account stored on the device that the local server does not know (its
@@ -175,7 +191,10 @@ int runShell(const Options& options, const std::string& notice)
     auto& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
     application.launch({});
-    platform::RunLoop::main().runPending();
+    // The first screen printed is the settled one: the start-up requests
+    // (banners, notice, service phone) have answered or failed, as after
+    // any command.
+    platform::RunLoop::main().settle();
     std::cout << notice;
     shell.show();
 
@@ -214,8 +233,16 @@ int main(int argc, char** argv)
     platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
     if (options->log != "-") {
         auto path = options->log ? std::filesystem::path(*options->log) : platform::Files::dataDirectory() / "carapp.log";
+        // Only a regular file (made 0600 when missing) takes the log: a
+        // device such as /dev/null, a pipe or a link is refused and left as
+        // it is; - sends the log to standard error.
         if (!platform::Log::appendToFile(path.string())) {
-            std::cerr << "cannot write the log to " << path.string() << "\n";
+            std::error_code ignored;
+            auto status = std::filesystem::symlink_status(path, ignored);
+            if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+                std::cerr << "cannot write the log to " << path.string() << ": not a regular file (--log - writes it to standard error)\n";
+            else
+                std::cerr << "cannot write the log to " << path.string() << "\n";
             return 1;
         }
     }
@@ -235,7 +262,7 @@ int main(int argc, char** argv)
             // operator's review of an appeal come.
             sandboxServer->setClock([] { return static_cast<std::int64_t>(platform::Clock::current().wallTime()); });
             sandboxServer->start();
-            setUpAlipay(*sandboxServer, stateFolder);
+            setUpPaymentServices(*sandboxServer, stateFolder);
         } catch (const std::exception& error) {
             std::cerr << "cannot start the local operator server: " << error.what() << "\n";
             return 1;

@@ -82,15 +82,15 @@ std::shared_ptr<ImageView> JTUserInfoVC::imgIcon()
     imgIcon_->setCornerRadius(30);
     imgIcon_->setClipsToBounds(true);
     imgIcon_->setUserInteractionEnabled(true);
-    auto weak = weakSelf(this);
-    imgIcon_->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([weak](GestureRecognizer& press) {
-        // One sheet per press, not one more when the finger lifts.
-        if (press.state() != GestureState::Began)
-            return;
-        if (auto screen = weak.lock())
-            screen->changeTitleImage();
-    }));
+    imgIcon_->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>(weakAction(*this, &JTUserInfoVC::iconPressed)));
     return imgIcon_;
+}
+
+void JTUserInfoVC::iconPressed(GestureRecognizer& press)
+{
+    // One sheet per press, not one more when the finger lifts.
+    if (press.state() == GestureState::Began)
+        changeTitleImage();
 }
 
 JTChangeUserInfoParam& JTUserInfoVC::infoParam()

@@ -17,6 +17,7 @@
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
@@ -65,6 +66,8 @@ public:
     static constexpr double kRowHeight = 50;
 
 private:
+    // The avatar's long press.
+    void iconPressed(platform::GestureRecognizer& press);
     void setupTable();
     void setupExitButton();
     void avatarPicked(const std::shared_ptr<platform::Image>& image);

@@ -12,7 +12,8 @@ YAUpdateAddressParam& KMEditingAddressVC::param()
     return *param_;
 }
 
-// The stored area run together; the street is typed again.
+// The stored area run together, and the stored street, so an edit that
+// changes only the phone needs nothing typed again.
 void KMEditingAddressVC::fillFirstTexts()
 {
     if (!listModel_)
@@ -21,6 +22,7 @@ void KMEditingAddressVC::fillFirstTexts()
     textTel()->setText(listModel_->AddressTel.str());
     if (listModel_->AddressLocation1.hasValue())
         textArea()->setText(listModel_->AddressLocation1.str() + listModel_->AddressLocation2.str() + listModel_->AddressLocation3.str());
+    textAddress()->setText(listModel_->AddressLocationDetail.str());
 }
 
 // A city without districts is stored as the add screen stores it: the

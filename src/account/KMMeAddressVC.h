@@ -11,6 +11,7 @@
 // address in listModel() and closes; otherwise a tap only clears the
 // highlight.
 
+#include "account/KMMeAddressVCDelegate.h"
 #include "base/KMAddressListModel.h"
 #include "base/PKTableViewVC.h"
 #include "platform/foundation/Record.h"
@@ -21,17 +22,6 @@
 
 #include <memory>
 #include <string>
-
-// The opener of the address list as a picker.
-class KMMeAddressVCDelegate {
-public:
-    virtual ~KMMeAddressVCDelegate() = default;
-    // The chosen address (the list's own record), sent before the list closes.
-    virtual void addressDidClickModel(const std::shared_ptr<KMAddressListModel>& model) = 0;
-    // Whether this delegate takes an address at all; one that does not
-    // leaves the list in its list behaviour.
-    virtual bool answersAddressDidClickModel() const { return true; }
-};
 
 // The row of an address: "receiver  phone" and the whole address under it.
 class KMAddressTableViewCell : public platform::TableViewCell {

@@ -65,8 +65,9 @@ YMCityPickView::YMCityPickView(Rect)
     toolBar_->setBackgroundColor(Color::white());
 }
 
-// The parts join the view tree, and the wheels find their data source, once
-// the picker is owned: before that it can be neither.
+// The wheels' data source and the buttons' handlers hold the picker weakly,
+// which a picker under construction cannot give, so the parts are wired,
+// and join the view tree with their wiring, once the picker is owned.
 void YMCityPickView::attachParts()
 {
     auto owner = weakSelf(this).lock();

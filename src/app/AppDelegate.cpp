@@ -116,6 +116,8 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions& launchOptions)
     ServicePhone();
     if (KLAccountTool::GetAccount())
         UserInfo();
+    // Payments made before the app was stopped and not yet confirmed.
+    PaymentHandOver::retry();
     return true;
 }
 
@@ -141,6 +143,7 @@ void AppDelegate::registNotification(const LaunchOptions& launchOptions)
 
 void AppDelegate::carNo()
 {
+    // Only warms the cache at launch: each area chooser fetches again, and reports a failure, when it opens.
     FHMessageTool::requestAreas();
 }
 
@@ -167,6 +170,7 @@ void AppDelegate::ServicePhone()
                 if (auto home = std::dynamic_pointer_cast<JTHomeVC>(screen))
                     home->reloadServicePhone();
         },
+        // A launch-time fetch: the service row keeps its placeholder and the user is not disturbed.
         nullptr);
 }
 
@@ -199,8 +203,12 @@ bool AppDelegate::handleOpenURL(const std::string& url)
 
 void AppDelegate::handOverToAlipay(const std::string& url)
 {
+    // The payment in progress takes its result itself; this one is called
+    // when there is none (the app was stopped meanwhile): the result answers
+    // the Alipay hand-over the app recorded, if one waits.
     AlipayBridge::processOrderWithPaymentResult(url, [](const AlipayBridge::Result& result) {
         Log::write("result = " + describeResult(result));
+        KMPayment::answerAlipay(result, std::nullopt, nullptr);
     });
 }
 
@@ -231,22 +239,28 @@ void AppDelegate::didBecomeActive()
     MapManager::didForeGround();
 }
 
+void AppDelegate::willEnterForeground()
+{
+    PaymentHandOver::retry();
+}
+
 void AppDelegate::onResp(const WeChatBaseResp& response)
 {
     if (response.type != WeChatBaseResp::Type::Pay)
         return;
     // Any app can open this one with a result URL: a result means something
-    // only as the answer to the order handed to WeChat, and only once.
-    auto answered = PaymentHandOver::end(PaymentHandOver::App::WeChat);
-    if (!answered) {
+    // only as the answer to the order handed to WeChat, and only once. A
+    // success is told once the server has confirmed it.
+    if (response.errCode == 0) {
+        if (!PaymentHandOver::succeed(PaymentHandOver::App::WeChat, std::nullopt, static_cast<const ApplicationDelegate*>(this)))
+            Log::write("WeChat result for no waiting payment ignored");
+        return;
+    }
+    if (!PaymentHandOver::end(PaymentHandOver::App::WeChat)) {
         Log::write("WeChat result for no waiting payment ignored");
         return;
     }
     switch (response.errCode) {
-    case 0:
-        HUD::showSuccess("支付结果: 成功!");
-        PaymentHandOver::postSuccess(*answered, static_cast<const ApplicationDelegate*>(this));
-        break;
     case -1:
         HUD::showError("支付结果: 失败!");
         break;

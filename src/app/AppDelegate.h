@@ -8,7 +8,8 @@
 //
 // Afterwards it receives what the system hands the app: the push token and
 // notifications, the URLs through which the payment apps return, the WeChat
-// client's payment result, and the trips to the background and back. It
+// client's payment result (PaymentHandOver confirms a payment to the server
+// whichever screen is showing), and the trips to the background and back. It
 // also puts a fresh home screen at the window's root when the user logs out.
 
 #include "base/PKAppRoot.h"
@@ -57,7 +58,8 @@ public:
     void willResignActive() override;
     void didBecomeActive() override;
     void didEnterBackground() override { }
-    void willEnterForeground() override { }
+    // Sends again the payment confirmations that failed.
+    void willEnterForeground() override;
     void willTerminate() override { }
 
     // WeChat response delegate.

@@ -40,6 +40,13 @@ constexpr int kServiceRow = 4;
 
 std::shared_ptr<Image> loginBackImage() { return Image::named("login_09"); }
 
+// Each entry makes its screen when tapped, so every tap gets a fresh one.
+template<typename Screen>
+std::shared_ptr<ViewController> makeScreen()
+{
+    return std::make_shared<Screen>(loginBackImage());
+}
+
 double screenWidth() { return Screen::mainBounds().width(); }
 
 }
@@ -100,13 +107,9 @@ const std::vector<std::shared_ptr<JTItemModel>>& JTHomeVC::items()
 {
     if (!items_.empty())
         return items_;
-    auto weak = weakSelf(this);
     items_ = {
         JTItemModel::itemModelWithImage("home_08", {}, {}, weakAction(*this, &JTHomeVC::queryTrafficViolations)),
-        JTItemModel::itemModelWithImage("home_09", {}, {}, [weak] {
-            if (auto home = weak.lock())
-                home->openService(std::make_shared<JTApplyVC>(loginBackImage()));
-        }),
+        JTItemModel::itemModelWithImage("home_09", {}, {}, weakAction(*this, &JTHomeVC::openService, &makeScreen<JTApplyVC>)),
     };
     return items_;
 }
@@ -115,34 +118,30 @@ const std::vector<std::shared_ptr<JTItemModel>>& JTHomeVC::cells()
 {
     if (!cells_.empty())
         return cells_;
-    auto weak = weakSelf(this);
     cells_ = {
-        JTItemModel::itemModelWithImage("home_10", "临牌购买", "购买临时牌照", [weak] {
-            if (auto home = weak.lock())
-                home->openService(std::make_shared<JTBuyTemporaryLicenseVC>(loginBackImage()));
-        }),
-        JTItemModel::itemModelWithImage("home_11", "代验车", "代验验车", [weak] {
-            if (auto home = weak.lock())
-                home->openService(std::make_shared<JTTestCarVC>(loginBackImage()));
-        }),
-        JTItemModel::itemModelWithImage("home_12", "路况查询", "查询当前位置周围的路况", [weak] {
-            auto home = weak.lock();
-            if (home && home->navigationController())
-                home->navigationController()->pushViewController(std::make_shared<JTSearchMapVC>(loginBackImage()), true);
-        }),
+        JTItemModel::itemModelWithImage("home_10", "临牌购买", "购买临时牌照",
+            weakAction(*this, &JTHomeVC::openService, &makeScreen<JTBuyTemporaryLicenseVC>)),
+        JTItemModel::itemModelWithImage("home_11", "代验车", "代验验车", weakAction(*this, &JTHomeVC::openService, &makeScreen<JTTestCarVC>)),
+        JTItemModel::itemModelWithImage("home_12", "路况查询", "查询当前位置周围的路况",
+            weakAction(*this, &JTHomeVC::openScreen, &makeScreen<JTSearchMapVC>)),
         JTItemModel::itemModelWithImage("home_13", "联系客服", "遇到了问题找客服", weakAction(*this, &JTHomeVC::callService)),
     };
     return cells_;
 }
 
-void JTHomeVC::openService(const std::shared_ptr<ViewController>& screen)
+void JTHomeVC::openService(ScreenMaker make)
 {
     if (!KLAccountTool::GetAccount()) {
         pushLogin(true);
         return;
     }
+    openScreen(make);
+}
+
+void JTHomeVC::openScreen(ScreenMaker make)
+{
     if (auto stack = navigationController())
-        stack->pushViewController(screen, true);
+        stack->pushViewController(make(), true);
 }
 
 void JTHomeVC::pushLogin(bool animated)
@@ -254,6 +253,7 @@ void JTHomeVC::loadCyclePic()
             home->cycleArray_ = std::move(banners);
             home->cycleView()->setImagesGroup(std::move(pictures));
         },
+        // Without banners the strip stays empty; the home screen has no message for it.
         nullptr);
 }
 
@@ -266,6 +266,7 @@ void JTHomeVC::loadAdvertise()
                 return;
             home->advertiseLab()->setText(notices.empty() ? std::string {} : notices.front()->NoticeTitle.str());
         },
+        // Without a notice the strip stays blank; the home screen has no message for it.
         nullptr);
 }
 

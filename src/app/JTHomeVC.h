@@ -96,8 +96,11 @@ private:
     // The entries' actions.
     void queryTrafficViolations();
     void callService();
-    // Pushes a service screen when a user is signed in, else the login screen.
-    void openService(const std::shared_ptr<platform::ViewController>& screen);
+    using ScreenMaker = std::shared_ptr<platform::ViewController> (*)();
+    // Pushes a new service screen when a user is signed in, else the login screen.
+    void openService(ScreenMaker make);
+    // Pushes a new screen that needs no account.
+    void openScreen(ScreenMaker make);
     void pushLogin(bool animated);
 
     std::shared_ptr<platform::TableView> tableView_;

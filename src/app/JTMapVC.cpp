@@ -1,21 +1,11 @@
 #include "app/JTMapVC.h"
 
-#include "platform/foundation/Image.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "app/JTMapSearchField.h"
 #include "platform/runtime/Log.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;
-
-namespace {
-
-constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-constexpr const char* kEmptyKeywordsMessage = "请输入地址关键字";
-
-}
 
 void JTMapVC::viewDidLoad()
 {
@@ -30,24 +20,7 @@ void JTMapVC::viewDidLoad()
 
 void JTMapVC::setupSearchField()
 {
-    textKeys_ = std::make_shared<TextField>(Rect { 0, 0, 170, 30 });
-    textKeys_->setAttributedPlaceholder(AttributedString(kEmptyKeywordsMessage, Font::system(15), kGrey));
-    textKeys_->setReturnKeyType(ReturnKeyType::Search);
-    textKeys_->setCornerRadius(5);
-    textKeys_->setBorderWidth(1);
-    textKeys_->setBorderColor(kGrey);
-    textKeys_->setClipsToBounds(true);
-
-    auto searchButton = std::make_shared<Button>(Rect { 0, 0, 20, 20 });
-    searchButton->setImage(Image::named("home_search"));
-    searchButton->setContentMode(ContentMode::AspectFit);
-    searchButton->addTarget(ControlEvent::TouchUpInside, *this, &JTMapVC::Search);
-    textKeys_->setLeftView(searchButton);
-    textKeys_->setLeftViewMode(TextFieldViewMode::Always);
-    textKeys_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
-    navigationItem().setTitleView(textKeys_);
-
-    NotificationCenter::defaultCenter().addObserver(weak_from_this(), TextField::kTextDidChangeNotification, textKeys_.get(),
+    textKeys_ = JTMapSearchField::install(*this, sharedSelf(this), weakAction(*this, &JTMapVC::Search),
         weakAction(*this, &JTMapVC::textFieldChanged));
 }
 
@@ -100,7 +73,7 @@ void JTMapVC::Search()
         return;
     if (textKeys_->text().empty()) {
         latestRequest_ = 0;
-        HUD::showError(kEmptyKeywordsMessage);
+        HUD::showError(JTMapSearchField::kPlaceholder);
         return;
     }
     latestRequest_ = search_->inputTips({ textKeys_->text(), kCity, false });

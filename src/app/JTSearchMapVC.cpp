@@ -1,12 +1,9 @@
 #include "app/JTSearchMapVC.h"
 
 #include "app/AppDelegate.h"
+#include "app/JTMapSearchField.h"
 #include "platform/device/MapSearchServices.h"
-#include "platform/foundation/Image.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/runtime/Log.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Screen.h"
 
@@ -14,9 +11,10 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-constexpr const char* kEmptyKeywordsMessage = "请输入地址关键字";
 constexpr const char* kNoPositionMessage = "没有找到该位置";
+// The search looks around Shanghai only: a place elsewhere finds nothing,
+// which the user is told instead of being left with an empty list.
+constexpr const char* kNothingFoundMessage = "没有找到相关地点";
 
 }
 
@@ -31,26 +29,7 @@ void JTSearchMapVC::viewDidLoad()
 
 void JTSearchMapVC::setupSearchField()
 {
-    textKeys_ = std::make_shared<TextField>(Rect { 0, 0, 170, 30 });
-    textKeys_->setAttributedPlaceholder(AttributedString(kEmptyKeywordsMessage, Font::system(15), kGrey));
-    textKeys_->setReturnKeyType(ReturnKeyType::Search);
-    textKeys_->setCornerRadius(5);
-    textKeys_->setBorderWidth(1);
-    textKeys_->setBorderColor(kGrey);
-    textKeys_->setClipsToBounds(true);
-
-    auto searchButton = std::make_shared<Button>(Rect { 0, 0, 20, 20 });
-    searchButton->setImage(Image::named("home_search"));
-    searchButton->setContentMode(ContentMode::AspectFit);
-    searchButton->addTarget(ControlEvent::TouchUpInside, *this, &JTSearchMapVC::Search);
-    textKeys_->setLeftView(searchButton);
-    textKeys_->setLeftViewMode(TextFieldViewMode::Always);
-    textKeys_->setDelegate(std::weak_ptr<TextFieldDelegate>(sharedSelf(this)));
-    navigationItem().setTitleView(textKeys_);
-
-    // Every change a user makes to the field searches again, for as long as
-    // the screen exists (the centre drops the observer with its owner).
-    NotificationCenter::defaultCenter().addObserver(weak_from_this(), TextField::kTextDidChangeNotification, textKeys_.get(),
+    textKeys_ = JTMapSearchField::install(*this, sharedSelf(this), weakAction(*this, &JTSearchMapVC::Search),
         weakAction(*this, &JTSearchMapVC::textFieldChanged));
 }
 
@@ -110,7 +89,7 @@ void JTSearchMapVC::Search()
     if (textKeys_->text().empty()) {
         // Whatever is still on its way belongs to text that is gone.
         latestRequest_ = 0;
-        HUD::showError(kEmptyKeywordsMessage);
+        HUD::showError(JTMapSearchField::kPlaceholder);
         return;
     }
     latestRequest_ = search_->inputTips({ textKeys_->text(), kCity, false });
@@ -151,6 +130,8 @@ void JTSearchMapVC::onInputTipsDone(PlaceSearch&, std::uint64_t number, const In
     if (number != latestRequest_)
         return;
     showTips(tips);
+    if (tips.empty())
+        HUD::showInfo(kNothingFoundMessage);
 }
 
 void JTSearchMapVC::onSearchFailed(PlaceSearch&, std::uint64_t, const InputTipsRequest&, const std::string& error)

@@ -6,10 +6,7 @@
 // moved), and both buttons close the sheet.
 //
 // The sheet hangs in the key window; the window and the opener hold it, and
-// it protects itself while it closes from one of its own buttons. Its
-// toolbar and wheels are made with it but join its view tree once the sheet
-// is owned (at the latest when it is shown): a view that nothing holds yet
-// cannot be its children's superview.
+// it protects itself while it closes from one of its own buttons.
 
 #include "base/HYMDatePicker.h"
 

@@ -46,10 +46,14 @@ void JTPricesTool::fillServicePhone(const platform::RecordList<JTCallModel>& pho
 
 void JTPricesTool::requestPrices()
 {
-    PKRequestTool::requestWithURL("GetPrices.ashx", {}, ModelClass<JTPricesModel>(), &JTPricesTool::fillPrices, nullptr);
+    PKRequestTool::requestWithURL("GetPrices.ashx", {}, ModelClass<JTPricesModel>(), &JTPricesTool::fillPrices,
+        // Prices stay as they were; an order screen without a price refuses to send and says so.
+        nullptr);
 }
 
 void JTPricesTool::requestServicePhone()
 {
-    PKRequestTool::requestWithURL("getservicephone.ashx", {}, ModelClass<JTCallModel>(), &JTPricesTool::fillServicePhone, nullptr);
+    PKRequestTool::requestWithURL("getservicephone.ashx", {}, ModelClass<JTCallModel>(), &JTPricesTool::fillServicePhone,
+        // The service number stays as it was; the call row shows what it has.
+        nullptr);
 }

@@ -26,7 +26,7 @@ void KMInContentView::addLogoIcon()
 {
     auto icon = std::make_shared<platform::ImageView>(platform::Image::named("other_13"));
     logoIcon_ = icon;
-    pendingIcon_ = icon;
+    addSubview(icon);
 }
 
 void KMInContentView::addLogoTitle()
@@ -38,25 +38,11 @@ void KMInContentView::addLogoTitle()
     logoTitle_->setAttributedText(std::move(text));
     logoTitle_->setTextAlignment(platform::TextAlignment::Center);
     logoTitle_->setNumberOfLines(0);
-}
-
-void KMInContentView::attachParts()
-{
-    if (pendingIcon_)
-        addSubview(std::exchange(pendingIcon_, nullptr));
-    if (logoTitle_->superview().get() != this)
-        addSubview(logoTitle_);
-}
-
-void KMInContentView::didMoveToSuperview()
-{
-    View::didMoveToSuperview();
-    attachParts();
+    addSubview(logoTitle_);
 }
 
 void KMInContentView::layoutSubviews()
 {
-    attachParts();
     double w = width();
     double top = (height() - kTitleHeight - kIconSize) / 2;
     if (auto icon = logoIcon())

@@ -16,17 +16,12 @@ public:
     const std::shared_ptr<platform::Label>& logoTitle() const { return logoTitle_; }
 
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
     std::string typeName() const override { return "KMInContentView"; }
 
 private:
-    // The parts join on first use: a view being made has no owner yet to be
-    // their superview.
-    void attachParts();
     void addLogoIcon();
     void addLogoTitle();
 
-    std::shared_ptr<platform::ImageView> pendingIcon_;
     std::weak_ptr<platform::ImageView> logoIcon_;
     std::shared_ptr<platform::Label> logoTitle_;
 };

@@ -29,7 +29,7 @@ void KMLoadView::addLogoIcon()
 {
     auto icon = std::make_shared<platform::ImageView>(platform::Image::named("other_16"));
     logoIcon_ = icon;
-    pendingIcon_ = icon;
+    addSubview(icon);
 }
 
 void KMLoadView::addLogoTitle()
@@ -41,6 +41,7 @@ void KMLoadView::addLogoTitle()
     logoTitle_->setAttributedText(std::move(text));
     logoTitle_->setTextAlignment(platform::TextAlignment::Center);
     logoTitle_->setNumberOfLines(0);
+    addSubview(logoTitle_);
 }
 
 void KMLoadView::addLogoBtn()
@@ -50,22 +51,7 @@ void KMLoadView::addLogoBtn()
     logoBtn_->setTitle("重新加载");
     logoBtn_->titleLabel()->setFont(Font::system(12));
     logoBtn_->setTitleColor(Color::rgb(122, 122, 122));
-}
-
-void KMLoadView::attachParts()
-{
-    if (pendingIcon_)
-        addSubview(std::exchange(pendingIcon_, nullptr));
-    if (logoTitle_->superview().get() != this)
-        addSubview(logoTitle_);
-    if (logoBtn_->superview().get() != this)
-        addSubview(logoBtn_);
-}
-
-void KMLoadView::didMoveToSuperview()
-{
-    View::didMoveToSuperview();
-    attachParts();
+    addSubview(logoBtn_);
 }
 
 void KMLoadView::addTarget(std::function<void()> actionForLoadAgain)
@@ -75,7 +61,6 @@ void KMLoadView::addTarget(std::function<void()> actionForLoadAgain)
 
 void KMLoadView::layoutSubviews()
 {
-    attachParts();
     double w = width();
     double h = height();
     if (auto icon = logoIcon())

@@ -22,18 +22,13 @@ public:
     const std::shared_ptr<platform::Button>& logoBtn() const { return logoBtn_; }
 
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
     std::string typeName() const override { return "KMLoadView"; }
 
 private:
-    // A view cannot adopt subviews while it is being made (it has no owner
-    // yet to be their superview), so the parts join on first use.
-    void attachParts();
     void addLogoIcon();
     void addLogoTitle();
     void addLogoBtn();
 
-    std::shared_ptr<platform::ImageView> pendingIcon_;
     std::weak_ptr<platform::ImageView> logoIcon_;
     std::shared_ptr<platform::Label> logoTitle_;
     std::shared_ptr<platform::Button> logoBtn_;

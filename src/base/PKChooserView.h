@@ -13,8 +13,7 @@
 //
 // Ownership: until it is shown the menu owns its dimmed layer; once shown,
 // the host view owns the layer and the layer owns the menu, so the menu only
-// watches the layer (a strong reference each way would never be freed). The
-// table joins the menu once the menu is owned, at the latest when shown.
+// watches the layer (a strong reference each way would never be freed).
 
 #include "platform/ui/View.h"
 

@@ -24,4 +24,4 @@ void loadBundleResources();
 
 // The app's registration with the WeChat client: the launch registers it and
 // every WeChat payment request names it.
-inline constexpr const char* kWeChatAppId = "wx7d3f9a2c5e1b8046";
+inline constexpr const char* kWeChatAppId = "wx0f1e2d3c4b5a6978";

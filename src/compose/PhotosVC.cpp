@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 
 using namespace platform;
@@ -96,18 +97,24 @@ void PhotosVC::Done()
 {
     if (auto delegate = this->delegate()) {
         std::vector<std::shared_ptr<TeamPhoto>> chosen;
+        std::string unreadable;
         for (auto& photo : images_) {
             if (!photo->isSelect())
                 continue;
             // Read whole only now, and only what was chosen. A file that is
             // no longer a readable picture is left out rather than handed on
-            // empty.
-            if (photo->loadPhoto())
+            // empty, and the user is told which one it was.
+            if (photo->loadPhoto()) {
                 chosen.push_back(photo);
-            else
-                Log::write("PhotosVC: a chosen photo cannot be read");
+                continue;
+            }
+            auto name = photo->asset ? photo->asset->fileName() : std::string();
+            Log::write("PhotosVC: a chosen photo cannot be read: " + name);
+            unreadable += (unreadable.empty() ? "" : "、") + name;
         }
         delegate->PhotosVCDone(chosen);
+        if (!unreadable.empty())
+            HUD::showError(kUnreadableText + unreadable);
     }
     if (auto navigation = navigationController())
         navigation->popViewController(true);

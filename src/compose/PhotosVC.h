@@ -28,6 +28,8 @@ class PhotosVC : public PKViewController,
                  public platform::CollectionViewDelegate {
 public:
     static constexpr const char* kCellIdentifier = "cell";
+    // Followed by the names of the ticked photos that could not be read.
+    static constexpr const char* kUnreadableText = "以下照片无法读取：";
     static constexpr double kSpacing = 5;
 
     PhotosVC() = default;

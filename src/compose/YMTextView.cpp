@@ -42,11 +42,7 @@ void YMTextView::didMoveToSuperview()
     if (observing_ || weak_from_this().expired())
         return;
     observing_ = true;
-    std::weak_ptr<View> weak = weak_from_this();
-    NotificationCenter::defaultCenter().addObserver(weak, kTextDidChangeNotification, this, [weak](const Notification&) {
-        if (auto view = std::dynamic_pointer_cast<YMTextView>(weak.lock()))
-            view->textDidChange();
-    });
+    NotificationCenter::defaultCenter().addObserver(weak_from_this(), kTextDidChangeNotification, this, weakAction(*this, &YMTextView::textDidChange));
 }
 
 void YMTextView::setPlaceHolder(const std::string& placeHolder)

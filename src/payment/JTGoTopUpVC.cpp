@@ -178,13 +178,11 @@ void JTGoTopUpVC::chooserList(PKChooserView&, int index)
     labPayNum_->setText("￥" + allPrice_.format());
 }
 
-std::string JTGoTopUpVC::payMethod() const
-{
-    return selectedRow_ == 1 ? "2" : "1";
-}
-
 void JTGoTopUpVC::GoTopay()
 {
+    // A second tap while the order is being made would make a second order.
+    if (ordering_)
+        return;
     if (!allPrice_.isPositive()) {
         HUD::showError(kChooseAmountText);
         return;
@@ -193,10 +191,12 @@ void JTGoTopUpVC::GoTopay()
     std::string fee = std::to_string(allPrice_.roundedYuan());
     auto account = KLAccountTool::GetAccount();
     auto screen = sharedSelf(this);
+    ordering_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDepositHandler,
         Params { { "UserID", account ? account->UserID.str() : std::string() }, { "Fee", fee } },
         [screen](const Json& result, int code) {
+            screen->ordering_ = false;
             // An order without a number could be neither paid nor confirmed.
             auto orderNo = code == 1 ? PKReplyText::orderNumberOf(result) : std::nullopt;
             if (!orderNo) {
@@ -209,49 +209,38 @@ void JTGoTopUpVC::GoTopay()
             else
                 screen->Alipay();
         },
-        [](const HttpError&) { HUD::showError(kOrderFailedText); });
+        [screen](const HttpError&) {
+            screen->ordering_ = false;
+            HUD::showError(kOrderFailedText);
+        });
 }
 
 // A hand-over that did not reach the payment app leaves an earlier one
 // waiting.
 void JTGoTopUpVC::Alipay()
 {
-    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, sharedSelf(this)))
+    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, categoryID_, sharedSelf(this)))
         handOver_ = handOver;
 }
 
 void JTGoTopUpVC::httpService()
 {
-    if (auto handOver = KMPayment::payWithWeChat(allPrice_, orderNo_))
+    if (auto handOver = KMPayment::payWithWeChat(allPrice_, orderNo_, categoryID_))
         handOver_ = handOver;
 }
 
 void JTGoTopUpVC::back(const Notification& notification)
 {
-    // Only the success that answers this screen's own hand-over confirms its
-    // top-up order, and only once: not another screen's payment, nor a
-    // success when nothing was handed over.
+    // Only the success that answers this screen's own hand-over takes it
+    // home: not another screen's payment, nor a success when nothing was
+    // handed over. The app confirms the top-up itself.
     auto answered = PaymentHandOver::answeredBy(notification);
     if (!answered || handOver_ == 0 || answered->number != handOver_)
         return;
     handOver_ = 0;
     if (auto stack = navigationController())
         stack->popToRootViewController(true);
-    sendPayProcess(answered->orderNo, PaymentHandOver::payMethod(answered->app));
 }
 
-void JTGoTopUpVC::PayProcess() { sendPayProcess(orderNo_, payMethod()); }
-
-void JTGoTopUpVC::sendPayProcess(const std::string& orderNo, const std::string& method)
-{
-    auto account = KLAccountTool::GetAccount();
-    PKRequestTool::requestResultCodeWithURL(
-        kPayProcessHandler,
-        Params {
-            { "UserID", account ? account->UserID.str() : std::string() },
-            { "PayMethod", method },
-            { "OrderNo", orderNo },
-            { "CategoryID", categoryID_ },
-        },
-        [](const Json&, int) { }, [](const HttpError&) { });
-}
+// The confirmations of top-ups that were paid and are not confirmed yet.
+void JTGoTopUpVC::PayProcess() { PaymentHandOver::retry(); }

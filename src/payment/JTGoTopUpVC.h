@@ -2,8 +2,10 @@
 // "充值": tops up the wallet. The user picks one of nine amounts from a menu
 // and Alipay or WeChat Pay, and "立即充值" has the server create a top-up
 // order (AddDeposit.ashx) whose number is then paid like any order, as
-// order kind "6". A payment success (PKFreshPaySuccessNotification) returns
-// to the home screen and confirms the order with PayProcess.ashx.
+// order kind "6"; a second tap while that order is being made does nothing.
+// The app confirms the payment (PaymentHandOver); the success of this
+// screen's own hand-over (PKFreshPaySuccessNotification) returns it to the
+// home screen.
 
 #include "base/PKChooserView.h"
 #include "base/PKViewController.h"
@@ -48,9 +50,10 @@ public:
     void btnCheck(int row);
     void Alipay();
     void httpService();
+    // Sends the confirmations still missing (PaymentHandOver::retry).
     void PayProcess();
-    // The payment-success observer: confirms the top-up once, when the
-    // success answers this screen's own hand-over.
+    // The payment-success observer: returns home when the success answers
+    // this screen's own hand-over.
     void back(const platform::Notification& notification);
 
     int numberOfSections(platform::TableView&) override { return 2; }
@@ -64,8 +67,6 @@ public:
     std::string typeName() const override { return "JTGoTopUpVC"; }
 
 private:
-    std::string payMethod() const;
-    void sendPayProcess(const std::string& orderNo, const std::string& payMethod);
 
     platform::Money allPrice_;
     std::string orderNo_;
@@ -78,5 +79,7 @@ private:
     // The number of this screen's latest hand-over to a payment app, 0
     // when none waits.
     std::uint64_t handOver_ = 0;
+    // AddDeposit.ashx is out.
+    bool ordering_ = false;
     std::vector<std::shared_ptr<platform::Button>> radioButtons_;
 };

@@ -61,14 +61,9 @@ JTMyOrderCell::JTMyOrderCell(std::string reuseIdentifier)
     btnStatus_->addTarget(ControlEvent::TouchUpInside, [raw] { raw->statusTapped(); });
 }
 
-std::string JTMyOrderCell::reuseIdentifierFor(IndexPath indexPath)
+std::shared_ptr<JTMyOrderCell> JTMyOrderCell::cellWithTableView(const std::shared_ptr<TableView>& tableView, IndexPath)
 {
-    return "myordercell" + std::to_string(indexPath.section) + std::to_string(indexPath.row);
-}
-
-std::shared_ptr<JTMyOrderCell> JTMyOrderCell::cellWithTableView(const std::shared_ptr<TableView>& tableView, IndexPath indexPath)
-{
-    auto identifier = reuseIdentifierFor(indexPath);
+    std::string identifier = kReuseIdentifier;
     std::shared_ptr<JTMyOrderCell> cell;
     if (tableView)
         cell = std::dynamic_pointer_cast<JTMyOrderCell>(tableView->dequeueReusableCell(identifier));

@@ -37,10 +37,10 @@ public:
 
     explicit JTMyOrderCell(std::string reuseIdentifier);
 
-    // The table's cell for the row position, or a new one with the table
-    // set.
+    // A cell from the table's pool, or a new one with the table set. Every
+    // row shows all it has each time, so any cell serves any row.
     static std::shared_ptr<JTMyOrderCell> cellWithTableView(const std::shared_ptr<platform::TableView>& tableView, platform::IndexPath indexPath);
-    static std::string reuseIdentifierFor(platform::IndexPath indexPath);
+    static constexpr const char* kReuseIdentifier = "myordercell";
 
     const std::shared_ptr<JTTrafficOrderListModel>& trafficModel() const { return trafficModel_; }
     const std::shared_ptr<JTTempLicenseModel>& tempModel() const { return tempModel_; }

@@ -10,6 +10,9 @@
 #include "payment/JTTrafficOrderDetailVC.h"
 #include "payment/JTValidateCarDetailVC.h"
 #include "payment/KMGoToPayVC.h"
+#include "payment/PaymentHandOver.h"
+#include "base/PKNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 
@@ -57,20 +60,28 @@ void JTMyOrderVC::viewDidLoad()
     segmentState_->setTintColor(kThemeColor);
     segmentState_->setBackgroundColor(kSegmentBackground);
     segmentState_->setSelectedSegmentIndex(TrafficKind);
-    auto weak = weakSelf(this);
-    segmentState_->addTarget(ControlEvent::ValueChanged, [weak] {
-        if (auto screen = weak.lock())
-            screen->chooseKind(screen->segmentState_->selectedSegmentIndex());
-    });
+    segmentState_->addTarget(ControlEvent::ValueChanged, *this, &JTMyOrderVC::segmentChanged);
     view()->addSubview(segmentState_);
 
     chooseKind(TrafficKind);
+
+    // A payment confirmed while the list shows changes an order's status.
+    NotificationCenter::defaultCenter().addObserver(std::weak_ptr<void>(sharedSelf(this)), PKPaymentConfirmedNotification, nullptr,
+        weakAction(*this, &JTMyOrderVC::ShowFresh, 0));
 }
 
 void JTMyOrderVC::viewWillAppear(bool animated)
 {
     PKTableViewVC::viewWillAppear(animated);
+    // Where a user looks for a payment whose confirmation failed: it is
+    // sent again now.
+    PaymentHandOver::retry();
     ShowFresh(0);
+}
+
+void JTMyOrderVC::segmentChanged(SegmentedControl& segments)
+{
+    chooseKind(segments.selectedSegmentIndex());
 }
 
 void JTMyOrderVC::chooseKind(int kind)
@@ -87,15 +98,8 @@ void JTMyOrderVC::chooseKind(int kind)
     auto screen = sharedSelf(this);
     table->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     table->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
-    std::weak_ptr<JTMyOrderVC> weak = screen;
-    RefreshHeader::attach(table, [weak] {
-        if (auto s = weak.lock())
-            s->HeadFresh();
-    });
-    RefreshFooter::attach(table, [weak] {
-        if (auto s = weak.lock())
-            s->FootFresh();
-    });
+    RefreshHeader::attach(table, weakAction(*this, &JTMyOrderVC::HeadFresh));
+    RefreshFooter::attach(table, weakAction(*this, &JTMyOrderVC::FootFresh));
     setTableView(table);
     view()->addSubview(table);
     ShowFresh(0);
@@ -230,9 +234,8 @@ void JTMyOrderVC::openRow(std::size_t row)
         break;
     default:
         if (auto appeal = rowAt<JTAppealListModel>(row)) {
-            if (PKScreenLinks::appealDetails)
-                if (auto detail = PKScreenLinks::appealDetails(back, appeal))
-                    pushScreen(detail);
+            if (auto detail = PKScreenLinks::follow(PKScreenLinks::appealDetails, back, appeal))
+                pushScreen(detail);
         }
         break;
     }

@@ -35,6 +35,8 @@ public:
     int kind() const { return kind_; }
     // Builds the kind's table and loads its first page.
     void chooseKind(int kind);
+    // The user picked a segment: its kind.
+    void segmentChanged(platform::SegmentedControl& segments);
     // The paged-list request, made on first use.
     JTWalletParam& Param();
 

@@ -1,6 +1,5 @@
 #include "payment/JTOrderStatus.h"
 
-
 long long JTOrderStatus::code(const platform::Text& status)
 {
     return platform::integerValue(status.str());
@@ -10,17 +9,17 @@ JTOrderStatus::RowLook JTOrderStatus::rowLook(const platform::Text& status)
 {
     switch (code(status)) {
     case 1:
-        return { "order_04", "去付款", false, true, true };
+        return { .image = "order_04", .title = "去付款", .showsCancel = true, .payable = true };
     case 2:
-        return { "order_02", "已付款", true, false, false };
+        return { .image = "order_02", .title = "已付款", .themeTitle = true };
     case 3:
-        return { "order_02", "处理中", true, false, false };
+        return { .image = "order_02", .title = "处理中", .themeTitle = true };
     case 4:
-        return { "order_05", "已失败", false, false, false };
+        return { .image = "order_05", .title = "已失败" };
     case 5:
-        return { "order_06", "已完成", false, false, false };
+        return { .image = "order_06", .title = "已完成" };
     default:
-        return { "order_05", "已取消", false, false, false };
+        return { .image = "order_05", .title = "已取消" };
     }
 }
 
@@ -28,21 +27,21 @@ JTOrderStatus::RowLook JTOrderStatus::appealRowLook(const platform::Text& status
 {
     switch (code(status)) {
     case 1:
-        return { "order_04", "待审核", false, false, false };
+        return { .image = "order_04", .title = "待审核" };
     case 2:
-        return { "order_02", "已付款", true, false, false };
+        return { .image = "order_02", .title = "已付款", .themeTitle = true };
     case 3:
-        return { "order_02", "处理中", true, false, false };
+        return { .image = "order_02", .title = "处理中", .themeTitle = true };
     case 4:
-        return { "order_05", "已失败", false, false, false };
+        return { .image = "order_05", .title = "已失败" };
     case 5:
-        return { "order_06", "已完成", false, false, false };
+        return { .image = "order_06", .title = "已完成" };
     case 6:
-        return { "order_04", "去付款", false, true, true };
+        return { .image = "order_04", .title = "去付款", .showsCancel = true, .payable = true };
     case 7:
-        return { "order_05", "已拒绝", false, false, false };
+        return { .image = "order_05", .title = "已拒绝" };
     default:
-        return { "order_05", "已取消", false, false, false };
+        return { .image = "order_05", .title = "已取消" };
     }
 }
 

@@ -12,7 +12,8 @@
 
 class JTOrderStatus {
 public:
-    // The row button of an order in the list.
+    // The row button of an order in the list. Rows name the flags they set;
+    // an unnamed flag is off.
     struct RowLook {
         std::string image;
         std::string title;

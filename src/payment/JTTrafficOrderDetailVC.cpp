@@ -44,9 +44,7 @@ void JTTrafficOrderDetailVC::lookRow(int row)
 {
     if (row != 6 || !model_)
         return;
-    if (!PKScreenLinks::trafficTickets)
-        return;
-    auto list = PKScreenLinks::trafficTickets(model_->TrafficTicketList);
+    auto list = PKScreenLinks::follow(PKScreenLinks::trafficTickets, model_->TrafficTicketList);
     if (auto stack = navigationController(); stack && list)
         stack->pushViewController(list, true);
 }

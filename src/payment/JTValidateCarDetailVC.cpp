@@ -4,25 +4,45 @@
 
 using namespace platform;
 
-std::vector<std::string> JTValidateCarDetailVC::rowTitles() const
-{
-    return { "费用", "订单编号", "提交时间", "行驶证有限期", "行驶证照片", "交强险第三联", "费用", "处理类型" };
+namespace {
+constexpr int kValidityRow = 3;
 }
 
-// The licence's validity has no field of its own: the row repeats the
-// submission time. The second "费用" shows the fee text as received.
-JTOrderDetailVC::RowValue JTValidateCarDetailVC::rowValue(int row) const
+// The licence's validity is shown only when the server gives one: the
+// submission time in its place would pass for a date it is not.
+bool JTValidateCarDetailVC::showsValidity() const
+{
+    return model_ && !model_->ValidateCarDLicenseValidity.str().empty();
+}
+
+// The row as if every row were shown.
+int JTValidateCarDetailVC::fullRow(int row) const
+{
+    return !showsValidity() && row >= kValidityRow ? row + 1 : row;
+}
+
+std::vector<std::string> JTValidateCarDetailVC::rowTitles() const
+{
+    std::vector<std::string> titles { "费用", "订单编号", "提交时间", "行驶证有限期", "行驶证照片", "交强险第三联", "费用", "处理类型" };
+    if (!showsValidity())
+        titles.erase(titles.begin() + kValidityRow);
+    return titles;
+}
+
+// The second "费用" shows the fee text as received.
+JTOrderDetailVC::RowValue JTValidateCarDetailVC::rowValue(int shownRow) const
 {
     if (!model_)
         return {};
-    switch (row) {
+    switch (fullRow(shownRow)) {
     case 0:
         return { JTOrderStatus::amountText(model_->ValidateFee), true };
     case 1:
         return { model_->ValidateCarOrderNo };
     case 2:
-    case 3:
         return { model_->ValidateCarAddtime };
+    case kValidityRow:
+        return { model_->ValidateCarDLicenseValidity };
     case 4:
     case 5:
         return { kLookText, true, true };
@@ -40,10 +60,11 @@ Text JTValidateCarDetailVC::orderNo() const { return model_ ? model_->ValidateCa
 Text JTValidateCarDetailVC::amountField() const { return model_ ? model_->ValidateFee : Text {}; }
 Text JTValidateCarDetailVC::status() const { return model_ ? model_->ValidateCarStatus : Text {}; }
 
-void JTValidateCarDetailVC::lookRow(int row)
+void JTValidateCarDetailVC::lookRow(int shownRow)
 {
     if (!model_)
         return;
+    int row = fullRow(shownRow);
     if (row == 4)
         showPhoto(model_->ValidateCarDLicensePic);
     else if (row == 5)

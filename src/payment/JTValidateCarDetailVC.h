@@ -1,6 +1,7 @@
 #pragma once
 // "代验车订单详情": one agency inspection order, its photos and status; pays or cancels it while
-// it is unpaid.
+// it is unpaid. The row "行驶证有限期" is there only when the order gives the
+// licence's validity.
 
 #include "payment/JTOrderDetailVC.h"
 #include "payment/JTValidateCarModel.h"
@@ -29,5 +30,8 @@ protected:
     void lookRow(int row) override;
 
 private:
+    bool showsValidity() const;
+    int fullRow(int row) const;
+
     std::shared_ptr<JTValidateCarModel> model_;
 };

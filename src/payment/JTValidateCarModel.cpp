@@ -21,6 +21,7 @@ const platform::FieldTable<JTValidateCarModel>& JTValidateCarModel::fieldTable()
             field("ValidateCarTel", &M::ValidateCarTel),
             field("ValidateCarStatus", &M::ValidateCarStatus),
             field("ValidateCarAddtime", &M::ValidateCarAddtime),
+            field("ValidateCarDLicenseValidity", &M::ValidateCarDLicenseValidity),
         });
     return table;
 }

@@ -23,6 +23,8 @@ struct JTValidateCarModel {
     platform::Text ValidateCarTel;
     platform::Text ValidateCarStatus;
     platform::Text ValidateCarAddtime;
+    // The vehicle licence's validity, where the server gives one.
+    platform::Text ValidateCarDLicenseValidity;
 
     static const platform::FieldTable<JTValidateCarModel>& fieldTable();
     bool operator==(const JTValidateCarModel&) const = default;

@@ -1,12 +1,14 @@
 #include "payment/JTWalletVC.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKNotifications.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "payment/JTBankCardManageVC.h"
 #include "payment/JTGoTopUpVC.h"
 #include "payment/JTWalletCell.h"
 #include "payment/JTWithDrawApplyVC.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -25,6 +27,16 @@ void JTWalletVC::viewDidLoad()
     ShowFresh(0);
     view()->addSubview(apply());
     viewWillLayoutSubviews();
+
+    // A top-up confirmed while the wallet shows changes its balance and records.
+    auto weak = weakSelf(this);
+    NotificationCenter::defaultCenter().addObserver(std::weak_ptr<void>(sharedSelf(this)), PKPaymentConfirmedNotification,
+        nullptr, [weak](const Notification&) {
+            if (auto screen = weak.lock()) {
+                screen->refreshUser();
+                screen->ShowFresh(0);
+            }
+        });
 }
 
 // The view ends where the screen does, below the navigation bar, once the
@@ -43,6 +55,11 @@ void JTWalletVC::viewWillAppear(bool animated)
 {
     PKTableViewVC::viewWillAppear(animated);
     refreshUser();
+    // Back from a withdrawal or a top-up: its record is listed at once,
+    // without a pull.
+    if (appearedBefore_)
+        BeginFresh(0);
+    appearedBefore_ = true;
 }
 
 // The balance is the server's: the stored account is replaced by the
@@ -62,6 +79,7 @@ void JTWalletVC::refreshUser()
             KLAccountTool::SaveAccount(users.front());
             screen->tableView()->reloadData();
         },
+        // A failed refresh keeps the stored balance; the list's own load reports the network.
         [](const HttpError&) { });
 }
 

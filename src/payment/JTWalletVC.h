@@ -3,7 +3,9 @@
 // records below it page by page, "绑定银行卡" on the bar and "提现申请" at
 // the bottom. Each time it comes into view it fetches the user again, so the
 // balance is the server's once the reply is in. Its opener gives it the
-// title "我的钱包". Both requests fail silently.
+// title "我的钱包". Coming back into view it reloads the first page of
+// records too, so a withdrawal just made is listed. Both requests fail
+// silently.
 
 #include "base/JTWalletParam.h"
 #include "base/PKTableViewVC.h"
@@ -50,6 +52,8 @@ public:
     std::string typeName() const override { return "JTWalletVC"; }
 
 private:
+    // The first page is loaded with the view; later appearances reload it.
+    bool appearedBefore_ = false;
     std::shared_ptr<platform::TableViewCell> balanceCell(platform::TableView& tableView);
     void refreshUser();
 

@@ -6,7 +6,9 @@
 #include "base/PKKeyboardBar.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
+#include "payment/JTBankCardManageVC.h"
 #include "payment/WalletAmounts.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -89,13 +91,22 @@ void JTWithDrawApplyVC::loadCard()
         [screen](RecordList<JTGetBankCardModel> cards, int code) {
             // Without a card there is nothing to pay out to: the form keeps
             // no rows, so no request can name an empty card.
-            if (code != 1 || cards.empty())
+            if (code != 1)
                 return;
+            if (cards.empty() || !cards.front()) {
+                screen->noCard_ = true;
+                screen->askToBindCard();
+                return;
+            }
+            screen->noCard_ = false;
             auto card = cards.front();
             auto stored = KLAccountTool::GetAccount();
+            // What may be paid out: the cap, or the balance below it.
+            Money balance = stored ? Money::parseOrZero(stored->UserWalletMoney.str()) : Money();
+            Money limit = balance < kMaxAmount ? balance : kMaxAmount;
             screen->card_ = card;
             screen->dataSource_ = {
-                "不能超过" + (stored ? stored->UserWalletMoney.str() : std::string()) + "元",
+                "不能超过" + limit.format() + "元",
                 card->BankAccountCompany.str(),
                 card->BankAccountNo.str(),
                 card->BankAccountUserName.str(),
@@ -103,6 +114,33 @@ void JTWithDrawApplyVC::loadCard()
             screen->tableView_->reloadData();
         },
         [](const HttpError&) { HUD::showError("获取绑定银行卡信息失败"); });
+}
+
+void JTWithDrawApplyVC::viewWillAppear(bool animated)
+{
+    PKViewController::viewWillAppear(animated);
+    // Back from the card screen: the form can be filled now. (Closing the
+    // alert brings the form into view too; that asks nothing again.)
+    if (bindingCard_) {
+        bindingCard_ = false;
+        loadCard();
+    }
+}
+
+void JTWithDrawApplyVC::askToBindCard()
+{
+    auto alert = AlertController::create("提示", kNoCardText, AlertControllerStyle::Alert);
+    alert->addAction({ "取消", AlertActionStyle::Cancel, {} });
+    std::weak_ptr<JTWithDrawApplyVC> weak = sharedSelf(this);
+    alert->addAction({ kBindCardText, AlertActionStyle::Default, [weak] {
+                          auto screen = weak.lock();
+                          if (!screen)
+                              return;
+                          screen->bindingCard_ = true;
+                          if (auto stack = screen->navigationController())
+                              stack->pushViewController(std::make_shared<JTBankCardManageVC>(Image::named("login_09")), true);
+                      } });
+    presentViewController(alert, true);
 }
 
 std::shared_ptr<TextField> JTWithDrawApplyVC::textMoney()
@@ -191,6 +229,13 @@ bool JTWithDrawApplyVC::shouldChangeCharacters(TextField& field, TextRange, cons
 
 void JTWithDrawApplyVC::btnSubmitClick()
 {
+    // A second tap while the application is out would pay out twice.
+    if (submitting_)
+        return;
+    if (noCard_) {
+        askToBindCard();
+        return;
+    }
     // The cap holds for an amount still being typed too: it is checked
     // here before the editing ends, so nothing over it is ever sent.
     auto field = textMoney_;
@@ -219,6 +264,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
     std::string money = field->text();
     Money paidOut = *amount;
     auto screen = sharedSelf(this);
+    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kWithDrawHandler,
         Params {
@@ -229,6 +275,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
             { "RealName", card_->BankAccountUserName.str() },
         },
         [screen, paidOut](const Json& result, int code) {
+            screen->submitting_ = false;
             if (code != 1) {
                 HUD::showError(PKReplyText::refusalText(result, "提现申请失败"));
                 return;
@@ -244,5 +291,8 @@ void JTWithDrawApplyVC::btnSubmitClick()
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
         },
-        [](const HttpError&) { HUD::showError("提现申请失败"); });
+        [screen](const HttpError&) {
+            screen->submitting_ = false;
+            HUD::showError("提现申请失败");
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "base/KLAccountTool.h"
 #include "base/PKNotifications.h"
+#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "payment/KMPayment.h"
@@ -227,13 +228,16 @@ void KMGoToPayVC::btnCheck(const std::shared_ptr<Button>& sender)
 
 void KMGoToPayVC::GoTopay(const std::shared_ptr<Button>&)
 {
+    // A second tap while the balance payment is out would pay twice.
+    if (paying_)
+        return;
     // No method is asked to pay nothing, or less than nothing.
     if (!isPayable(allPrice_)) {
         HUD::showError(kUnpayableText);
         return;
     }
-    // Nor an order that has no number to be paid under.
-    if (orderNo_.empty()) {
+    // Nor an order that has no number or kind to be confirmed under.
+    if (orderNo_.empty() || !CategoryID_) {
         HUD::showError(kPayFailedText);
         return;
     }
@@ -248,13 +252,13 @@ void KMGoToPayVC::GoTopay(const std::shared_ptr<Button>&)
 // this order waiting.
 void KMGoToPayVC::Alipay()
 {
-    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, this))
+    if (auto handOver = KMPayment::payWithAlipay(kSubject, allPrice_, orderNo_, CategoryID_.value_or(std::string()), this))
         handOver_ = handOver;
 }
 
 void KMGoToPayVC::httpService()
 {
-    if (auto handOver = KMPayment::payWithWeChat(allPrice_, orderNo_))
+    if (auto handOver = KMPayment::payWithWeChat(allPrice_, orderNo_, CategoryID_.value_or(std::string())))
         handOver_ = handOver;
 }
 
@@ -270,36 +274,33 @@ void KMGoToPayVC::QMBgoToPay()
     PayProcess();
 }
 
-void KMGoToPayVC::PayProcess() { sendPayProcess(payMethod()); }
-
-void KMGoToPayVC::sendPayProcess(const std::string& method)
+// The balance payment: its confirmation is the payment itself, so the user
+// learns here whether it went through. Alipay and WeChat Pay payments are
+// confirmed by the app (PaymentHandOver), whatever screen is showing then.
+void KMGoToPayVC::PayProcess()
 {
     auto account = KLAccountTool::GetAccount();
     Params param {
         { "UserID", account ? account->UserID.str() : std::string() },
-        { "PayMethod", method },
+        { "PayMethod", payMethod() },
         { "OrderNo", orderNo_ },
         { "CategoryID", CategoryID_.value_or(std::string()) },
     };
     auto self = sharedSelf(this);
-    // Only the balance payment is still on this screen, and its confirmation
-    // is the payment itself: the user learns when it did not go through. The
-    // others went home before confirming.
-    bool isBalancePayment = method == "3";
+    paying_ = true;
     PKRequestTool::requestResultCodeWithURL(kPayProcessHandler, param,
-        [self, isBalancePayment](const Json&, int code) {
-            if (!isBalancePayment)
-                return;
+        [self](const Json& result, int code) {
+            self->paying_ = false;
             if (code != 1) {
-                HUD::showError(kPayFailedText);
+                HUD::showError(PKReplyText::refusalText(result, kPayFailedText));
                 return;
             }
             if (auto navigation = self->navigationController())
                 navigation->popToRootViewController(true);
         },
-        [isBalancePayment](const HttpError&) {
-            if (isBalancePayment)
-                HUD::showError(kPayFailedText);
+        [self](const HttpError&) {
+            self->paying_ = false;
+            HUD::showError(kPayFailedText);
         });
 }
 
@@ -311,9 +312,7 @@ void KMGoToPayVC::back(const Notification& notification)
     if (!answered || handOver_ == 0 || answered->number != handOver_ || answered->orderNo != orderNo_)
         return;
     handOver_ = 0;
+    // The app confirms the payment; this screen's part is done.
     if (auto navigation = navigationController())
         navigation->popToRootViewController(true);
-    // The method that was paid with, whichever row is selected by now: a
-    // balance row chosen meanwhile must not have the wallet pay as well.
-    sendPayProcess(PaymentHandOver::payMethod(answered->app));
 }

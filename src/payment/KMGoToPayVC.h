@@ -2,10 +2,12 @@
 // The payment screen: the amount of one order of the operator and the three
 // ways to pay it (Alipay, WeChat Pay, the wallet balance). The opener sets
 // the amount, the order number and the order kind and pushes it. Alipay and
-// WeChat Pay hand the order to the payment service's client app and learn of
-// success through PKFreshPaySuccessNotification; the wallet balance is paid
-// by the confirmation PayProcess.ashx alone. After a success the screen
-// returns to the home screen and tells the server how the order was paid.
+// WeChat Pay hand the order to the payment service's client app; the app
+// (PaymentHandOver) records the payment and confirms it to the server
+// whichever screen is showing, and this screen returns to the home screen
+// on the success of its own hand-over (PKFreshPaySuccessNotification). The
+// wallet balance is paid by the confirmation PayProcess.ashx alone, which
+// this screen sends, never twice at once.
 
 #include "base/PKViewController.h"
 #include "platform/foundation/Image.h"
@@ -63,9 +65,9 @@ public:
     void Alipay();
     void httpService();
     void QMBgoToPay();
-    // Confirms the order with the method of the selected row.
+    // Pays the order from the wallet balance (PayMethod "3").
     void PayProcess();
-    // Observer of PKFreshPaySuccessNotification: confirms the order once,
+    // Observer of PKFreshPaySuccessNotification: returns to the home screen
     // when the success answers this screen's own hand-over.
     void back(const platform::Notification& notification);
 
@@ -88,7 +90,6 @@ private:
     void setupTable();
     void setupPayButton();
     void observePaySuccess();
-    void sendPayProcess(const std::string& payMethod);
 
     platform::Money allPrice_;
     std::string orderNo_;
@@ -97,6 +98,8 @@ private:
     // The number of this screen's latest hand-over to a payment app, 0
     // when there is none waiting.
     std::uint64_t handOver_ = 0;
+    // The balance payment is out.
+    bool paying_ = false;
 
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<KMGoToPayTableSource> source_;

@@ -41,29 +41,31 @@ void showMissingMerchantAlert()
     shown->show();
 }
 
-void handleAlipayResult(const AlipayBridge::Result& result, const void* screen, std::uint64_t handOver)
+}
+
+void KMPayment::answerAlipay(const AlipayBridge::Result& result, std::optional<std::uint64_t> handOver, const void* screen)
 {
-    // A WeChat payment started since then took the place of this one: its
-    // result answers nothing that waits.
-    auto answered = PaymentHandOver::end(PaymentHandOver::App::Alipay, handOver);
-    if (!answered) {
+    auto found = result.find("resultStatus");
+    std::string status = found == result.end() ? std::string() : found->second;
+    // A payment started since then took the place of this one: its result
+    // answers nothing that waits. The success is told once the server has
+    // confirmed the payment.
+    if (status == "9000") {
+        if (!PaymentHandOver::succeed(PaymentHandOver::App::Alipay, handOver, screen))
+            Log::write("Alipay result for no waiting payment ignored");
+        return;
+    }
+    if (!PaymentHandOver::end(PaymentHandOver::App::Alipay, handOver)) {
         Log::write("Alipay result for no waiting payment ignored");
         return;
     }
-    auto found = result.find("resultStatus");
-    std::string status = found == result.end() ? std::string() : found->second;
-    if (status == "9000") {
-        HUD::showSuccess("支付成功");
-        PaymentHandOver::postSuccess(*answered, screen);
-    } else if (status == "6001") {
+    if (status == "6001") {
         HUD::showError("支付已取消");
     } else if (status == "8000") {
         HUD::showError("正在处理中，结果请查询支付宝订单状态");
     } else {
         HUD::showError("支付失败");
     }
-}
-
 }
 
 const KMPayment::AlipayMerchant& KMPayment::alipayMerchant() { return merchant(); }
@@ -79,7 +81,8 @@ std::string KMPayment::feeInFen(Money price)
     return std::to_string(price.fen());
 }
 
-std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, const std::string& orderNo, const void* screen)
+std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, const std::string& orderNo,
+    const std::string& categoryID, const void* screen)
 {
     Product product { price, subject, subject, {} };
     const auto& config = merchant();
@@ -118,13 +121,17 @@ std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, 
     auto orderString = orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";
     // Only the identity of the screen goes with the callback: the bridge
     // keeps it until the Alipay app returns, perhaps never.
-    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::Alipay, orderNo);
+    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::Alipay, orderNo, categoryID, price);
+    if (!handOver) {
+        HUD::showError("支付宝支付失败");
+        return 0;
+    }
     AlipayBridge::payOrder(orderString, kAlipayScheme,
-        [screen, handOver](const AlipayBridge::Result& result) { handleAlipayResult(result, screen, handOver); });
+        [screen, handOver](const AlipayBridge::Result& result) { answerAlipay(result, handOver, screen); });
     return handOver;
 }
 
-std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo)
+std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo, const std::string& categoryID)
 {
     payRequsestHandler handler;
     handler.init(kWeChatAppId, kWeChatMerchantId);
@@ -150,7 +157,15 @@ std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo)
     request.package = (*dictionary)["package"];
     request.sign = (*dictionary)["sign"];
     HUD::dismiss();
-    if (!WeChatBridge::sendReq(request))
+    // Recorded before WeChat has it, so that no answer finds it missing.
+    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::WeChat, orderNo, categoryID, price);
+    if (!handOver) {
+        HUD::showError("支付错误");
         return 0;
-    return PaymentHandOver::begin(PaymentHandOver::App::WeChat, orderNo);
+    }
+    if (!WeChatBridge::sendReq(request)) {
+        PaymentHandOver::end(PaymentHandOver::App::WeChat, handOver);
+        return 0;
+    }
+    return handOver;
 }

@@ -3,8 +3,9 @@
 // screen share, and the merchant configuration they use.
 //
 // Alipay: the order string is signed on the device and handed to the Alipay
-// client bridge; a "9000" result that answers the hand-over shows "支付成功"
-// and posts PKFreshPaySuccessNotification with the paying screen as object.
+// client bridge; a "9000" result that answers the hand-over is confirmed to
+// the server (PaymentHandOver), which posts PKFreshPaySuccessNotification
+// with the paying screen as object and tells "支付成功" once confirmed.
 // WeChat Pay: the unified order is made synchronously (at most 5 s) and the
 // signed app pay request goes to the WeChat client bridge; its result comes
 // back through the application delegate.
@@ -13,9 +14,11 @@
 // nothing reached the payment app.
 
 #include "platform/foundation/Money.h"
+#include "platform/pay/AlipayBridge.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class KMPayment {
@@ -37,14 +40,20 @@ public:
 
     // `screen` is the object of the success notification; only its
     // identity is kept.
-    static std::uint64_t payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo, const void* screen);
+    // `categoryID` is the order kind the confirmation carries.
+    static std::uint64_t payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo,
+        const std::string& categoryID, const void* screen);
     template <class Screen>
     static std::uint64_t payWithAlipay(const std::string& subject, platform::Money price, const std::string& orderNo,
-        const std::shared_ptr<Screen>& screen)
+        const std::string& categoryID, const std::shared_ptr<Screen>& screen)
     {
-        return payWithAlipay(subject, price, orderNo, static_cast<const void*>(screen.get()));
+        return payWithAlipay(subject, price, orderNo, categoryID, static_cast<const void*>(screen.get()));
     }
-    static std::uint64_t payWithWeChat(platform::Money price, const std::string& orderNo);
+    static std::uint64_t payWithWeChat(platform::Money price, const std::string& orderNo, const std::string& categoryID);
+    // The Alipay app's result for the hand-over `handOver`; without one (the
+    // app was restarted meanwhile), for the Alipay hand-over that waits.
+    static void answerAlipay(const platform::AlipayBridge::Result& result, std::optional<std::uint64_t> handOver,
+        const void* screen);
 
     // The amount in fen, a whole decimal number.
     static std::string feeInFen(platform::Money price);

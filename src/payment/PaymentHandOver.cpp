@@ -1,14 +1,33 @@
 #include "payment/PaymentHandOver.h"
 
+#include "base/KLAccountTool.h"
 #include "base/PKNotifications.h"
+#include "base/PKReplyText.h"
+#include "base/PKRequestTool.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Record.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/HUD.h"
+
+#include <algorithm>
+#include <set>
 
 using namespace platform;
 
 namespace {
 
+using Record = PaymentHandOver::Record;
+
 struct State {
-    std::optional<PaymentHandOver::Record> waiting;
+    bool loaded = false;
+    std::filesystem::path loadedFrom;
+    std::vector<Record> records;
     std::uint64_t lastNumber = 0;
+    // Confirmations on their way, by hand-over number.
+    std::set<std::uint64_t> inFlight;
+    // Raised by forget(): replies to requests of an earlier life change nothing.
+    std::uint64_t generation = 0;
 };
 
 State& state()
@@ -17,31 +36,275 @@ State& state()
     return s;
 }
 
+std::string appText(PaymentHandOver::App app) { return PaymentHandOver::payMethod(app); }
+
+std::optional<PaymentHandOver::App> appOf(const std::string& text)
+{
+    if (text == "1")
+        return PaymentHandOver::App::Alipay;
+    if (text == "2")
+        return PaymentHandOver::App::WeChat;
+    return std::nullopt;
 }
 
-std::uint64_t PaymentHandOver::begin(App app, std::string orderNo)
+Json toJson(const Record& record)
+{
+    return Json {
+        { "number", record.number },
+        { "method", appText(record.app) },
+        { "orderNo", record.orderNo },
+        { "categoryID", record.categoryID },
+        { "kind", record.isTopUp() ? "topUp" : "serviceOrder" },
+        { "fen", record.amount.fen() },
+        { "userID", record.userID },
+        { "time", record.time },
+        { "paid", record.paid },
+        { "told", record.told },
+        { "refusals", record.refusals },
+    };
+}
+
+std::optional<Record> fromJson(const Json& json)
+{
+    if (!json.is_object())
+        return std::nullopt;
+    auto text = [&json](const char* key) {
+        auto found = json.find(key);
+        return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    auto number = json.find("number");
+    auto fen = json.find("fen");
+    auto time = json.find("time");
+    auto paid = json.find("paid");
+    auto app = appOf(text("method"));
+    if (number == json.end() || !number->is_number_unsigned() || fen == json.end() || !fen->is_number_integer() || !app
+        || text("orderNo").empty())
+        return std::nullopt;
+    Record record;
+    record.number = number->get<std::uint64_t>();
+    record.app = *app;
+    record.orderNo = text("orderNo");
+    record.categoryID = text("categoryID");
+    record.amount = Money::fromFen(fen->get<std::int64_t>());
+    record.userID = text("userID");
+    record.time = time != json.end() && time->is_number() ? time->get<double>() : 0;
+    record.paid = paid != json.end() && paid->is_boolean() && paid->get<bool>();
+    record.told = text("told");
+    auto refusals = json.find("refusals");
+    record.refusals = refusals != json.end() && refusals->is_number_integer() ? refusals->get<int>() : 0;
+    return record;
+}
+
+// The file as this app last wrote it. One that cannot be read is set aside
+// (never overwritten: it may hold a payment still to confirm) and the app
+// goes on with none.
+void load(State& s)
+{
+    auto path = PaymentHandOver::filePath();
+    if (s.loaded && s.loadedFrom == path)
+        return;
+    s.loaded = true;
+    s.loadedFrom = path;
+    s.records.clear();
+    s.lastNumber = 0;
+    auto bytes = Files::readFile(path);
+    if (!bytes)
+        return;
+    auto json = Json::parse(*bytes, nullptr, false);
+    auto payments = json.is_object() ? json.find("payments") : json.end();
+    if (json.is_discarded() || !json.is_object() || payments == json.end() || !payments->is_array()) {
+        Log::write("unreadable payment records set aside");
+        std::error_code ignored;
+        std::filesystem::rename(path, path.string() + ".unreadable", ignored);
+        return;
+    }
+    if (auto last = json.find("lastNumber"); last != json.end() && last->is_number_unsigned())
+        s.lastNumber = last->get<std::uint64_t>();
+    for (const auto& item : *payments)
+        if (auto record = fromJson(item)) {
+            s.lastNumber = std::max(s.lastNumber, record->number);
+            s.records.push_back(*record);
+        }
+}
+
+bool save(const State& s)
+{
+    Json payments = Json::array();
+    for (const auto& record : s.records)
+        payments.push_back(toJson(record));
+    Json file { { "lastNumber", s.lastNumber }, { "payments", payments } };
+    if (Files::writeFileAtomically(s.loadedFrom, file.dump(2)))
+        return true;
+    Log::write("payment records could not be written");
+    return false;
+}
+
+Record* find(State& s, std::uint64_t number)
+{
+    auto found = std::find_if(s.records.begin(), s.records.end(), [number](const Record& r) { return r.number == number; });
+    return found == s.records.end() ? nullptr : &*found;
+}
+
+Record* waitingRecord(State& s)
+{
+    auto found = std::find_if(s.records.begin(), s.records.end(), [](const Record& r) { return !r.paid; });
+    return found == s.records.end() ? nullptr : &*found;
+}
+
+Record* matching(State& s, PaymentHandOver::App app, std::optional<std::uint64_t> number)
+{
+    auto* waiting = waitingRecord(s);
+    if (!waiting || waiting->app != app || (number && waiting->number != *number))
+        return nullptr;
+    return waiting;
+}
+
+void erase(State& s, std::uint64_t number)
+{
+    std::erase_if(s.records, [number](const Record& r) { return r.number == number; });
+}
+
+std::string successText(PaymentHandOver::App app)
+{
+    return app == PaymentHandOver::App::WeChat ? "支付结果: 成功!" : "支付成功";
+}
+
+// What the user is told of a confirmed payment: the server's own words when
+// they say more than a plain success (a payment for an order cancelled
+// meanwhile is refunded to the wallet, and the server says so), else the
+// payment app's success text.
+std::string confirmedText(const Json& result, PaymentHandOver::App app)
+{
+    auto text = PKReplyText::refusalText(result, {});
+    if (text.empty() || text == "支付成功" || text == successText(app))
+        return successText(app);
+    return text;
+}
+
+// Tells the user about a confirmation that did not go through, unless this
+// very text was already said about this payment.
+void tell(std::uint64_t number, const std::string& text)
 {
     auto& s = state();
-    s.waiting = Record { ++s.lastNumber, app, std::move(orderNo) };
-    return s.lastNumber;
+    auto* record = find(s, number);
+    if (!record || record->told == text)
+        return;
+    record->told = text;
+    save(s);
+    HUD::showError(text);
 }
 
-std::optional<PaymentHandOver::Record> PaymentHandOver::end(App app, std::optional<std::uint64_t> number)
+void confirm(const Record& record)
 {
-    auto& waiting = state().waiting;
-    if (!waiting || waiting->app != app || (number && waiting->number != *number))
+    auto& s = state();
+    if (s.inFlight.contains(record.number))
+        return;
+    s.inFlight.insert(record.number);
+    Params param {
+        { "UserID", record.userID },
+        { "PayMethod", PaymentHandOver::payMethod(record.app) },
+        { "OrderNo", record.orderNo },
+        { "CategoryID", record.categoryID },
+    };
+    auto number = record.number;
+    auto app = record.app;
+    auto generation = s.generation;
+    PKRequestTool::requestResultCodeWithURL(PaymentHandOver::kPayProcessHandler, param,
+        [number, app, generation](const Json& result, int code) {
+            auto& s = state();
+            if (s.generation != generation)
+                return;
+            s.inFlight.erase(number);
+            if (code == 1) {
+                erase(s, number);
+                save(s);
+                HUD::showSuccess(confirmedText(result, app));
+                NotificationCenter::defaultCenter().post(PKPaymentConfirmedNotification, nullptr);
+                return;
+            }
+            // The server's refusal is told in its own words.
+            tell(number, PKReplyText::refusalText(result, PaymentHandOver::kConfirmingText));
+            if (auto* refused = find(s, number); refused && ++refused->refusals >= PaymentHandOver::kMaxRefusals) {
+                Log::write("payment " + refused->orderNo + " given up after " + std::to_string(refused->refusals) + " refusals");
+                erase(s, number);
+            }
+            save(s);
+        },
+        [number, generation](const HttpError& error) {
+            auto& s = state();
+            if (s.generation != generation)
+                return;
+            s.inFlight.erase(number);
+            Log::write("payment confirmation failed: " + error.description);
+            tell(number, PaymentHandOver::kConfirmingText);
+        });
+}
+
+}
+
+std::filesystem::path PaymentHandOver::filePath() { return Files::documentsDirectory() / kFileName; }
+
+std::uint64_t PaymentHandOver::begin(App app, std::string orderNo, std::string categoryID, Money amount)
+{
+    auto& s = state();
+    load(s);
+    // Only the latest hand-over waits; paid ones stay until confirmed.
+    std::erase_if(s.records, [](const Record& r) { return !r.paid; });
+    Record record;
+    record.number = ++s.lastNumber;
+    record.app = app;
+    record.orderNo = std::move(orderNo);
+    record.categoryID = std::move(categoryID);
+    record.amount = amount;
+    auto account = KLAccountTool::GetAccount();
+    record.userID = account ? account->UserID.str() : std::string();
+    record.time = Clock::current().wallTime();
+    s.records.push_back(record);
+    // A payment that could not be recorded could be lost: none is made.
+    if (!save(s)) {
+        erase(s, record.number);
+        return 0;
+    }
+    return record.number;
+}
+
+std::optional<Record> PaymentHandOver::end(App app, std::optional<std::uint64_t> number)
+{
+    auto& s = state();
+    load(s);
+    auto* waiting = matching(s, app, number);
+    if (!waiting)
         return std::nullopt;
-    auto answered = std::move(waiting);
-    waiting.reset();
+    Record answered = *waiting;
+    erase(s, answered.number);
+    save(s);
     return answered;
 }
 
-void PaymentHandOver::postSuccess(const Record& answered, const void* object)
+std::optional<Record> PaymentHandOver::succeed(App app, std::optional<std::uint64_t> number, const void* object)
 {
+    auto& s = state();
+    load(s);
+    auto* waiting = matching(s, app, number);
+    if (!waiting)
+        return std::nullopt;
+    waiting->paid = true;
+    Record answered = *waiting;
+    save(s);
     NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, object, { { kUserInfoKey, answered } });
+    confirm(answered);
+    return answered;
 }
 
-std::optional<PaymentHandOver::Record> PaymentHandOver::answeredBy(const Notification& notification)
+void PaymentHandOver::retry()
+{
+    auto& s = state();
+    load(s);
+    for (const auto& record : unconfirmed())
+        confirm(record);
+}
+
+std::optional<Record> PaymentHandOver::answeredBy(const Notification& notification)
 {
     auto found = notification.userInfo.find(kUserInfoKey);
     if (found == notification.userInfo.end())
@@ -51,8 +314,39 @@ std::optional<PaymentHandOver::Record> PaymentHandOver::answeredBy(const Notific
     return std::nullopt;
 }
 
-const std::optional<PaymentHandOver::Record>& PaymentHandOver::waiting() { return state().waiting; }
+std::optional<Record> PaymentHandOver::waiting()
+{
+    auto& s = state();
+    load(s);
+    if (auto* record = waitingRecord(s))
+        return *record;
+    return std::nullopt;
+}
+
+std::vector<Record> PaymentHandOver::unconfirmed()
+{
+    auto& s = state();
+    load(s);
+    std::vector<Record> paid;
+    std::copy_if(s.records.begin(), s.records.end(), std::back_inserter(paid), [](const Record& r) { return r.paid; });
+    return paid;
+}
 
 std::string PaymentHandOver::payMethod(App app) { return app == App::WeChat ? "2" : "1"; }
 
-void PaymentHandOver::reset() { state() = {}; }
+void PaymentHandOver::forget()
+{
+    auto& s = state();
+    auto generation = s.generation + 1;
+    s = {};
+    s.generation = generation;
+}
+
+void PaymentHandOver::reset()
+{
+    std::error_code ignored;
+    if (state().loaded)
+        std::filesystem::remove(state().loadedFrom, ignored);
+    std::filesystem::remove(filePath(), ignored);
+    forget();
+}

@@ -1,20 +1,38 @@
 #pragma once
-// The order handed to a payment app and not yet answered. A paying screen
-// tells the server an order is paid (PayProcess.ashx) only when the payment
-// app's success answers the hand-over that screen made: a success with
-// nothing handed over, a second success for one hand-over, or the success of
-// another payment app confirms nothing. Anyone can open the app with a
-// result URL, so a success is believed only as the answer to a hand-over.
+// The payments this app handed to a payment app (Alipay, WeChat Pay), kept
+// by the app and not by the screen that started them: a user may leave the
+// paying screen, or the app may be stopped, between the hand-over and the
+// payment app's answer, and a payment the user made must still reach the
+// operator's server.
 //
-// Only the latest hand-over waits for its answer; a new one replaces it.
-// Each has a number of its own, never reused, which the screen keeps (its
-// own address could be taken by a later screen).
+// Each hand-over is written to a file in the documents folder (0600,
+// rewritten atomically) with its order number, order kind, amount, method,
+// user and time, and stays there until the server has confirmed it
+// (PayProcess.ashx answers Code 1). The payment app's success marks it paid
+// and sends the confirmation at once, whichever screen is on top; a failure
+// or a cancel ends it with nothing sent. A confirmation that fails (no
+// network, a refusal, an unreadable reply) is kept and sent again by
+// retry(): at start-up, when the app returns to the foreground and when the
+// order list opens (a payment the server keeps refusing, kMaxRefusals times,
+// is given up). The user is told in words what became of it: success
+// only once the server confirmed, the server's own message when it answered
+// otherwise, and once that the result is still being confirmed.
+//
+// Anyone can open the app with a result URL, so a success is believed only
+// as the answer to a hand-over: a success with nothing handed over, a second
+// success for one hand-over, or the success of another payment app confirms
+// nothing. Only the latest hand-over waits for its answer; a new one
+// replaces it. Each has a number of its own, never reused (also across
+// restarts), which the paying screen keeps to know its own success.
 
+#include "platform/foundation/Money.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 class PaymentHandOver {
 public:
@@ -24,27 +42,68 @@ public:
         std::uint64_t number = 0;
         App app = App::Alipay;
         std::string orderNo;
+        // The order kind (CategoryID): "6" a wallet top-up, else a service order.
+        std::string categoryID;
+        platform::Money amount;
+        // The user who paid: the confirmation is theirs even after a change of account.
+        std::string userID;
+        // Wall time of the hand-over, seconds.
+        double time = 0;
+        // The payment app answered success; only the server's confirmation is missing.
+        bool paid = false;
+        // The last thing the user was told about an unconfirmed payment, so
+        // that a retry failing the same way says nothing new.
+        std::string told;
+        // How many times the server refused the confirmation.
+        int refusals = 0;
         bool operator==(const Record&) const = default;
+        bool isTopUp() const { return categoryID == "6"; }
     };
+
+    static constexpr const char* kFileName = "PendingPayments.json";
+    static constexpr const char* kPayProcessHandler = "PayProcess.ashx";
+    // A refusal may be passing (the payment service's notice has not reached
+    // the server yet) or final (the order was cancelled and the money went
+    // back to the wallet): a payment is given up after this many refusals;
+    // one that could not be sent at all is never given up.
+    static constexpr int kMaxRefusals = 5;
+    // Told when a confirmation could not be made yet; it is retried.
+    static constexpr const char* kConfirmingText = "支付结果确认中，请稍后在我的订单中查看";
 
     // The key of the answered Record in the success notification's user
     // information.
     static constexpr const char* kUserInfoKey = "PaymentHandOver";
 
-    // Records that `orderNo` went to `app`; returns the hand-over's number.
-    static std::uint64_t begin(App app, std::string orderNo);
-    // The payment app answered: ends and returns the waiting hand-over when
-    // it went to `app` (and, with `number`, when it is that one); otherwise
-    // nothing waits for this answer and nothing changes.
+    // Records that the order went to `app`; returns the hand-over's number,
+    // 0 when it could not be recorded (then nothing may be handed over).
+    static std::uint64_t begin(App app, std::string orderNo, std::string categoryID, platform::Money amount);
+    // The payment app answered with a failure or a cancel: ends and returns
+    // the waiting hand-over when it went to `app` (and, with `number`, when
+    // it is that one); otherwise nothing waits for this answer and nothing
+    // changes.
     static std::optional<Record> end(App app, std::optional<std::uint64_t> number = std::nullopt);
-    // Posts PKFreshPaySuccessNotification for the answered hand-over, with
-    // `object` as the poster.
-    static void postSuccess(const Record& answered, const void* object);
+    // The payment app answered success for the waiting hand-over (matched as
+    // by end()): it is kept as paid, PKFreshPaySuccessNotification is posted
+    // with `object` as the poster (the paying screen, if still there, leaves)
+    // and the confirmation goes out. Nothing when no hand-over matches.
+    static std::optional<Record> succeed(App app, std::optional<std::uint64_t> number, const void* object);
+    // Sends the confirmation of every paid payment that has none in flight.
+    static void retry();
+
     // The hand-over a success notification answers, if it carries one.
     static std::optional<Record> answeredBy(const platform::Notification& notification);
 
-    static const std::optional<Record>& waiting();
+    // The hand-over waiting for its payment app's answer.
+    static std::optional<Record> waiting();
+    // Paid payments whose confirmation the server has not given yet.
+    static std::vector<Record> unconfirmed();
     // "1" for Alipay, "2" for WeChat Pay.
     static std::string payMethod(App app);
+    static std::filesystem::path filePath();
+
+    // Forgets what is in memory, as a stopped app does; the file stays and is
+    // read again on next use. Replies still travelling change nothing.
+    static void forget();
+    // Forgets everything, the file included.
     static void reset();
 };

@@ -2,17 +2,18 @@
 
 #include "payment/OpenSslHandles.h"
 #include "payment/PemText.h"
-#include "platform/foundation/Files.h"
 #include "platform/foundation/URL.h"
 #include "platform/runtime/Log.h"
 
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/sha.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -24,11 +25,6 @@ constexpr std::size_t kKeyLineLength = 79;
 std::shared_ptr<DataSigner> newRSADataSigner(const std::string& privateKey)
 {
     return std::make_shared<RSADataSigner>(privateKey);
-}
-
-std::filesystem::path RSADataSigner::keyFilePath()
-{
-    return platform::Files::documentsDirectory() / kKeyFileName;
 }
 
 std::string RSADataSigner::formatPrivateKey(const std::string& privateKey)
@@ -43,27 +39,28 @@ std::string RSADataSigner::urlEncodedString(const std::string& text)
 
 std::optional<std::string> RSADataSigner::signString(const std::string& string)
 {
-    auto path = keyFilePath();
-    // A failed write is not fatal by itself: the signing reads whatever the
-    // file holds and fails there when it holds no key.
-    platform::Files::writeFileAtomically(path, formatPrivateKey(privateKey_));
-
+    // The key goes from memory to OpenSSL: it is never written anywhere.
+    auto pem = formatPrivateKey(privateKey_);
     // The message ends at its first zero byte.
     std::size_t length = std::strlen(string.c_str());
     std::vector<unsigned char> signature;
-    if (SignMessageWithKeyFile(reinterpret_cast<const unsigned char*>(string.data()), length, signature, path.string()) != 1)
+    int signedOk = SignMessageWithKey(reinterpret_cast<const unsigned char*>(string.data()), length, signature, pem);
+    OPENSSL_cleanse(pem.data(), pem.size());
+    if (signedOk != 1)
         return std::nullopt;
     return urlEncodedString(EncodeBase64Text(signature.data(), signature.size()));
 }
 
-int SignMessageWithKeyFile(const unsigned char* message, std::size_t length, std::vector<unsigned char>& signature,
-    const std::string& keyPath)
+int SignMessageWithKey(const unsigned char* message, std::size_t length, std::vector<unsigned char>& signature,
+    const std::string& keyPem)
 {
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(message, length, digest);
 
-    BioHandle reader(BIO_new(BIO_s_file()));
-    if (!reader || BIO_read_filename(reader.get(), keyPath.c_str()) <= 0) {
+    if (keyPem.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return 0;
+    BioHandle reader(BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size())));
+    if (!reader) {
         platform::Log::write("rsa_private read error : private key is NULL");
         return 0;
     }

@@ -1,8 +1,10 @@
 #include "payment/WXUtil.h"
 
+#include "payment/XMLHelper.h"
 #include "platform/net/HttpClient.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cctype>
@@ -91,8 +93,23 @@ std::optional<std::string> WXUtil::httpSend(const std::string& url, const std::s
     // The service reads the body's character set from a header of its own.
     request.headers = { { "charset", "UTF-8" } };
     request.timeoutSeconds = kTimeoutSeconds;
+    request.maxResponseBytes = XMLHelper::kMaxReplyBytes;
     auto response = platform::HttpClient::sendSynchronously(request, kTimeoutSeconds);
     if (!response)
         return std::nullopt;
     return response->body;
+}
+
+std::optional<std::string> WXUtil::randomNonce()
+{
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return std::nullopt;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string nonce;
+    for (unsigned char byte : bytes) {
+        nonce += kDigits[byte >> 4];
+        nonce += kDigits[byte & 0xF];
+    }
+    return nonce;
 }

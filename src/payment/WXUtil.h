@@ -23,8 +23,15 @@ public:
     // Ascending, case-sensitive, runs of digits compared by their value.
     static bool keyLess(const std::string& a, const std::string& b);
 
+    // 32 lower-case hexadecimal digits of OpenSSL's random generator, for
+    // the nonces of the unified order and of the app pay request; nothing
+    // when the generator fails.
+    static std::optional<std::string> randomNonce();
+
     // Sends `data` as text/xml in UTF-8, synchronously on the calling
     // thread, waiting at most kTimeoutSeconds. The reply body whatever its
-    // status; nothing on a failure or time-out.
+    // status; nothing on a failure or time-out, or for a reply longer than
+    // the XML reader takes (XMLHelper::kMaxReplyBytes), which is stopped as
+    // soon as it passes that size.
     static std::optional<std::string> httpSend(const std::string& url, const std::string& method, const std::string& data);
 };

@@ -9,6 +9,8 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 
+#include <openssl/rand.h>
+
 #include <cstdlib>
 
 using namespace platform;
@@ -34,6 +36,8 @@ void WechatPayManager::http(const std::string& xml)
     request.body = xml;
     request.contentType = "text/xml; charset=utf-8";
     request.headers = { { "SOAPAction", endpoint } };
+    // A reply is read only as far as the XML reader would take it.
+    request.maxResponseBytes = XMLHelper::kMaxReplyBytes;
     HttpClient::send(
         std::move(request), [](const HttpResponse& response) { handleReply(response.body); },
         [](const HttpError& error) { Log::write("error is " + error.description); });
@@ -65,11 +69,17 @@ void WechatPayManager::handleReply(const std::string& body)
 std::string WechatPayManager::generateTradeNO()
 {
     static constexpr char kSourceCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRST";
-    constexpr int kCount = sizeof kSourceCharacters - 1;
-    std::srand(static_cast<unsigned>(nowSeconds()));
+    constexpr unsigned kCount = sizeof kSourceCharacters - 1;
+    // OpenSSL's generator, not a clock-seeded one; 240 of the 256 byte
+    // values map evenly onto the 30 characters.
     std::string tradeNO;
-    for (int i = 0; i < 15; ++i)
-        tradeNO += kSourceCharacters[std::rand() % kCount];
+    while (tradeNO.size() < 15) {
+        unsigned char byte = 0;
+        if (RAND_bytes(&byte, 1) != 1)
+            return {};
+        if (byte < 240)
+            tradeNO += kSourceCharacters[byte % kCount];
+    }
     return tradeNO;
 }
 

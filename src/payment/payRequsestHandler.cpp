@@ -128,12 +128,18 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const Dictionary& para
 
 std::optional<payRequsestHandler::Dictionary> payRequsestHandler::sendPay_demo()
 {
-    std::srand(static_cast<unsigned>(nowSeconds()));
+    // A nonce nobody can foresee; without one the order is not made.
+    auto nonce = WXUtil::randomNonce();
+    auto requestNonce = WXUtil::randomNonce();
+    if (!nonce || !requestNonce) {
+        debugInfo_ += "随机数生成失败！\n";
+        return std::nullopt;
+    }
     Dictionary parameters {
         { "appid", appid_ },
         { "mch_id", mchid_ },
         { "device_info", kDeviceInfo },
-        { "nonce_str", std::to_string(std::rand()) },
+        { "nonce_str", *nonce },
         { "trade_type", kTradeType },
         { "body", kBody },
         { "notify_url", kNotifyURL },
@@ -150,7 +156,7 @@ std::optional<payRequsestHandler::Dictionary> payRequsestHandler::sendPay_demo()
     auto timestamp = std::to_string(nowSeconds());
     Dictionary request {
         { "appid", appid_ },
-        { "noncestr", WXUtil::md5(timestamp) },
+        { "noncestr", *requestNonce },
         { "package", "Sign=WXPay" },
         { "partnerid", mchid_ },
         { "timestamp", timestamp },

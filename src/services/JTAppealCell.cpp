@@ -1,34 +1,13 @@
 #include "services/JTAppealCell.h"
 
 #include "base/PKTheme.h"
+#include "payment/JTOrderStatus.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;
 
-namespace {
-
-
-}
-
 JTAppealCell::JTAppealCell()
     : TableViewCell(TableViewCellStyle::Subtitle, kReuseIdentifier)
-{
-}
-
-std::shared_ptr<JTAppealCell> JTAppealCell::cellWithTableView(const std::shared_ptr<TableView>& tableView)
-{
-    auto cell = std::dynamic_pointer_cast<JTAppealCell>(tableView->dequeueReusableCell(kReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<JTAppealCell>();
-        cell->buildParts();
-    }
-    cell->setTableview(tableView);
-    return cell;
-}
-
-// Parts join the cell once it has an owner (a view cannot be its children's
-// superview from its own constructor).
-void JTAppealCell::buildParts()
 {
     const double width = Screen::mainBounds().width();
     labName_ = std::make_shared<Label>(Rect { 20, 10, 100, 20 });
@@ -45,7 +24,6 @@ void JTAppealCell::buildParts()
     btnCancel_->setTitle("取消");
     btnCancel_->titleLabel()->setFont(Font::system(14));
     btnCancel_->setTitleColor(kThemeColor);
-    btnCancel_->addTarget(ControlEvent::TouchUpInside, *this, &JTAppealCell::cancelTapped);
     btnStatus_ = std::make_shared<Button>(Rect { btnCancel_->maxX() + 10, 26, 58, 24 });
     btnStatus_->titleLabel()->setFont(Font::system(14));
     btnStatus_->setUserInteractionEnabled(false);
@@ -57,48 +35,29 @@ void JTAppealCell::buildParts()
         contentView()->addSubview(part);
 }
 
-// The appeal statuses as a list row shows them, the same in this list and
-// in the order list: an appeal awaiting review reads "待审核", not "去付款",
-// and only an appeal whose fee is due (6) can be paid or cancelled from a
-// row.
-std::string JTAppealCell::statusImageName(int status)
+std::shared_ptr<JTAppealCell> JTAppealCell::cellWithTableView(const std::shared_ptr<TableView>& tableView)
 {
-    switch (status) {
-    case 1:
-    case 6: return "order_04";
-    case 2:
-    case 3: return "order_02";
-    case 5: return "order_06";
-    default: return "order_05";
+    auto cell = std::dynamic_pointer_cast<JTAppealCell>(tableView->dequeueReusableCell(kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<JTAppealCell>();
+        // The button holds the cell weakly, which needs the cell owned first.
+        cell->btnCancel_->addTarget(ControlEvent::TouchUpInside, *cell, &JTAppealCell::cancelTapped);
     }
-}
-
-std::string JTAppealCell::statusTitle(int status)
-{
-    switch (status) {
-    case 1: return "待审核";
-    case 2: return "已付款";
-    case 3: return "处理中";
-    case 4: return "已失败";
-    case 5: return "已完成";
-    case 6: return "去付款";
-    case 7: return "已拒绝";
-    default: return "已取消";
-    }
+    cell->setTableview(tableView);
+    return cell;
 }
 
 void JTAppealCell::setModel(std::shared_ptr<JTAppealListModel> model)
 {
     model_ = std::move(model);
-    if (!labName_)
-        buildParts();
     labName_->setText(model_ ? model_->AppealCarNo.str() : std::string());
     labTime_->setText(model_ ? model_->AppealTime.str() : std::string());
-    const int status = model_ ? model_->statusCode() : 0;
-    btnStatus_->setBackgroundImage(Image::named(statusImageName(status)));
-    btnStatus_->setTitle(statusTitle(status));
-    btnStatus_->setTitleColor(status == 2 || status == 3 ? kThemeColor : Color::white());
-    btnCancel_->setHidden(status != 6);
+    // The same look as the appeal's row in the order list.
+    const auto look = JTOrderStatus::appealRowLook(model_ ? model_->AppealStatus : Text());
+    btnStatus_->setBackgroundImage(Image::named(look.image));
+    btnStatus_->setTitle(look.title);
+    btnStatus_->setTitleColor(look.themeTitle ? kThemeColor : Color::white());
+    btnCancel_->setHidden(!look.showsCancel);
 }
 
 void JTAppealCell::cancelTapped()

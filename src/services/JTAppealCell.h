@@ -1,8 +1,8 @@
 #pragma once
 // A row of the appeal list: plate, ticket time under a clock, a "取消" button
-// and the status button. The cell reads the status with its own table (1 is
-// "去付款" and the only status that offers "取消"), which differs from the
-// detail screen's.
+// and the status button. The status reads as the appeal's row in the order
+// list does (JTOrderStatus::appealRowLook): an appeal awaiting review (1)
+// reads "待审核", and only one whose fee is due (6) offers "取消".
 
 #include "base/JTAppealListModel.h"
 
@@ -48,14 +48,9 @@ public:
     const std::shared_ptr<platform::Button>& btnCancel() const { return btnCancel_; }
     const std::shared_ptr<platform::Button>& btnStatus() const { return btnStatus_; }
 
-    // The cell's own status table: picture and text of the status button.
-    static std::string statusImageName(int status);
-    static std::string statusTitle(int status);
-
     std::string typeName() const override { return "JTAppealCell"; }
 
 private:
-    void buildParts();
     void cancelTapped();
 
     std::shared_ptr<JTAppealListModel> model_;

@@ -1,5 +1,6 @@
 #include "services/JTApplyVC.h"
 
+#include "vehicles/JTMyCarVC.h"
 #include "base/PKTheme.h"
 #include "services/JTServiceForm.h"
 

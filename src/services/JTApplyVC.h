@@ -14,10 +14,10 @@
 // there last (or held when the location button was tapped): a place the
 // user typed is never overwritten.
 
-#include "account/KMMeAddressVC.h"
+#include "account/KMMeAddressVCDelegate.h"
 #include "base/HYDatePickerView.h"
 #include "base/PKViewController.h"
-#include "vehicles/JTMyCarVC.h"
+#include "vehicles/JTMyCarVCDelegate.h"
 
 #include "platform/device/LocationService.h"
 #include "platform/foundation/NotificationCenter.h"

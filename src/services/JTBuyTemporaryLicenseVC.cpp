@@ -1,6 +1,7 @@
 #include "services/JTBuyTemporaryLicenseVC.h"
 
 #include "account/JTMyIDCardVC.h"
+#include "account/KMMeAddressVC.h"
 #include "base/JTPricesTool.h"
 #include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
@@ -447,15 +448,8 @@ void JTBuyTemporaryLicenseVC::didSelectRow(TableView& table, IndexPath indexPath
 void JTBuyTemporaryLicenseVC::localCategory()
 {
     auto sheet = AlertController::create("选择牌照种类", {}, AlertControllerStyle::ActionSheet);
-    auto weak = weakSelf(this);
-    auto choose = [weak](bool local) {
-        if (auto screen = weak.lock()) {
-            screen->local_ = local;
-            screen->updatePrice();
-        }
-    };
-    sheet->addAction({ kOtherText, AlertActionStyle::Default, [choose] { choose(false); } });
-    sheet->addAction({ kLocalText, AlertActionStyle::Default, [choose] { choose(true); } });
+    sheet->addAction({ kOtherText, AlertActionStyle::Default, weakAction(*this, &JTBuyTemporaryLicenseVC::choosePlateKind, PlateKind::Other) });
+    sheet->addAction({ kLocalText, AlertActionStyle::Default, weakAction(*this, &JTBuyTemporaryLicenseVC::choosePlateKind, PlateKind::Local) });
     sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
     presentViewController(sheet, true);
 }
@@ -463,13 +457,19 @@ void JTBuyTemporaryLicenseVC::localCategory()
 void JTBuyTemporaryLicenseVC::dealCategory()
 {
     std::string title = "处理类型(加急费￥" + JTPricesTool::sharedInstance()->PriceTempLicenseAdd.str() + ")";
-    auto weak = weakSelf(this);
-    JTServiceForm::showSpeedSheet(*this, title, [weak](const std::string& speed) {
-        if (auto screen = weak.lock()) {
-            screen->normal_ = speed == JTServiceForm::kSpeedNormal;
-            screen->updatePrice();
-        }
-    });
+    JTServiceForm::showSpeedSheet(*this, title, weakAction(*this, &JTBuyTemporaryLicenseVC::chooseSpeed));
+}
+
+void JTBuyTemporaryLicenseVC::choosePlateKind(PlateKind kind)
+{
+    local_ = kind == PlateKind::Local;
+    updatePrice();
+}
+
+void JTBuyTemporaryLicenseVC::chooseSpeed(const std::string& speed)
+{
+    normal_ = speed == JTServiceForm::kSpeedNormal;
+    updatePrice();
 }
 
 void JTBuyTemporaryLicenseVC::updatePrice()

@@ -13,7 +13,7 @@
 // ID-card screen counts on return); the default address only once, at load.
 
 #include "base/KMAddressListModel.h"
-#include "account/KMMeAddressVC.h"
+#include "account/KMMeAddressVCDelegate.h"
 #include "base/PKViewController.h"
 #include "base/PKExtension.h"
 #include "platform/foundation/Image.h"
@@ -150,8 +150,13 @@ public:
     const std::shared_ptr<platform::Button>& goToPayBtn() const { return goToPayBtn_; }
 
 private:
+    enum class PlateKind { Other, Local };
+
     void setupHeader();
     void setupPayButton();
+    // The sheets' choices.
+    void choosePlateKind(PlateKind kind);
+    void chooseSpeed(const std::string& speed);
     // After a kind or speed choice: base price, labels, total, redraw.
     void updatePrice();
     void applyAddress(const KMAddressListModel& address);

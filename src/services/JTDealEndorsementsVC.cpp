@@ -61,14 +61,14 @@ std::string prefixCharacters(const std::string& text, std::size_t count)
     return text.substr(0, index);
 }
 
-std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& record)
+std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& record, std::size_t number)
 {
     auto cell = std::make_shared<TableViewCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     double width = Screen::mainBounds().size.width;
 
-    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + record.illegalid.str(), 14, kDarkGrey));
+    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + std::to_string(number), 14, kDarkGrey));
     auto time = makeLabel({ width - 140, 8, 130, 20 }, prefixCharacters(record.time, 19), 12, kGrey);
     time->setTextAlignment(TextAlignment::Right);
     auto clock = std::make_shared<ImageView>();
@@ -116,7 +116,7 @@ std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::sha
             { "legalnum", record->legalnum.str() },
             { "price", record->price.str() },
         });
-        fines += Money::parseOrZero(record->price.str());
+        fines += Money::fromYuan(Money::parseOrZero(record->price.str()).wholeYuan());
     }
     // Text from the violation query may hold broken UTF-8; it is replaced
     // rather than allowed to throw out of the screen.
@@ -237,8 +237,9 @@ void JTDealEndorsementsVC::checkDriveLicenseOnLoad()
 
 void JTDealEndorsementsVC::buildOrderData()
 {
-    // The server reads the fines as whole yuan; they are summed exactly
-    // first, so fen that add up to a yuan count.
+    // Fee is the sum of each fine's whole yuan, as the operator's server
+    // checks it; the amount paid is the exact total (total_), which the
+    // server bills from its own records.
     Money fines;
     param_->Data = dataForEndorsements(endorsementsArr_, fines);
     param_->Fee = fines.formatWholeYuan();
@@ -327,5 +328,5 @@ std::shared_ptr<TableViewCell> JTDealEndorsementsVC::cellForRow(TableView&, Inde
     auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(indexPath.row));
     if (!record)
         return std::make_shared<TableViewCell>();
-    return makeViolationCell(*record);
+    return makeViolationCell(*record, static_cast<std::size_t>(indexPath.row) + 1);
 }

@@ -47,8 +47,9 @@ public:
     const std::shared_ptr<platform::Button>& goToPayBtn() const { return goToPayBtn_; }
 
     // The compact JSON array of the order's Data for `list`, filling missing
-    // fields on the records themselves; `fines` receives the exact sum of
-    // the fines (a fine that is not an amount counts 0).
+    // fields on the records themselves; `fines` receives the sum of the
+    // fines' whole yuan, each fine's fen dropped (a fine that is not an
+    // amount counts 0): the order's Fee, as the operator's server reads it.
     static std::string dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, platform::Money& fines);
     // The discounted total shown, which the payment screen is given.
     platform::Money total() const { return total_; }

@@ -15,7 +15,7 @@ struct JTEndorsementsListModel {
     platform::Text legalnum;
     // The fine in yuan; its leading integer counts towards an order.
     platform::Text price;
-    // The server's number until the list overwrites it with the row number.
+    // The server's number of the violation, sent on with the order.
     platform::Text illegalid;
     // Penalty points.
     platform::Text score;

@@ -147,7 +147,7 @@ std::shared_ptr<JTEndorsementsTableViewCell> JTEndorsementsTableViewCell::cellWi
     return cell;
 }
 
-void JTEndorsementsTableViewCell::setModel(std::shared_ptr<JTEndorsementsListModel> model)
+void JTEndorsementsTableViewCell::setModel(std::shared_ptr<JTEndorsementsListModel> model, int number)
 {
     model_ = std::move(model);
     if (!model_) {
@@ -156,7 +156,7 @@ void JTEndorsementsTableViewCell::setModel(std::shared_ptr<JTEndorsementsListMod
         addressLabel_->setText({});
         return;
     }
-    numberLabel_->setText("违章 " + model_->illegalid.str());
+    numberLabel_->setText("违章 " + std::to_string(number));
     timeLabel_->setText(shortTime(model_->time.str()));
     addressLabel_->setText(model_->address.str());
     auto size = PKExtension::sizeWithFont(model_->address.str(), Font::system(14), Size { 0, 20 });
@@ -433,11 +433,7 @@ std::shared_ptr<TableViewCell> JTEndorsementsVC::cellForRow(TableView& tableView
     auto cell = JTEndorsementsTableViewCell::cellWithTableView(tableView);
     int row = indexPath.row;
     auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(row));
-    // The row number replaces the server's number on the record itself; the
-    // detail and the order read it from there.
-    if (record)
-        record->illegalid = std::to_string(row + 1);
-    cell->setModel(record);
+    cell->setModel(record, row + 1);
 
     auto choice = cell->choice();
     choice->setTag(row + JTEndorsementsTableViewCell::kChoiceTagBase);

@@ -39,7 +39,9 @@ public:
     static std::shared_ptr<JTEndorsementsTableViewCell> cellWithTableView(platform::TableView& tableView);
 
     const std::shared_ptr<JTEndorsementsListModel>& model() const { return model_; }
-    void setModel(std::shared_ptr<JTEndorsementsListModel> model);
+    // `number`: the row's place in the list, shown as "违章 n"; the record's
+    // own number (`illegalid`) is the server's and stays as it is.
+    void setModel(std::shared_ptr<JTEndorsementsListModel> model, int number);
 
     // Shows the tick button ticked or not.
     void setChosen(bool chosen);

@@ -61,8 +61,8 @@ struct JTServiceForm {
     static platform::Money priceValue(const platform::Text& price);
     static platform::Money priceValue(const std::string& price);
 
-    // "￥%@" (normal) or "￥%@ + ￥%@" (urgent) of the texts unchanged; empty
-    // when the base text is empty.
+    // "￥" and the base text (normal), or that, " + ￥" and the surcharge
+    // text (urgent), the texts unchanged; empty when the base text is empty.
     static std::string feeText(const std::string& base, const std::string& surcharge, bool urgent);
     // "¥%.2f" (U+00A5).
     static std::string yenText(platform::Money amount);
@@ -96,9 +96,9 @@ struct JTServiceForm {
 
     // MARK: - Default address
 
-    // "%@ %@" of AddressUserName and AddressTel.
+    // AddressUserName, one space, AddressTel.
     static std::string contactLine(const KMAddressListModel& address);
-    // "%@%@%@%@" of the three location parts and the street, no separators.
+    // The three location parts and the street run together, no separators.
     static std::string addressText(const KMAddressListModel& address);
     static constexpr const char* kNoAddressText = "请选择地址";
 

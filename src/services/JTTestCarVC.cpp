@@ -1,5 +1,7 @@
 #include "services/JTTestCarVC.h"
 
+#include "account/KMMeAddressVC.h"
+#include "vehicles/JTMyCarVC.h"
 #include "base/KLAccountTool.h"
 #include "base/PKReplyText.h"
 #include "base/PKExtension.h"

@@ -11,7 +11,7 @@
 // kept for the screen's life: every redraw builds new rows around them, so
 // what they show survives redraws.
 
-#include "account/KMMeAddressVC.h"
+#include "account/KMMeAddressVCDelegate.h"
 #include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/PKViewController.h"
@@ -22,7 +22,7 @@
 #include "services/JTServiceForm.h"
 #include "services/JTValidateCarParam.h"
 #include "base/JTMyCarListModel.h"
-#include "vehicles/JTMyCarVC.h"
+#include "vehicles/JTMyCarVCDelegate.h"
 
 #include <memory>
 #include <string>

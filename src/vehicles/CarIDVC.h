@@ -4,19 +4,13 @@
 // character to the delegate and closes the keypad; going back sends nothing.
 // "渝" and "皖" stand on two keys each, and both keys send the same text.
 
+#include "vehicles/CarIDVCDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
 #include <array>
 #include <memory>
 #include <string>
-
-class CarIDVCDelegate {
-public:
-    virtual ~CarIDVCDelegate() = default;
-    // The chosen character, one Unicode character.
-    virtual void backCarID(const std::string& carID) = 0;
-};
 
 class CarIDVC : public platform::ViewController {
 public:

@@ -16,6 +16,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "vehicles/CarIDVC.h"
+#include "vehicles/JTChooseAreaVC.h"
 
 #include <algorithm>
 #include <array>
@@ -35,7 +37,10 @@ constexpr double kFirstRowTop = 40;
 constexpr double kRowPitch = 50;
 constexpr double kRowHeight = 40;
 constexpr double kSaveTop = 300;
-constexpr const char* kPlatePattern = "^[A-Za-z]{1}[A-Za-z_0-9]{5}$";
+// The plate after its province character: the office letter and five
+// characters, or, on a new-energy plate, seven: D or F (electric, hybrid)
+// right after the letter or at the end.
+constexpr const char* kPlatePattern = "^[A-Za-z](?:[A-Za-z_0-9]{5}|[DFdf][A-Za-z0-9]{5}|[A-Za-z0-9]{5}[DFdf])$";
 constexpr std::size_t kWholeEngineNo = 6;
 constexpr std::size_t kWholeFrameNo = 10;
 
@@ -197,11 +202,7 @@ void JTAddCarVC::addRow(int index, const std::string& title)
     arrow->setImage(Image::named("user_00"));
     view()->addSubview(arrow);
     auto cover = std::make_shared<Button>(Rect { 0, top, width, kRowHeight });
-    auto weak = weakSelf(this);
-    cover->addTarget(ControlEvent::TouchUpInside, [weak, index] {
-        if (auto screen = weak.lock())
-            index == 0 ? screen->carCategory() : screen->btnCarTypes();
-    });
+    cover->addTarget(ControlEvent::TouchUpInside, *this, index == 0 ? &JTAddCarVC::carCategory : &JTAddCarVC::btnCarTypes);
     view()->addSubview(cover);
 }
 
@@ -270,14 +271,8 @@ void JTAddCarVC::viewWillAppear(bool animated)
     auto& center = NotificationCenter::defaultCenter();
     auto weak = weakSelf(this);
     center.removeObserver(this);
-    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, [weak](const Notification& note) {
-        if (auto screen = weak.lock())
-            screen->keyboardWillShow(Keyboard::animationDuration(note));
-    });
-    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, [weak](const Notification& note) {
-        if (auto screen = weak.lock())
-            screen->keyboardWillHide(Keyboard::animationDuration(note));
-    });
+    center.addObserver(weak, Keyboard::kWillShowNotification, nullptr, weakAction(*this, &JTAddCarVC::keyboardWillShow));
+    center.addObserver(weak, Keyboard::kWillHideNotification, nullptr, weakAction(*this, &JTAddCarVC::keyboardWillHide));
 }
 
 void JTAddCarVC::viewDidDisappear(bool animated)
@@ -286,23 +281,23 @@ void JTAddCarVC::viewDidDisappear(bool animated)
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void JTAddCarVC::keyboardWillShow(double duration)
+void JTAddCarVC::keyboardWillShow(const Notification& note)
 {
     if (keyboardShow_)
         return;
     keyboardShow_ = true;
     restingY_ = view()->y();
     auto root = view();
-    View::animate(duration, [root, y = restingY_ - kKeyboardShift] { root->setY(y); });
+    View::animate(Keyboard::animationDuration(note), [root, y = restingY_ - kKeyboardShift] { root->setY(y); });
 }
 
-void JTAddCarVC::keyboardWillHide(double duration)
+void JTAddCarVC::keyboardWillHide(const Notification& note)
 {
     if (!keyboardShow_)
         return;
     keyboardShow_ = false;
     auto root = view();
-    View::animate(duration, [root, y = restingY_] { root->setY(y); });
+    View::animate(Keyboard::animationDuration(note), [root, y = restingY_] { root->setY(y); });
 }
 
 bool JTAddCarVC::shouldReturn(TextField& input)
@@ -351,15 +346,15 @@ void JTAddCarVC::areaDidClickProvince(const std::string& province, const std::st
 void JTAddCarVC::btnCarTypes()
 {
     auto sheet = AlertController::create("车辆类型", "", AlertControllerStyle::ActionSheet);
-    auto weak = weakSelf(this);
-    for (const char* type : { kSmallCar, kLargeCar }) {
-        sheet->addAction({ type, AlertActionStyle::Default, [weak, type] {
-                              if (auto screen = weak.lock())
-                                  screen->field(kTypeField)->setText(type);
-                          } });
-    }
+    for (const char* type : { kSmallCar, kLargeCar })
+        sheet->addAction({ type, AlertActionStyle::Default, weakAction(*this, &JTAddCarVC::chooseCarType, type) });
     sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
     presentViewController(sheet, true, {});
+}
+
+void JTAddCarVC::chooseCarType(const char* type)
+{
+    field(kTypeField)->setText(type);
 }
 
 void JTAddCarVC::clickedBtn(Button& sender)

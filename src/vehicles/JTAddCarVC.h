@@ -20,11 +20,13 @@
 // Only one save travels at a time: a tap on the save button while one is on
 // its way sends nothing, so a double tap never adds the car twice.
 
-#include "vehicles/CarIDVC.h"
-#include "vehicles/JTChooseAreaVC.h"
+#include "vehicles/JTAddCarVCDelegate.h"
+#include "vehicles/CarIDVCDelegate.h"
+#include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
 #include "base/PKViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
@@ -33,13 +35,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class JTAddCarVCDelegate {
-public:
-    virtual ~JTAddCarVCDelegate() = default;
-    // The edited car, already holding its new values.
-    virtual void backMyCarListModel(const std::shared_ptr<JTMyCarListModel>& car) = 0;
-};
 
 class JTAddCarVC : public PKViewController,
                    public platform::TextFieldDelegate,
@@ -96,6 +91,8 @@ public:
     void carCategory();
     // The vehicle-type sheet.
     void btnCarTypes();
+    // One of the type sheet's choices; the type field shows it.
+    void chooseCarType(const char* type);
     // The plate button, the engine-number help and the save button.
     void clickedBtn(platform::Button& sender);
     // The placeholders, enabling and save checks of the number fields from
@@ -133,8 +130,8 @@ private:
     void carDidUpdate();
     void createCarView();
     void clearView();
-    void keyboardWillShow(double duration);
-    void keyboardWillHide(double duration);
+    void keyboardWillShow(const platform::Notification& note);
+    void keyboardWillHide(const platform::Notification& note);
 
     platform::Text addOrUpdateOrQuery_;
     std::shared_ptr<JTMyCarListModel> model_;

@@ -24,13 +24,6 @@ std::string lastCharacters(const std::string& text, std::size_t count)
     return count >= length ? text : utf8Substring(text, length - count);
 }
 
-std::string fillCount(const char* format, const std::string& count)
-{
-    std::string text(format);
-    auto at = text.find("%@");
-    return at == std::string::npos ? text : text.replace(at, 2, count);
-}
-
 }
 
 int JTCarAreaForm::ruleValue(const Text& rule)
@@ -83,8 +76,8 @@ JTCarAreaForm::FieldChange JTCarAreaForm::ruleChange(Variant variant, Number num
     if (length == count)
         return {};
     if (length < count) {
-        const char* format = frame ? "请输入车架号后%@位" : (check ? "请输入发动机号后%@位" : "请输入发动机后%@位");
-        return { Content::Clear, {}, fillCount(format, rule.str()), Access::Open };
+        const char* field = frame ? "请输入车架号后" : (check ? "请输入发动机号后" : "请输入发动机后");
+        return { Content::Clear, {}, field + rule.str() + "位", Access::Open };
     }
     return { Content::Show, lastCharacters(stored, count), std::nullopt, cut };
 }

@@ -2,6 +2,7 @@
 
 #include "base/PKTheme.h"
 #include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTChooseAreaVC.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKScreenLinks.h"
@@ -25,14 +26,8 @@ void JTCarInfoVC::viewDidLoad()
     view()->setBackgroundColor(Color { 0.96, 0.96, 0.96, 1 });
     setupNavigationBar();
 
-    auto weak = weakSelf(this);
-    form_.build(
-        view(), weak,
-        weakAction(*this, &JTCarInfoVC::carCategory),
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->clickedBtn(screen->form_.dealBtn());
-        });
+    form_.build(view(), weakSelf(this), weakAction(*this, &JTCarInfoVC::carCategory),
+        weakAction(*this, &JTCarInfoVC::queryViolations));
     setupDeleteButton();
     if (model_)
         form_.showCar(*model_);
@@ -54,7 +49,7 @@ void JTCarInfoVC::setupDeleteButton()
     cancelBtn_->setBorderWidth(1);
     cancelBtn_->setBorderColor(kThemeColor);
     cancelBtn_->setCornerRadius(3);
-    cancelBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTCarInfoVC::clickedBtn);
+    cancelBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTCarInfoVC::deleteCar);
     view()->addSubview(cancelBtn_);
 }
 
@@ -126,14 +121,6 @@ void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::s
     queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
 }
 
-void JTCarInfoVC::clickedBtn(const std::shared_ptr<Button>& sender)
-{
-    if (sender && sender == form_.dealBtn())
-        queryViolations();
-    else if (sender && sender == cancelBtn_)
-        deleteCar();
-}
-
 // The violation list gets a copy completed for the query: the numbers as
 // the rules cut them and the chosen area. The row's own record keeps the
 // whole stored numbers, which "修改" shows and saves.
@@ -146,7 +133,7 @@ void JTCarInfoVC::queryViolations()
         return;
     }
     auto car = form_.queryCar(*model_, queryArea_);
-    auto violations = PKScreenLinks::carViolations ? PKScreenLinks::carViolations(car) : nullptr;
+    auto violations = PKScreenLinks::follow(PKScreenLinks::carViolations, car);
     backItem();
     if (auto stack = navigationController(); stack && violations)
         stack->pushViewController(violations, true);

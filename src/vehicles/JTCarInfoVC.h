@@ -8,9 +8,9 @@
 // chosen area; the car itself keeps what the server has. Only the edit and
 // the deletion reach the server.
 
-#include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTAddCarVCDelegate.h"
 #include "vehicles/JTCarAreaForm.h"
-#include "vehicles/JTChooseAreaVC.h"
+#include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
 #include "platform/ui/Button.h"
@@ -53,8 +53,6 @@ public:
     void areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model) override;
     // The chooser's located province with its query-area code.
     void areaDidClickProvince(const std::string& province, const std::string& carorg) override;
-    // "违章查询" or "删  除".
-    void clickedBtn(const std::shared_ptr<platform::Button>& sender);
     // The back button of the screen pushed next.
     void backItem();
 

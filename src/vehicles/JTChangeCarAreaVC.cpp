@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
+#include "vehicles/JTChooseAreaVC.h"
 
 using namespace platform;
 
@@ -16,14 +17,8 @@ void JTChangeCarAreaVC::viewDidLoad()
     setTitle("车辆信息");
     view()->setBackgroundColor(Color { 0.96, 0.96, 0.96, 1 });
 
-    auto weak = weakSelf(this);
-    form_.build(
-        view(), weak,
-        weakAction(*this, &JTChangeCarAreaVC::carCategory),
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->clickedBtn(screen->form_.dealBtn());
-        });
+    form_.build(view(), weakSelf(this), weakAction(*this, &JTChangeCarAreaVC::carCategory),
+        weakAction(*this, &JTChangeCarAreaVC::queryViolations));
     if (model_)
         form_.showCar(*model_);
     loadAreas();
@@ -131,16 +126,16 @@ void JTChangeCarAreaVC::areaDidClickProvince(const std::string& province, const 
 
 // The violation list gets a copy completed for the query; the list's own
 // record keeps the whole stored numbers.
-void JTChangeCarAreaVC::clickedBtn(const std::shared_ptr<Button>& sender)
+void JTChangeCarAreaVC::queryViolations()
 {
-    if (!sender || sender != form_.dealBtn() || !model_)
+    if (!model_)
         return;
     if (auto refusal = form_.queryRefusal()) {
         HUD::showError(*refusal);
         return;
     }
     auto car = form_.queryCar(*model_, queryArea_);
-    auto violations = PKScreenLinks::carViolations ? PKScreenLinks::carViolations(car) : nullptr;
+    auto violations = PKScreenLinks::follow(PKScreenLinks::carViolations, car);
     backItem();
     if (auto stack = navigationController(); stack && violations)
         stack->pushViewController(violations, true);

@@ -9,7 +9,7 @@
 // areas.
 
 #include "vehicles/JTCarAreaForm.h"
-#include "vehicles/JTChooseAreaVC.h"
+#include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
 #include "base/PKViewController.h"
@@ -49,7 +49,7 @@ public:
     void areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model) override;
     void areaDidClickProvince(const std::string& province, const std::string& carorg) override;
     // "违章查询".
-    void clickedBtn(const std::shared_ptr<platform::Button>& sender);
+    void queryViolations();
     void backItem();
     // For an area whose province differs from its city: the rules and code
     // of the cached areas matching the plate's first two characters.

@@ -14,6 +14,7 @@
 // The located row comes from the first map service: the chooser starts its
 // location updates when the view loads and reverse-geocodes every update.
 
+#include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTCarHouseModel.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
@@ -23,17 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-class JTChooseAreaVCDelegate {
-public:
-    virtual ~JTChooseAreaVCDelegate() = default;
-    // A province-level area of the list.
-    virtual void areaDidClickModel(const std::shared_ptr<JTCarHouseModel>&) { }
-    virtual bool answersAreaDidClickModel() const { return true; }
-    // The located province and its code.
-    virtual void areaDidClickProvince(const std::string& /*province*/, const std::string& /*carorg*/) { }
-    virtual bool answersAreaDidClickProvince() const { return true; }
-};
 
 class JTChooseAreaVC : public PKViewController, public platform::TableViewDataSource, public platform::TableViewDelegate {
 public:

@@ -26,8 +26,8 @@ public:
 
     using JTDocumentListVC::JTDocumentListVC;
 
-    // Set before the push, the list is a picker. Held strongly.
-    // Held weakly: the delegate is the screen that opened this one.
+    // Set before the push, the list is a picker. Held weakly: the delegate
+    // is the screen that opened this one.
     std::shared_ptr<JTDriverCardDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<JTDriverCardDelegate> delegate) { delegate_ = std::move(delegate); }
 

@@ -12,6 +12,7 @@
 // (the one after a delete) is made once the running one has finished, so
 // the rows never stay at an answer older than the delete.
 
+#include "vehicles/JTMyCarVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/PKTableViewVC.h"
 #include "platform/foundation/Text.h"
@@ -20,17 +21,6 @@
 
 #include <memory>
 #include <string>
-
-// The opener of the car list as a picker.
-class JTMyCarVCDelegate {
-public:
-    virtual ~JTMyCarVCDelegate() = default;
-    // The chosen car, sent before the list closes.
-    virtual void JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>& car) = 0;
-    // Whether this delegate takes a car at all; one that does not leaves the
-    // list in its list behaviour.
-    virtual bool answersJTMyCarVCDidSelectCar() const { return true; }
-};
 
 // A row of the list: the plate and "发动机号 ..." under it.
 class JTMyCarTableViewCell : public platform::TableViewCell {
@@ -80,9 +70,8 @@ public:
 
     // The stored account's UserID, taken when the view loads.
     const platform::Text& userID() const { return userID_; }
-    // Set before the push, the list is a picker. Held strongly until the
-    // list itself goes.
-    // Held weakly: the delegate is the screen that opened this one.
+    // Set before the push, the list is a picker. Held weakly: the delegate
+    // is the screen that opened this one.
     std::shared_ptr<JTMyCarVCDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<JTMyCarVCDelegate> delegate) { delegate_ = std::move(delegate); }
 

@@ -1,5 +1,6 @@
 #include "vehicles/JTUpdateInsuranceVC.h"
 
+#include "vehicles/JTMyCarVC.h"
 #include "base/KLAccountTool.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"

@@ -6,7 +6,7 @@
 
 #include "vehicles/JTDocumentFormVC.h"
 #include "vehicles/JTInsuranceModel.h"
-#include "vehicles/JTMyCarVC.h"
+#include "vehicles/JTMyCarVCDelegate.h"
 #include "platform/ui/Label.h"
 
 #include <memory>

@@ -252,6 +252,17 @@ TEST_F(AddCarForm, PlateIsCheckedWhenItsFieldEndsEditing)
         { "A1234", false },
         { "A123456", false },
         { "112345", false },
+        // New-energy plates: D or F after the letter, or at the end.
+        { "AD12345", true },
+        { "bf1a234", true },
+        { "A12345D", true },
+        { "A12345f", true },
+        { "AX12345", false },
+        { "AD1234", true },
+        { "AD123456", false },
+        { "A1234D", true },
+        { "A123456D", false },
+        { "AD_1234", false },
         { "A1234-", false },
         { "Ａ12345", false },
     };

@@ -78,6 +78,44 @@ TEST(AddCarHandlers, Refusals)
     }
 }
 
+// The server checks a plate as the app does: a province character of the 31
+// provinces, then the office letter and five characters, or a new-energy
+// plate with D or F after the letter or at the end.
+TEST(AddCarHandlers, PlatesOfEveryProvinceAndBothNewEnergyForms)
+{
+    struct Case {
+        std::string province;
+        const char* body;
+        bool accepted;
+    };
+    std::vector<Case> cases;
+    for (const char* province : { "京", "津", "冀", "晋", "蒙", "辽", "吉", "黑", "沪", "苏", "浙", "皖", "闽", "赣", "鲁", "豫",
+             "鄂", "湘", "粤", "桂", "琼", "渝", "川", "贵", "云", "藏", "陕", "甘", "青", "宁", "新" })
+        cases.push_back({ province, "A2B345", true });
+    for (Case c : std::vector<Case> {
+             { "沪", "AD12345", true }, { "沪", "AF1B234", true }, { "沪", "A12345D", true }, { "粤", "b12345f", true },
+             { "沪", "AB_C12", true }, { "沪", "A123456", false }, { "沪", "AD123456", false },
+             { "沪", "A1234", false }, { "沪", "1D12345", false }, { "沪", "AD_1234", false }, { "台", "A12345", false },
+             { "A", "A12345", false }, { "沪沪", "A12345", false } })
+        cases.push_back(c);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.province + c.body);
+        auto state = twoUsers();
+        auto form = carFields("1", c.body);
+        form["CarProvince"] = c.province;
+        auto reply = sandbox::AddCarHandlers::addCar(state, request(form));
+        if (c.accepted) {
+            EXPECT_EQ(reply.code, 1) << reply.result;
+            ASSERT_EQ(state.cars.size(), 3u);
+            EXPECT_EQ(state.cars[2]["CarNo"], c.province + c.body);
+        } else {
+            EXPECT_EQ(reply.code, 0);
+            EXPECT_EQ(reply.result, "车牌号不合法");
+            EXPECT_EQ(state.cars.size(), 2u);
+        }
+    }
+}
+
 TEST(AddCarHandlers, UpdatesOnlyTheOwnersCar)
 {
     auto state = twoUsers();

@@ -232,21 +232,31 @@ TEST_F(AddressForm, ACityWithoutDistrictsIsFiledAlikeOnEachForm)
     EXPECT_EQ(sent["Location3"], " ");
 }
 
-TEST_F(AddressForm, TheEditFormStartsFromTheRecordButTheStreet)
+TEST_F(AddressForm, TheEditFormStartsFromTheWholeRecord)
 {
+    server.reply("UpdateAddress.ashx", Reply::envelope(1, "修改成功"));
     auto edit = openEdit();
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->textName()->text(), "张三");
     EXPECT_EQ(edit->textTel()->text(), "13911112222");
     EXPECT_EQ(edit->textArea()->text(), "上海上海市徐汇区");
-    EXPECT_EQ(edit->textAddress()->text(), "");
+    EXPECT_TRUE(isShown("漕溪北路88号"));
     EXPECT_EQ(edit->textAddress()->placeholder(), "请输入详细地址  >");
 
-    // The street must be typed again.
+    // Changing only the phone needs nothing typed again; the stored street
+    // goes back as it was.
+    ASSERT_TRUE(type("13911112222", "13933334444"));
     ASSERT_TRUE(tap("提  交"));
     settle();
-    EXPECT_EQ(server.count("UpdateAddress.ashx"), 0u);
-    EXPECT_EQ(hud().text, "请填写详细地址");
+    ASSERT_EQ(server.count("UpdateAddress.ashx"), 1u);
+    EXPECT_EQ(server.last("UpdateAddress.ashx")->field("LocationDetail"), "漕溪北路88号");
+    EXPECT_EQ(server.last("UpdateAddress.ashx")->field("Tel"), "13933334444");
+}
+
+TEST_F(AddressForm, TheEditFormsAreaCanBePickedAgain)
+{
+    auto edit = openEdit();
+    ASSERT_TRUE(edit);
 
     pickArea({ { 0, 3 }, { 1, 1 }, { 2, 1 } });
     EXPECT_EQ(edit->textArea()->text(), "浙江 宁波市 江北区");
@@ -257,7 +267,7 @@ TEST_F(AddressForm, AnEditThatKeepsTheAreaSendsNoLocation)
     server.reply("UpdateAddress.ashx", Reply::envelope(1, "修改成功"));
     auto edit = openEdit();
     ASSERT_TRUE(edit);
-    ASSERT_TRUE(type("请输入详细地址  >", "漕溪北路90号"));
+    ASSERT_TRUE(type("漕溪北路88号", "漕溪北路90号"));
     server.clear();
     ASSERT_TRUE(tap("提  交"));
     settle();

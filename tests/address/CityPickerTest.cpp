@@ -270,7 +270,7 @@ TEST_F(CityPicker, TheShippedListHoldsEveryRegionOfTheCountry)
     };
     for (auto m : std::vector<Municipality> {
              { "北京", "北京市", "东城区" }, { "天津", "天津市", "和平区" }, { "上海", "上海市", "黄浦区" },
-             { "重庆", "重庆市", "万州区" }, { "香港", "香港特别行政区", "中西區" } }) {
+             { "重庆", "重庆市", "万州区" }, { "香港", "香港特别行政区", "中西区" } }) {
         ASSERT_EQ(byName[m.state].size(), 1u) << m.state;
         auto& areas = byName[m.state][m.city];
         ASSERT_FALSE(areas.empty()) << m.city;
@@ -281,6 +281,13 @@ TEST_F(CityPicker, TheShippedListHoldsEveryRegionOfTheCountry)
         ASSERT_TRUE(byName[state].count(city)) << city;
         EXPECT_TRUE(byName[state][city].empty()) << city;
     }
+    // Places created since the older code tables: a user there must find
+    // their own city, not the nearest one.
+    for (auto [state, city] : std::vector<std::pair<const char*, const char*>> { { "新疆", "北屯市" }, { "新疆", "双河市" },
+             { "新疆", "可克达拉市" }, { "新疆", "昆玉市" }, { "新疆", "胡杨河市" }, { "新疆", "新星市" },
+             { "新疆", "白杨市" }, { "台湾", "新北市" }, { "台湾", "桃园市" } })
+        EXPECT_TRUE(byName[state].count(city)) << state << " " << city;
+    EXPECT_FALSE(byName["台湾"]["新北市"].empty());
     // Code order within a province, and no placeholder of the code table.
     auto& guangdong = byName["广东"];
     EXPECT_EQ(provinces[18]->cities[0]->city, "广州市");

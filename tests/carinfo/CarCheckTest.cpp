@@ -1,14 +1,13 @@
 // The car check before a violation query: the tapped car's rows, the areas
 // taken from the local cache or fetched into it, its own variant of the
-// number rules, where the query area and its code are written, and the
-// lookup by plate for an area below province level.
+// number rules and the lookup by plate for an area below province level.
+// What it shares with "车辆信息" is tested on both in CarAreaScreensTest.
 
 #include "support/app/AppTester.h"
 #include "support/app/SeedData.h"
 
 #include "CarFormSupport.h"
 #include "vehicles/JTChangeCarAreaVC.h"
-#include "vehicles/JTChooseAreaVC.h"
 #include "services/JTEndorsementsVC.h"
 #include "base/FHMessageTool.h"
 #include "base/KLAccountTool.h"
@@ -18,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 using namespace platform;
 using namespace carinfo;
@@ -70,25 +68,6 @@ TEST_F(CarCheck, ShowsTheCarWithTheAreasFromTheCacheAndNoEditOrDelete)
     EXPECT_EQ(check->dataSource()[0]->carorg.str(), "jiangsu");
     EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), 0u);
     EXPECT_EQ(check->model(), car);
-}
-
-TEST_F(CarCheck, TheAreaRowOpensTheChooserWhoseListChoiceComesBack)
-{
-    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "0", "100") }));
-    auto car = makeCar();
-    auto check = open(car);
-    ASSERT_TRUE(tap("查询地区"));
-    auto chooser = topScreenAs<JTChooseAreaVC>();
-    ASSERT_TRUE(chooser);
-    EXPECT_EQ(chooser->delegate().get(), static_cast<JTChooseAreaVCDelegate*>(check.get()));
-    settle();
-    ASSERT_TRUE(tap("江苏"));
-    settle();
-    ASSERT_TRUE(topScreenIs<JTChangeCarAreaVC>());
-    EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "", "无需车架号", false }));
-    EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { kEngine6, "请输入完整的发动机号", true }));
-    EXPECT_EQ(check->queryArea(), (JTCarAreaForm::QueryArea { "江苏", "jiangsu" }));
-    EXPECT_EQ(*car, *makeCar());
 }
 
 TEST_F(CarCheck, AnEmptyCacheIsFilledFromTheServer)
@@ -200,98 +179,6 @@ TEST_F(CarCheck, AKeptWholeEngineNumberPassesTheQueryWithoutTyping)
     EXPECT_EQ(violations->model()->carorg.str(), "jiangsu");
 }
 
-// The list's record is the car the server holds: the query's cut numbers
-// and area go out on a copy.
-TEST_F(CarCheck, TheQueryLeavesTheListsCarWhole)
-{
-    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
-    auto car = makeCar(kFrame17, "ENG");
-    auto check = open(car);
-    check->areaDidClickModel(makeArea("江苏", "6", "6", "jiangsu"));
-    ASSERT_TRUE(tap("违章查询"));
-    settle();
-    ASSERT_TRUE(topScreenIs<JTEndorsementsVC>());
-    auto query = server.last("getTraffic.ashx");
-    ASSERT_TRUE(query);
-    EXPECT_EQ(query->field("frameno"), "123456");
-    EXPECT_EQ(query->field("engineno"), "");
-    EXPECT_EQ(query->field("carorg"), "jiangsu");
-    EXPECT_EQ(*car, *makeCar(kFrame17, "ENG"));
-}
-
-TEST_F(CarCheck, AnErasedWholeNumberStopsTheQuery)
-{
-    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
-    auto car = makeCar("LSVAB2BF", kEngine6);
-    auto check = open(car);
-    check->areaDidClickModel(makeArea("江苏", "", "", "jiangsu"));
-    ASSERT_TRUE(type(kEngine6, ""));
-    ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(hud().text, "请输入完整的发动机号");
-    ASSERT_TRUE(type("请输入完整的发动机号", "E2"));
-    ASSERT_TRUE(type("LSVAB2BF", ""));
-    ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(hud().text, "请输入完整的车架号");
-    EXPECT_TRUE(topScreenIs<JTChangeCarAreaVC>());
-    EXPECT_EQ(car->CarEngineNo.str(), kEngine6);
-}
-
-// Each choice gives the query its province and code together, so the query
-// never asks one province's administration for another's code; the car's
-// own area again brings back its stored code.
-TEST_F(CarCheck, TheLastAreaChoiceGivesTheQueryItsProvinceAndCode)
-{
-    struct Case {
-        const char* name;
-        std::function<void(JTChangeCarAreaVC&)> choose;
-        const char* province;
-        const char* carorg;
-    };
-    const Case cases[] = {
-        { "located, then a list area",
-            [](JTChangeCarAreaVC& check) {
-                check.areaDidClickProvince("浙江", "zhejiang");
-                check.areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
-            },
-            "江苏", "jiangsu" },
-        { "a list area, then located",
-            [](JTChangeCarAreaVC& check) {
-                check.areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
-                check.areaDidClickProvince("浙江", "zhejiang");
-            },
-            "浙江", "zhejiang" },
-        { "another area, then the car's own",
-            [](JTChangeCarAreaVC& check) {
-                check.areaDidClickModel(makeArea("江苏", "6", "0", "jiangsu"));
-                check.areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
-            },
-            "上海", "shanghai" },
-        { "located, then the car's own",
-            [](JTChangeCarAreaVC& check) {
-                check.areaDidClickProvince("浙江", "zhejiang");
-                check.areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
-            },
-            "上海", "shanghai" },
-    };
-    fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.clear();
-        auto car = makeCar();
-        auto check = open(car);
-        c.choose(*check);
-        ASSERT_TRUE(tap("违章查询"));
-        settle();
-        auto violations = topScreenAs<JTEndorsementsVC>();
-        ASSERT_TRUE(violations);
-        EXPECT_EQ(violations->model()->QueryProvince.str(), c.province);
-        EXPECT_EQ(violations->model()->carorg.str(), c.carorg);
-        ASSERT_TRUE(server.last("getTraffic.ashx"));
-        EXPECT_EQ(server.last("getTraffic.ashx")->field("carorg"), c.carorg);
-        EXPECT_EQ(*car, *makeCar());
-    }
-}
-
 TEST_F(CarCheck, ChoosingTheCarsOwnAreaShowsTheStoredNumbers)
 {
     fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
@@ -342,18 +229,18 @@ TEST_F(CarCheck, APlateNoAreaKnowsIsReported)
     EXPECT_EQ(stateOf(check->form(), kFrame).text, kFrame17);
 }
 
-TEST_F(CarCheck, TheViewMovesUpOnceForTheKeyboard)
+// Unlike "车辆信息", the check ends editing on a touch outside its fields.
+TEST_F(CarCheck, ATouchOutsideTheFieldsEndsEditing)
 {
     fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto check = open(makeCar("LSVA", "ENGI"));
     check->areaDidClickModel(makeArea("江苏", "6", "6"));
     const double top = check->view()->y();
     ASSERT_TRUE(type("请输入车架号后6位", "123456"));
-    ASSERT_TRUE(type("请输入发动机号后6位", "654321"));
-    EXPECT_EQ(check->view()->y(), top - JTCarAreaForm::kKeyboardLift);
-    // A touch outside the fields ends editing, and the view comes back.
+    ASSERT_TRUE(check->form().keyboardShow());
     ASSERT_TRUE(tapBackground());
     EXPECT_EQ(check->view()->y(), top);
+    EXPECT_FALSE(check->form().keyboardShow());
 }
 
 }

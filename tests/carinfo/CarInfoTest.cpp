@@ -1,14 +1,13 @@
-// "车辆信息" from the user's car list: the car's four rows, choosing another
-// query area and what its number rules do to the two number fields, the
-// violation query that completes the car in memory, deleting the car, and
-// the view moving out of the keyboard's way.
+// "车辆信息" from the user's car list: the car's four rows, what another
+// area's number rules do to the two number fields, the violation query that
+// completes the car in memory, editing and deleting the car. What it shares
+// with the car check is tested on both in CarAreaScreensTest.
 
 #include "support/app/AppTester.h"
 
 #include "CarFormSupport.h"
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTCarInfoVC.h"
-#include "vehicles/JTChooseAreaVC.h"
 #include "vehicles/JTMyCarVC.h"
 #include "services/JTEndorsementsVC.h"
 #include "base/FHMessageTool.h"
@@ -160,27 +159,6 @@ TEST_F(CarInfo, ChoosingTheCarsOwnAreaShowsTheStoredNumbersAgain)
     EXPECT_EQ(stateOf(info->form(), kEngine), (FieldState { "", "无需发动机号", true }));
 }
 
-TEST_F(CarInfo, TheAreaRowOpensTheChooserWhoseChoiceComesBack)
-{
-    FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::array({ Json { { "id", "1" }, { "province", "江苏" },
-        { "city", "江苏" }, { "lsprefix", "苏" }, { "lsnum", "E" }, { "carorg", "jiangsu" }, { "frameno", "6" }, { "engineno", "100" } } })));
-    auto car = makeCar();
-    auto info = open(car);
-    ASSERT_TRUE(tap("查询地区"));
-    auto chooser = topScreenAs<JTChooseAreaVC>();
-    ASSERT_TRUE(chooser);
-    EXPECT_EQ(chooser->delegate().get(), static_cast<JTChooseAreaVCDelegate*>(info.get()));
-    settle();
-    ASSERT_TRUE(tap("江苏"));
-    settle();
-    ASSERT_TRUE(topScreenIs<JTCarInfoVC>());
-    EXPECT_EQ(stateOf(info->form(), kArea).text, "江苏");
-    EXPECT_EQ(stateOf(info->form(), kFrame), (FieldState { "123456", "", false }));
-    EXPECT_EQ(stateOf(info->form(), kEngine), (FieldState { "", "请输入完整的发动机号", true }));
-    ASSERT_TRUE(info->houseModel());
-    EXPECT_EQ(info->houseModel()->carorg.str(), "jiangsu");
-}
-
 TEST_F(CarInfo, EditHandsTheEditFormThisCarAndThisScreen)
 {
     auto car = makeCar();
@@ -241,20 +219,6 @@ TEST_F(CarInfo, QueryWaitsForAWholeEngineNumberThenShowsTheViolationsOfTheComple
         EXPECT_EQ(request.handler, "getTraffic.ashx");
 }
 
-TEST_F(CarInfo, QueryRefusesAMissingWholeFrameNumberAfterTheEngineCheck)
-{
-    auto car = makeCar("LSVA", "");
-    open(car);
-    topScreenAs<JTCarInfoVC>()->areaDidClickModel(makeArea("江苏", "100", "100"));
-    ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(hud().text, "请输入完整的发动机号");
-    ASSERT_TRUE(type("请输入完整的发动机号", "E1"));
-    ASSERT_TRUE(tap("违章查询"));
-    EXPECT_EQ(hud().text, "请输入完整的车架号");
-    EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
-    EXPECT_EQ(car->CarEngineNo.str(), "");
-}
-
 // The query cuts and clears numbers for the area it asks in; the stored car
 // must keep them whole, or a later "修改" would save the cut numbers.
 TEST_F(CarInfo, QueryGoesOutWithCutNumbersWhileALaterEditSavesTheWholeOnes)
@@ -289,54 +253,6 @@ TEST_F(CarInfo, QueryGoesOutWithCutNumbersWhileALaterEditSavesTheWholeOnes)
     EXPECT_EQ(server.last("UpdateCar.ashx")->field("CarEngineNo"), "ENG123");
     EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
     EXPECT_EQ(stateOf(info->form(), kFrame), (FieldState { kFrame17, "", false }));
-}
-
-// Each choice gives the query its province and code together; the car's own
-// area again brings back its stored code.
-TEST_F(CarInfo, TheLastAreaChoiceGivesTheQueryItsProvinceAndCode)
-{
-    struct Case {
-        const char* name;
-        std::function<void(JTCarInfoVC&)> choose;
-        const char* province;
-        const char* carorg;
-    };
-    const Case cases[] = {
-        { "located, then a list area",
-            [](JTCarInfoVC& info) {
-                info.areaDidClickProvince("浙江", "zhejiang");
-                info.areaDidClickModel(makeArea("江苏", "100", "6", "jiangsu"));
-            },
-            "江苏", "jiangsu" },
-        { "a list area, then located",
-            [](JTCarInfoVC& info) {
-                info.areaDidClickModel(makeArea("江苏", "100", "6", "jiangsu"));
-                info.areaDidClickProvince("浙江", "zhejiang");
-            },
-            "浙江", "zhejiang" },
-        { "another area, then the car's own",
-            [](JTCarInfoVC& info) {
-                info.areaDidClickModel(makeArea("江苏", "100", "6", "jiangsu"));
-                info.areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
-            },
-            "上海", "shanghai" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.clear();
-        auto car = makeCar();
-        auto info = open(car);
-        c.choose(*info);
-        EXPECT_EQ(*car, *makeCar());
-        ASSERT_TRUE(tap("违章查询"));
-        settle();
-        auto violations = topScreenAs<JTEndorsementsVC>();
-        ASSERT_TRUE(violations);
-        EXPECT_EQ(violations->model()->QueryProvince.str(), c.province);
-        EXPECT_EQ(violations->model()->carorg.str(), c.carorg);
-        ASSERT_TRUE(server.last("getTraffic.ashx"));
-        EXPECT_EQ(server.last("getTraffic.ashx")->field("carorg"), c.carorg);
-    }
 }
 
 // An area chosen before "修改" belongs to the car as it was: the next query
@@ -504,37 +420,6 @@ TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)
     navigation->popViewController(true);
     settle();
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "JTMyCarVC" }));
-}
-
-TEST_F(CarInfo, TheViewMovesUpOnceForTheKeyboardAndBackWhenItGoes)
-{
-    auto info = open(makeCar("LSVA", ""));
-    info->areaDidClickModel(makeArea("江苏", "100", "100"));
-    const double top = info->view()->y();
-
-    ASSERT_TRUE(type("请输入完整的发动机号", "E1"));
-    EXPECT_EQ(info->view()->y(), top - JTCarAreaForm::kKeyboardLift);
-    EXPECT_TRUE(info->form().keyboardShow());
-    ASSERT_TRUE(type("请输入完整的车架号", "F1"));
-    EXPECT_EQ(info->view()->y(), top - JTCarAreaForm::kKeyboardLift);
-
-    ASSERT_TRUE(pressReturn());
-    EXPECT_EQ(info->view()->y(), top);
-    EXPECT_FALSE(info->form().keyboardShow());
-}
-
-TEST_F(CarInfo, AGoneScreenNoLongerFollowsTheKeyboard)
-{
-    auto info = open(makeCar("LSVA", ""));
-    info->areaDidClickModel(makeArea("江苏", "100", "100"));
-    const double top = info->view()->y();
-    auto next = std::make_shared<PKViewController>();
-    navigation->pushViewController(next, false);
-    auto field = std::make_shared<TextField>(Rect { 0, 0, 100, 30 });
-    next->view()->addSubview(field);
-    ASSERT_TRUE(field->becomeFirstResponder());
-    EXPECT_EQ(info->view()->y(), top);
-    field->resignFirstResponder();
 }
 
 }

@@ -49,7 +49,7 @@ TEST_F(DriveLicenseHandlers, AFirstSaveNeedsAPhotoWhichIsThenServed)
 
     auto parts = texts("310101199003071234", "张三");
     parts.push_back({ "ImageCode", "20160301090507123", {}, {} });
-    parts.push_back({ "img", "JPEGBYTES", "photo.jpg", "image/jpeg" });
+    parts.push_back({ "img", "\xFF\xD8\xFF" "JPEGBYTES", "photo.jpg", "image/jpeg" });
     auto saved = save(parts);
     EXPECT_EQ(saved["Code"], 1) << saved.dump();
 
@@ -64,7 +64,7 @@ TEST_F(DriveLicenseHandlers, AFirstSaveNeedsAPhotoWhichIsThenServed)
     get.method = "GET";
     auto picture = HttpClient::sendSynchronously(get, 5);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->body, "JPEGBYTES");
+    EXPECT_EQ(picture->body, "\xFF\xD8\xFF" "JPEGBYTES");
 
     // Without a photo the texts change and the photo stays.
     EXPECT_EQ(save(texts("310101199003079999", "李四"))["Code"], 1);
@@ -78,7 +78,7 @@ TEST_F(DriveLicenseHandlers, UnknownUsersAndMissingTextsAreRefused)
     EXPECT_NE(licenceOf("nobody")["Code"], 1);
     auto parts = texts("", "张三");
     parts.push_back({ "ImageCode", "20160301090507123", {}, {} });
-    parts.push_back({ "img", "JPEGBYTES", "photo.jpg", "image/jpeg" });
+    parts.push_back({ "img", "\xFF\xD8\xFF" "JPEGBYTES", "photo.jpg", "image/jpeg" });
     EXPECT_NE(save(parts)["Code"], 1);
     EXPECT_EQ(licenceOf("1")["Result"], Json::array());
 }

@@ -196,4 +196,25 @@ TEST_F(PhotoPickerTest, AnUnreadableLibraryOrPictureShowsNothingAndCrashesNothin
     ASSERT_TRUE(tapImage("good.jpg"));
     ASSERT_TRUE(tap("完成"));
     EXPECT_EQ(namesOf(host->received), (std::vector<std::string> { "good.jpg" }));
+    // The user learns which ticked photo was left out.
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "以下照片无法读取：broken.jpg");
+}
+
+// A photo read when it was listed but gone or spoilt by the time the user
+// is done: named, and the other ticked photos still come back.
+TEST_F(PhotoPickerTest, APhotoSpoiltAfterListingIsNamedAndTheOthersKept)
+{
+    writePicture(library / "a.jpg", 40, 40, Color::rgb(1, 2, 3));
+    writePicture(library / "b.png", 40, 40, Color::rgb(4, 5, 6));
+    writePicture(library / "c.jpg", 40, 40, Color::rgb(7, 8, 9));
+    auto picker = openPicker();
+    ASSERT_TRUE(picker);
+    for (const char* name : { "a.jpg", "b.png", "c.jpg" })
+        ASSERT_TRUE(tapImage(name)) << name;
+    std::ofstream(library / "b.png", std::ios::trunc) << "not a picture any more";
+    fs::remove(library / "c.jpg");
+    ASSERT_TRUE(tap("完成"));
+    EXPECT_EQ(namesOf(host->received), (std::vector<std::string> { "a.jpg" }));
+    EXPECT_EQ(hud().text, "以下照片无法读取：b.png、c.jpg");
 }

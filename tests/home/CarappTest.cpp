@@ -16,17 +16,29 @@ TEST(Carapp, PrintsTheHomeScreenFilledFromTheLocalOperatorServer)
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built";
     ScratchDirectory dir("carapp-home");
-    auto output = runCarappScript(dir.path(), "wait 1\nshow\n").output;
+    auto output = runCarappScript(dir.path(), "wait 1\nshow all\n").output;
 
-    // The last screen printed, after the requests of the start have been
-    // answered.
-    auto screen = screenAfter(output, "show", Occurrence::Last);
+    // The whole list, after the requests of the start have been answered.
+    auto screen = screenAfter(output, "show all", Occurrence::Last);
     ASSERT_FALSE(screen.empty()) << output;
     EXPECT_EQ(screen.substr(0, screen.find('\n')), "@home_title [@home_03 个人中心]") << screen;
     EXPECT_NE(screen.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("- 联系客服 | 400-820-1234 | 遇到了问题找客服\n"), std::string::npos) << screen;
     for (const char* row : { "- @home_08 违章处理\n", "- @home_09 违停解答\n", "- 临牌购买 | 购买临时牌照\n", "- 代验车 | 代验验车\n", "- 路况查询 | 查询当前位置周围的路况\n" })
         EXPECT_NE(screen.find(row), std::string::npos) << row << screen;
+}
+
+// The screen printed at launch, before any command, is already the settled
+// one: a script that reads it at once sees what the user would.
+TEST(Carapp, TheFirstScreenPrintedIsTheSettledOne)
+{
+    if (!carappIsBuilt())
+        GTEST_SKIP() << "carapp is not built";
+    ScratchDirectory dir("carapp-first");
+    auto output = runCarappScript(dir.path(), "").output;
+    ASSERT_EQ(output.substr(0, output.find('\n')), "@home_title [@home_03 个人中心]") << output;
+    EXPECT_NE(output.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("- 联系客服 | 400-820-1234 | 遇到了问题找客服\n"), std::string::npos) << output;
 }
 
 TEST(Carapp, ServerOptionPointsTheAppAtAnotherServer)
@@ -39,9 +51,9 @@ TEST(Carapp, ServerOptionPointsTheAppAtAnotherServer)
     server.reply("GetNoticeList.ashx", Reply::envelope(1, nlohmann::json::array({ { { "NoticeID", "9" }, { "NoticeTitle", "另一台服务器的公告" } } })));
     server.reply("GetBanners.ashx", Reply::envelope(1, nlohmann::json::array()));
     ScratchDirectory dir("carapp-server");
-    auto output = runCarappScript(dir.path(), "wait 1\nshow\n", "--server " + server.baseURL()).output;
+    auto output = runCarappScript(dir.path(), "wait 1\nshow all\n", "--server " + server.baseURL()).output;
 
-    auto screen = screenAfter(output, "show", Occurrence::Last);
+    auto screen = screenAfter(output, "show all", Occurrence::Last);
     ASSERT_FALSE(screen.empty()) << output;
     EXPECT_NE(screen.find("- 另一台服务器的公告\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("- 联系客服 | 021-55550000 | 遇到了问题找客服\n"), std::string::npos) << screen;

@@ -86,10 +86,15 @@ protected:
     }
     std::shared_ptr<NavigationController> navigation() const { return snapshot().navigation; }
 
-    std::shared_ptr<JTHomeCell> serviceRow() const
+    // A row's cell, once the list shows the row (only rows that show have
+    // cells).
+    std::shared_ptr<JTHomeCell> row(int index) const
     {
-        return std::dynamic_pointer_cast<JTHomeCell>(home()->tableView()->cellForRow(IndexPath::forRow(4, 0)));
+        auto table = home()->tableView();
+        table->scrollToRow(IndexPath::forRow(index, 0), TableViewScrollPosition::None, false);
+        return std::dynamic_pointer_cast<JTHomeCell>(table->cellForRow(IndexPath::forRow(index, 0)));
     }
+    std::shared_ptr<JTHomeCell> serviceRow() const { return row(4); }
 
     // A finger on the carousel's page `item`.
     void tapBanner(int item)
@@ -108,8 +113,11 @@ TEST_F(Home, ShowsTitleImageRightButtonRowsAndTiles)
     ASSERT_TRUE(titleView);
     EXPECT_EQ(titleView->imageName(), "home_title");
     EXPECT_EQ(titleView->size(), (Size { 85, 27 }));
-    for (const char* text : { "临牌购买", "购买临时牌照", "代验车", "代验验车", "路况查询", "查询当前位置周围的路况", "联系客服", "遇到了问题找客服" })
+    for (const char* text : { "临牌购买", "购买临时牌照", "代验车", "代验验车", "路况查询", "查询当前位置周围的路况" })
         EXPECT_TRUE(isShown(text)) << text;
+    ASSERT_TRUE(scrollTo("联系客服"));
+    EXPECT_TRUE(isShown("遇到了问题找客服"));
+    scrollUp();
     auto tiles = home()->items();
     ASSERT_EQ(tiles.size(), 2u);
     EXPECT_EQ(tiles[0]->image, "home_08");
@@ -137,7 +145,7 @@ TEST_F(Home, LaysTheRowsOutWithIconTitlesArrowAndThePhoneAtTheRight)
     };
     for (Case c : { Case { 1, "home_10" }, Case { 2, "home_11" }, Case { 3, "home_12" }, Case { 4, "home_13" } }) {
         SCOPED_TRACE(c.row);
-        auto cell = std::dynamic_pointer_cast<JTHomeCell>(home()->tableView()->cellForRow(IndexPath::forRow(c.row, 0)));
+        auto cell = row(c.row);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->titleIcon()->imageName(), c.icon);
         EXPECT_EQ(cell->titleIcon()->frame(), (Rect { 20, 10, 60, 60 }));
@@ -407,10 +415,10 @@ TEST_F(Home, OnlyTheServiceRowShowsThePhoneAfterTheRowsAreDrawnAgain)
     start();
     home()->tableView()->reloadData();
     home()->tableView()->reloadData();
-    for (int row = 1; row <= 3; ++row) {
-        auto cell = std::dynamic_pointer_cast<JTHomeCell>(home()->tableView()->cellForRow(IndexPath::forRow(row, 0)));
+    for (int index = 1; index <= 3; ++index) {
+        auto cell = row(index);
         ASSERT_TRUE(cell);
-        EXPECT_TRUE(cell->phoneLabel()->isHidden()) << row;
+        EXPECT_TRUE(cell->phoneLabel()->isHidden()) << index;
     }
     EXPECT_FALSE(serviceRow()->phoneLabel()->isHidden());
     EXPECT_EQ(serviceRow()->titleName()->text(), "联系客服");

@@ -25,7 +25,7 @@ protected:
     // The scenario's first user and that user's Shanghai car.
     static Params order()
     {
-        return { { "UserID", "1" }, { "Fee", "135.00" }, { "CarNo", "沪A12345" }, { "CategoryID", "1" }, { "Speed", "2" },
+        return { { "UserID", "1" }, { "Fee", "225.00" }, { "CarNo", "沪A12345" }, { "CategoryID", "1" }, { "Speed", "2" },
             { "ImageCode1", "20160301090507123" }, { "ImageCode2", "20160301090507456" }, { "UserName", "李四" },
             { "Address", "上海市上海市徐汇区漕溪北路88号" }, { "Tel", "13900000000" } };
     }

@@ -30,9 +30,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -181,7 +179,7 @@ TEST_F(Inspection, OpensEmptyWithTheDefaultAddressAndTheShanghaiPrice)
     EXPECT_EQ(server.last("GetDefaultAddress.ashx")->form, (std::map<std::string, std::string> { { "UserID", "42" } }));
     for (const char* text : { "申请资料", "上门地址", "请选择", "请选择车辆", "普通处理(2天)", "￥100", "折后(9.0折): ￥90.00", "李四 13900000000",
              "上海市上海市徐汇区漕溪北路88号", JTTestCarVC::kNoteText, "去支付" })
-        EXPECT_TRUE(isShown(text)) << text << "\n" << screenText();
+        EXPECT_TRUE(showsInList(text)) << text << "\n" << screenText();
     EXPECT_FALSE(form->ifImgDL());
     EXPECT_FALSE(form->ifImgIN());
     EXPECT_EQ(form->param().Speed, "1");
@@ -290,10 +288,7 @@ TEST_F(Inspection, PictureHostThatNeverAnswersLeavesTheFormUsable)
 
     // The picture that does answer takes its place meanwhile.
     auto insuranceShown = [&] { return form->imageIN()->backgroundImageForState(ControlState::Normal)->name() == "in.png"; };
-    for (int i = 0; i < 500 && !insuranceShown(); ++i) {
-        RunLoop::main().runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(waitUntil(insuranceShown, 5));
     EXPECT_EQ(form->imageIN()->backgroundImageForState(ControlState::Normal)->pngData(), insurancePhoto->pngData());
     EXPECT_TRUE(back());
     EXPECT_FALSE(topScreenIs<JTTestCarVC>());
@@ -342,7 +337,7 @@ TEST_F(Inspection, UrgentBeforeAnyCarIsKeptAndPricedOnceACarIsChosen)
     ASSERT_TRUE(tap("李四  13900000000"));
     settle();
     ASSERT_TRUE(topScreenIs<JTTestCarVC>());
-    EXPECT_TRUE(isShown("￥120 + ￥50"));
+    EXPECT_TRUE(showsInList("￥120 + ￥50"));
     auto order = submit();
     ASSERT_TRUE(order);
     EXPECT_EQ(order->field("Fee"), "153.00");
@@ -483,8 +478,8 @@ TEST_F(Inspection, WithoutDefaultAddressTheAccountIsShownUntilOneIsChosen)
 {
     server.reply("GetDefaultAddress.ashx", Reply::envelope(1, Json::array()));
     auto form = open();
-    EXPECT_TRUE(isShown("请选择地址"));
-    EXPECT_TRUE(isShown("小王 13800000000"));
+    EXPECT_TRUE(showsInList("请选择地址"));
+    EXPECT_TRUE(showsInList("小王 13800000000"));
     EXPECT_FALSE(form->param().Address.hasValue());
     EXPECT_FALSE(form->param().UserName.hasValue());
     chooseCar(car("沪A12345"));

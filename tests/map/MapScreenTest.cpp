@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/HUD.h"
 #include "platform/ui/Keyboard.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,12 @@ TEST_F(MapScreen, AnAnswerWithoutTipsShowsAnEmptyChooser)
     EXPECT_TRUE(suggestions(screen).empty());
     EXPECT_FALSE(isShown("人民广场"));
     EXPECT_TRUE(screen->arrKeyList().empty());
+    // Nothing found (a place outside Shanghai) is said, not left silent.
+    EXPECT_EQ(hud().text, "没有找到相关地点");
+    HUD::reset();
+    type("人z", "人民");
+    answer("人民", { "人民广场" });
+    EXPECT_TRUE(HUD::history().empty());
 }
 
 // Answers that come back out of order never show tips for an older text.

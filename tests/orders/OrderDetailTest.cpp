@@ -268,9 +268,19 @@ TEST_F(OrderDetail, InspectionOrderRows)
         { "ValidateCarSpeed", "1" }, { "ValidateCarStatus", "1" } });
     auto detail = open<JTValidateCarDetailVC>(model);
     EXPECT_EQ(title(), "代验车订单详情");
-    const char* expected[] = { "￥300.00", "V5", "2016-02-11 09:00", "2016-02-11 09:00", "查看", "查看", "300", "普通处理" };
-    for (int row = 0; row < 8; ++row)
+    // No validity from the server: no row that would pass the submission
+    // time off as one.
+    EXPECT_FALSE(isShown("行驶证有限期"));
+    const char* expected[] = { "￥300.00", "V5", "2016-02-11 09:00", "查看", "查看", "300", "普通处理" };
+    for (int row = 0; row < 7; ++row)
         EXPECT_EQ(value(detail, 0, row), expected[row]) << row;
+    startOver();
+
+    model->ValidateCarDLicenseValidity = "2018-05-31";
+    detail = open<JTValidateCarDetailVC>(model);
+    EXPECT_EQ(value(detail, 0, 3), "2018-05-31");
+    EXPECT_EQ(value(detail, 0, 2), "2016-02-11 09:00");
+    EXPECT_EQ(value(detail, 0, 4), "查看");
     EXPECT_TRUE(detail->payButton()->isEnabled());
     tap("支 付");
     settle();

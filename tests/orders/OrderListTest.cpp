@@ -81,8 +81,10 @@ protected:
         return orders;
     }
 
+    // The row's cell once the list shows the row.
     std::shared_ptr<JTMyOrderCell> cell(const std::shared_ptr<JTMyOrderVC>& orders, int row)
     {
+        orders->tableView()->scrollToRow(IndexPath::forRow(row, 0), TableViewScrollPosition::None, false);
         return std::dynamic_pointer_cast<JTMyOrderCell>(orders->tableView()->cellForRow(IndexPath::forRow(row, 0)));
     }
 
@@ -103,7 +105,7 @@ TEST_F(OrderList, FirstShowsViolationOrdersOfPageOne)
     EXPECT_EQ(orders->tableView()->frame().y(), 64 + JTMyOrderVC::kSegmentHeight);
     auto first = cell(orders, 0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->reuseIdentifier(), "myordercell00");
+    EXPECT_EQ(first->reuseIdentifier(), JTMyOrderCell::kReuseIdentifier);
     EXPECT_EQ(first->labTime()->text(), "2016-02-01 10:00");
     EXPECT_FALSE(first->btnCancel()->isHidden());
     EXPECT_TRUE(cell(orders, 1)->btnCancel()->isHidden());

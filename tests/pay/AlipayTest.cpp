@@ -1,6 +1,6 @@
 // Paying with Alipay: the order string the bridge receives, its signature
-// with the merchant key (checked with the key's public half), the key file,
-// and what the user sees for each result.
+// with the merchant key (checked with the key's public half), that the key
+// is never left on disk, and what the user sees for each result.
 
 #include "PayTestSupport.h"
 #include "support/app/AppTester.h"
@@ -193,15 +193,27 @@ TEST_F(AlipayPayment, AQuoteInTheOrderNumberCannotAddFieldsToTheSignedOrder)
     EXPECT_TRUE(AlipayBridge::orders().empty());
 }
 
-TEST_F(AlipayPayment, KeyFileIsRewrittenOnEachSigningInLinesOf79)
+TEST_F(AlipayPayment, NoFileUnderTheDataFolderHoldsThePrivateKeyAfterAPayment)
 {
     payFor("1");
-    auto path = Files::documentsDirectory() / "AlixPay-RSAPrivateKey";
-    auto first = Files::readFile(path);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(*first, RSADataSigner::formatPrivateKey(paytest::merchantKey().pkcs8Base64));
-    payFor("1");
-    EXPECT_EQ(Files::readFile(path), first); // rewritten, not appended to
+    ASSERT_EQ(AlipayBridge::orders().size(), 1u);
+    returnFromAlipay("9000");
+    ASSERT_EQ(server.count("PayProcess.ashx"), 1u);
+    // Any 40 characters of the key would give a part of it away.
+    const auto& key = paytest::merchantKey().pkcs8Base64;
+    const std::string pieces[] = { key.substr(0, 40), key.substr(key.size() / 2, 40), key.substr(key.size() - 40) };
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDirectory)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        auto bytes = Files::readFile(entry.path()).value_or("");
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_EQ(bytes.find("PRIVATE KEY"), std::string::npos);
+        for (const auto& piece : pieces)
+            EXPECT_EQ(bytes.find(piece), std::string::npos);
+    }
+    EXPECT_GT(files, 0) << "the walk saw the data folder's files";
 }
 
 TEST_F(AlipayPayment, KeysOfAnySizeSignWhatOpensslVerifies)

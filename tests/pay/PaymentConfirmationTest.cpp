@@ -2,6 +2,9 @@
 // The payment apps return to this app through URLs that any app could open,
 // so a success counts only as the answer to the order a screen handed over:
 // once, from the payment app it went to, with the method it was paid with.
+// The app, not the screen, keeps the payment until the server confirmed it:
+// after the screen is gone, across a restart, and through failed
+// confirmations, which are sent again.
 
 #include "PayTestSupport.h"
 #include "support/app/AppTester.h"
@@ -14,7 +17,11 @@
 #include "payment/KMGoToPayVC.h"
 #include "payment/KMPayment.h"
 #include "payment/PaymentHandOver.h"
+#include "payment/JTMyOrderVC.h"
 #include "payment/payRequsestHandler.h"
+#include "platform/foundation/Files.h"
+#include "services/JTDealEndorsementsVC.h"
+#include "services/JTEndorsementsListModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/pay/AlipayBridge.h"
 #include "platform/pay/WeChatBridge.h"
@@ -23,6 +30,10 @@
 #include "platform/ui/TableView.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -102,6 +113,13 @@ protected:
     }
 
     std::size_t confirmations() const { return server.count("PayProcess.ashx"); }
+
+    static bool wasShown(const std::string& text)
+    {
+        const auto& history = HUD::history();
+        return std::any_of(history.begin(), history.end(), [&text](const HUDMessage& m) { return m.text == text; });
+    }
+    static bool successWasShown() { return wasShown("支付成功") || wasShown("支付结果: 成功!"); }
 
     KMPayment::AlipayMerchant saved_;
     std::shared_ptr<NavigationController> navigation_;
@@ -259,6 +277,289 @@ TEST_F(PaymentConfirmation, OnlyTheAppsOwnResultURLsWithAReadableCodeAreResults)
         // The hand-over still waits for its real answer.
         returnWith(c.row == KMGoToPayVC::AlipayRow ? kAlipaySuccess : kWeChatSuccess);
         EXPECT_EQ(confirmations(), 1u);
+        EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
+    }
+}
+
+TEST_F(PaymentConfirmation, ASuccessAfterTheUserLeftThePayingScreenIsStillConfirmed)
+{
+    struct Case {
+        const char* name;
+        int row;
+        std::string success;
+        const char* payMethod;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "Alipay", KMGoToPayVC::AlipayRow, kAlipaySuccess, "1", "支付成功" },
+        { "WeChat Pay", KMGoToPayVC::WeChatRow, kWeChatSuccess, "2", "支付结果: 成功!" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        HUD::reset();
+        std::weak_ptr<KMGoToPayVC> left = openPayment("T70", 30);
+        payWith(*left.lock(), c.row);
+        ASSERT_TRUE(back());
+        settle();
+        ASSERT_TRUE(left.expired());
+        returnWith(c.success);
+        ASSERT_EQ(confirmations(), 1u);
+        EXPECT_EQ(server.last("PayProcess.ashx")->form,
+            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T70" }, { "CategoryID", "2" } }));
+        EXPECT_EQ(hud().kind, HUDKind::Success);
+        EXPECT_EQ(hud().text, c.message);
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+        EXPECT_FALSE(PaymentHandOver::waiting());
+    }
+}
+
+TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
+{
+    struct Case {
+        const char* name;
+        int row;
+        std::string success;
+        const char* payMethod;
+        // The payment app answers before the restart, and the first
+        // confirmation fails.
+        bool answeredBefore;
+    };
+    const Case cases[] = {
+        { "WeChat answers after the restart", KMGoToPayVC::WeChatRow, kWeChatSuccess, "2", false },
+        { "Alipay answers after the restart", KMGoToPayVC::AlipayRow, kAlipaySuccess, "1", false },
+        { "the confirmation failed before the restart", KMGoToPayVC::WeChatRow, kWeChatSuccess, "2", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        server.reply("PayProcess.ashx", Reply::withStatus(500));
+        auto pay = openPayment("T71", 15);
+        payWith(*pay, c.row);
+        pay.reset();
+
+        // Recorded before the payment app has it, for its owner alone.
+        auto file = PaymentHandOver::filePath();
+        auto stored = Files::readFile(file);
+        ASSERT_TRUE(stored);
+        auto record = Json::parse(*stored)["payments"][0];
+        EXPECT_EQ(record["orderNo"], "T71");
+        EXPECT_EQ(record["categoryID"], "2");
+        EXPECT_EQ(record["kind"], "serviceOrder");
+        EXPECT_EQ(record["fen"], 1500);
+        EXPECT_EQ(record["method"], c.payMethod);
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+        if (c.answeredBefore) {
+            returnWith(c.success);
+            EXPECT_EQ(confirmations(), 1u);
+            EXPECT_EQ(hud().text, PaymentHandOver::kConfirmingText);
+        }
+        server.reply("PayProcess.ashx", Reply::envelope(1, ""));
+        restart();
+        launch();
+        settle();
+        if (!c.answeredBefore)
+            returnWith(c.success);
+        ASSERT_EQ(confirmations(), c.answeredBefore ? 2u : 1u);
+        EXPECT_EQ(server.last("PayProcess.ashx")->form,
+            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T71" }, { "CategoryID", "2" } }));
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+        EXPECT_FALSE(PaymentHandOver::waiting());
+
+        // Confirmed once: a later start sends nothing.
+        restart();
+        launch();
+        settle();
+        EXPECT_EQ(confirmations(), c.answeredBefore ? 2u : 1u);
+        startOver();
+        seed::storeWalletUser("1");
+        Application::shared().setDelegate(std::make_shared<AppDelegate>());
+        WeChatBridge::registerApp(kAppId, AppDelegate::kWeChatDescription);
+        navigation_ = show(std::make_shared<PKViewController>());
+    }
+}
+
+TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
+{
+    // It may hold a payment still to confirm: someone can read it later.
+    const std::string garbage = "{\"payments\": [ {\"orderNo\": \"T75\", \"fen";
+    ASSERT_TRUE(Files::writeFileAtomically(PaymentHandOver::filePath(), garbage));
+    restart();
+    launch();
+    settle();
+    EXPECT_EQ(confirmations(), 0u);
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+
+    // Payments go on as before.
+    navigation_ = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
+    ASSERT_TRUE(navigation_);
+    auto pay = openPayment("T76");
+    payWith(*pay, KMGoToPayVC::WeChatRow);
+    returnWith(kWeChatSuccess);
+    ASSERT_EQ(confirmations(), 1u);
+    EXPECT_EQ(server.last("PayProcess.ashx")->field("OrderNo"), "T76");
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    // The launched home screen goes with its stack.
+    navigation_.reset();
+}
+
+TEST_F(PaymentConfirmation, AFailedConfirmationIsToldOnceAndSentAgainUntilTheServerConfirms)
+{
+    enum class Again { Foreground, OrderList };
+    struct Case {
+        const char* name;
+        Reply failure;
+        const char* told;
+        Again again;
+    };
+    const Case cases[] = {
+        { "no answer", Reply::withStatus(500), PaymentHandOver::kConfirmingText, Again::Foreground },
+        { "a refusal", Reply::envelope(0, "未收到支付宝的付款通知"), "未收到支付宝的付款通知", Again::OrderList },
+        { "an unreadable reply", Reply::raw("<html>busy</html>"), PaymentHandOver::kConfirmingText, Again::OrderList },
+    };
+    server.reply("GetTrafficOrderList.ashx", Reply::envelope(1, Json::array()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        HUD::reset();
+        server.reply("PayProcess.ashx", c.failure);
+        auto pay = openPayment("T72");
+        payWith(*pay, KMGoToPayVC::WeChatRow);
+        returnWith(kWeChatSuccess);
+        EXPECT_EQ(confirmations(), 1u);
+        EXPECT_EQ(hud().kind, HUDKind::Error);
+        EXPECT_EQ(hud().text, c.told);
+        EXPECT_FALSE(successWasShown());
+        EXPECT_EQ(PaymentHandOver::unconfirmed().size(), 1u);
+
+        auto sendAgain = [&] {
+            if (c.again == Again::Foreground) {
+                Application::shared().enterBackground();
+                Application::shared().enterForeground();
+            } else {
+                navigation_->pushViewController(std::make_shared<JTMyOrderVC>(Image::named("login_09")), false);
+            }
+            settle();
+            if (c.again == Again::OrderList) {
+                navigation_->popToRootViewController(false);
+                settle();
+            }
+        };
+        // Failing the same way again says nothing new.
+        HUD::reset();
+        sendAgain();
+        EXPECT_EQ(confirmations(), 2u);
+        EXPECT_TRUE(HUD::history().empty());
+
+        server.reply("PayProcess.ashx", Reply::envelope(1, ""));
+        sendAgain();
+        EXPECT_EQ(confirmations(), 3u);
+        EXPECT_EQ(server.last("PayProcess.ashx")->field("OrderNo"), "T72");
+        EXPECT_EQ(hud().text, "支付结果: 成功!");
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+
+        sendAgain();
+        EXPECT_EQ(confirmations(), 3u);
+    }
+}
+
+TEST_F(PaymentConfirmation, APaymentForAnOrderCancelledMeanwhileShowsTheServersAnswer)
+{
+    // The order was cancelled while the Alipay app had it: the payment is
+    // still reported, and the server says what became of the money.
+    const char* refunded = "订单已取消，款项已退回钱包";
+    const std::pair<const char*, Reply> cases[] = {
+        { "accepted with a refund", Reply::envelope(1, refunded) },
+        { "refused with a refund", Reply::envelope(0, refunded) },
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        server.clear();
+        HUD::reset();
+        server.reply("PayProcess.ashx", reply);
+        auto pay = openPayment("T73");
+        payWith(*pay, KMGoToPayVC::AlipayRow);
+        returnWith(kAlipaySuccess);
+        ASSERT_EQ(confirmations(), 1u);
+        EXPECT_EQ(server.last("PayProcess.ashx")->field("PayMethod"), "1");
+        EXPECT_EQ(hud().text, refunded);
+        EXPECT_FALSE(successWasShown());
+
+        // A refusal is asked again a few times, quietly, then given up.
+        for (int again = 1; again < PaymentHandOver::kMaxRefusals + 2; ++again) {
+            Application::shared().enterBackground();
+            Application::shared().enterForeground();
+            settle();
+        }
+        bool refused = std::string(name).starts_with("refused");
+        EXPECT_EQ(confirmations(), refused ? static_cast<std::size_t>(PaymentHandOver::kMaxRefusals) : 1u);
+        EXPECT_EQ(HUD::history().size(), 1u);
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+    }
+}
+
+TEST_F(PaymentConfirmation, AViolationOrderWithFenInItsFinesIsPaidItsExactDiscountedTotal)
+{
+    // 200.5 + 50.5 = 251.00 at 0.85 is 213.35; the server's Fee counts
+    // each fine's whole yuan: 250.
+    KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserWalletMoney", "300" },
+        { "HaveDriveLicense", "1" }, { "LevelInfo", Json::array({ { { "LevelID", "2" }, { "LevelDiscount", "0.85" } } }) } }));
+    server.reply("GenerateTrafficOrder.ashx", Reply::envelope(1, "T20160301090507"));
+    auto violation = [](const char* price) {
+        return recordFromJson<JTEndorsementsListModel>(Json { { "illegalid", "1" }, { "time", "2016-05-01 08:30:00" },
+            { "address", "延安路 12 号" }, { "content", "违反禁令标志" }, { "score", "3" }, { "legalnum", "1344" }, { "price", price } });
+    };
+    struct Case {
+        const char* name;
+        int row;
+        std::function<std::string()> amountPaid;
+        const char* payMethod;
+    };
+    const Case cases[] = {
+        { "Alipay", KMGoToPayVC::AlipayRow,
+            [] {
+                const auto& order = AlipayBridge::orders().back().orderString;
+                auto start = order.find("total_fee=\"") + 11;
+                return order.substr(start, order.find('"', start) - start);
+            },
+            "1" },
+        { "WeChat Pay", KMGoToPayVC::WeChatRow,
+            [this] {
+                const auto& body = server.last("unifiedorder")->body;
+                auto start = body.find("<total_fee>") + 11;
+                return body.substr(start, body.find('<', start) - start);
+            },
+            "2" },
+        { "the balance", KMGoToPayVC::BalanceRow, [] { return std::string("213.35"); }, "3" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        AlipayBridge::reset();
+        auto order = std::make_shared<JTDealEndorsementsVC>();
+        order->setMoney(Text("251.00"));
+        order->setCarModel(recordFromJson<JTMyCarListModel>(Json { { "CarID", "101" }, { "CarNo", "沪A12345" } }));
+        order->setEndorsementsArr({ violation("200.5"), violation("50.5") });
+        navigation_->pushViewController(order, false);
+        settle();
+        EXPECT_TRUE(isShown("¥213.35"));
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        EXPECT_EQ(server.last("GenerateTrafficOrder.ashx")->field("Fee"), "250");
+        auto pay = topScreenAs<KMGoToPayVC>();
+        ASSERT_TRUE(pay);
+        EXPECT_TRUE(isShown("￥213.35"));
+        payWith(*pay, c.row);
+        EXPECT_EQ(c.amountPaid(), c.row == KMGoToPayVC::WeChatRow ? "21335" : "213.35");
+        if (c.row != KMGoToPayVC::BalanceRow)
+            returnWith(c.row == KMGoToPayVC::AlipayRow ? kAlipaySuccess : kWeChatSuccess);
+        ASSERT_EQ(confirmations(), 1u);
+        EXPECT_EQ(server.last("PayProcess.ashx")->form,
+            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T20160301090507" },
+                { "CategoryID", "1" } }));
         EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
     }
 }

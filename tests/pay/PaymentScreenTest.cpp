@@ -172,25 +172,46 @@ TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
 
 TEST_F(PaymentScreen, RefusedFailedOrLateBalanceConfirmationIsToldAndMayBeSentAgain)
 {
-    const std::pair<const char*, Reply> cases[] = {
-        { "refused", Reply::envelope(0, "余额不足") },
-        { "server error", Reply::withStatus(500) },
-        { "no answer in time", Reply::envelope(1, "").delayed(5) },
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* told;
+    };
+    const Case cases[] = {
+        // A refusal is told in the server's words.
+        { "refused", Reply::envelope(0, "余额不足"), "余额不足" },
+        { "server error", Reply::withStatus(500), "支付失败" },
+        { "no answer in time", Reply::envelope(1, "").delayed(5), "支付失败" },
     };
     HttpClient::setDefaultTimeout(0.3);
     auto pay = open("10", "2");
     choose(*pay, KMGoToPayVC::BalanceRow);
-    for (const auto& [name, reply] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         HUD::reset();
-        server.reply("PayProcess.ashx", reply);
+        server.reply("PayProcess.ashx", c.reply);
         tap("立即支付");
         settle();
         EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
         EXPECT_EQ(hud().kind, HUDKind::Error);
-        EXPECT_EQ(hud().text, "支付失败");
+        EXPECT_EQ(hud().text, c.told);
     }
     EXPECT_EQ(server.count("PayProcess.ashx"), 3u);
+}
+
+TEST_F(PaymentScreen, ASecondTapWhileTheBalancePaymentIsOutPaysOnce)
+{
+    server.reply("PayProcess.ashx", Reply::envelope(0, "余额不足"));
+    auto pay = open("10", "2");
+    choose(*pay, KMGoToPayVC::BalanceRow);
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(tap("立即支付"));
+    settle();
+    EXPECT_EQ(server.count("PayProcess.ashx"), 1u);
+    HUD::reset();
+    ASSERT_TRUE(tap("立即支付"));
+    settle();
+    EXPECT_EQ(server.count("PayProcess.ashx"), 2u);
 }
 
 TEST_F(PaymentScreen, ASuccessPostedForNoHandOverOfThisScreenConfirmsNothing)

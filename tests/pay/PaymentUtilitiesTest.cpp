@@ -427,9 +427,7 @@ TEST_F(WechatPayManagerTest, TradeNumbersAreFifteenCharactersOfTheirAlphabet)
     auto first = WechatPayManager::generateTradeNO();
     EXPECT_EQ(first.size(), 15u);
     EXPECT_EQ(first.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRST"), std::string::npos) << first;
-    // Seeded with the current second: the same second gives the same number.
-    EXPECT_EQ(WechatPayManager::generateTradeNO(), first);
-    advance(1);
+    // Nothing of the clock makes it: the same second gives another number.
     EXPECT_NE(WechatPayManager::generateTradeNO(), first);
 }
 

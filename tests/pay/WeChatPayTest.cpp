@@ -245,14 +245,23 @@ TEST_F(WeChatPayment, AnOrderWithoutANumberIsNotPaid)
     EXPECT_EQ(hud().text, "支付失败");
 }
 
-TEST_F(WeChatPayment, TwoPaymentsInOneSecondShareTheNonce)
+TEST_F(WeChatPayment, EveryNonceIsFreshEvenWithinOneSecond)
 {
+    // The clock stands still: nothing derived from it may make the nonces.
     replyWith(paytest::unifiedOrderReply(goodReply(), kApiKey));
     payFor("1");
     payFor("2");
     auto sent = server.requestsFor("unifiedorder");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(elementsOf(sent[0].body)["nonce_str"], elementsOf(sent[1].body)["nonce_str"]);
+    ASSERT_EQ(WeChatBridge::sentRequests().size(), 2u);
+    const std::string nonces[] = { elementsOf(sent[0].body)["nonce_str"], elementsOf(sent[1].body)["nonce_str"],
+        WeChatBridge::sentRequests()[0].nonceStr, WeChatBridge::sentRequests()[1].nonceStr };
+    for (std::size_t i = 0; i < std::size(nonces); ++i) {
+        EXPECT_EQ(nonces[i].size(), 32u) << nonces[i];
+        EXPECT_EQ(nonces[i].find_first_not_of("0123456789abcdef"), std::string::npos) << nonces[i];
+        for (std::size_t j = i + 1; j < std::size(nonces); ++j)
+            EXPECT_NE(nonces[i], nonces[j]);
+    }
 }
 
 TEST(WeChatSignature, SortsKeysNumericallyAndSkipsEmptySignAndKey)

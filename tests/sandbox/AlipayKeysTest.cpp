@@ -106,11 +106,17 @@ TEST_F(AlipayKeysTest, OnlyAPaidOrderThatPassedTheCheckIsToldToTheObserverAndBef
     platform::AlipayBridge::setPaymentObserver([&](const std::string& order) { events.push_back("told " + AlipayKeys::fieldsOf(order)["out_trade_no"]); });
     auto pay = [&](const std::string& order, const std::string& status) {
         platform::AlipayBridge::payOrder(order, "zudozizaraVI", [&](const platform::AlipayBridge::Result& result) { events.push_back("app " + result.at("resultStatus")); });
-        platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::resultURL(status), nullptr);
+        platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::answer(status), nullptr);
     };
+    // A result URL that any app may open pays nothing.
+    platform::AlipayBridge::payOrder(signedOrder(key, orderText), "zudozizaraVI", nullptr);
+    platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::resultURL("9000"), nullptr);
+    EXPECT_TRUE(events.empty());
     pay(signedOrder(key, orderText), "6001");
     pay(orderText + "&sign=\"AAAA\"&sign_type=\"RSA\"", "9000");
     pay(signedOrder(key, orderText), "9000");
+    // Answered again, the same order is not told twice.
+    platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::answer("9000"), nullptr);
     EXPECT_EQ(events, (std::vector<std::string> { "app 6001", "app 4000", "told YC100001", "app 9000" }));
     EXPECT_EQ(AlipayKeys::fieldsOf(orderText)["total_fee"], "200.00");
     EXPECT_EQ(AlipayKeys::fieldsOf(orderText)["subject"], "Quelvo订单");

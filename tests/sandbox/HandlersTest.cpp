@@ -199,7 +199,7 @@ TEST_F(HandlersTest, DeleteCarRefusalsLeaveTheCarsAlone)
 TEST_F(HandlersTest, MultipartFieldsAreReadLikeFormFields)
 {
     auto answer = postMultipart(server.baseURL() + "DeleteCar.ashx",
-        { { "UserID", "1", "", "" }, { "CarID", "102", "", "" }, { "img", "\xFF\xD8 not really", "1img.png", "image/jpeg" } });
+        { { "UserID", "1", "", "" }, { "CarID", "102", "", "" }, { "img", jpegBytes(), "1img.png", "image/jpeg" } });
     EXPECT_EQ(answer.code(), 1) << answer.body;
     EXPECT_EQ(carIDs("1"), std::vector<std::string> { "101" });
 }

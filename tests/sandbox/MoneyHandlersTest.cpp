@@ -4,6 +4,7 @@
 
 #include "SandboxSupport.h"
 
+#include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,21 @@ constexpr const char* kCard = "6222020200000000006"; // 19 digits, passes the Lu
 
 class MoneyHandlers : public ::testing::Test {
 protected:
-    void SetUp() override { server.start(); }
+    void SetUp() override
+    {
+        server.start();
+        server.trustAlipayNotices(noticePublicKey());
+    }
 
     Answer call(const std::string& handler, const platform::Params& form = {}) { return post(server.baseURL() + handler, form); }
 
-    std::string inspectionOrder(const std::string& fee, const std::string& userID = kUser, const std::string& carNo = "沪A12345")
+    // An inspection of 沪A12345 at the server's price: 200.00 × 0.9, or
+    // (200.00 + 50.00) × 0.9 when urgent.
+    std::string inspectionOrder(bool urgent = false)
     {
         auto answer = call("AddValidateCar.ashx",
-            { { "UserID", userID }, { "Fee", fee }, { "CarNo", carNo }, { "CategoryID", "1" }, { "Speed", "1" },
+            { { "UserID", kUser }, { "Fee", urgent ? "225.00" : "180.00" }, { "CarNo", "沪A12345" }, { "CategoryID", "1" },
+                { "Speed", urgent ? "2" : "1" },
                 { "ImageCode1", "20160301101010123" }, { "ImageCode2", "20160301101010456" }, { "UserName", "陈" },
                 { "Address", "上海市浦东新区" }, { "Tel", "13800000000" } });
         EXPECT_EQ(answer.code(), 1) << answer.body;
@@ -76,7 +84,7 @@ protected:
                  { "Address", "上海市南京东路" }, { "ImageCode", "20160301101010789" } })
             parts.push_back({ key, value, "", "" });
         for (int i = 0; i < photos; ++i)
-            parts.push_back({ "img", "\xFF\xD8" "ticket", "ticket.jpg", "image/jpeg" });
+            parts.push_back({ "img", jpegBytes("ticket"), "ticket.jpg", "image/jpeg" });
         return postMultipart(server.baseURL() + "AddAppeal.ashx", parts);
     }
 
@@ -85,28 +93,34 @@ protected:
 
 TEST_F(MoneyHandlers, AWalletPaymentMarksTheOrderPaidLowersTheBalanceAndIsRecorded)
 {
-    auto orderNo = inspectionOrder("135.00");
+    auto orderNo = inspectionOrder();
     EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "1");
 
     auto answer = pay(orderNo, "3", "3");
     ASSERT_EQ(answer.code(), 1) << answer.body;
     EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "2");
-    EXPECT_EQ(balance(), "133.50");
+    EXPECT_EQ(balance(), "88.50");
     auto records = list("GetWalletList.ashx");
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].at("WalletMoney"), "-135.00");
+    EXPECT_EQ(records[0].at("WalletMoney"), "-180.00");
     EXPECT_EQ(records[0].at("WalletTitle"), "代验车订单支付");
 
     // Paid once only: a second confirmation takes nothing more.
     EXPECT_EQ(pay(orderNo, "3", "3").result(), "订单已支付");
-    EXPECT_EQ(balance(), "133.50");
+    EXPECT_EQ(balance(), "88.50");
     EXPECT_EQ(list("GetWalletList.ashx").size(), 1u);
 }
 
 TEST_F(MoneyHandlers, PaymentsThatCannotBeMadeChangeNothing)
 {
-    auto orderNo = inspectionOrder("135.00");
-    auto dearOrder = inspectionOrder("268.51");
+    // 88.50 withdrawn leaves 180.00: one normal inspection, not an urgent one.
+    ASSERT_EQ(call("BindBankAccount.ashx", { { "UserID", kUser }, { "BankName", "中国银行" }, { "CardNo", kCard }, { "RealName", "陈明" } }).code(), 1);
+    ASSERT_EQ(call("WithDrawApply.ashx",
+                  { { "UserID", kUser }, { "BankName", "中国银行" }, { "CardNo", kCard }, { "Money", "88.50" }, { "RealName", "陈明" } })
+                  .code(),
+        1);
+    auto orderNo = inspectionOrder();
+    auto dearOrder = inspectionOrder(true);
     auto otherUser = newUser("13900000001");
     struct Case {
         const char* name;
@@ -119,7 +133,7 @@ TEST_F(MoneyHandlers, PaymentsThatCannotBeMadeChangeNothing)
         { "the wrong kind", orderNo, "2", "3", kUser, "订单不存在" },
         { "an unknown kind", orderNo, "5", "3", kUser, "订单类型错误" },
         { "an unknown method", orderNo, "3", "4", kUser, "支付方式错误" },
-        { "WeChat Pay never asked for", orderNo, "3", "2", kUser, "未找到该订单的微信支付" },
+        { "WeChat Pay never told of", orderNo, "3", "2", kUser, "未收到微信支付的付款通知" },
         { "Alipay never told of", orderNo, "3", "1", kUser, "未收到支付宝的付款通知" },
         { "an unknown user", orderNo, "3", "3", "999", "用户不存在，请退出后重新登录" },
     };
@@ -129,18 +143,18 @@ TEST_F(MoneyHandlers, PaymentsThatCannotBeMadeChangeNothing)
         EXPECT_EQ(answer.code(), 0);
         EXPECT_EQ(answer.result(), c.refusal);
     }
-    EXPECT_EQ(balance(), "268.50");
-    EXPECT_TRUE(list("GetWalletList.ashx").empty());
+    EXPECT_EQ(balance(), "180.00");
+    EXPECT_EQ(list("GetWalletList.ashx").size(), 1u);
     EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "1");
     // The exact balance is enough.
-    EXPECT_EQ(pay(inspectionOrder("268.50"), "3", "3").code(), 1);
+    EXPECT_EQ(pay(orderNo, "3", "3").code(), 1);
     EXPECT_EQ(balance(), "0.00");
 }
 
 TEST_F(MoneyHandlers, OnlyAnUnpaidOrderIsCancelledAndACancelledOneIsNotPaid)
 {
-    auto unpaid = inspectionOrder("100.00");
-    auto paid = inspectionOrder("50.00");
+    auto unpaid = inspectionOrder();
+    auto paid = inspectionOrder();
     ASSERT_EQ(pay(paid, "3", "3").code(), 1);
     auto cancel = [&](const std::string& orderNo, const std::string& userID = kUser) {
         return call("CancelOrder.ashx", { { "UserID", userID }, { "OrderNo", orderNo }, { "CategoryID", "3" } });
@@ -153,14 +167,14 @@ TEST_F(MoneyHandlers, OnlyAnUnpaidOrderIsCancelledAndACancelledOneIsNotPaid)
     EXPECT_EQ(pay(unpaid, "3", "3").result(), "订单当前不能支付");
     EXPECT_EQ(cancel(paid).code(), 0);
     EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", paid), "2");
-    EXPECT_EQ(balance(), "218.50");
+    EXPECT_EQ(balance(), "88.50");
 }
 
 TEST_F(MoneyHandlers, OrderListsComeInPagesOfTheUsersOwnOrdersNewestFirst)
 {
     std::vector<std::string> numbers;
     for (int i = 0; i < 12; ++i)
-        numbers.push_back(inspectionOrder("10.00"));
+        numbers.push_back(inspectionOrder());
     auto first = list("GetValidateCarList.ashx", "1");
     auto second = list("GetValidateCarList.ashx", "2");
     ASSERT_EQ(first.size(), 10u);
@@ -175,7 +189,9 @@ TEST_F(MoneyHandlers, OrderListsComeInPagesOfTheUsersOwnOrdersNewestFirst)
 
 TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDiscount)
 {
-    const std::string data = R"([{"illegalid":"1","time":"2016-05-0108:30:00","address":"南京路","content":"违停","score":"0","legalnum":"1039","price":"200"}])";
+    // The first violation of 沪A12345 as the app lists it (row 1), with a
+    // fine of its own choosing: the server bills its own record's.
+    const std::string data = R"([{"illegalid":"1","time":"2016-05-0108:30:00","address":"南京路","content":"违停","score":"0","legalnum":"1039","price":"0.01"}])";
     struct Case {
         const char* name;
         const char* speed;
@@ -188,6 +204,7 @@ TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDisc
         { "urgent", "2", "10.00", "200", "189.00" },
         { "a fee other than the fines", "1", "0", "150", nullptr },
         { "an unreadable surcharge", "2", "abc", "200", nullptr },
+        { "a surcharge other than the server's", "2", "1.00", "200", nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +223,7 @@ TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDisc
         EXPECT_EQ(order.at("TrafficTicketCarNo"), "沪A12345");
         EXPECT_EQ(order.at("TrafficTicketOrderStatus"), "1");
         ASSERT_EQ(order.at("TrafficTicketList").size(), 1u);
-        EXPECT_EQ(order.at("TrafficTicketList")[0].at("TrafficTicketAddress"), "南京路");
+        EXPECT_EQ(order.at("TrafficTicketList")[0].at("TrafficTicketAddress"), "延安高架路成都北路匝道");
         EXPECT_EQ(order.at("TrafficTicketList")[0].at("TrafficTicketFee"), "200");
     }
 }
@@ -216,16 +233,15 @@ TEST_F(MoneyHandlers, AnAlipayTopUpCreditsTheWalletOnceHoweverOftenItIsToldAndTh
     auto deposit = call("AddDeposit.ashx", { { "UserID", kUser }, { "Fee", "300" } });
     ASSERT_EQ(deposit.code(), 1) << deposit.body;
     std::string orderNo = deposit.result();
-    auto notice = [&] {
-        return call("AlipayReturnURL.ashx", { { "out_trade_no", orderNo }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "300.00" } });
-    };
+    auto notice = [&] { return call("AlipayReturnURL.ashx", alipayNotice(orderNo, "300.00")); };
     EXPECT_EQ(pay(orderNo, "6", "3").result(), "充值不能使用余额支付");
     // The app's word alone is no payment: Alipay has not told of it.
     EXPECT_EQ(pay(orderNo, "6", "1").result(), "未收到支付宝的付款通知");
     EXPECT_EQ(balance(), "268.50");
+    ASSERT_EQ(server.handToAlipay(orderNo, "300.00"), "");
     ASSERT_EQ(notice().code(), 1);
     EXPECT_EQ(pay(orderNo, "6", "1").code(), 1);
-    EXPECT_EQ(notice().code(), 1);
+    EXPECT_EQ(notice().code(), 0) << "told once";
     EXPECT_EQ(balance(), "568.50");
     auto records = list("GetWalletList.ashx");
     ASSERT_EQ(records.size(), 1u);
@@ -284,6 +300,7 @@ TEST_F(MoneyHandlers, AnAppealIsListedAwaitingReviewAndCancelledOnce)
     auto add = [&](const std::string& fee, int photos) { return addAppeal(fee, photos); };
     EXPECT_EQ(add("30.00", 0).result(), "请上传违停单照片");
     EXPECT_EQ(add("", 1).result(), "费用有误");
+    EXPECT_EQ(add("0.01", 1).result(), "费用有误");
     auto added = add("30.00", 1);
     ASSERT_EQ(added.code(), 1) << added.body;
 
@@ -293,7 +310,7 @@ TEST_F(MoneyHandlers, AnAppealIsListedAwaitingReviewAndCancelledOnce)
     EXPECT_EQ(appeal.at("AppealStatus"), "1");
     EXPECT_EQ(appeal.at("AppealFee"), "30.00");
     EXPECT_EQ(appeal.at("AppealOrderNo"), added.result());
-    EXPECT_EQ(get(appeal.at("AppealPic")).body, "\xFF\xD8" "ticket");
+    EXPECT_EQ(get(appeal.at("AppealPic")).body, jpegBytes("ticket"));
     // Awaiting review, it cannot be paid yet.
     EXPECT_EQ(pay(appeal.at("AppealOrderNo"), "4", "3").result(), "订单当前不能支付");
 
@@ -308,20 +325,20 @@ TEST_F(MoneyHandlers, AnAppealIsListedAwaitingReviewAndCancelledOnce)
 
 TEST_F(MoneyHandlers, TheAlipayNoticePaysTheOrderOfThatAmountOnly)
 {
-    auto orderNo = inspectionOrder("135.00");
+    auto orderNo = inspectionOrder();
+    ASSERT_EQ(server.handToAlipay(orderNo, "180.00"), "");
     auto notice = [&](const std::string& status, const std::string& fee) {
-        return call("AlipayReturnURL.ashx", { { "out_trade_no", orderNo }, { "trade_status", status }, { "total_fee", fee } });
+        auto fields = alipayNotice(orderNo, fee);
+        fields["trade_status"] = status;
+        return call("AlipayReturnURL.ashx", sandbox::AlipayKeys::signedNotice(fields, noticeKey()));
     };
-    EXPECT_EQ(notice("WAIT_BUYER_PAY", "135.00").code(), 0);
+    EXPECT_EQ(notice("WAIT_BUYER_PAY", "180.00").code(), 0);
     EXPECT_EQ(notice("TRADE_SUCCESS", "1.00").code(), 0);
     EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "1");
-    EXPECT_EQ(notice("TRADE_SUCCESS", "135.00").code(), 1);
-    // The provider repeats its notices; the order stays paid once.
-    EXPECT_EQ(notice("TRADE_SUCCESS", "135.00").code(), 1);
+    EXPECT_EQ(notice("TRADE_SUCCESS", "180.00").code(), 1);
     EXPECT_EQ(statusOf("GetValidateCarList.ashx", "ValidateCarOrderNo", "ValidateCarStatus", orderNo), "2");
     EXPECT_EQ(balance(), "268.50");
 }
-
 
 TEST_F(MoneyHandlers, TheOperatorReviewsAnAppealHalfAnHourLaterByTheServersClock)
 {
@@ -382,6 +399,7 @@ TEST_F(MoneyHandlers, ServiceOrdersRefuseABadCategorySpeedOrFee)
         { "2", "1", "0", "费用有误" },
         { "1", "1", "-5", "费用有误" },
         { "1", "1", "1.005", "费用有误" },
+        { "1", "1", "0.01", "费用有误" },
     };
     for (const char* handler : { "AddValidateCar.ashx", "AddTempLicense.ashx" }) {
         for (const auto& c : cases) {

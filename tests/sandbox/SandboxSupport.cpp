@@ -1,6 +1,9 @@
 #include "SandboxSupport.h"
 
+#include "sandbox/AlipayKeys.h"
+
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <fstream>
@@ -9,6 +12,53 @@
 #include "BuildPaths.h"
 
 namespace sandboxtest {
+
+const std::string& noticeKey()
+{
+    static const std::string key = sandbox::AlipayKeys::makeKey().privateKey;
+    return key;
+}
+
+const std::string& noticePublicKey()
+{
+    static const std::string key = sandbox::AlipayKeys::publicKeyOf(noticeKey()).value_or("");
+    return key;
+}
+
+std::map<std::string, std::string> alipayNotice(const std::string& orderNo, const std::string& totalFee, const std::string& tradeNo,
+    const std::string& key)
+{
+    return sandbox::AlipayKeys::signedNotice({ { "notify_type", "trade_status_sync" }, { "notify_id", "n" + tradeNo }, { "out_trade_no", orderNo },
+                                                 { "trade_no", tradeNo }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", totalFee } },
+        key);
+}
+
+Answer postRaw(int port, const std::string& path, const std::string& body, const std::string& contentType,
+    const std::map<std::string, std::string>& headers)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10, 0);
+    client.set_write_timeout(10, 0);
+    httplib::Headers sent;
+    for (const auto& [name, value] : headers)
+        sent.emplace(name, value);
+    Answer answer;
+    auto result = client.Post(path.c_str(), sent, body, contentType.c_str());
+    if (!result)
+        return answer;
+    answer.status = result->status;
+    answer.contentType = result->get_header_value("Content-Type");
+    answer.body = result->body;
+    answer.envelope = Json::parse(answer.body, nullptr, false);
+    if (answer.envelope.is_discarded())
+        answer.envelope = nullptr;
+    return answer;
+}
+
+std::string jpegBytes(const std::string& rest)
+{
+    return std::string("\xFF\xD8\xFF\xE0", 4) + rest;
+}
 
 ScenarioCopy::ScenarioCopy()
 {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,22 @@ struct Answer {
 Answer post(const std::string& url, const platform::Params& form, double timeoutSeconds = 5);
 Answer postMultipart(const std::string& url, const std::vector<platform::MultipartPart>& parts);
 Answer get(const std::string& url);
+
+// A POST of `body` as it is to 127.0.0.1:`port` `path`, with `headers`
+// (a Host, a Content-Encoding) beside the content type; status 0 when no
+// answer came.
+Answer postRaw(int port, const std::string& path, const std::string& body, const std::string& contentType,
+    const std::map<std::string, std::string>& headers = {});
+
+// An RSA key (the merchant configuration's form) made once per test run, to
+// sign Alipay notices with, and its public half (PEM).
+const std::string& noticeKey();
+const std::string& noticePublicKey();
+// A payment notice from Alipay for `orderNo` and `totalFee` (yuan), signed
+// with `key`, with the trade number `tradeNo`.
+std::map<std::string, std::string> alipayNotice(const std::string& orderNo, const std::string& totalFee,
+    const std::string& tradeNo = "2016030121001004", const std::string& key = noticeKey());
+// A minimal JPEG: what the server takes as a picture.
+std::string jpegBytes(const std::string& rest = "photo");
 
 }

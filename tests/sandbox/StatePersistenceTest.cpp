@@ -66,7 +66,9 @@ TEST_F(StatePersistence, WhatAUserMadeIsThereAfterARestart)
                       .code(),
             1);
         auto deposit = call(*server, "AddDeposit.ashx", { { "UserID", userID }, { "Fee", "500" } });
-        ASSERT_EQ(call(*server, "AlipayReturnURL.ashx", { { "out_trade_no", deposit.result() }, { "trade_status", "TRADE_SUCCESS" }, { "total_fee", "500.00" } }).code(), 1);
+        server->trustAlipayNotices(noticePublicKey());
+        ASSERT_EQ(server->handToAlipay(deposit.result(), "500.00"), "");
+        ASSERT_EQ(call(*server, "AlipayReturnURL.ashx", alipayNotice(deposit.result(), "500.00")).code(), 1);
         auto order = call(*server, "AddValidateCar.ashx",
             { { "UserID", userID }, { "Fee", "200.00" }, { "CarNo", "沪B54321" }, { "CategoryID", "1" }, { "Speed", "1" }, { "ImageCode1", "1" },
                 { "ImageCode2", "2" }, { "UserName", "王" }, { "Address", "成都" }, { "Tel", "13900000009" } });
@@ -74,7 +76,7 @@ TEST_F(StatePersistence, WhatAUserMadeIsThereAfterARestart)
         orderNo = order.result();
         ASSERT_EQ(call(*server, "PayProcess.ashx", { { "UserID", userID }, { "PayMethod", "3" }, { "OrderNo", orderNo }, { "CategoryID", "3" } }).code(), 1);
         auto avatar = postMultipart(server->baseURL() + "UpdateUserInfo.ashx",
-            { { "UserID", userID, "", "" }, { "ImageCode", "20160301101010111", "", "" }, { "img", "\xFF\xD8" "face", "a.jpg", "image/jpeg" } });
+            { { "UserID", userID, "", "" }, { "ImageCode", "20160301101010111", "", "" }, { "img", jpegBytes("face"), "a.jpg", "image/jpeg" } });
         ASSERT_EQ(avatar.code(), 1) << avatar.body;
     }
 
@@ -93,7 +95,7 @@ TEST_F(StatePersistence, WhatAUserMadeIsThereAfterARestart)
     // The picture is served by the new server, at its own port.
     std::string iconURL = login.result().at(0).at("UserIcon");
     EXPECT_EQ(iconURL.rfind("http://127.0.0.1:" + std::to_string(server->port()) + "/pictures/", 0), 0u) << iconURL;
-    EXPECT_EQ(get(iconURL).body, "\xFF\xD8" "face");
+    EXPECT_EQ(get(iconURL).body, jpegBytes("face"));
     // New records never take the numbers of the old ones.
     auto next = call(*server, "AddDeposit.ashx", { { "UserID", userID }, { "Fee", "100" } });
     EXPECT_NE(next.result(), orderNo);

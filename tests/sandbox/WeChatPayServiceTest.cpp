@@ -2,7 +2,8 @@
 // service, driven by the app's own WeChat Pay request code and merchant
 // configuration (so the two cannot drift apart unnoticed): a well-signed
 // order of the right amount gets a prepay id whose reply signature the app
-// accepts, and only then does the server take a WeChat Pay confirmation.
+// accepts, and only WeChat Pay's notice of its payment makes the server take
+// a WeChat Pay confirmation.
 
 #include "SandboxSupport.h"
 
@@ -53,11 +54,14 @@ protected:
 
 TEST_F(WeChatPayService, AWellSignedOrderGetsASignedPrepayIdAndItsConfirmationIsTaken)
 {
-    EXPECT_EQ(confirm().result(), "未找到该订单的微信支付");
+    EXPECT_EQ(confirm().result(), "未收到微信支付的付款通知");
     auto request = unifiedOrder("30000", orderNo);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->at("prepayid").rfind("wx", 0), 0u);
     EXPECT_EQ(request->at("partnerid"), KMPayment::kWeChatMerchantId);
+    // The prepay id alone pays nothing: WeChat Pay's notice does.
+    EXPECT_EQ(confirm().result(), "未收到微信支付的付款通知");
+    ASSERT_TRUE(server.payWeChatPrepay(request->at("prepayid")));
     ASSERT_EQ(confirm().code(), 1);
     auto user = post(server.baseURL() + "GetUserInfo.ashx", { { "UserID", "1" } });
     EXPECT_EQ(user.result().at(0).at("UserWalletMoney"), "568.50");
@@ -88,7 +92,7 @@ TEST_F(WeChatPayService, OrdersTheServiceCannotTakeGetNoPrepayId)
 TEST(WeChatPayServiceReplies, ABodyThatIsNotASignedOrderIsAnsweredWithAFailure)
 {
     sandbox::ScenarioState state;
-    for (const char* body : { "", "<xml><appid>", "<root/>", "{\"appid\":1}", "<xml><appid>wx7d3f9a2c5e1b8046</appid></xml>" }) {
+    for (const char* body : { "", "<xml><appid>", "<root/>", "{\"appid\":1}", "<xml><appid>wx0f1e2d3c4b5a6978</appid></xml>" }) {
         SCOPED_TRACE(body);
         auto reply = sandbox::WeChatPayService::fieldsOf(sandbox::WeChatPayService::unifiedOrder(state, body));
         ASSERT_TRUE(reply);

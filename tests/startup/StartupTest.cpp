@@ -283,6 +283,7 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
         { -5, HUDKind::Error, "微信不支持", false },
         { 7, HUDKind::None, "", false },
     };
+    server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     launch();
     settle();
     auto observer = std::make_shared<int>(0);
@@ -298,8 +299,10 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
         log->clear();
         // The answer to an order handed to WeChat; without one, a result is
         // nobody's and shows nothing (below).
-        PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
+        PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1", "2", Money::fromYuan(8));
         handOver(WeChatBridge::resultURL(c.code), false);
+        // A success is told once the server confirmed it.
+        settle();
         if (c.kind == HUDKind::None) {
             EXPECT_TRUE(HUD::history().empty());
         } else {
@@ -339,15 +342,15 @@ TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
 {
     launch();
     settle();
-    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
+    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1", "2", Money::fromYuan(8));
     EXPECT_TRUE(handOver(WeChatBridge::resultURL(-1), true));
     EXPECT_EQ(HUD::text(), "支付结果: 失败!");
     HUD::reset();
-    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
+    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1", "2", Money::fromYuan(8));
     EXPECT_TRUE(handOver(WeChatBridge::resultURL(-3), false));
     EXPECT_EQ(HUD::text(), "发送失败");
     HUD::reset();
-    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1");
+    PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1", "2", Money::fromYuan(8));
     EXPECT_TRUE(appDelegate()->handleOpenURL(WeChatBridge::resultURL(-4)));
     EXPECT_EQ(HUD::text(), "授权失败");
 }

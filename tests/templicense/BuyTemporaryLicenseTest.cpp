@@ -121,9 +121,9 @@ TEST_F(BuyTemporaryLicense, OpensWithTheShanghaiPriceAndTheDiscountedTotal)
     EXPECT_EQ(runs.runs().front().font.size, 12);
     EXPECT_TRUE(isShown("上海临时牌照"));
     EXPECT_TRUE(isShown("普通处理(2天)"));
-    EXPECT_TRUE(isShown("310101199001011234"));
-    EXPECT_TRUE(isShown("张三 13900000000"));
-    EXPECT_TRUE(isShown("上海市上海市浦东新区世纪大道1号"));
+    EXPECT_TRUE(showsInList("310101199001011234"));
+    EXPECT_TRUE(showsInList("张三 13900000000"));
+    EXPECT_TRUE(showsInList("上海市上海市浦东新区世纪大道1号"));
     EXPECT_EQ(server.last("GetIDCard.ashx")->form, (std::map<std::string, std::string> { { "UserID", "42" } }));
     EXPECT_EQ(server.last("GetDefaultAddress.ashx")->form, (std::map<std::string, std::string> { { "UserID", "42" } }));
 }
@@ -204,7 +204,7 @@ TEST_F(BuyTemporaryLicense, TheIDCardIsLoadedOncePerOpening)
     ASSERT_TRUE(cancelPhoto());
     settle();
     EXPECT_EQ(server.count("GetIDCard.ashx"), 1u);
-    EXPECT_TRUE(isShown("310101199001011234"));
+    EXPECT_TRUE(showsInList("310101199001011234"));
 }
 
 TEST_F(BuyTemporaryLicense, PricesThatArriveLateCountOnlyAfterAChoice)
@@ -291,8 +291,8 @@ TEST_F(BuyTemporaryLicense, WithoutADefaultAddressTheAccountShowsOverThePrompt)
 {
     server.reply("GetDefaultAddress.ashx", Reply::envelope(1, Json::array()));
     auto form = open();
-    EXPECT_TRUE(isShown("小王 13800000000"));
-    EXPECT_TRUE(isShown("请选择地址"));
+    EXPECT_TRUE(showsInList("小王 13800000000"));
+    EXPECT_TRUE(showsInList("请选择地址"));
     pickAllPhotos();
     goPay();
     EXPECT_EQ(hud().text, "请输入地址信息");

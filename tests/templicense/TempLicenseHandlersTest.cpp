@@ -28,7 +28,7 @@ protected:
 
     static std::map<std::string, std::string> completeTexts()
     {
-        return { { "UserID", "1" }, { "Fee", "135.00" }, { "CategoryID", "1" }, { "Speed", "1" },
+        return { { "UserID", "1" }, { "Fee", "90.00" }, { "CategoryID", "1" }, { "Speed", "1" },
             { "IDCardNo", "310101199001011234" }, { "ImageCode2", "20160501083000123" }, { "Invoice", "20160501083001456" },
             { "LFactory", "20160501083002789" }, { "UserName", "张三" }, { "Address", "上海市浦东新区世纪大道1号" },
             { "Tel", "13900000000" } };
@@ -40,7 +40,7 @@ protected:
         for (const auto& [name, value] : texts)
             all.push_back({ name, value, {}, {} });
         for (int i = 0; i < photos; ++i)
-            all.push_back({ "img", "JPEG" + std::to_string(i), "photo.jpg", "image/jpeg" });
+            all.push_back({ "img", "\xFF\xD8\xFF" "JPEG" + std::to_string(i), "photo.jpg", "image/jpeg" });
         return all;
     }
 

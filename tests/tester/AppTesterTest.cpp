@@ -21,9 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 using namespace platform;
 
@@ -313,13 +311,6 @@ struct Sender {
     std::shared_ptr<int> answers = std::make_shared<int>(0);
 };
 
-void waitUntilNothingTravels()
-{
-    for (int i = 0; i < 500 && RunLoop::main().externalWorkInFlight() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(RunLoop::main().externalWorkInFlight(), 0);
-}
-
 // However fast the reply comes, what a tap shows while its request travels
 // stays on screen through later actions and time passing; settle() lets the
 // reply in.
@@ -329,7 +320,8 @@ TEST_F(AppTesterTest, ActionsLeaveTheRepliesToSettle)
     Sender sender(*form, server.baseURL() + "Ping.ashx");
     ASSERT_TRUE(tap("发送"));
     ASSERT_TRUE(server.waitForRequests("Ping.ashx", 1, 5));
-    waitUntilNothingTravels();
+    // The reply has arrived but is not let in.
+    ASSERT_TRUE(waitUntil([] { return RunLoop::main().externalWorkInFlight() == 0; }, 5, RunLoop::Replies::Hold));
 
     ASSERT_TRUE(tap("点我"));
     ASSERT_TRUE(type("  请输入手机号", "138"));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -37,6 +39,21 @@ std::size_t rowCount(const Step& step)
 {
     return static_cast<std::size_t>(std::count_if(step.screen.begin(), step.screen.end(),
         [](const std::string& line) { return line.rfind("- ", 0) == 0; }));
+}
+
+// The rows on screen and those the list says lie beyond its edges
+// ("(N more above)", "(N more below)").
+std::size_t listLength(const Step& step)
+{
+    std::size_t length = rowCount(step);
+    for (auto& line : step.screen) {
+        for (const char* edge : { " more above)", " more below)" }) {
+            auto at = line.find(edge);
+            if (line.rfind("(", 0) == 0 && at != std::string::npos && at + std::strlen(edge) == line.size())
+                length += std::stoul(line.substr(1, at - 1));
+        }
+    }
+    return length;
 }
 
 bool shows(const Step& step, const std::string& line)
@@ -123,7 +140,7 @@ TEST_F(CarappScript, ListScreenPagesWithAPullUpAndGoesBack)
 
     auto& firstPage = steps[2];
     EXPECT_EQ(firstPage.screen.front(), "[@login_09 返回] 公告") << "a back button at the left of the bar";
-    EXPECT_EQ(rowCount(firstPage), 10u);
+    EXPECT_EQ(listLength(firstPage), 10u);
     EXPECT_EQ(firstPage.screen.at(1).rfind("- " + newest, 0), 0u) << "the newest first";
 
     // The shell lets the network answer before it prints, so the pull
@@ -132,11 +149,22 @@ TEST_F(CarappScript, ListScreenPagesWithAPullUpAndGoesBack)
     EXPECT_EQ(pulling.screen, steps[4].screen) << "settling after the pull changes nothing more";
 
     auto& secondPage = steps[4];
-    EXPECT_EQ(rowCount(secondPage), std::min<std::size_t>(20, notices.size()));
+    auto length = std::min<std::size_t>(20, notices.size());
+    EXPECT_EQ(listLength(secondPage), length);
     EXPECT_FALSE(shows(secondPage, "正在帮你加载数据..."));
-    EXPECT_EQ(std::vector<std::string>(secondPage.screen.begin(), secondPage.screen.begin() + 11),
-        std::vector<std::string>(firstPage.screen.begin(), firstPage.screen.end()))
-        << "the next page is appended below the first";
+    // The rows on screen are the list's, newest first, from where the list
+    // stands: the page came below the first.
+    std::size_t above = 0;
+    std::size_t index = 0;
+    for (auto& line : secondPage.screen) {
+        if (line.rfind("(", 0) == 0 && line.find(" more above)") != std::string::npos)
+            above = std::stoul(line.substr(1));
+        if (line.rfind("- ", 0) != 0)
+            continue;
+        auto title = notices.at(above + index++).at("NoticeTitle").get<std::string>();
+        EXPECT_EQ(line.rfind("- " + title, 0), 0u) << line;
+    }
+    EXPECT_GT(above + index, 10u) << "rows of the next page show";
 
     EXPECT_EQ(steps[5].screen.front().rfind("@home_title", 0), 0u) << "back on the home screen";
 }

@@ -128,8 +128,9 @@ TEST_F(ViolationQuery, RowsAreNumberedByPositionAndShowTheShortTimeAndAddress)
         EXPECT_TRUE(isShown(text)) << text;
     EXPECT_FALSE(isShown("2016-02-12 08:31:00.000"));
     EXPECT_FALSE(isShown("违章 777"));
-    // The row number replaces the server's number on the records themselves.
-    EXPECT_EQ(rowNumbers(*screen), (std::vector<std::string> { "1", "2", "3" }));
+    // Rows are numbered by position; the records keep the server's numbers,
+    // which the detail shows and the order sends.
+    EXPECT_EQ(rowNumbers(*screen), (std::vector<std::string> { "777", "9001", "9001" }));
     EXPECT_FALSE(screen->refreshFooter());
     EXPECT_TRUE(screen->refreshHeader());
 }
@@ -357,7 +358,7 @@ TEST_F(ViolationQuery, ARowOpensItsDetailAndComingBackQueriesAgainWithTheTicksKe
     EXPECT_EQ(title(), "罚单详情");
     EXPECT_EQ(detail->model(), record);
     EXPECT_EQ(detail->carModel(), car);
-    EXPECT_TRUE(isShown("3"));
+    EXPECT_TRUE(isShown("9001"));
     EXPECT_TRUE(screen->navigationItem().backBarButtonItem());
 
     ASSERT_TRUE(back());

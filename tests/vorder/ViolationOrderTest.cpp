@@ -130,14 +130,16 @@ struct TotalCase {
 TEST_F(ViolationOrder, NormalAndUrgentTotalsAndTheFormSent)
 {
     const TotalCase cases[] = {
-        // Both speeds price the exact fine total; the server's Fee stays
-        // whole yuan.
+        // Both speeds price the exact fine total; the server's Fee is the
+        // sum of each fine's whole yuan.
         { "two violations from the list", { "200", "50.5" }, "250.50", "¥225.45", "¥270.45", "250" },
         { "one violation with decimals from its detail", { "200.5" }, "200.5", "¥180.45", "¥225.45", "200" },
         // One fine of 120.5 costs the same from the list and from its detail.
         { "a fine of 120.5 from the list", { "120.5" }, "120.50", "¥108.45", "¥153.45", "120" },
         { "a fine of 120.5 from its detail", { "120.5" }, "120.5", "¥108.45", "¥153.45", "120" },
-        { "two halves make a whole yuan", { "120.5", "120.5" }, "241.00", "¥216.90", "¥261.90", "241" },
+        // Fen never add up to a yuan of Fee, though they do in the total.
+        { "two halves", { "120.5", "120.5" }, "241.00", "¥216.90", "¥261.90", "240" },
+        { "fines of 200.5 and 50.5", { "200.5", "50.5" }, "251.00", "¥225.90", "¥270.90", "250" },
         // Past what a 32-bit sum holds.
         { "two of the largest fines", { "2147483647", "2147483647" }, "4294967294.00", "¥3865470564.60", "¥3865470609.60",
             "4294967294" },

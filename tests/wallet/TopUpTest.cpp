@@ -127,4 +127,20 @@ TEST_F(TopUp, AFailedOrderStartsNoPayment)
     }
 }
 
+TEST_F(TopUp, ASecondTapWhileTheOrderIsBeingMadeMakesNoSecondOrder)
+{
+    auto screen = open();
+    server.reply("AddDeposit.ashx", Reply::envelope(0, "busy"));
+    chooseAmount(*screen, "300 元");
+    ASSERT_TRUE(tap("立即充值"));
+    ASSERT_TRUE(tap("立即充值"));
+    settle();
+    EXPECT_EQ(server.count("AddDeposit.ashx"), 1u);
+    // Once the reply is in, the user may try again.
+    HUD::reset();
+    ASSERT_TRUE(tap("立即充值"));
+    settle();
+    EXPECT_EQ(server.count("AddDeposit.ashx"), 2u);
+}
+
 }

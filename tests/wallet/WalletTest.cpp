@@ -4,11 +4,13 @@
 #include "support/app/AppTester.h"
 
 #include "base/KLAccountTool.h"
+#include "base/PKNotifications.h"
 #include "payment/JTBankCardManageVC.h"
 #include "payment/JTGoTopUpVC.h"
 #include "payment/JTWalletCell.h"
 #include "payment/JTWalletVC.h"
 #include "payment/JTWithDrawApplyVC.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -190,6 +192,20 @@ TEST_F(Wallet, ComingBackFetchesTheUserAgain)
     EXPECT_EQ(wallet->money()->text(), "    余额  55.5元");
 }
 
+TEST_F(Wallet, APaymentConfirmedWhileItShowsRenewsTheBalanceAndRecords)
+{
+    // A top-up answered after its screen was left is confirmed by the app
+    // while the wallet is on top.
+    auto wallet = open();
+    auto records = server.count("GetWalletList.ashx");
+    server.reply("GetUserInfo.ashx", Reply::envelope(1, user("568.5")));
+    NotificationCenter::defaultCenter().post(PKPaymentConfirmedNotification, nullptr);
+    settle();
+    EXPECT_EQ(server.count("GetUserInfo.ashx"), 2u);
+    EXPECT_EQ(server.count("GetWalletList.ashx"), records + 1);
+    EXPECT_EQ(wallet->money()->text(), "    余额  568.5元");
+}
+
 TEST_F(Wallet, OpensTopUpWithdrawalAndBankCard)
 {
     auto wallet = open();
@@ -209,6 +225,27 @@ TEST_F(Wallet, OpensTopUpWithdrawalAndBankCard)
     settle();
     EXPECT_TRUE(topScreenIs<JTBankCardManageVC>());
     EXPECT_EQ(title(), "银行卡绑定");
+}
+
+TEST_F(Wallet, AWithdrawalIsListedOnComingBackWithoutAPull)
+{
+    server.reply("GetBankAccount.ashx", Reply::envelope(1, Json::array({ { { "BankAccountID", "1" }, { "BankAccountUserID", "42" },
+                                                               { "BankAccountCompany", "中国银行" }, { "BankAccountNo", "6217850100000000003" },
+                                                               { "BankAccountUserName", "王小明" } } })));
+    server.reply("WithDrawApply.ashx", Reply::envelope(1, "申请已提交"));
+    open();
+    EXPECT_FALSE(isShown("提现 -50"));
+    ASSERT_TRUE(tap("提现申请"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTWithDrawApplyVC>());
+    ASSERT_TRUE(type("请输入金额", "50"));
+    server.reply("GetWalletList.ashx",
+        Reply::envelope(1, Json::array({ record("3", "提现", "-50"), record("1", "充值", "300"), record("2", "提现", "-30") })));
+    ASSERT_TRUE(tap("提 交"));
+    settle();
+    ASSERT_TRUE(topScreenIs<JTWalletVC>());
+    EXPECT_EQ(server.count("GetWalletList.ashx"), 2u);
+    EXPECT_EQ(titles(*topScreenAs<JTWalletVC>()), (std::vector<std::string> { "提现", "充值", "提现" }));
 }
 
 }

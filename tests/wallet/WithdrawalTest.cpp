@@ -62,7 +62,6 @@ TEST_F(Withdrawal, WithoutACardTheFormHasNoRowsAndRefusesToSubmit)
 {
     const std::pair<const char*, Reply> cases[] = {
         { "another code", Reply::envelope(0, "no card") },
-        { "no card in the list", Reply::envelope(1, Json::array()) },
         { "transport failure", Reply::withStatus(500) },
     };
     for (const auto& [name, reply] : cases) {
@@ -79,6 +78,47 @@ TEST_F(Withdrawal, WithoutACardTheFormHasNoRowsAndRefusesToSubmit)
         ASSERT_TRUE(tap("提 交"));
         EXPECT_EQ(hud().text, "请输入现金");
         EXPECT_EQ(server.count("WithDrawApply.ashx"), 0u);
+        startOver();
+    }
+}
+
+// A user who has bound no card is told what to do instead of being asked
+// for an amount there is no field for, and is taken to the card screen;
+// back with a card, the form is ready.
+TEST_F(Withdrawal, WithNoCardBoundItSaysSoAndOffersToBindOne)
+{
+    server.reply("GetBankAccount.ashx", Reply::envelope(1, Json::array()));
+    auto screen = open();
+    settle();
+    EXPECT_TRUE(isShown(JTWithDrawApplyVC::kNoCardText));
+    ASSERT_TRUE(answerAlert("取消"));
+    ASSERT_TRUE(tap("提 交"));
+    EXPECT_TRUE(isShown(JTWithDrawApplyVC::kNoCardText));
+    EXPECT_NE(hud().text, "请输入现金");
+    EXPECT_EQ(server.count("WithDrawApply.ashx"), 0u);
+    ASSERT_TRUE(answerAlert(JTWithDrawApplyVC::kBindCardText));
+    settle();
+    EXPECT_EQ(title(), "银行卡绑定");
+
+    server.reply("GetBankAccount.ashx", Reply::envelope(1, seed::boundBankCards()));
+    ASSERT_TRUE(back());
+    settle();
+    ASSERT_TRUE(topScreenIs<JTWithDrawApplyVC>());
+    EXPECT_TRUE(isShown("请输入金额"));
+    EXPECT_EQ(screen->dataSource().size(), 4u);
+}
+
+// The limit row tells what the submit will accept: the cap, or the balance
+// below it.
+TEST_F(Withdrawal, TheLimitShownIsTheCapOrTheSmallerBalance)
+{
+    for (auto [balance, shown] : std::vector<std::pair<const char*, const char*>> {
+             { "800.00", "不能超过600.00元" }, { "100.5", "不能超过100.50元" }, { "600", "不能超过600.00元" }, { "0", "不能超过0.00元" } }) {
+        SCOPED_TRACE(balance);
+        storeBalance(balance);
+        open();
+        settle();
+        EXPECT_TRUE(isShown(shown)) << screenText();
         startOver();
     }
 }
@@ -193,6 +233,25 @@ TEST_F(Withdrawal, ARefusalOrFailureKeepsTheFormAndTheBalance)
         EXPECT_TRUE(topScreenIs<JTWithDrawApplyVC>());
         startOver();
     }
+}
+
+TEST_F(Withdrawal, ASecondTapWhileTheRequestIsOutPaysOutOnce)
+{
+    server.reply("WithDrawApply.ashx", Reply::envelope(0, "余额不足"));
+    open();
+    ASSERT_TRUE(type("请输入金额", "30"));
+    ASSERT_TRUE(tap("提 交"));
+    ASSERT_TRUE(tap("提 交"));
+    settle();
+    ASSERT_EQ(server.count("WithDrawApply.ashx"), 1u);
+    EXPECT_EQ(server.last("WithDrawApply.ashx")->field("CardNo"), "6217850100000000003");
+    // The card number went to the server, not whole to the log.
+    EXPECT_FALSE(log->contains("6217850100000000003"));
+    EXPECT_TRUE(log->contains("621************0003"));
+    HUD::reset();
+    ASSERT_TRUE(tap("提 交"));
+    settle();
+    EXPECT_EQ(server.count("WithDrawApply.ashx"), 2u);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "sandbox/AccountHandlers.h"
 
 #include "sandbox/HandlerChecks.h"
+#include "sandbox/Passwords.h"
 
 namespace sandbox::AccountHandlers {
 
@@ -30,7 +31,7 @@ Reply login(ScenarioState& state, const HandlerRequest& request)
     auto* user = state.userWithName(phone);
     if (!user)
         return Reply::refusal("该手机号尚未注册");
-    if ((*user)["UserPassword"].get<std::string>() != password)
+    if (!Passwords::matches(user->value("UserPassword", ""), password))
         return Reply::refusal("密码错误");
     return Reply::success(userReply(*user));
 }

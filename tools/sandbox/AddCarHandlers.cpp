@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace sandbox::AddCarHandlers {
@@ -33,10 +34,56 @@ std::string wholePlate(const HandlerRequest& request)
     return request.text("CarProvince") + request.text("CarNo");
 }
 
+bool isProvinceCharacter(const std::string& text)
+{
+    static const std::set<std::string> characters { "京", "津", "冀", "晋", "蒙", "辽", "吉", "黑", "沪", "苏", "浙", "皖", "闽", "赣",
+        "鲁", "豫", "鄂", "湘", "粤", "桂", "琼", "渝", "川", "贵", "云", "藏", "陕", "甘", "青", "宁", "新" };
+    return characters.count(text) > 0;
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isLetterOrDigit(char c)
+{
+    return isLetter(c) || (c >= '0' && c <= '9');
+}
+
+bool isNewEnergyMark(char c)
+{
+    return c == 'D' || c == 'F' || c == 'd' || c == 'f';
+}
+
+// The plate after its province character, as the app checks it: the office
+// letter and five letters, digits or underscores; or a new-energy plate,
+// the letter and D or F and five letters or digits, or the letter and five
+// letters or digits and D or F.
+bool isPlateBody(const std::string& body)
+{
+    auto allOf = [&](std::size_t from, std::size_t to, bool underscore) {
+        for (auto i = from; i < to; ++i) {
+            if (!isLetterOrDigit(body[i]) && !(underscore && body[i] == '_'))
+                return false;
+        }
+        return true;
+    };
+    if (body.empty() || !isLetter(body[0]))
+        return false;
+    if (body.size() == 6)
+        return allOf(1, 6, true);
+    if (body.size() == 7)
+        return (isNewEnergyMark(body[1]) && allOf(2, 7, false)) || (allOf(1, 6, false) && isNewEnergyMark(body[6]));
+    return false;
+}
+
 std::optional<std::string> refusalForFields(const HandlerRequest& request)
 {
     if (request.text("CarProvince").empty() || request.text("CarNo").empty())
         return "请输入车牌号码";
+    if (!isProvinceCharacter(request.text("CarProvince")) || !isPlateBody(request.text("CarNo")))
+        return "车牌号不合法";
     if (request.text("QueryProvince").empty())
         return "请选择查询地区";
     return std::nullopt;

@@ -16,7 +16,6 @@ namespace sandbox::AlipayKeys {
 
 namespace {
 
-constexpr const char* kKeyFile = "alipay-development-key.pem";
 constexpr const char* kBegin = "-----BEGIN PRIVATE KEY-----";
 constexpr const char* kEnd = "-----END PRIVATE KEY-----";
 constexpr std::size_t kMostSignature = 1024;
@@ -95,9 +94,17 @@ std::optional<std::string> base64Decoded(const std::string& text)
 
 }
 
-DevelopmentKey loadOrCreate(const std::filesystem::path& folder)
+DevelopmentKey makeKey()
 {
-    auto path = folder / kKeyFile;
+    Key key(EVP_RSA_gen(2048));
+    if (!key)
+        throw std::runtime_error("cannot make an Alipay key");
+    return { bodyOf(pemOfPrivateKey(key.get())) };
+}
+
+DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fileName)
+{
+    auto path = folder / fileName;
     if (auto pem = platform::Files::readFile(path)) {
         auto body = bodyOf(*pem);
         if (body.empty() || !privateKeyOf(body))
@@ -126,6 +133,64 @@ std::optional<std::string> publicKeyOf(const std::string& privateKey)
     return bioText(out.get());
 }
 
+namespace {
+
+bool verifies(const std::string& message, const std::string& signature, const std::string& publicKeyPem)
+{
+    Bio in(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
+    Key key(in ? PEM_read_bio_PUBKEY(in.get(), nullptr, nullptr, nullptr) : nullptr);
+    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
+    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+               reinterpret_cast<const unsigned char*>(message.data()), message.size())
+        == 1;
+}
+
+}
+
+std::string noticeContent(const Fields& notice)
+{
+    std::string content;
+    for (const auto& [name, value] : notice) {
+        if (value.empty() || name == "sign" || name == "sign_type")
+            continue;
+        if (!content.empty())
+            content += '&';
+        content += name + "=" + value;
+    }
+    return content;
+}
+
+Fields signedNotice(Fields notice, const std::string& privateKey)
+{
+    Key key = privateKeyOf(privateKey);
+    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
+    auto content = noticeContent(notice);
+    std::size_t length = 0;
+    if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1
+        || EVP_DigestSign(context.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(content.data()), content.size()) != 1)
+        throw std::runtime_error("cannot sign an Alipay notice");
+    std::vector<unsigned char> signature(length);
+    if (EVP_DigestSign(context.get(), signature.data(), &length, reinterpret_cast<const unsigned char*>(content.data()), content.size()) != 1)
+        throw std::runtime_error("cannot sign an Alipay notice");
+    std::vector<unsigned char> base64(4 * ((length + 2) / 3) + 1);
+    int written = EVP_EncodeBlock(base64.data(), signature.data(), static_cast<int>(length));
+    notice["sign"] = std::string(reinterpret_cast<const char*>(base64.data()), static_cast<std::size_t>(written));
+    notice["sign_type"] = "RSA";
+    return notice;
+}
+
+bool isNoticeSignedBy(const Fields& notice, const std::string& publicKeyPem)
+{
+    auto type = notice.find("sign_type");
+    auto sign = notice.find("sign");
+    if (type == notice.end() || type->second != "RSA" || sign == notice.end())
+        return false;
+    auto signature = base64Decoded(sign->second);
+    return signature && verifies(noticeContent(notice), *signature, publicKeyPem);
+}
+
 bool isSignedBy(const std::string& orderString, const std::string& publicKeyPem)
 {
     static const std::string signMark = "&sign=\"";
@@ -145,15 +210,7 @@ bool isSignedBy(const std::string& orderString, const std::string& publicKeyPem)
     if (!signature)
         return false;
 
-    Bio in(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
-    Key key(in ? PEM_read_bio_PUBKEY(in.get(), nullptr, nullptr, nullptr) : nullptr);
-    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
-    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1)
-        return false;
-    auto message = orderString.substr(0, start);
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
-               reinterpret_cast<const unsigned char*>(message.data()), message.size())
-        == 1;
+    return verifies(orderString.substr(0, start), *signature, publicKeyPem);
 }
 
 std::map<std::string, std::string> fieldsOf(const std::string& orderString)

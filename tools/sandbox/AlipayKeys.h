@@ -18,10 +18,17 @@ struct DevelopmentKey {
     std::string privateKey;
 };
 
-// Reads "alipay-development-key.pem" from `folder`, or makes a 2048-bit RSA
-// key and writes it there first (0600). Throws std::runtime_error when the
-// file can be neither read nor made.
-DevelopmentKey loadOrCreate(const std::filesystem::path& folder);
+constexpr const char* kDevelopmentKeyFile = "alipay-development-key.pem";
+// The Alipay stand-in's own key, with which it signs its notices to the
+// server; the server holds its public half.
+constexpr const char* kNoticeKeyFile = "alipay-notice-key.pem";
+
+// Reads `fileName` from `folder`, or makes a 2048-bit RSA key and writes it
+// there first (0600). Throws std::runtime_error when the file can be
+// neither read nor made.
+DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fileName = kDevelopmentKeyFile);
+// A new 2048-bit RSA key, kept nowhere.
+DevelopmentKey makeKey();
 
 // The public key (PEM) of a private key in the merchant configuration's
 // form; nothing when the text holds no RSA private key.
@@ -31,6 +38,19 @@ std::optional<std::string> publicKeyOf(const std::string& privateKey);
 // and that is an RSA SHA-1 signature of the text before it by the holder of
 // `publicKeyPem`.
 bool isSignedBy(const std::string& orderString, const std::string& publicKeyPem);
+
+using Fields = std::map<std::string, std::string>;
+
+// What an Alipay notice signs: its non-empty fields other than "sign" and
+// "sign_type", sorted by name, as name=value joined by "&".
+std::string noticeContent(const Fields& notice);
+// `notice` with "sign" (Base64 RSA SHA-1 of noticeContent()) and "sign_type"
+// "RSA" set by the holder of `privateKey` (the merchant configuration's
+// form); throws std::runtime_error when the key cannot sign.
+Fields signedNotice(Fields notice, const std::string& privateKey);
+// Whether `notice` carries sign_type "RSA" and a signature of its content
+// by the holder of `publicKeyPem`.
+bool isNoticeSignedBy(const Fields& notice, const std::string& publicKeyPem);
 
 // The fields of an order string, key="value"&key="value"..., by key.
 std::map<std::string, std::string> fieldsOf(const std::string& orderString);

@@ -23,8 +23,9 @@ Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
     if (!userOf(state, request))
         return unknownUser();
     auto userID = request.text("UserID");
-    auto fee = fenOf(request.text("Fee"));
-    if (!fee || *fee <= 0)
+    // The appeal fee is the server's price, undiscounted.
+    auto fee = priceOf(state, "PriceAppeal");
+    if (!fee || *fee <= 0 || fenOf(request.text("Fee")) != *fee)
         return Reply::refusal("费用有误");
     if (!ownsCar(state, userID, request.text("CarNo")))
         return Reply::refusal("车辆不存在");
@@ -33,8 +34,8 @@ Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
     if (request.text("Address").empty())
         return Reply::refusal("请选择地址");
     auto photos = photosOf(request);
-    auto code = digitsOf(request.text("ImageCode"));
-    if (photos.size() != 1 || code.empty())
+    auto code = request.text("ImageCode");
+    if (photos.size() != 1 || !isImageCode(code))
         return Reply::refusal("请上传违停单照片");
 
     auto orderNo = nextOrderNo(state, "SS");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 
 namespace sandbox::HandlerChecks {
 
@@ -75,8 +76,71 @@ std::string digitsOf(const std::string& text)
     return digits;
 }
 
+bool isImageCode(const std::string& code)
+{
+    if (code.empty() || code.size() > kMostImageCodeDigits)
+        return false;
+    for (char c : code) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
+bool isPicture(const std::string& bytes)
+{
+    static const std::string jpeg("\xFF\xD8\xFF", 3);
+    static const std::string png("\x89PNG\r\n\x1A\n", 8);
+    return bytes.rfind(jpeg, 0) == 0 || bytes.rfind(png, 0) == 0;
+}
+
+namespace {
+
+// Characters of UTF-8 text: bytes that do not continue a character.
+std::size_t charactersOf(const std::string& text)
+{
+    std::size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+
+bool isImageCodeField(const std::string& name)
+{
+    return name == "ImageCode" || name == "ImageCode1" || name == "ImageCode2" || name == "Front" || name == "Back";
+}
+
+}
+
+std::optional<Reply> boundsRefusal(const HandlerRequest& request)
+{
+    for (const auto& [name, value] : request.form) {
+        if (name.size() > kMostFieldCharacters)
+            return Reply::refusal("参数名过长");
+        bool tooLong = name == "Data" ? value.size() > kMostDataBytes : charactersOf(value) > kMostFieldCharacters;
+        if (tooLong)
+            return Reply::refusal("参数" + name + "过长");
+        if (isImageCodeField(name) && !value.empty() && !isImageCode(value))
+            return Reply::refusal("图片编号有误");
+    }
+    for (const auto& file : request.files) {
+        if (file.bytes.size() > kMostPictureBytes)
+            return Reply::refusal("图片不能大于10MB");
+        if (file.name == "img" && !file.bytes.empty() && !isPicture(file.bytes))
+            return Reply::refusal("图片格式有误，请上传JPEG或PNG图片");
+    }
+    return std::nullopt;
+}
+
 std::string storePhoto(ScenarioState& state, const std::string& name, const UploadedFile& photo)
 {
+    bool plain = !name.empty() && name.size() <= 120 && name.front() != '.';
+    for (char c : name)
+        plain = plain && (isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.');
+    if (!plain)
+        throw std::invalid_argument("图片文件名有误");
     auto path = "pictures/" + name;
     state.files[path] = StoredFile { photo.bytes, photo.contentType.empty() ? "image/jpeg" : photo.contentType, {}, true };
     return state.origin + "/" + path;
@@ -123,16 +187,31 @@ std::optional<std::int64_t> fenOf(const std::string& yuan)
     return scaledOf(yuan, 2, kMostFen);
 }
 
-ServiceChoice serviceChoice(const HandlerRequest& request)
+std::optional<std::int64_t> priceOf(const ScenarioState& state, const char* key)
+{
+    auto found = state.prices.find(key);
+    if (found == state.prices.end() || !found->is_string())
+        return std::nullopt;
+    return fenOf(found->get<std::string>());
+}
+
+ServiceChoice serviceChoice(const ScenarioState& state, const Json& user, const HandlerRequest& request, const ServicePrices& prices)
 {
     auto category = request.text("CategoryID");
     auto speed = request.text("Speed");
     if ((category != "1" && category != "2") || (speed != "1" && speed != "2"))
         return { category, speed, 0, Reply::refusal("参数错误") };
+    auto base = priceOf(state, category == "1" ? prices.local : prices.other);
+    auto surcharge = speed == "2" ? priceOf(state, prices.urgent) : std::optional<std::int64_t>(0);
+    if (!base || !surcharge)
+        return { category, speed, 0, Reply::refusal("未获取到价格") };
+    auto bill = discounted(user, *base + *surcharge);
+    // The client's Fee is what it showed the user; an order is never made
+    // for an amount other than the one the server bills.
     auto fee = fenOf(request.text("Fee"));
-    if (!fee || *fee <= 0)
+    if (!fee || *fee != bill || bill <= 0)
         return { category, speed, 0, Reply::refusal("费用有误") };
-    return { category, speed, *fee, std::nullopt };
+    return { category, speed, bill, std::nullopt };
 }
 
 std::string yuanText(std::int64_t fen)

@@ -7,6 +7,7 @@
 #include "sandbox/Handler.h"
 #include "sandbox/ScenarioState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +28,25 @@ Reply unknownUser();
 std::vector<const UploadedFile*> photosOf(const HandlerRequest& request);
 // Only the digits of a client's code: what may go into a file name.
 std::string digitsOf(const std::string& text);
+
+// What one request may carry: each text field at most kMostFieldCharacters
+// characters (the violation list of an order, kMostDataBytes), each picture
+// at most kMostPictureBytes and a real JPEG or PNG, and an image code (which
+// becomes part of a file name) 1 to kMostImageCodeDigits digits.
+constexpr std::size_t kMostFieldCharacters = 1000;
+constexpr std::size_t kMostDataBytes = 100'000;
+constexpr std::size_t kMostPictureBytes = 10 * 1024 * 1024;
+constexpr std::size_t kMostImageCodeDigits = 32;
+// Whether `code` is an image code: digits only, bounded.
+bool isImageCode(const std::string& code);
+// Whether `bytes` begin as a JPEG or a PNG file does.
+bool isPicture(const std::string& bytes);
+// The refusal of a request that carries more, or other, than it may; nothing
+// for one within the bounds.
+std::optional<Reply> boundsRefusal(const HandlerRequest& request);
 // Keeps `photo` under "pictures/<name>" and returns the address the app
-// loads it from.
+// loads it from. A name that is not a short plain file name throws
+// std::invalid_argument: the handler made it from unchecked text.
 std::string storePhoto(ScenarioState& state, const std::string& name, const UploadedFile& photo);
 
 // The page the request's PageNum asks for (from 1), or nothing for a
@@ -45,16 +63,27 @@ Reply usersPage(ScenarioState& state, const HandlerRequest& request, const std::
 // An amount in yuan as exact fen: digits with at most two decimals ("15",
 // "15.5", "135.00"); anything else, or more than a billion yuan, is nothing.
 std::optional<std::int64_t> fenOf(const std::string& yuan);
-// What a service order (inspection, temporary licence) chose: its category
-// ("1" or "2"), its speed ("1" normal, "2" urgent) and a positive fee. The
-// fee in fen; or the refusal for the first thing that is wrong.
+// What a service order (inspection, temporary licence) chose: its plate
+// category ("1" Shanghai, "2" elsewhere), its speed ("1" normal, "2"
+// urgent) and what it costs by the server's own prices: the category's base
+// price, plus the urgent surcharge, with the user's member discount. The
+// request's Fee must be that amount. The bill in fen; or the refusal for the
+// first thing that is wrong.
+struct ServicePrices {
+    const char* local; // price key of a Shanghai plate
+    const char* other;
+    const char* urgent;
+};
 struct ServiceChoice {
     std::string category;
     std::string speed;
     std::int64_t fee = 0;
     std::optional<Reply> refusal;
 };
-ServiceChoice serviceChoice(const HandlerRequest& request);
+ServiceChoice serviceChoice(const ScenarioState& state, const Json& user, const HandlerRequest& request, const ServicePrices& prices);
+// The server's price of that key ("PriceAppeal") in fen, or nothing when
+// its seed holds no amount there.
+std::optional<std::int64_t> priceOf(const ScenarioState& state, const char* key);
 // "%.2f" of the amount: 13500 gives "135.00", -50 gives "-0.50".
 std::string yuanText(std::int64_t fen);
 // The user's member discount applied to `fen`, rounded half up to the fen:

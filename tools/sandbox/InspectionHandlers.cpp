@@ -20,16 +20,22 @@ Json* carOf(ScenarioState& state, const std::string& userID, const std::string& 
 
 Reply addValidateCar(ScenarioState& state, const HandlerRequest& request)
 {
-    if (!userOf(state, request))
+    Json* user = userOf(state, request);
+    if (!user)
         return unknownUser();
     auto userID = request.text("UserID");
     auto carNo = request.text("CarNo");
     Json* car = carOf(state, userID, carNo);
     if (!car)
         return Reply::refusal("车辆不存在");
-    auto choice = serviceChoice(request);
+    auto choice = serviceChoice(state, *user, request, { "PriceValidateCarSH", "PriceValidateCarOther", "PriceValidateCarAdd" });
     if (choice.refusal)
         return *choice.refusal;
+    // The category is the plate's: a Shanghai car is not inspected at
+    // another region's price.
+    bool isShanghai = carNo.rfind("沪", 0) == 0;
+    if ((choice.category == "1") != isShanghai)
+        return Reply::refusal("车辆类型与车牌不符");
     if (request.text("Address").empty() || request.text("Tel").empty())
         return Reply::refusal("请选择收件地址");
     if (request.text("ImageCode1").empty() || request.text("ImageCode2").empty())

@@ -8,11 +8,13 @@
 #include "sandbox/CatalogueHandlers.h"
 #include "sandbox/ContentHandlers.h"
 #include "sandbox/DriveLicenseHandlers.h"
+#include "sandbox/HandlerChecks.h"
 #include "sandbox/HandlerRegistry.h"
 #include "sandbox/InspectionHandlers.h"
 #include "sandbox/OrderHandlers.h"
 #include "sandbox/PaperHandlers.h"
 #include "sandbox/PaymentHandlers.h"
+#include "sandbox/PaymentNotices.h"
 #include "sandbox/ProfileHandlers.h"
 #include "sandbox/RegisterHandlers.h"
 #include "sandbox/ScenarioState.h"
@@ -30,9 +32,11 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include "BuildPaths.h"
@@ -52,6 +56,63 @@ public:
 };
 
 constexpr const char* kHandlerPrefix = "/API/";
+
+// What one request may bring, whether it arrives as it is or compressed: a
+// body of at most kMostBody bytes once inflated, in at most kMostParts parts.
+constexpr std::size_t kMostBody = 16 * 1024 * 1024;
+constexpr std::size_t kMostParts = 64;
+
+// The only names this server answers to: a page elsewhere that points its
+// own name at 127.0.0.1 (DNS rebinding) must not reach it. A port may follow.
+bool isOwnHost(const std::string& host)
+{
+    auto name = host;
+    auto colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        auto port = name.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        name.resize(colon);
+    }
+    for (auto& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "127.0.0.1" || name == "localhost";
+}
+
+struct Body {
+    std::string text;
+    std::vector<httplib::MultipartFormData> parts;
+};
+
+// Reads the body through httplib's reader (which inflates a compressed one)
+// and stops as soon as it grows past the bound. False: too big, or cut off.
+bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, Body& body)
+{
+    std::size_t total = 0;
+    auto fits = [&total](std::size_t length) {
+        total += length;
+        return total <= kMostBody;
+    };
+    if (request.is_multipart_form_data()) {
+        return reader(
+            [&body](const httplib::MultipartFormData& part) {
+                body.parts.push_back(part);
+                return body.parts.size() <= kMostParts;
+            },
+            [&body, &fits](const char* data, std::size_t length) {
+                if (!fits(length) || body.parts.empty())
+                    return false;
+                body.parts.back().content.append(data, length);
+                return true;
+            });
+    }
+    return reader([&body, &fits](const char* data, std::size_t length) {
+        if (!fits(length))
+            return false;
+        body.text.append(data, length);
+        return true;
+    });
+}
 
 // "/API/GetPrices.ashx" -> "GetPrices.ashx"; any other path has no handler
 // name and is named whole in the refusal.
@@ -83,10 +144,20 @@ struct OperatorServer::Impl {
     int port = 0;
 
     void route(WideBacklogServer& server);
-    HandlerRequest decode(const httplib::Request& request) const;
-    void answerHandler(const httplib::Request& request, httplib::Response& response);
+    HandlerRequest decode(const httplib::Request& request, const Body& body) const;
+    void answerPost(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
+    void answerHandler(const httplib::Request& request, const Body& body, httplib::Response& response);
     void answerFile(const httplib::Request& request, httplib::Response& response);
-    void answerUnifiedOrder(const httplib::Request& request, httplib::Response& response);
+    // Runs one of the WeChat Pay service's addresses (its unified order, or
+    // the notice of a payment it sends to this server) on an XML body.
+    std::string runWeChat(std::string (*service)(ScenarioState&, const std::string&), const std::string& body);
+    // Runs a handler of the state, refusing a request out of bounds first.
+    Reply run(const Handler& handler, const HandlerRequest& request);
+    // Runs `change` with the state locked, all or nothing: when it throws,
+    // or what it did cannot be saved, the state is as before (and the error
+    // goes on to the caller), so the next request is answered as usual.
+    template <typename Change>
+    auto changeState(Change change) -> decltype(change());
     // Writes the state when a store keeps it; the state lock is held.
     void persist();
 };
@@ -94,6 +165,13 @@ struct OperatorServer::Impl {
 void OperatorServer::Impl::route(WideBacklogServer& server)
 {
     server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server.set_payload_max_length(kMostBody);
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (isOwnHost(request.get_header_value("Host")))
+            return httplib::Server::HandlerResponse::Unhandled;
+        sendEnvelope(response, Reply::refusal("Host不被允许"), 403);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     // One request per connection: an idle kept-alive connection would hold a
     // worker, and stopping would wait for it to time out.
     server.set_keep_alive_max_count(1);
@@ -103,17 +181,14 @@ void OperatorServer::Impl::route(WideBacklogServer& server)
         int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) { answerHandler(request, response); };
-    // The payment provider's service, which the app reaches at an address of
-    // its own: registered before the catch-all handler path.
-    server.Post(WeChatPayService::kPath,
-        [this](const httplib::Request& request, httplib::Response& response) { answerUnifiedOrder(request, response); });
-    server.Post(R"(.*)", handler);
-    server.Get(R"(/API/.*)", handler);
+    server.Post(R"(.*)", [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+        answerPost(request, response, reader);
+    });
+    server.Get(R"(/API/.*)", [this](const httplib::Request& request, httplib::Response& response) { answerHandler(request, Body {}, response); });
     server.Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) { answerFile(request, response); });
 }
 
-HandlerRequest OperatorServer::Impl::decode(const httplib::Request& request) const
+HandlerRequest OperatorServer::Impl::decode(const httplib::Request& request, const Body& body) const
 {
     HandlerRequest decoded;
     decoded.handler = handlerNameOf(request.path);
@@ -121,10 +196,11 @@ HandlerRequest OperatorServer::Impl::decode(const httplib::Request& request) con
     for (auto& [key, value] : request.params)
         decoded.form.emplace(key, value);
     if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
-        for (auto& [key, value] : platform::URL::formFields(request.body))
+        for (auto& [key, value] : platform::URL::formFields(body.text))
             decoded.form[key] = value;
     }
-    for (auto& [name, part] : request.files) {
+    for (auto& part : body.parts) {
+        const auto& name = part.name;
         if (part.filename.empty() && part.content_type.empty())
             decoded.form[name] = part.content;
         else
@@ -133,9 +209,24 @@ HandlerRequest OperatorServer::Impl::decode(const httplib::Request& request) con
     return decoded;
 }
 
-void OperatorServer::Impl::answerHandler(const httplib::Request& request, httplib::Response& response)
+void OperatorServer::Impl::answerPost(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader)
 {
-    auto decoded = decode(request);
+    Body body;
+    if (!readBody(request, reader, body)) {
+        sendEnvelope(response, Reply::refusal("请求内容过大或不完整"), 413);
+        return;
+    }
+    if (request.path == WeChatPayService::kPath || request.path == WeChatPayService::kNoticePath) {
+        auto service = request.path == WeChatPayService::kPath ? &WeChatPayService::unifiedOrder : &WeChatPayService::takeNotice;
+        response.set_content(runWeChat(service, body.text), "text/xml; charset=utf-8");
+        return;
+    }
+    answerHandler(request, body, response);
+}
+
+void OperatorServer::Impl::answerHandler(const httplib::Request& request, const Body& body, httplib::Response& response)
+{
+    auto decoded = decode(request, body);
     const Handler* handler = handlers.find(decoded.handler);
     if (!handler) {
         auto name = decoded.handler.empty() ? request.path : decoded.handler;
@@ -143,26 +234,49 @@ void OperatorServer::Impl::answerHandler(const httplib::Request& request, httpli
         return;
     }
     try {
-        std::lock_guard lock(stateMutex);
-        AppealHandlers::review(state);
-        auto reply = (*handler)(state, decoded);
-        // A change that cannot be kept is not reported as done.
-        persist();
-        sendEnvelope(response, reply);
+        sendEnvelope(response, run(*handler, decoded));
     } catch (const std::exception& e) {
         sendEnvelope(response, Reply::refusal(std::string("服务器内部错误: ") + e.what()));
     }
 }
 
-void OperatorServer::Impl::answerUnifiedOrder(const httplib::Request& request, httplib::Response& response)
+template <typename Change>
+auto OperatorServer::Impl::changeState(Change change) -> decltype(change())
+{
+    std::lock_guard lock(stateMutex);
+    Json before = state.saved();
+    std::set<std::string> files;
+    for (const auto& entry : state.files)
+        files.insert(entry.first);
+    try {
+        auto result = change();
+        // A change that cannot be kept is not reported as done.
+        persist();
+        return result;
+    } catch (...) {
+        state.restore(before);
+        for (auto it = state.files.begin(); it != state.files.end();)
+            it = files.count(it->first) ? std::next(it) : state.files.erase(it);
+        throw;
+    }
+}
+
+Reply OperatorServer::Impl::run(const Handler& handler, const HandlerRequest& request)
+{
+    if (auto refusal = HandlerChecks::boundsRefusal(request))
+        return *refusal;
+    return changeState([&] {
+        AppealHandlers::review(state);
+        return handler(state, request);
+    });
+}
+
+std::string OperatorServer::Impl::runWeChat(std::string (*service)(ScenarioState&, const std::string&), const std::string& body)
 {
     try {
-        std::lock_guard lock(stateMutex);
-        auto reply = WeChatPayService::unifiedOrder(state, request.body);
-        persist();
-        response.set_content(reply, "text/xml; charset=utf-8");
+        return changeState([&] { return service(state, body); });
     } catch (const std::exception& e) {
-        response.set_content(WeChatPayService::xmlOf({ { "return_code", "FAIL" }, { "return_msg", e.what() } }), "text/xml; charset=utf-8");
+        return WeChatPayService::xmlOf({ { "return_code", "FAIL" }, { "return_msg", e.what() } });
     }
 }
 
@@ -191,6 +305,11 @@ OperatorServer::OperatorServer(std::string scenarioDir, std::optional<std::files
         impl_->store = std::make_unique<StateStore>(*stateFolder);
         impl_->store->load(impl_->state);
     }
+    // Clear passwords (the seed's, or an older server's state) are hashed
+    // now, and the state that held them in clear is written again at once.
+    if (impl_->state.hashClearPasswords())
+        impl_->persist();
+    ViolationHandlers::load(impl_->state, std::filesystem::path(scenarioDir) / "violations.json");
     AccountHandlers::registerHandlers(impl_->handlers);
     AddressHandlers::registerHandlers(impl_->handlers);
     AddCarHandlers::registerHandlers(impl_->handlers);
@@ -206,7 +325,7 @@ OperatorServer::OperatorServer(std::string scenarioDir, std::optional<std::files
     ProfileHandlers::registerHandlers(impl_->handlers);
     RegisterHandlers::registerHandlers(impl_->handlers);
     TempLicenseHandlers::registerHandlers(impl_->handlers);
-    ViolationHandlers::registerHandlers(impl_->handlers, std::filesystem::path(scenarioDir) / "violations.json");
+    ViolationHandlers::registerHandlers(impl_->handlers);
     ViolationOrderHandlers::registerHandlers(impl_->handlers);
     WalletHandlers::registerHandlers(impl_->handlers);
 }
@@ -283,14 +402,46 @@ std::string OperatorServer::answer(const std::string& handlerName, const std::ma
     if (!handler)
         return Reply::refusal(handlerName + " is not available on this server").envelope().dump();
     try {
-        std::lock_guard lock(impl_->stateMutex);
-        AppealHandlers::review(impl_->state);
-        auto reply = (*handler)(impl_->state, request);
-        impl_->persist();
-        return reply.envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
+        return impl_->run(*handler, request).envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const std::exception& e) {
         return Reply::refusal(std::string("服务器内部错误: ") + e.what()).envelope().dump();
     }
+}
+
+void OperatorServer::trustAlipayNotices(std::string publicKeyPem)
+{
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->state.alipayNoticeKey = std::move(publicKeyPem);
+}
+
+std::string OperatorServer::handToAlipay(const std::string& orderNo, const std::string& totalFee)
+{
+    auto fen = HandlerChecks::fenOf(totalFee);
+    if (!fen)
+        return "订单金额不符";
+    try {
+        return impl_->changeState([&] { return PaymentNotices::handToAlipay(impl_->state, orderNo, *fen); });
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+bool OperatorServer::payWeChatPrepay(const std::string& prepayID)
+{
+    std::optional<std::string> notice;
+    {
+        std::lock_guard lock(impl_->stateMutex);
+        notice = WeChatPayService::paymentNotice(impl_->state, prepayID);
+    }
+    if (!notice)
+        return false;
+    auto reply = WeChatPayService::fieldsOf(impl_->runWeChat(&WeChatPayService::takeNotice, *notice));
+    return reply && reply->count("return_code") && reply->at("return_code") == "SUCCESS";
+}
+
+std::string OperatorServer::noticeURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + WeChatPayService::kNoticePath;
 }
 
 std::string OperatorServer::unifiedOrderURL() const

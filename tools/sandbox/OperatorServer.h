@@ -12,7 +12,13 @@
 // StateStore) and found again by the next server on that folder.
 //
 // Beside the operator's handlers it plays the WeChat Pay unified-order
-// service at POST /pay/unifiedorder (see WeChatPayService).
+// service at POST /pay/unifiedorder and takes WeChat Pay's notices at POST
+// /pay/notify (see WeChatPayService).
+//
+// It answers only requests addressed to 127.0.0.1 or localhost (the Host
+// header; others get 403), reads at most 16 MB of a body, compressed or
+// not, and runs every handler all or nothing: a request that fails leaves
+// the state as it was, so no request can stop the next from being answered.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +60,20 @@ public:
     // stand-in of the same process (the Alipay app's) tells the server what
     // the payment service would tell it. The reply envelope.
     std::string answer(const std::string& handler, const std::map<std::string, std::string>& form);
+
+    // Believes the Alipay notices (AlipayReturnURL.ashx) signed by the holder
+    // of this public key (PEM): the Alipay service's. Until set, none.
+    void trustAlipayNotices(std::string publicKeyPem);
+    // What the Alipay service learns when its app is given an order string:
+    // the order `orderNo` for `totalFee` (yuan), which its notice may then
+    // pay. The refusal when the server bills no such amount for an order it
+    // would take payment for; "" once recorded.
+    std::string handToAlipay(const std::string& orderNo, const std::string& totalFee);
+    // WeChat Pay tells the server that the prepay `prepayID` was paid, with
+    // its signed notice; answers whether the server took it.
+    bool payWeChatPrepay(const std::string& prepayID);
+    // "http://127.0.0.1:<port>/pay/notify": where WeChat Pay's notices go.
+    std::string noticeURL() const;
 
     // The clock the server dates its records and reviews appeals by
     // (seconds since the epoch); the machine's unless set. Set it before

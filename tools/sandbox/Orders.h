@@ -2,7 +2,9 @@
 // The kinds of things a user pays for, as the server keeps them: the three
 // service orders, parking-ticket appeals and wallet top-ups. Each kind has
 // its own record fields (the app's records name them) but the same life: it
-// is created unpaid, paid once (PayProcess.ashx), or cancelled while unpaid.
+// is created unpaid at the price the server bills, paid once (by a payment
+// service's notice, see PaymentNotices, or from the wallet with
+// PayProcess.ashx), or cancelled while unpaid.
 // The payment and cancellation handlers find an order through this table
 // instead of knowing every kind's field names.
 

@@ -1,14 +1,30 @@
 #include "sandbox/PaymentHandlers.h"
 
+#include "sandbox/AlipayKeys.h"
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/Orders.h"
-#include "sandbox/WeChatPayService.h"
+#include "sandbox/PaymentNotices.h"
 
 namespace sandbox::PaymentHandlers {
 
 namespace {
 
 using namespace HandlerChecks;
+
+Reply providerConfirmation(ScenarioState& state, const Orders::Kind& kind, const Json& order, const std::string& payMethod)
+{
+    const Json* notice = PaymentNotices::noticeOf(state, payMethod, order.value(kind.numberKey, ""));
+    if (!notice) {
+        if (order.value(kind.statusKey, "") == Orders::kPaid)
+            return Reply::refusal("订单已支付");
+        return Reply::refusal(payMethod == PaymentNotices::kAlipay ? "未收到支付宝的付款通知" : "未收到微信支付的付款通知");
+    }
+    if (PaymentNotices::wasRefunded(*notice)) {
+        bool cancelled = order.value(kind.statusKey, "") != Orders::kPaid;
+        return Reply::refusal(cancelled ? PaymentNotices::kRefundedMessage : PaymentNotices::kRefundedTwiceMessage);
+    }
+    return Reply::success("支付成功");
+}
 
 Reply payProcess(ScenarioState& state, const HandlerRequest& request)
 {
@@ -21,20 +37,9 @@ Reply payProcess(ScenarioState& state, const HandlerRequest& request)
     if (!order)
         return Reply::refusal("订单不存在");
     auto payMethod = request.text("PayMethod");
-    // Alipay tells the server itself (AlipayReturnURL.ashx) before the app
-    // confirms; a confirmation of an Alipay payment it never told of is not
-    // a payment.
-    if (payMethod == "1") {
-        if (order->value(kind->statusKey, "") == Orders::kPaid && order->value(kind->payMethodKey, "") == "1")
-            return Reply::success("支付成功");
-        if (Orders::isPayable(*kind, *order))
-            return Reply::refusal("未收到支付宝的付款通知");
-    }
-    if (payMethod == "2" && Orders::isPayable(*kind, *order)) {
-        auto amount = Orders::amountInFen(*kind, *order);
-        if (!amount || !WeChatPayService::hasPrepay(state, request.text("OrderNo"), *amount))
-            return Reply::refusal("未找到该订单的微信支付");
-    }
+    // The provider tells the server itself; the app's word is no payment.
+    if (payMethod == PaymentNotices::kAlipay || payMethod == PaymentNotices::kWeChat)
+        return providerConfirmation(state, *kind, *order, payMethod);
     auto refusal = Orders::pay(state, *kind, *order, payMethod);
     if (!refusal.empty())
         return Reply::refusal(refusal);
@@ -43,19 +48,15 @@ Reply payProcess(ScenarioState& state, const HandlerRequest& request)
 
 Reply alipayReturnURL(ScenarioState& state, const HandlerRequest& request)
 {
+    if (state.alipayNoticeKey.empty() || !AlipayKeys::isNoticeSignedBy(request.form, state.alipayNoticeKey))
+        return Reply::refusal("签名错误");
     auto status = request.text("trade_status");
     if (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED")
         return Reply::refusal("交易未成功");
-    auto found = Orders::findByNumber(state, request.text("out_trade_no"));
-    if (!found.order)
-        return Reply::refusal("订单不存在");
-    auto amount = Orders::amountInFen(*found.kind, *found.order);
     auto paid = fenOf(request.text("total_fee"));
-    if (!amount || !paid || *amount != *paid)
+    if (!paid || *paid <= 0)
         return Reply::refusal("金额不符");
-    if (found.order->value(found.kind->statusKey, "") == Orders::kPaid && found.order->value(found.kind->payMethodKey, "") == "1")
-        return Reply::success("success");
-    auto refusal = Orders::pay(state, *found.kind, *found.order, "1");
+    auto refusal = PaymentNotices::accept(state, PaymentNotices::kAlipay, request.text("trade_no"), request.text("out_trade_no"), *paid);
     if (!refusal.empty())
         return Reply::refusal(refusal);
     return Reply::success("success");

@@ -1,19 +1,19 @@
 #pragma once
 // Payments of orders, top-ups and appeals (see Orders for what a payment
-// changes).
+// changes, PaymentNotices for what the providers' notices do).
 //
 // PayProcess.ashx: UserID, PayMethod ("1" Alipay, "2" WeChat Pay, "3" the
-//   wallet), OrderNo, CategoryID (the order kind); pays the user's own
-//   unpaid order. An Alipay confirmation is taken only for an order that
-//   Alipay's notice has already paid (and then again, as the app confirms
-//   once more); a WeChat Pay confirmation needs the unified order this
-//   server answered for that order and amount; a wallet payment needs the
-//   balance.
-// AlipayReturnURL.ashx: the payment provider's notice, out_trade_no,
-//   trade_status ("TRADE_SUCCESS" or "TRADE_FINISHED") and total_fee (yuan);
-//   pays the order with that number and amount by Alipay. A notice for an
-//   order already paid by Alipay is answered as success again, as a provider
-//   repeats its notices.
+//   wallet), OrderNo, CategoryID (the order kind). An Alipay or WeChat Pay
+//   confirmation reports what that provider's notice did with the user's
+//   order: success once it paid it, a refusal before any notice came, and a
+//   refusal saying the money went back to the wallet when the order could no
+//   longer be paid. A wallet payment pays the order when the balance covers
+//   it, lowering the balance in the same step.
+// AlipayReturnURL.ashx: Alipay's notice, signed by the Alipay service's key
+//   (sign, sign_type "RSA" over the other fields sorted), with out_trade_no,
+//   trade_no, trade_status ("TRADE_SUCCESS" or "TRADE_FINISHED") and
+//   total_fee (yuan). Unsigned, wrongly signed, repeated, wrong-amount
+//   notices, and notices of orders never handed to Alipay are refused.
 
 #include "sandbox/HandlerRegistry.h"
 

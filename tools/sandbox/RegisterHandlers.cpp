@@ -1,6 +1,7 @@
 #include "sandbox/RegisterHandlers.h"
 
 #include "sandbox/HandlerChecks.h"
+#include "sandbox/Passwords.h"
 
 #include "sandbox/AccountHandlers.h"
 
@@ -31,7 +32,7 @@ Json newUser(const std::string& userID, const std::string& phone, const std::str
     return {
         { "UserID", userID },
         { "UserName", phone },
-        { "UserPassword", password },
+        { "UserPassword", Passwords::hashed(password) },
         { "UserNickName", "" },
         { "UserIcon", "" },
         { "UserLastLoginTime", "" },
@@ -85,7 +86,7 @@ Reply updatePassword(ScenarioState& state, const HandlerRequest& request)
     auto* user = state.userWithName(request.text("Mobile"));
     if (!user)
         return Reply::refusal("该手机号尚未注册");
-    (*user)["UserPassword"] = password;
+    (*user)["UserPassword"] = Passwords::hashed(password);
     return Reply::success("修改成功");
 }
 
@@ -94,12 +95,12 @@ Reply updatePasswordOfUser(ScenarioState& state, const HandlerRequest& request)
     auto* user = state.userWithID(request.text("UserID"));
     if (!user)
         return HandlerChecks::unknownUser();
-    if ((*user)["UserPassword"].get<std::string>() != request.text("OriginalPassword"))
+    if (!Passwords::matches(user->value("UserPassword", ""), request.text("OriginalPassword")))
         return Reply::refusal("原密码错误");
     auto password = request.text("Password");
     if (password.empty())
         return Reply::refusal("请输入新密码");
-    (*user)["UserPassword"] = password;
+    (*user)["UserPassword"] = Passwords::hashed(password);
     return Reply::success("修改成功");
 }
 

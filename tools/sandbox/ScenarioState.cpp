@@ -1,6 +1,7 @@
 #include "sandbox/ScenarioState.h"
 
 #include "sandbox/BannerArtwork.h"
+#include "sandbox/Passwords.h"
 
 #include <algorithm>
 #include <fstream>
@@ -236,6 +237,19 @@ void ScenarioState::restore(const Json& saved)
     collections = saved["collections"];
     counters = saved["counters"];
     origin = saved.value("origin", "");
+}
+
+bool ScenarioState::hashClearPasswords()
+{
+    bool changed = false;
+    for (auto& user : users) {
+        auto found = user.find("UserPassword");
+        if (found == user.end() || !found->is_string() || Passwords::isHashed(found->get<std::string>()))
+            continue;
+        *found = Passwords::hashed(found->get<std::string>());
+        changed = true;
+    }
+    return changed;
 }
 
 namespace {

@@ -37,6 +37,12 @@ struct ScenarioState {
     Json cars = Json::array(); // every user's cars, by CarUserID
     Json banners = Json::array(); // BannerID, BannerName, PictureColor, PageText
     Json notices = Json::array(); // newest first
+    // The traffic violations by whole plate ("*": any other plate); seeded,
+    // never changed nor saved.
+    Json violations = Json::object();
+    // The public key (PEM) of the Alipay service's notices; none: no notice
+    // is believed. Not saved.
+    std::string alipayNoticeKey;
     // The other kinds of records users make, by name ("addresses",
     // "validateOrders", "walletRecords", ...): each a list of records.
     Json collections = Json::object();
@@ -75,6 +81,9 @@ struct ScenarioState {
     // collections of the saved state replace the seeded ones. Throws
     // std::runtime_error when `saved` is not such an object.
     void restore(const Json& saved);
+    // Hashes every password still kept in clear (a seed's, or an older
+    // server's state); answers whether there was one.
+    bool hashClearPasswords();
     // Points the picture addresses of every record at `newOrigin`: a server
     // started again listens on another port.
     void moveOrigin(const std::string& newOrigin);

@@ -11,9 +11,10 @@ using namespace HandlerChecks;
 
 Reply addTempLicense(ScenarioState& state, const HandlerRequest& request)
 {
-    if (!userOf(state, request))
+    Json* user = userOf(state, request);
+    if (!user)
         return unknownUser();
-    auto choice = serviceChoice(request);
+    auto choice = serviceChoice(state, *user, request, { "PriceTempLicenseSH", "PriceTempLicenseOther", "PriceTempLicenseAdd" });
     if (choice.refusal)
         return *choice.refusal;
     auto card = request.text("IDCardNo");

@@ -9,14 +9,12 @@ namespace sandbox::ViolationHandlers {
 
 namespace {
 
-using Violations = std::map<std::string, Json>;
-
 Json answer(int status, const std::string& message, Json result)
 {
     return { { "status", status }, { "msg", message }, { "result", std::move(result) } };
 }
 
-Reply getTraffic(const Violations& violations, const HandlerRequest& request)
+Reply getTraffic(const ScenarioState& state, const HandlerRequest& request)
 {
     auto prefix = request.text("lsprefix");
     auto number = request.text("lsnum");
@@ -24,37 +22,39 @@ Reply getTraffic(const Violations& violations, const HandlerRequest& request)
         return Reply::withOwnEnvelope(answer(1, "车牌号不完整", ""));
     if (request.text("carorg").empty())
         return Reply::withOwnEnvelope(answer(1, "查询地区有误", ""));
-    auto found = violations.find(prefix + number);
-    if (found == violations.end())
-        found = violations.find(kAnyOtherPlate);
-    Json list = found != violations.end() ? found->second : Json::array();
+    Json list = violationsOf(state, prefix + number);
     return Reply::withOwnEnvelope(answer(0, list.empty() ? "没有违章记录" : "查询成功", Json { { "list", list } }));
 }
 
-std::shared_ptr<Violations> seededViolations(const std::filesystem::path& seed)
+}
+
+void load(ScenarioState& state, const std::filesystem::path& seed)
 {
-    auto violations = std::make_shared<Violations>();
+    state.violations = Json::object();
     std::ifstream file(seed);
     if (!file)
-        return violations;
+        return;
     auto byPlate = Json::parse(file, nullptr, false);
     if (!byPlate.is_object())
         throw std::runtime_error(seed.string() + ": not an object from plates to violations");
     for (auto& [plate, list] : byPlate.items()) {
         if (!list.is_array())
             throw std::runtime_error(seed.string() + ": the violations of " + plate + " are not a list");
-        (*violations)[plate] = list;
+        state.violations[plate] = list;
     }
-    return violations;
 }
 
-}
-
-void registerHandlers(HandlerRegistry& registry, const std::filesystem::path& seed)
+Json violationsOf(const ScenarioState& state, const std::string& plate)
 {
-    auto violations = seededViolations(seed);
-    registry.add("getTraffic.ashx",
-        [violations](ScenarioState&, const HandlerRequest& request) { return getTraffic(*violations, request); });
+    auto found = state.violations.find(plate);
+    if (found == state.violations.end())
+        found = state.violations.find(kAnyOtherPlate);
+    return found != state.violations.end() && found->is_array() ? *found : Json::array();
+}
+
+void registerHandlers(HandlerRegistry& registry)
+{
+    registry.add("getTraffic.ashx", [](ScenarioState& state, const HandlerRequest& request) { return getTraffic(state, request); });
 }
 
 }

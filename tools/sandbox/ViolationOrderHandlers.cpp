@@ -2,6 +2,10 @@
 
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/Orders.h"
+#include "sandbox/ViolationHandlers.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace sandbox::ViolationOrderHandlers {
 
@@ -27,17 +31,32 @@ std::int64_t wholeYuanOf(const std::string& price)
     return yuan;
 }
 
-Json ticketsOf(const Json& violations, const std::string& orderNo, const HandlerRequest& request, ScenarioState& state)
+// The server's own record of a violation an order names: the one its
+// query listed with that "illegalid", or else the one it listed in that
+// 1-based row (the app numbers the rows it shows).
+const Json* recordOf(const Json& list, const std::string& id)
+{
+    for (const auto& violation : list) {
+        if (textOf(violation, "illegalid") == id)
+            return &violation;
+    }
+    if (id.empty() || id.size() > 6 || id.find_first_not_of("0123456789") != std::string::npos)
+        return nullptr;
+    auto row = std::stoul(id);
+    return row >= 1 && row <= list.size() ? &list[row - 1] : nullptr;
+}
+
+Json ticketsOf(const std::vector<const Json*>& violations, const std::string& orderNo, const HandlerRequest& request, ScenarioState& state)
 {
     Json tickets = Json::array();
-    for (const auto& violation : violations) {
+    for (const Json* violation : violations) {
         tickets.push_back({ { "TrafficTicketID", state.nextNumber("TrafficTicketID") }, { "TrafficTicketOrderNo", orderNo },
             { "TrafficTicketUserID", request.text("UserID") }, { "TrafficTicketlsprefix", request.text("lsprefix") },
             { "TrafficTicketIsnum", request.text("Isnum") }, { "TrafficTicketUsercarid", request.text("Usercarid") },
-            { "TrafficTicketNo", textOf(violation, "illegalid") }, { "TrafficTicketTime", textOf(violation, "time") },
-            { "TrafficTicketAddress", textOf(violation, "address") }, { "TrafficTicketDetail", textOf(violation, "content") },
-            { "TrafficTicketLegalNum", textOf(violation, "legalnum") }, { "TrafficTicketFee", textOf(violation, "price") },
-            { "TrafficTicketScore", textOf(violation, "score") }, { "TrafficTicketAddtime", now(state) } });
+            { "TrafficTicketNo", textOf(*violation, "illegalid") }, { "TrafficTicketTime", textOf(*violation, "time") },
+            { "TrafficTicketAddress", textOf(*violation, "address") }, { "TrafficTicketDetail", textOf(*violation, "content") },
+            { "TrafficTicketLegalNum", textOf(*violation, "legalnum") }, { "TrafficTicketFee", textOf(*violation, "price") },
+            { "TrafficTicketScore", textOf(*violation, "score") }, { "TrafficTicketAddtime", now(state) } });
     }
     return tickets;
 }
@@ -50,26 +69,40 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
     auto speed = request.text("Speed");
     if (speed != "1" && speed != "2")
         return Reply::refusal("处理类型错误");
-    auto violations = Json::parse(request.text("Data"), nullptr, false);
-    if (!violations.is_array() || violations.empty())
-        return Reply::refusal("请选择违章记录");
-    std::int64_t fines = 0;
-    for (const auto& violation : violations) {
-        if (!violation.is_object())
-            return Reply::refusal("违章记录有误");
-        fines += wholeYuanOf(textOf(violation, "price"));
-    }
     if (request.text("lsprefix").empty() || request.text("Isnum").empty())
         return Reply::refusal("车牌号错误");
-    // The fee is the sum of the fines the order names, not what a client
-    // would like to pay.
+    auto chosen = Json::parse(request.text("Data"), nullptr, false);
+    if (!chosen.is_array() || chosen.empty())
+        return Reply::refusal("请选择违章记录");
+    // The fines are the server's own, found by the violations the order
+    // names; what the client lists beside them is not believed.
+    const Json list = ViolationHandlers::violationsOf(state, request.text("lsprefix") + request.text("Isnum"));
+    std::vector<const Json*> violations;
+    std::int64_t wholeYuan = 0;
+    std::int64_t fines = 0;
+    for (const auto& entry : chosen) {
+        if (!entry.is_object())
+            return Reply::refusal("违章记录有误");
+        const Json* violation = recordOf(list, textOf(entry, "illegalid"));
+        if (!violation)
+            return Reply::refusal("违章记录不存在");
+        if (std::find(violations.begin(), violations.end(), violation) != violations.end())
+            return Reply::refusal("违章记录重复");
+        violations.push_back(violation);
+        auto price = textOf(*violation, "price");
+        wholeYuan += wholeYuanOf(price);
+        fines += fenOf(price).value_or(wholeYuanOf(price) * 100);
+    }
+    // Fee carries the whole yuan of each fine, added up; the bill is the
+    // exact fines (and the surcharge) with the member discount.
     auto fee = fenOf(request.text("Fee"));
-    if (!fee || *fee != fines * 100)
+    if (!fee || *fee != wholeYuan * 100)
         return Reply::refusal("费用有误");
-    auto extra = speed == "1" ? std::optional<std::int64_t>(0) : fenOf(request.text("Extra"));
-    if (!extra)
+    auto surcharge = speed == "1" ? std::optional<std::int64_t>(0) : priceOf(state, "PriceOrderAdd");
+    auto extra = fenOf(request.text("Extra"));
+    if (!surcharge || !extra || *extra != *surcharge)
         return Reply::refusal("加急费用有误");
-    auto total = discounted(*user, *fee + *extra);
+    auto total = discounted(*user, fines + *surcharge);
     if (total <= 0)
         return Reply::refusal("费用有误");
 
@@ -77,7 +110,7 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
     state.records(Orders::trafficOrders().collection)
         .push_back({ { "TrafficTicketOrderID", state.nextNumber("TrafficTicketOrderID") }, { "TrafficTicketUserID", request.text("UserID") },
             { "TrafficTicketCarNo", request.text("lsprefix") + request.text("Isnum") }, { "TrafficTicketOrderNo", orderNo },
-            { "TrafficTicketOrderSpeed", speed }, { "TrafficTicketOrderFee", yuanText(*fee) }, { "TrafficTicketOrderExtra", yuanText(*extra) },
+            { "TrafficTicketOrderSpeed", speed }, { "TrafficTicketOrderFee", yuanText(fines) }, { "TrafficTicketOrderExtra", yuanText(*surcharge) },
             { "TrafficTicketOrderTotal", yuanText(total) }, { "TrafficTicketOrderPayMethod", "" }, { "TrafficTicketOrderStatus", "1" },
             { "TrafficTicketOrderAddtime", now(state) }, { "TrafficTicketList", ticketsOf(violations, orderNo, request, state) } });
     return Reply::success(orderNo);
@@ -109,8 +142,8 @@ Reply addCarLicencePhoto(ScenarioState& state, const HandlerRequest& request)
     auto photos = photosOf(request);
     if (photos.empty())
         return Reply::refusal("请上传图片");
-    auto code = digitsOf(request.text("ImageCode"));
-    if (code.empty())
+    auto code = request.text("ImageCode");
+    if (!isImageCode(code))
         return Reply::refusal("缺少图片编号");
     (*car)["CarDLicensePicNo"] = code;
     (*car)["CarDLicensePic"] = storePhoto(state, "dlicense-" + digitsOf(car->value("CarID", "")) + "-" + code + ".jpg", *photos.front());

@@ -13,7 +13,10 @@ namespace sandbox::ViolationOrderHandlers {
 
 // GenerateTrafficOrder.ashx: UserID, Speed ("1" or "2"), Extra, lsprefix,
 // Isnum, Usercarid, Data (a JSON array of violations, at least one) and
-// Fee (the whole-yuan sum of the fines); the new order's number.
+// Fee (the whole-yuan sum of the fines); the new order's number. The app
+// sends Data with every blank taken out, so each ticket is written from the
+// server's own record of that violation: its time ("yyyy-MM-dd HH:mm:ss"),
+// place and content as the query listed them.
 void registerHandlers(HandlerRegistry& registry);
 
 // AddDLicense.ashx as the violation road sends it: UserID, CarNo, ImageCode

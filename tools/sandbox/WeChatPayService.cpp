@@ -2,13 +2,15 @@
 
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/Orders.h"
+#include "sandbox/PaymentNotices.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <pugixml.hpp>
 
 #include <charconv>
 #include <cstdio>
-#include <random>
+#include <stdexcept>
 
 namespace sandbox::WeChatPayService {
 
@@ -32,8 +34,16 @@ std::string md5Hex(const std::string& text)
 
 std::string nonce()
 {
-    static std::mt19937_64 generator { std::random_device {}() };
-    return std::to_string(generator());
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("cannot make a nonce");
+    std::string hex;
+    char byte[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(byte, sizeof byte, "%02x", b);
+        hex += byte;
+    }
+    return hex;
 }
 
 std::string signedReply(Fields fields)
@@ -158,6 +168,42 @@ std::string unifiedOrder(ScenarioState& state, const std::string& body)
     state.records("wechatPrepays").push_back({ { "out_trade_no", orderNo }, { "prepay_id", prepayID }, { "total_fee", std::to_string(*fee) } });
     return signedReply({ { "return_code", "SUCCESS" }, { "return_msg", "OK" }, { "result_code", "SUCCESS" }, { "trade_type", "APP" },
         { "prepay_id", prepayID } });
+}
+
+std::optional<std::string> paymentNotice(ScenarioState& state, const std::string& prepayID)
+{
+    for (const auto& prepay : state.records("wechatPrepays")) {
+        if (prepay.value("prepay_id", "") != prepayID)
+            continue;
+        Fields notice { { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" }, { "appid", kAppId }, { "mch_id", kMerchantId },
+            { "nonce_str", nonce() }, { "openid", "oSandboxUser" }, { "trade_type", "APP" }, { "bank_type", "CFT" }, { "fee_type", "CNY" },
+            { "out_trade_no", prepay.value("out_trade_no", "") }, { "total_fee", prepay.value("total_fee", "") },
+            { "cash_fee", prepay.value("total_fee", "") }, { "transaction_id", "42" + state.nextNumber("wechatTransaction", 100000000) },
+            { "time_end", HandlerChecks::now(state) } };
+        notice["sign"] = signatureOf(notice);
+        return xmlOf(notice);
+    }
+    return std::nullopt;
+}
+
+std::string takeNotice(ScenarioState& state, const std::string& body)
+{
+    auto fields = fieldsOf(body);
+    if (!fields)
+        return failure("XML格式错误");
+    if (valueOf(*fields, "sign").empty() || valueOf(*fields, "sign") != signatureOf(*fields))
+        return failure("签名错误");
+    if (valueOf(*fields, "appid") != kAppId || valueOf(*fields, "mch_id") != kMerchantId)
+        return failure("appid和mch_id不匹配");
+    if (valueOf(*fields, "return_code") != "SUCCESS" || valueOf(*fields, "result_code") != "SUCCESS")
+        return failure("支付未成功");
+    auto fee = feeOf(valueOf(*fields, "total_fee"));
+    if (!fee)
+        return failure("total_fee错误");
+    auto refusal = PaymentNotices::accept(state, PaymentNotices::kWeChat, valueOf(*fields, "transaction_id"), valueOf(*fields, "out_trade_no"), *fee);
+    if (!refusal.empty())
+        return failure(refusal);
+    return xmlOf({ { "return_code", "SUCCESS" }, { "return_msg", "OK" } });
 }
 
 bool hasPrepay(ScenarioState& state, const std::string& orderNo, std::int64_t fen)

@@ -4,8 +4,10 @@
 // checks the merchant, the signature and the order, and answers with a
 // signed XML reply carrying a prepay id. It knows the operator's merchant
 // account as the provider would, and it remembers every prepay id it gave
-// (the state's "wechatPrepays"), which is how PayProcess.ashx knows that a
-// WeChat Pay confirmation names an order that was really sent to WeChat Pay.
+// (the state's "wechatPrepays"). When the user pays a prepay id, WeChat Pay
+// tells the server with a notice signed with the merchant key; the server
+// takes it only for an order that was really sent to WeChat Pay, for that
+// amount, once.
 
 #include "sandbox/ScenarioState.h"
 
@@ -17,7 +19,9 @@
 namespace sandbox::WeChatPayService {
 
 constexpr const char* kPath = "/pay/unifiedorder";
-constexpr const char* kAppId = "wx7d3f9a2c5e1b8046";
+constexpr const char* kAppId = "wx0f1e2d3c4b5a6978";
+// Where WeChat Pay tells this server of a payment (its notify address).
+constexpr const char* kNoticePath = "/pay/notify";
 constexpr const char* kMerchantId = "8450617293";
 constexpr const char* kApiKey = "Zq4HwN8pLr2TkV6mXc9BsD3fGj7YtK5e";
 
@@ -34,6 +38,16 @@ std::string signatureOf(const Fields& fields, const std::string& key = kApiKey);
 std::optional<Fields> fieldsOf(const std::string& xml);
 // "<xml>", one line per field, "</xml>", values escaped.
 std::string xmlOf(const Fields& fields);
+
+// WeChat Pay's notice that the prepay `prepayID` was paid: the order's
+// number and amount, a transaction id, signed with the merchant key as
+// WeChat Pay signs it. Nothing for a prepay id it never gave.
+std::optional<std::string> paymentNotice(ScenarioState& state, const std::string& prepayID);
+// The server's answer to a notice body: it takes a notice with a good
+// signature of a payment of an order that was sent to WeChat Pay for that
+// amount, once (see PaymentNotices); "<xml>" with return_code SUCCESS, or
+// FAIL and the reason.
+std::string takeNotice(ScenarioState& state, const std::string& body);
 
 bool hasPrepay(ScenarioState& state, const std::string& orderNo, std::int64_t fen);
 

@@ -10,6 +10,9 @@ struct State {
     AlipayBridge::Callback pending;
     // Whether the order of the payment in progress passed the check.
     bool pendingRefused = false;
+    // The last order given, until its user answers it; whether it passed.
+    bool awaitingAnswer = false;
+    bool awaitingRefused = false;
 };
 
 AlipayBridge::OrderCheck& orderCheck()
@@ -36,6 +39,18 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
     state().orders.push_back({ orderString, scheme });
     state().pending = std::move(callback);
     state().pendingRefused = orderCheck() && !orderCheck()(orderString);
+    state().awaitingAnswer = true;
+    state().awaitingRefused = state().pendingRefused;
+}
+
+std::string AlipayBridge::answer(const std::string& status)
+{
+    if (state().awaitingAnswer) {
+        state().awaitingAnswer = false;
+        if (status == "9000" && !state().awaitingRefused && paymentObserver())
+            paymentObserver()(state().orders.back().orderString);
+    }
+    return resultURL(status);
 }
 
 void AlipayBridge::setOrderCheck(OrderCheck check) { orderCheck() = std::move(check); }
@@ -59,8 +74,6 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
     // A refused order is never paid, whatever the driver says.
     if (state().pending && state().pendingRefused)
         result["resultStatus"] = "4000";
-    if (state().pending && result["resultStatus"] == "9000" && paymentObserver())
-        paymentObserver()(state().orders.back().orderString);
     // The callback runs once: a second result URL for the same payment goes
     // to the fallback, as after a restart.
     Callback callback = std::move(state().pending);

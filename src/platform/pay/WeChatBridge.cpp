@@ -13,6 +13,9 @@ struct State {
     std::vector<WeChatPayReq> sent;
     std::vector<std::string> handled;
     bool installed = true;
+    // The last request sent, until its user answers it.
+    bool awaitingAnswer = false;
+    WeChatBridge::PaymentObserver observer;
 };
 
 State& state()
@@ -100,7 +103,20 @@ bool WeChatBridge::sendReq(const WeChatPayReq& request)
     if (!state().installed || state().appId.empty())
         return false;
     state().sent.push_back(request);
+    state().awaitingAnswer = true;
     return true;
+}
+
+void WeChatBridge::setPaymentObserver(PaymentObserver observer) { state().observer = std::move(observer); }
+
+std::string WeChatBridge::answer(int errCode)
+{
+    if (state().awaitingAnswer) {
+        state().awaitingAnswer = false;
+        if (errCode == 0 && state().observer)
+            state().observer(state().sent.back());
+    }
+    return resultURL(errCode);
 }
 
 const std::string& WeChatBridge::registeredAppId() { return state().appId; }

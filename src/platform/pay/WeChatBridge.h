@@ -3,9 +3,13 @@
 // sends pay requests to the WeChat app, and hands every URL it is opened with
 // back to the bridge, which turns a payment result URL into a pay response for
 // the response delegate. There is no WeChat app here: the pay request is
-// recorded, and a driver (test or shell) returns to the app with the URL the
-// WeChat app would use, `resultURL(code)`.
+// recorded, and the user of the stand-in answers the request it holds with
+// `answer(code)`, which gives the URL the WeChat app returns with. A payment
+// observer hears of the request the user paid (code 0) before the app does,
+// as WeChat Pay tells the merchant's server on its own; a result URL alone
+// (any app may open one) pays nothing and tells the observer nothing.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +46,13 @@ public:
     // Answers whether the request reached the WeChat app (it is installed and
     // the app id is registered).
     static bool sendReq(const WeChatPayReq& request);
+
+    using PaymentObserver = std::function<void(const WeChatPayReq& request)>;
+    // Kept until reset().
+    static void setPaymentObserver(PaymentObserver observer);
+    // The stand-in's user answers the request awaiting an answer: 0 pays it
+    // (the observer hears of it once). Returns resultURL(code).
+    static std::string answer(int errCode);
 
     static const std::string& registeredAppId();
     static const std::string& registeredDescription();

@@ -31,6 +31,8 @@ namespace {
 
 // How far beyond the end a pull drags: more than any refresh control needs.
 constexpr double kPullOvershoot = 80;
+// What a screen-wise scroll keeps of what showed before.
+constexpr double kScrollOverlap = 20;
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -214,12 +216,12 @@ bool hasOwnTapTarget(const ScreenElement& child, const ScreenElement& row)
     return false;
 }
 
-Point centerOf(Rect rect, const Window& window)
+// Where a finger touches the element: its middle, never moved. A point off
+// the window hits nothing, so a touch can never land on another view that
+// happens to show at the window's edge.
+Point centerOf(Rect rect, const Window&)
 {
-    Rect bounds = window.bounds();
-    double x = std::clamp(rect.midX(), bounds.x(), std::max(bounds.x(), bounds.maxX() - 1));
-    double y = std::clamp(rect.midY(), bounds.y(), std::max(bounds.y(), bounds.maxY() - 1));
-    return { x, y };
+    return { rect.midX(), rect.midY() };
 }
 
 DriverResult selectRow(const std::shared_ptr<View>& cellView)
@@ -446,26 +448,92 @@ std::vector<ScreenElement> Driver::findAll(const Query& query, Purpose purpose) 
 
 FoundElement Driver::find(const Query& query, Purpose purpose) const
 {
+    return findCounting(query, purpose, nullptr);
+}
+
+namespace {
+
+bool hasRowsBeyondEdges(const ScreenSnapshot& snapshot)
+{
+    return std::any_of(snapshot.lists.begin(), snapshot.lists.end(), [](auto& list) { return list.above > 0 || list.below > 0; });
+}
+
+bool sameOffscreenRow(const ScreenElement& a, const ScreenElement& b)
+{
+    return a.offscreenList && a.offscreenList == b.offscreenList && a.offscreenRow == b.offscreenRow;
+}
+
+}
+
+// What shows answers first: "TEXT" names the one view on screen that shows
+// it. Only when none does, or for "TEXT #N" (which counts over whole lists,
+// so that a script's numbering does not depend on how far a list scrolled),
+// are the rows beyond the lists' edges read too. `rankInRow` tells, for a
+// match in such a row, which of the row's matches it is.
+FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rankInRow) const
+{
     Reading reading(*this);
     const auto& current = screen();
     if (!current.window)
         return { {}, "no window is shown" };
     auto found = matchesIn(current, query, purpose);
+    if ((found.empty() || query.index > 0) && hasRowsBeyondEdges(current))
+        found = matchesIn(ScreenReader::withWholeLists(current), query, purpose);
     const char* what = purpose == Purpose::Type ? "text input" : "view";
+    auto chosen = [&](std::size_t index) -> FoundElement {
+        if (rankInRow) {
+            *rankInRow = 0;
+            for (std::size_t i = 0; i < index; ++i)
+                *rankInRow += sameOffscreenRow(found[i], found[index]) ? 1 : 0;
+        }
+        return { found[index], {} };
+    };
     if (query.index > 0) {
         if (static_cast<std::size_t>(query.index) <= found.size())
-            return { found[static_cast<std::size_t>(query.index) - 1], {} };
+            return chosen(static_cast<std::size_t>(query.index) - 1);
         return { {}, "no " + std::string(what) + " #" + std::to_string(query.index) + " shows " + Query { query.by, query.value, 0 }.describe()
                 + " (" + std::to_string(found.size()) + " do); on screen: " + describeCandidates(current) };
     }
     if (found.size() == 1)
-        return { found.front(), {} };
+        return chosen(0);
     if (found.empty())
         return { {}, "no " + std::string(what) + " shows " + query.describe() + "; on screen: " + describeCandidates(current) };
     std::string list;
     for (auto& element : found)
         list += (list.empty() ? "" : ", ") + (element.line.empty() ? element.text : element.line);
     return { {}, query.describe() + " matches " + std::to_string(found.size()) + " views: " + list + "; add #N to pick one" };
+}
+
+// The target of an action: when it lies in a row beyond its list's edges,
+// the list scrolls the row into the middle of its view first (as a user
+// swipes to it), and the target is then the same element of the row, now
+// on screen, where a finger can touch it.
+FoundElement Driver::locate(const Query& query, Purpose purpose, std::string& note)
+{
+    int rank = 0;
+    auto found = findCounting(query, purpose, &rank);
+    if (!found.ok() || !found.element.offscreenList)
+        return found;
+    auto table = found.element.offscreenList;
+    auto row = found.element.offscreenRow;
+    table->scrollToRow(row, TableViewScrollPosition::Middle, false);
+    held_.reset();
+    const auto& now = screen();
+    auto cell = table->cellForRow(row);
+    std::vector<ScreenElement> inRow;
+    if (cell) {
+        for (auto& element : matchesIn(now, query, purpose)) {
+            if (isWithin(element.view, cell))
+                inRow.push_back(element);
+        }
+    }
+    std::string name = Query { query.by, query.value, 0 }.describe();
+    if (static_cast<std::size_t>(rank) >= inRow.size()) {
+        std::string why = !cell ? "the list would not show the row" : "once scrolled into view it lies under another view";
+        return { {}, name + " is in a row of the list that cannot be brought on screen: " + why };
+    }
+    note = "scrolled the list to show " + name;
+    return { inRow[static_cast<std::size_t>(rank)], {} };
 }
 
 std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const
@@ -497,7 +565,8 @@ std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElemen
 DriverResult Driver::tap(const Query& query)
 {
     Acting acting(*this);
-    auto found = find(query, Purpose::Tap);
+    std::string note;
+    auto found = locate(query, Purpose::Tap, note);
     if (!found.ok())
         return DriverResult::failure(found.error);
     if (found.element.kind == ElementKind::Segments) {
@@ -517,6 +586,8 @@ DriverResult Driver::tap(const Query& query)
     auto result = tap(found.element);
     if (!result.ok() && result.error.rfind("the tap", 0) != 0)
         result.error = quoted(ScreenReader::trimmed(query.value)) + ": " + result.error;
+    if (result.ok() && result.note.empty())
+        result.note = note;
     return result;
 }
 
@@ -642,7 +713,8 @@ DriverResult Driver::tapBackground()
 DriverResult Driver::longPress(const Query& query)
 {
     Acting acting(*this);
-    auto found = find(query, Purpose::Any);
+    std::string note;
+    auto found = locate(query, Purpose::Any, note);
     if (!found.ok())
         return DriverResult::failure(found.error);
     const auto& current = screen();
@@ -686,7 +758,8 @@ bool replaceTyping(Input& input, const std::string& value)
 DriverResult Driver::type(const Query& query, const std::string& value)
 {
     Acting acting(*this);
-    auto found = find(query, Purpose::Type);
+    std::string scrolled;
+    auto found = locate(query, Purpose::Type, scrolled);
     if (!found.ok())
         return DriverResult::failure(found.error);
     const auto& current = screen();
@@ -709,6 +782,8 @@ DriverResult Driver::type(const Query& query, const std::string& value)
     }
     if (!accepted)
         result.note = query.describe() + " refused part of the typing";
+    else
+        result.note = scrolled;
     return result;
 }
 
@@ -818,13 +893,51 @@ DriverResult Driver::pull(bool down)
     return {};
 }
 
+DriverResult Driver::scroll(bool down)
+{
+    Acting acting(*this);
+    const auto& current = screen();
+    auto scroll = mainScrollView(current);
+    if (!scroll)
+        return DriverResult::failure("the screen has no list to scroll");
+    ScreenElement element;
+    element.view = scroll;
+    element.frame = scroll->frameInWindow();
+    if (auto blocker = blockedBy(current, element); !blocker.empty())
+        return DriverResult::failure("the scroll is blocked by " + blocker);
+    if (!scroll->isScrollEnabled())
+        return DriverResult::failure("the list does not scroll");
+    double page = std::max(1.0, scroll->bounds().height() - kScrollOverlap);
+    Point offset = scroll->contentOffset();
+    double target = offset.y + (down ? page : -page);
+    target = std::clamp(target, scroll->minimumContentOffset().y, std::max(scroll->minimumContentOffset().y, scroll->maximumContentOffset().y));
+    if (target == offset.y)
+        return DriverResult::failure(down ? "the list is at its end" : "the list is at its top");
+    scroll->setContentOffset({ offset.x, target }, false);
+    return {};
+}
+
+DriverResult Driver::scrollTo(const Query& query)
+{
+    Acting acting(*this);
+    std::string note;
+    auto found = locate(query, Purpose::Any, note);
+    if (!found.ok()) {
+        if (found.error.rfind("no view", 0) == 0)
+            return DriverResult::failure("no row of the list shows " + query.describe());
+        return DriverResult::failure(found.error);
+    }
+    return {};
+}
+
 DriverResult Driver::pullDown() { return pull(true); }
 DriverResult Driver::pullUp() { return pull(false); }
 
 DriverResult Driver::swipe(const Query& query)
 {
     Acting acting(*this);
-    auto found = find(query, Purpose::Any);
+    std::string note;
+    auto found = locate(query, Purpose::Any, note);
     if (!found.ok())
         return DriverResult::failure(found.error);
     auto cell = ancestorOfType<TableViewCell>(found.element.view);
@@ -836,7 +949,7 @@ DriverResult Driver::swipe(const Query& query)
         return DriverResult::failure("the swipe on " + query.describe() + " is blocked by " + blocker);
     if (!table->userSwipeToDelete(*indexPath))
         return DriverResult::failure("the row of " + query.describe() + " cannot be deleted");
-    return {};
+    return { {}, note };
 }
 
 DriverResult Driver::confirmDelete()
@@ -862,7 +975,10 @@ DriverResult Driver::swipeToDelete(const Query& query)
     auto result = swipe(query);
     if (!result.ok())
         return result;
-    return confirmDelete();
+    auto confirmed = confirmDelete();
+    if (confirmed.ok())
+        confirmed.note = result.note;
+    return confirmed;
 }
 
 DriverResult Driver::pick(int column, int row)

@@ -96,6 +96,13 @@ public:
     // Drags the screen's list beyond its top (or its end) and lets go.
     DriverResult pullDown();
     DriverResult pullUp();
+    // Moves the screen's list by what it shows (less a little, so that a
+    // row cut at the edge shows whole after), as a swipe does; never past
+    // the list's ends, so no refresh control fires.
+    DriverResult scroll(bool down);
+    // Scrolls the list until the row showing `query` is on screen (counted
+    // over the whole list for "TEXT #N"); an error when no row shows it.
+    DriverResult scrollTo(const Query& query);
     // Shows the delete button of the row showing `query`; confirmDelete
     // taps it.
     DriverResult swipe(const Query& query);
@@ -136,6 +143,8 @@ private:
     class Reading;
     const ScreenSnapshot& screen() const;
 
+    FoundElement findCounting(const Query& query, Purpose purpose, int* rankInRow) const;
+    FoundElement locate(const Query& query, Purpose purpose, std::string& note);
     DriverResult activate(const std::shared_ptr<View>& start, Point where);
     std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
     std::shared_ptr<ScrollView> mainScrollView(const ScreenSnapshot& snapshot) const;

@@ -18,7 +18,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
@@ -178,6 +178,19 @@ public:
         return out;
     }
 
+    // A row's cell read alone (a row beyond its list's edges).
+    std::optional<ScreenElement> collectRow(const std::shared_ptr<View>& cell)
+    {
+        std::vector<ScreenElement> out;
+        addGroup(cell, ElementKind::Row, 0, out);
+        if (out.empty())
+            return std::nullopt;
+        return std::move(out.back());
+    }
+
+    // The lists met on the way.
+    const std::vector<std::shared_ptr<TableView>>& lists() const { return lists_; }
+
 private:
     // An opaque view drawn later (in front) hides what lies wholly under it:
     // a list under the network-failure overlay is not read.
@@ -275,6 +288,8 @@ private:
         if (!view || view->isHidden() || view->alpha() < 0.01)
             return;
         auto order = noteDrawn(view);
+        if (auto table = std::dynamic_pointer_cast<TableView>(view); table && ScreenReader::isOnScreen(*view))
+            lists_.push_back(table);
         if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
             addGroup(view, ElementKind::Row, order, out);
             return;
@@ -458,6 +473,7 @@ private:
     }
 
     bool imagesAlwaysRead_;
+    std::vector<std::shared_ptr<TableView>> lists_;
     std::size_t drawn_ = 0;
     std::vector<Cover> covers_;
     std::unordered_map<long long, std::vector<std::size_t>> bands_;
@@ -784,7 +800,12 @@ ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window)
         else
             snapshot.barLine = "(no navigation bar)";
         auto view = snapshot.screen->view();
-        snapshot.elements = Collector(false).collect(view);
+        Collector collector(false);
+        snapshot.elements = collector.collect(view);
+        for (auto& table : collector.lists()) {
+            Rect shown = table->bounds();
+            snapshot.lists.push_back({ table, table->numberOfRowsAbove(shown.minY()), table->numberOfRowsBelow(shown.maxY()) });
+        }
         screenTop = topLevelOf(*window, view);
     }
 
@@ -835,15 +856,84 @@ ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window)
     return snapshot;
 }
 
+namespace {
+
+void markOffscreen(ScreenElement& element, const std::shared_ptr<TableView>& table, IndexPath row)
+{
+    element.offscreenList = table;
+    element.offscreenRow = row;
+    element.drawn.reset();
+    for (auto& child : element.children)
+        markOffscreen(child, table, row);
+}
+
+}
+
+ScreenSnapshot ScreenReader::withWholeLists(const ScreenSnapshot& shown)
+{
+    ScreenSnapshot whole = shown;
+    bool added = false;
+    for (auto& list : shown.lists) {
+        if (list.above == 0 && list.below == 0)
+            continue;
+        auto& table = list.table;
+        auto visible = table->indexPathsForVisibleRows();
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            for (int row = 0; row < table->numberOfRows(section); ++row) {
+                IndexPath indexPath { section, row };
+                if (std::binary_search(visible.begin(), visible.end(), indexPath))
+                    continue;
+                table->readRow(indexPath, [&](TableViewCell& cell) {
+                    auto element = Collector(false).collectRow(cell.shared_from_this());
+                    if (!element)
+                        return;
+                    markOffscreen(*element, table, indexPath);
+                    whole.elements.push_back(std::move(*element));
+                    added = true;
+                });
+            }
+        }
+    }
+    if (added)
+        sortReadingOrder(whole.elements);
+    for (auto& list : whole.lists)
+        list.above = list.below = 0;
+    return whole;
+}
+
 std::string ScreenSnapshot::render() const
 {
     if (!window)
         return "(no window)\n";
     std::string out = barLine + "\n";
-    for (auto& element : elements) {
-        if (!element.line.empty())
-            out += element.line + "\n";
+    // A list with rows beyond its edges says how many, just before its
+    // first shown row and just after its last.
+    std::vector<std::string> before(elements.size() + 1);
+    std::vector<std::string> after(elements.size() + 1);
+    for (auto& list : lists) {
+        if (list.above == 0 && list.below == 0)
+            continue;
+        std::size_t first = elements.size();
+        std::size_t last = elements.size();
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            if (elements[i].kind == ElementKind::Row && elements[i].view && elements[i].view->superview() == list.table) {
+                if (first == elements.size())
+                    first = i;
+                last = i;
+            }
+        }
+        if (list.above > 0)
+            before[first] += "(" + std::to_string(list.above) + " more above)\n";
+        if (list.below > 0)
+            after[last] += "(" + std::to_string(list.below) + " more below)\n";
     }
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        out += before[i];
+        if (!elements[i].line.empty())
+            out += elements[i].line + "\n";
+        out += after[i];
+    }
+    out += before[elements.size()] + after[elements.size()];
     for (auto& overlay : overlays)
         out += overlay.line + "\n";
     return out;

@@ -36,6 +36,7 @@
 //                "OVERLAY: <elements>" for anything else over the window
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,7 @@ namespace platform {
 class BarButtonItem;
 class NavigationBar;
 class NavigationController;
+class TableView;
 class View;
 class ViewController;
 class Window;
@@ -94,6 +96,11 @@ struct ScreenElement {
     // Where its view came in the drawing (later is in front); none for what
     // is not drawn as a view of the tree (bar items, overlay buttons).
     std::optional<std::size_t> drawn;
+    // A row read from a list while it lies beyond the list's edges (and the
+    // elements of such a row): the list and the row, which must be brought
+    // on screen before a finger can touch it.
+    std::shared_ptr<TableView> offscreenList;
+    IndexPath offscreenRow;
 
     // An element a tap acts on by itself (a control, a field), as opposed to
     // a passive one whose tap goes to what lies under it (a label in a row).
@@ -115,6 +122,13 @@ struct Overlay {
     std::string line;
 };
 
+// A list on screen and how many of its rows lie beyond its edges.
+struct ListExtent {
+    std::shared_ptr<TableView> table;
+    int above = 0;
+    int below = 0;
+};
+
 struct ScreenSnapshot {
     std::shared_ptr<Window> window;
     // The screen a user looks at (alerts and the photo picker over it are
@@ -129,6 +143,8 @@ struct ScreenSnapshot {
     std::vector<ScreenElement> elements;
     // Over the window, back to front.
     std::vector<Overlay> overlays;
+    // The screen's lists, in the order they were met.
+    std::vector<ListExtent> lists;
 
     // The whole text screen, each line ending in "\n".
     std::string render() const;
@@ -146,6 +162,11 @@ public:
     // How many times a screen has been read since the program started (a
     // long list makes every read costly).
     static std::uint64_t readCount();
+    // `shown` with every row of its lists, the rows beyond the edges read
+    // where they lie in the list (marked offscreen), in reading order: what
+    // finders count over when a text names a row by its place in a list.
+    // Its cost is the lists' length.
+    static ScreenSnapshot withWholeLists(const ScreenSnapshot& shown);
 
     // The screen a user looks at in `window`: its top screen, below any alert
     // or photo picker presented over it.

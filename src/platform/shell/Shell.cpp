@@ -19,6 +19,19 @@ namespace {
 
 std::string errorOf(const DriverResult& result) { return result.error; }
 
+}
+
+// The error of an action, after telling what it did on the way (a list
+// scrolled to bring its target on screen).
+std::string Shell::reported(const DriverResult& result)
+{
+    if (result.ok() && !result.note.empty())
+        out_ << "note: " << result.note << "\n";
+    return result.error;
+}
+
+namespace {
+
 std::optional<double> parseNumber(const std::string& text)
 {
     if (text.empty())
@@ -57,12 +70,12 @@ void Shell::addBuiltins()
     addCommand("tap", [this](const std::string& arguments) {
         if (arguments.empty())
             return std::string("tap what? (tap TEXT, tap @image, tap TEXT #N)");
-        return errorOf(driver_.tap(Query::parse(arguments)));
+        return reported(driver_.tap(Query::parse(arguments)));
     }, "tap TEXT | tap @image | tap TEXT #N");
     addCommand("longpress", [this](const std::string& arguments) {
         if (arguments.empty())
             return std::string("long-press what? (longpress TEXT)");
-        return errorOf(driver_.longPress(Query::parse(arguments)));
+        return reported(driver_.longPress(Query::parse(arguments)));
     }, "longpress TEXT");
     addCommand("type", [this](const std::string& arguments) {
         auto equals = arguments.find(" =");
@@ -74,19 +87,27 @@ void Shell::addBuiltins()
         std::string value = arguments.substr(arguments.find('=', equals) + 1);
         if (!value.empty() && value.front() == ' ')
             value.erase(0, 1);
-        auto result = driver_.type(Query::parse(target), value);
-        if (result.ok() && !result.note.empty())
-            out_ << "note: " << result.note << "\n";
-        return result.error;
+        return reported(driver_.type(Query::parse(target), value));
     }, "type TEXT = VALUE");
     addCommand("return", [this](const std::string&) { return errorOf(driver_.returnKey()); });
     addCommand("back", [this](const std::string&) { return errorOf(driver_.back()); });
     addCommand("pull down", [this](const std::string&) { return errorOf(driver_.pullDown()); });
     addCommand("pull up", [this](const std::string&) { return errorOf(driver_.pullUp()); });
+    addCommand("scroll down", [this](const std::string&) { return errorOf(driver_.scroll(true)); });
+    addCommand("scroll up", [this](const std::string&) { return errorOf(driver_.scroll(false)); });
+    addCommand("scroll to", [this](const std::string& arguments) {
+        if (arguments.empty())
+            return std::string("scroll to what? (scroll to TEXT)");
+        return errorOf(driver_.scrollTo(Query::parse(arguments)));
+    }, "scroll to TEXT");
+    addCommand("show all", [this](const std::string&) {
+        showAll_ = true;
+        return std::string();
+    });
     addCommand("swipe", [this](const std::string& arguments) {
         if (arguments.empty())
             return std::string("swipe which row? (swipe TEXT)");
-        return errorOf(driver_.swipe(Query::parse(arguments)));
+        return reported(driver_.swipe(Query::parse(arguments)));
     }, "swipe TEXT");
     addCommand("pick", [this](const std::string& arguments) {
         std::istringstream in(arguments);
@@ -222,7 +243,14 @@ void Shell::run(std::istream& in, bool interactive)
 void Shell::show()
 {
     auto shown = ScreenReader::read();
-    out_ << shown.render();
+    if (showAll_) {
+        // Every row, read where it lies in its list; what the next command
+        // finds is still what shows.
+        showAll_ = false;
+        out_ << ScreenReader::withWholeLists(shown).render();
+    } else {
+        out_ << shown.render();
+    }
     driver_.holdSnapshot(std::move(shown));
 }
 

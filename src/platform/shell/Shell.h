@@ -66,6 +66,7 @@ public:
     Driver& driver() { return driver_; }
 
 private:
+    std::string reported(const DriverResult& result);
     struct Command {
         CommandHandler handler;
         std::string usage;
@@ -79,6 +80,8 @@ private:
     Driver driver_;
     std::map<std::string, Command> commands_;
     bool quit_ = false;
+    // The next print shows every row of the lists.
+    bool showAll_ = false;
 };
 
 }

@@ -5,11 +5,7 @@ namespace platform {
 void PageViewController::loadView()
 {
     ViewController::loadView();
-    std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    swipeRecognizer_ = std::make_shared<GestureRecognizer>([weakSelf](GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<PageViewController>(weakSelf.lock()))
-            self->swipeRecognized();
-    });
+    swipeRecognizer_ = std::make_shared<GestureRecognizer>(weakAction(*this, &PageViewController::swipeRecognized));
     view()->addGestureRecognizer(swipeRecognizer_);
 }
 

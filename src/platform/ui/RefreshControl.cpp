@@ -10,6 +10,7 @@ RefreshControl::RefreshControl(Edge edge)
     stateLabel_ = std::make_shared<Label>();
     stateLabel_->setFont(Font::boldSystem(14));
     stateLabel_->setTextAlignment(TextAlignment::Center);
+    addSubview(stateLabel_);
     setHidden(true);
 }
 
@@ -24,27 +25,12 @@ RefreshControl::~RefreshControl()
 void RefreshControl::attachTo(const std::shared_ptr<ScrollView>& scrollView)
 {
     scrollView_ = scrollView;
-    addLabels();
     place(*scrollView);
     scrollView->addSubview(shared_from_this());
     // A short list must still be pullable.
     scrollView->setAlwaysBounceVertical(true);
-    std::weak_ptr<RefreshControl> weakSelf = sharedSelf(this);
-    scrollObserver_ = scrollView->addScrollObserver([weakSelf](ScrollView& view) {
-        if (auto self = weakSelf.lock())
-            self->scrollViewDidScroll(view);
-    });
-    dragObserver_ = scrollView->addDragObserver([weakSelf](ScrollView& view, DragEvent event) {
-        if (auto self = weakSelf.lock())
-            self->scrollViewDidDrag(view, event);
-    });
-}
-
-void RefreshControl::addLabels()
-{
-    // Labels join on attaching: while the control was being made it had no
-    // owner to be their superview.
-    addSubview(stateLabel_);
+    scrollObserver_ = scrollView->addScrollObserver(weakAction(*this, &RefreshControl::scrollViewDidScroll));
+    dragObserver_ = scrollView->addDragObserver(weakAction(*this, &RefreshControl::scrollViewDidDrag));
 }
 
 void RefreshControl::remove()

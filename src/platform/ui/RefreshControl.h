@@ -82,8 +82,6 @@ protected:
     virtual double pullDistance(const ScrollView& scrollView) const = 0;
     // Sets the frame for where the control sits in `scrollView` now.
     virtual void place(const ScrollView& scrollView) = 0;
-    // Adds the labels as subviews; called once, on attaching.
-    virtual void addLabels();
     // Shows the texts for the current state.
     virtual void updateTexts();
     // Called once the inset is widened at the start of a refresh.

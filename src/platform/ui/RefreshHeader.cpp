@@ -18,6 +18,7 @@ RefreshHeader::RefreshHeader()
     lastUpdatedTimeLabel_ = std::make_shared<Label>();
     lastUpdatedTimeLabel_->setFont(Font::boldSystem(14));
     lastUpdatedTimeLabel_->setTextAlignment(TextAlignment::Center);
+    addSubview(lastUpdatedTimeLabel_);
     updateTexts();
 }
 
@@ -54,12 +55,6 @@ double RefreshHeader::pullDistance(const ScrollView& scrollView) const
 void RefreshHeader::place(const ScrollView& scrollView)
 {
     setFrame({ 0, -kHeight, scrollView.width(), kHeight });
-}
-
-void RefreshHeader::addLabels()
-{
-    RefreshControl::addLabels();
-    addSubview(lastUpdatedTimeLabel_);
 }
 
 void RefreshHeader::didWidenInset(ScrollView& scrollView)

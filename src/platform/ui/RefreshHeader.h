@@ -50,7 +50,6 @@ private:
     const char* stateText(RefreshState state) const override;
     double pullDistance(const ScrollView& scrollView) const override;
     void place(const ScrollView& scrollView) override;
-    void addLabels() override;
     void updateTexts() override;
     void didWidenInset(ScrollView& scrollView) override;
     // Records the time of this refresh.

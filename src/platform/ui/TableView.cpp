@@ -162,14 +162,6 @@ void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
     headerFooterPoolIndex_.emplace(reusable.get(), headerFooterPool_.emplace(reusable->reuseIdentifier(), reusable));
 }
 
-void TableView::recycleSection(Section& section)
-{
-    for (auto& cell : section.cells)
-        recycleCell(cell);
-    recycleHeaderFooter(section.header);
-    recycleHeaderFooter(section.footer);
-}
-
 // A data source may hand back a cell it keeps itself; once shown again it
 // must leave the pool, or a later dequeue would give it to a second row.
 void TableView::claimFromPool(const std::shared_ptr<View>& view)
@@ -228,11 +220,19 @@ void TableView::reloadGuarded(const std::function<void()>& work)
     work();
     // A reload asked for while one ran: once more, from the top. A data
     // source that asks on every pass would loop; a few passes are enough.
-    for (int pass = 0; reloadRequested_ && pass < 4; ++pass) {
-        reloadRequested_ = false;
-        rebuildAll();
+    // The same for an offset that moved while cells were asked for.
+    for (int pass = 0; (reloadRequested_ || tileRequested_) && pass < 4; ++pass) {
+        if (reloadRequested_) {
+            reloadRequested_ = false;
+            tileRequested_ = false;
+            rebuildAll();
+        } else {
+            tileRequested_ = false;
+            tileNow();
+        }
     }
     reloadRequested_ = false;
+    tileRequested_ = false;
     reloading_ = false;
 }
 
@@ -240,34 +240,36 @@ void TableView::rebuildAll()
 {
     userCancelDelete();
     selected_.reset();
-    for (auto& section : sections_)
-        recycleSection(section);
+    for (auto& [indexPath, cell] : visible_)
+        recycleCell(cell);
+    visible_.clear();
+    for (auto& section : sections_) {
+        recycleHeaderFooter(section.header);
+        recycleHeaderFooter(section.footer);
+    }
     sections_.clear();
 
+    std::vector<int> rows;
     if (auto dataSource = dataSource_.lock()) {
         int count = std::max(0, dataSource->numberOfSections(*this));
-        std::vector<Section> built;
-        built.reserve(count);
-        for (int section = 0; section < count; ++section)
-            built.push_back(buildSection(*dataSource, section));
+        std::vector<Section> built(count);
+        rows.resize(count);
+        for (int section = 0; section < count; ++section) {
+            rows[section] = std::max(0, dataSource->numberOfRows(*this, section));
+            built[section].header = makeHeaderFooter(section, true);
+            built[section].footer = makeHeaderFooter(section, false);
+        }
         sections_ = std::move(built);
     }
     for (int section = 0; section < numberOfSections(); ++section)
-        measureSection(sections_[section], section);
+        measureSection(sections_[section], section, rows[section]);
     layoutContent();
-    announceCells();
-}
-
-TableView::Section TableView::buildSection(TableViewDataSource& dataSource, int index)
-{
-    Section section;
-    int rows = std::max(0, dataSource.numberOfRows(*this, index));
-    section.cells.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        section.cells.push_back(makeCell(dataSource, { index, row }));
-    section.header = makeHeaderFooter(index, true);
-    section.footer = makeHeaderFooter(index, false);
-    return section;
+    // A shorter list must not leave the screen past its end.
+    Point offset = contentOffset();
+    double bottom = maximumContentOffset().y;
+    if (offset.y > bottom && !isDragging())
+        applyContentOffset({ offset.x, std::max(bottom, minimumContentOffset().y) });
+    tileNow();
 }
 
 std::shared_ptr<TableViewCell> TableView::makeCell(TableViewDataSource& dataSource, IndexPath indexPath)
@@ -301,13 +303,28 @@ std::shared_ptr<View> TableView::makeHeaderFooter(int section, bool header)
     return view;
 }
 
-void TableView::measureSection(Section& section, int index)
+void TableView::Section::appendHeight(double height)
+{
+    rowHeights.push_back(height);
+    rowEnds.push_back((rowEnds.empty() ? 0 : rowEnds.back()) + height);
+}
+
+int TableView::Section::firstRowEndingBelow(double y) const
+{
+    double relative = y - rowsTop();
+    return static_cast<int>(std::upper_bound(rowEnds.begin(), rowEnds.end(), relative) - rowEnds.begin());
+}
+
+void TableView::measureSection(Section& section, int index, int rows)
 {
     auto delegate = tableDelegate_.lock();
     section.rowHeights.clear();
-    for (int row = 0; row < static_cast<int>(section.cells.size()); ++row) {
+    section.rowEnds.clear();
+    section.rowHeights.reserve(rows);
+    section.rowEnds.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
         double height = delegate ? delegate->heightForRow(*this, { index, row }) : rowHeight_;
-        section.rowHeights.push_back(std::max(0.0, height));
+        section.appendHeight(std::max(0.0, height));
     }
     double header = delegate ? delegate->heightForHeader(*this, index) : defaultHeaderFooterHeight(index, true);
     double footer = delegate ? delegate->heightForFooter(*this, index) : defaultHeaderFooterHeight(index, false);
@@ -328,37 +345,30 @@ double TableView::defaultHeaderFooterHeight(int section, bool header)
 
 void TableView::reloadRowsNow(const std::vector<IndexPath>& indexPaths)
 {
-    auto dataSource = dataSource_.lock();
-    if (!dataSource)
+    if (!dataSource_.lock())
         return;
-    std::vector<IndexPath> reloaded;
     for (auto indexPath : indexPaths) {
         if (!isValid(indexPath))
             continue;
         if (pendingDelete_ == indexPath)
             userCancelDelete();
-        auto& slot = sections_[indexPath.section].cells[indexPath.row];
-        recycleCell(slot);
-        slot = makeCell(*dataSource, indexPath);
-        slot->setSelected(selected_ == indexPath);
-        reloaded.push_back(indexPath);
-    }
-    for (int section = 0; section < numberOfSections(); ++section)
-        measureSection(sections_[section], section);
-    layoutContent();
-    if (auto delegate = tableDelegate_.lock()) {
-        for (auto indexPath : reloaded) {
-            if (auto cell = cellForRow(indexPath))
-                delegate->willDisplayCell(*this, *cell, indexPath);
+        if (auto shown = visible_.find(indexPath); shown != visible_.end()) {
+            recycleCell(shown->second);
+            visible_.erase(shown);
         }
     }
+    // Heights may have changed; asking the delegate costs no cell.
+    for (int section = 0; section < numberOfSections(); ++section)
+        measureSection(sections_[section], section, sections_[section].rowCount());
+    layoutContent();
+    tileNow();
 }
 
 // Rows added at the ends of their sections (a next page of a list) need no
-// other row asked for again, measured or moved: only the new cells are
-// built and placed, and what lies below them moves down. Anything else
-// (rows in the middle, a changed section count, counts that do not add up)
-// returns false and is reloaded whole.
+// other row measured: only the new heights are asked for, and what lies
+// below them moves down. Anything else (rows in the middle, a changed
+// section count, counts that do not add up) returns false and is reloaded
+// whole.
 bool TableView::appendRowsNow(const std::vector<IndexPath>& indexPaths)
 {
     auto dataSource = dataSource_.lock();
@@ -393,97 +403,50 @@ bool TableView::appendRowsNow(const std::vector<IndexPath>& indexPaths)
 
     userCancelDelete();
     auto delegate = tableDelegate_.lock();
-    int firstSection = -1;
     for (int index = 0; index < sectionCount; ++index) {
-        if (added[index] == 0)
-            continue;
-        if (firstSection < 0)
-            firstSection = index;
         auto& section = sections_[index];
         for (int row = oldCounts[index]; row < oldCounts[index] + added[index]; ++row) {
-            section.cells.push_back(makeCell(*dataSource, { index, row }));
             double height = delegate ? delegate->heightForRow(*this, { index, row }) : rowHeight_;
-            section.rowHeights.push_back(std::max(0.0, height));
+            section.appendHeight(std::max(0.0, height));
         }
     }
-    layoutFrom(firstSection, oldCounts[firstSection]);
-    if (delegate) {
-        for (int index = 0; index < sectionCount; ++index) {
-            for (int row = oldCounts[index]; row < oldCounts[index] + added[index]; ++row) {
-                if (auto cell = cellForRow({ index, row }))
-                    delegate->willDisplayCell(*this, *cell, { index, row });
-            }
-        }
-    }
+    layoutContent();
+    tileNow();
     return true;
-}
-
-void TableView::announceCells()
-{
-    auto delegate = tableDelegate_.lock();
-    if (!delegate)
-        return;
-    for (int section = 0; section < numberOfSections(); ++section) {
-        // A copy: the delegate may reload from here (done after this pass).
-        auto cells = sections_[section].cells;
-        for (int row = 0; row < static_cast<int>(cells.size()); ++row)
-            delegate->willDisplayCell(*this, *cells[row], { section, row });
-    }
 }
 
 // Layout.
 
+// Places the table header, every section's header and footer and the table
+// footer, and sets the content size: a cost that follows the sections, not
+// the rows (their places come from the running sums). Shown cells follow.
 void TableView::layoutContent()
 {
-    layoutFrom(-1, 0);
-}
-
-// Lays out everything from row `fromRow` of section `fromSection` down; what
-// lies above it keeps its place. A section of -1 lays out the whole table.
-void TableView::layoutFrom(int fromSection, int fromRow)
-{
     double width = bounds().width();
+    bool widthChanged = laidOutWidth_ != width;
     laidOutWidth_ = width;
     auto place = [&](const std::shared_ptr<View>& view, Rect rect) {
         if (!view)
             return;
+        bool moved = view->frame() != rect;
         view->setFrame(rect);
         if (view->superview().get() != this)
             addSubview(view);
-        view->setNeedsLayout();
-        view->layoutIfNeeded();
+        if (moved || widthChanged) {
+            view->setNeedsLayout();
+            view->layoutIfNeeded();
+        }
     };
 
     double y = 0;
-    int firstSection = 0;
-    if (fromSection < 0) {
-        if (tableHeaderView_) {
-            place(tableHeaderView_, { 0, 0, width, tableHeaderView_->height() });
-            y = tableHeaderView_->height();
-        }
-    } else {
-        firstSection = fromSection;
-        auto& section = sections_[fromSection];
-        fromRow = std::min<int>(fromRow, static_cast<int>(section.rowRects.size()));
-        y = fromRow > 0 ? section.rowRects[fromRow - 1].maxY() : section.headerRect.maxY();
+    if (tableHeaderView_) {
+        place(tableHeaderView_, { 0, 0, width, tableHeaderView_->height() });
+        y = tableHeaderView_->height();
     }
-    for (int index = firstSection; index < numberOfSections(); ++index) {
-        auto& section = sections_[index];
-        std::size_t firstRow = 0;
-        if (index == fromSection) {
-            firstRow = static_cast<std::size_t>(fromRow);
-        } else {
-            section.headerRect = { 0, y, width, section.headerHeight };
-            place(section.header, section.headerRect);
-            y += section.headerHeight;
-        }
-        section.rowRects.resize(firstRow);
-        for (std::size_t row = firstRow; row < section.cells.size(); ++row) {
-            Rect rect { 0, y, width, section.rowHeights[row] };
-            section.rowRects.push_back(rect);
-            place(section.cells[row], rect);
-            y += rect.height();
-        }
+    for (auto& section : sections_) {
+        section.headerRect = { 0, y, width, section.headerHeight };
+        place(section.header, section.headerRect);
+        y += section.headerHeight + (section.rowEnds.empty() ? 0 : section.rowEnds.back());
         section.footerRect = { 0, y, width, section.footerHeight };
         place(section.footer, section.footerRect);
         y += section.footerHeight;
@@ -493,7 +456,67 @@ void TableView::layoutFrom(int fromSection, int fromRow)
         y += tableFooterView_->height();
     }
     setContentSize({ width, y });
+    for (auto& [indexPath, cell] : visible_)
+        place(cell, rectForRow(indexPath));
     placeBackgroundView();
+}
+
+void TableView::tile()
+{
+    if (!hasLoaded_)
+        return;
+    if (reloading_) {
+        tileRequested_ = true;
+        return;
+    }
+    reloadGuarded([this] { tileNow(); });
+}
+
+void TableView::tileNow()
+{
+    auto wanted = indexPathsForRowsInRect(bounds());
+    // Cells of rows that left go back first, so that the rows that came
+    // take them from the pool.
+    for (auto shown = visible_.begin(); shown != visible_.end();) {
+        if (std::binary_search(wanted.begin(), wanted.end(), shown->first)) {
+            ++shown;
+            continue;
+        }
+        if (pendingDelete_ == shown->first)
+            userCancelDelete();
+        recycleCell(shown->second);
+        shown = visible_.erase(shown);
+    }
+    auto dataSource = dataSource_.lock();
+    if (!dataSource)
+        return;
+    std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> arrived;
+    double width = bounds().width();
+    for (auto indexPath : wanted) {
+        if (visible_.contains(indexPath))
+            continue;
+        auto cell = makeCell(*dataSource, indexPath);
+        // The data source may have reloaded the table from inside; that
+        // reload runs after this pass, which must not touch what it changes.
+        if (!isValid(indexPath))
+            break;
+        Rect rect = rectForRow(indexPath);
+        rect.size.width = width;
+        cell->setFrame(rect);
+        if (cell->superview().get() != this)
+            addSubview(cell);
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        cell->setSelected(selected_ == indexPath);
+        visible_[indexPath] = cell;
+        arrived.emplace_back(indexPath, cell);
+    }
+    // The background stays behind the rows.
+    placeBackgroundView();
+    if (auto delegate = tableDelegate_.lock()) {
+        for (auto& [indexPath, cell] : arrived)
+            delegate->willDisplayCell(*this, *cell, indexPath);
+    }
 }
 
 void TableView::placeBackgroundView()
@@ -509,13 +532,21 @@ void TableView::contentOffsetDidChange()
 {
     // The background stays put while the rows move.
     placeBackgroundView();
+    tile();
 }
 
 void TableView::setFrame(Rect frame)
 {
+    Size before = bounds().size;
     ScrollView::setFrame(frame);
-    if (hasLoaded_ && frame.width() != laidOutWidth_)
+    if (!hasLoaded_)
+        return;
+    if (frame.width() != laidOutWidth_) {
         layoutContent();
+        tile();
+    } else if (frame.height() != before.height) {
+        tile();
+    }
 }
 
 void TableView::layoutSubviews()
@@ -526,8 +557,10 @@ void TableView::layoutSubviews()
         reloadData();
         return;
     }
-    if (bounds().width() != laidOutWidth_)
+    if (bounds().width() != laidOutWidth_) {
         layoutContent();
+        tile();
+    }
     placeBackgroundView();
 }
 
@@ -537,7 +570,7 @@ int TableView::numberOfRows(int section) const
 {
     if (section < 0 || section >= numberOfSections())
         return 0;
-    return static_cast<int>(sections_[section].cells.size());
+    return sections_[section].rowCount();
 }
 
 bool TableView::isValid(IndexPath indexPath) const
@@ -547,39 +580,136 @@ bool TableView::isValid(IndexPath indexPath) const
 
 std::shared_ptr<TableViewCell> TableView::cellForRow(IndexPath indexPath) const
 {
-    if (!isValid(indexPath))
-        return nullptr;
-    return sections_[indexPath.section].cells[indexPath.row];
+    auto shown = visible_.find(indexPath);
+    return shown == visible_.end() ? nullptr : shown->second;
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const
 {
     std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (auto& section : sections_)
-        cells.insert(cells.end(), section.cells.begin(), section.cells.end());
+    cells.reserve(visible_.size());
+    for (auto& [indexPath, cell] : visible_)
+        cells.push_back(cell);
     return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const
+{
+    std::vector<IndexPath> rows;
+    rows.reserve(visible_.size());
+    for (auto& [indexPath, cell] : visible_)
+        rows.push_back(indexPath);
+    return rows;
+}
+
+std::vector<IndexPath> TableView::indexPathsForRowsInRect(Rect rect) const
+{
+    std::vector<IndexPath> rows;
+    if (rect.height() <= 0)
+        return rows;
+    for (int index = 0; index < numberOfSections(); ++index) {
+        auto& section = sections_[index];
+        if (section.rowCount() == 0 || section.rowsTop() >= rect.maxY() || section.footerRect.minY() <= rect.minY())
+            continue;
+        for (int row = section.firstRowEndingBelow(rect.minY()); row < section.rowCount(); ++row) {
+            double top = section.rowTop(row);
+            if (top >= rect.maxY())
+                break;
+            // A row of no height shows nothing.
+            if (section.rowHeights[row] > 0)
+                rows.push_back({ index, row });
+        }
+    }
+    return rows;
+}
+
+int TableView::numberOfRowsAbove(double y) const
+{
+    int count = 0;
+    for (auto& section : sections_) {
+        if (section.rowCount() == 0)
+            continue;
+        // Rows that end at or above y: those before the first ending below.
+        count += std::min(section.rowCount(), section.firstRowEndingBelow(y));
+    }
+    return count;
+}
+
+int TableView::numberOfRowsBelow(double y) const
+{
+    int count = 0;
+    for (auto& section : sections_) {
+        if (section.rowCount() == 0)
+            continue;
+        // Rows whose top is at or below y: their start is the end of the row
+        // before, so count the running sums (shifted by one) at or past y.
+        double relative = y - section.rowsTop();
+        auto begin = section.rowEnds.begin();
+        auto end = section.rowEnds.end() - 1;
+        int startingAtOrBelow = static_cast<int>(end - std::lower_bound(begin, end, relative));
+        if (relative <= 0)
+            startingAtOrBelow = section.rowCount();
+        count += startingAtOrBelow;
+    }
+    return count;
+}
+
+void TableView::readRow(IndexPath indexPath, const std::function<void(TableViewCell&)>& read)
+{
+    if (!isValid(indexPath))
+        return;
+    if (auto shown = cellForRow(indexPath)) {
+        read(*shown);
+        return;
+    }
+    auto dataSource = dataSource_.lock();
+    if (!dataSource || reloading_)
+        return;
+    auto protect = weak_from_this().lock();
+    // A reload the data source asks for meanwhile waits for the read.
+    reloading_ = true;
+    auto cell = makeCell(*dataSource, indexPath);
+    if (isValid(indexPath)) {
+        cell->setFrame(rectForRow(indexPath));
+        if (cell->superview().get() != this)
+            addSubview(cell);
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        cell->setSelected(selected_ == indexPath);
+        read(*cell);
+    }
+    recycleCell(cell);
+    reloading_ = false;
+    if (reloadRequested_ || tileRequested_) {
+        bool reload = reloadRequested_;
+        reloadRequested_ = tileRequested_ = false;
+        if (reload)
+            reloadData();
+        else
+            tile();
+    }
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
-    for (int section = 0; section < numberOfSections(); ++section) {
-        auto& cells = sections_[section].cells;
-        for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
-            if (cells[row].get() == &cell)
-                return IndexPath { section, row };
-        }
+    for (auto& [indexPath, shown] : visible_) {
+        if (shown.get() == &cell)
+            return indexPath;
     }
     return std::nullopt;
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const
 {
-    for (int section = 0; section < numberOfSections(); ++section) {
-        auto& rects = sections_[section].rowRects;
-        for (int row = 0; row < static_cast<int>(rects.size()); ++row) {
-            if (rects[row].contains(point))
-                return IndexPath { section, row };
-        }
+    if (point.x < 0 || point.x >= bounds().width())
+        return std::nullopt;
+    for (int index = 0; index < numberOfSections(); ++index) {
+        auto& section = sections_[index];
+        if (point.y < section.rowsTop() || point.y >= section.footerRect.minY())
+            continue;
+        int row = section.firstRowEndingBelow(point.y);
+        if (row < section.rowCount())
+            return IndexPath { index, row };
     }
     return std::nullopt;
 }
@@ -602,8 +732,8 @@ Rect TableView::rectForRow(IndexPath indexPath) const
 {
     if (!isValid(indexPath))
         return {};
-    auto& rects = sections_[indexPath.section].rowRects;
-    return indexPath.row < static_cast<int>(rects.size()) ? rects[indexPath.row] : Rect {};
+    auto& section = sections_[indexPath.section];
+    return { 0, section.rowTop(indexPath.row), laidOutWidth_ < 0 ? bounds().width() : laidOutWidth_, section.rowHeights[indexPath.row] };
 }
 
 Rect TableView::rectForHeader(int section) const
@@ -640,7 +770,8 @@ void TableView::selectRow(IndexPath indexPath, bool, TableViewScrollPosition pos
             previous->setSelected(false);
     }
     selected_ = indexPath;
-    cellForRow(indexPath)->setSelected(true);
+    if (auto cell = cellForRow(indexPath))
+        cell->setSelected(true);
     if (position != TableViewScrollPosition::None)
         scrollToRow(indexPath, position, false);
 }
@@ -712,6 +843,9 @@ bool TableView::userSwipeToDelete(IndexPath indexPath)
     std::string title = delegate->titleForDeleteConfirmationButton(*this, indexPath);
     if (title.empty())
         title = "Delete";
+    // The button sits on the row's cell, which exists while the row shows.
+    if (!cellForRow(indexPath))
+        scrollToRow(indexPath, TableViewScrollPosition::None, false);
     auto cell = cellForRow(indexPath);
     if (!cell)
         return false;

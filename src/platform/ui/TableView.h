@@ -3,18 +3,26 @@
 // rows there are and gives a cell per row; the delegate gives heights,
 // section header and footer views, and hears of selection.
 //
-// Headless model: reloadData() asks the data source for every row at once
-// and lays all cells out in content coordinates, top to bottom: the table
-// header view, then per section its header, its rows and its footer, then
-// the table footer view. The content size follows. Every row's cell exists
-// while the row does, and cellForRow(indexPath) returns it; a list that grows
-// by pages says so with insertRows, which builds only the new rows.
+// Only the rows in the visible rectangle have cells. reloadData() reads the
+// row counts and every row's height from the delegate (no cell is built for
+// that) and keeps running sums of the heights, so that finding the rows at
+// an offset is a binary search; the cells of the rows that show are then
+// asked of the data source. Whenever the content offset or the size changes,
+// rows that come into view get a cell and cells whose rows left go back to
+// the reuse pool. cellForRow(indexPath) is the cell of a row that shows, and
+// null for any other row, so a screen keeps what a row holds in its model,
+// never in a cell. The layout in content coordinates, top to bottom: the
+// table header view, then per section its header, its rows and its footer,
+// then the table footer view. A list that grows by pages says so with
+// insertRows, which measures only the new rows.
 //
-// Reuse: on every reload the cells shown so far go to a pool keyed by their
-// reuse identifier, and dequeueReusableCell hands them out again (or makes
-// one from a registered factory). A cell without an identifier is never
-// reused. A reload that the data source or delegate starts while a reload
-// runs is done once the running one has finished, never inside it.
+// Reuse: cells that leave the screen, and on every reload the cells shown so
+// far, go to a pool keyed by their reuse identifier, and dequeueReusableCell
+// hands them out again (or makes one from a registered factory). A cell
+// without an identifier is never reused. A reload keeps the content offset
+// (pulled back inside the content when the content got shorter). A reload
+// that the data source or delegate starts while a reload runs is done once
+// the running one has finished, never inside it.
 //
 // Selection is single: selecting a row deselects the one before. A reload
 // clears it. userSelectRow() is what a finger does: select, then tell the
@@ -26,7 +34,7 @@
 // answers Delete (default None: rows are not deletable unless a screen says
 // so). The button's title comes from titleForDeleteConfirmationButton
 // ("Delete" unless the delegate says otherwise); confirming calls the data
-// source's commitEditingStyle.
+// source's commitEditingStyle. The button goes away when its row scrolls out.
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
@@ -153,10 +161,24 @@ public:
     int numberOfSections() const { return static_cast<int>(sections_.size()); }
     int numberOfRows(int section) const;
     bool isValid(IndexPath indexPath) const;
+    // The cell of a row that shows; null for rows off the screen.
     std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath) const;
-    // In display order.
+    // The cells of the rows that show, in display order.
     std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
+    std::vector<IndexPath> indexPathsForVisibleRows() const;
+    // The rows whose rectangles meet `rect` (content coordinates), in
+    // display order; a cost that follows the rows found, not the list.
+    std::vector<IndexPath> indexPathsForRowsInRect(Rect rect) const;
+    // How many rows end at or above y / start at or below y (content
+    // coordinates): the rows beyond the edges of what shows.
+    int numberOfRowsAbove(double y) const;
+    int numberOfRowsBelow(double y) const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
+    // Lets `read` look at a row without bringing it on screen, as a reader
+    // of the whole list does: a row that shows is read in its own cell; for
+    // any other the data source makes a cell, placed where the row lies, and
+    // it goes back to the pool after `read`. Nothing else changes.
+    void readRow(IndexPath indexPath, const std::function<void(TableViewCell&)>& read);
     std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
     std::shared_ptr<View> headerView(int section) const;
     std::shared_ptr<View> footerView(int section) const;
@@ -195,31 +217,38 @@ private:
         std::shared_ptr<View> footer;
         double headerHeight = 0;
         double footerHeight = 0;
-        std::vector<std::shared_ptr<TableViewCell>> cells;
+        // Per row: its height, and the sum of the heights up to and
+        // including it (where the row ends, from the first row's top).
         std::vector<double> rowHeights;
+        std::vector<double> rowEnds;
         // Filled by layoutContent.
         Rect headerRect;
         Rect footerRect;
-        std::vector<Rect> rowRects;
+        int rowCount() const { return static_cast<int>(rowHeights.size()); }
+        double rowsTop() const { return headerRect.maxY(); }
+        double rowTop(int row) const { return rowsTop() + (row > 0 ? rowEnds[row - 1] : 0); }
+        void appendHeight(double height);
+        // The first row that ends below y (content coordinates); rowCount()
+        // when none does.
+        int firstRowEndingBelow(double y) const;
     };
 
     void reloadGuarded(const std::function<void()>& work);
     void rebuildAll();
-    Section buildSection(TableViewDataSource& dataSource, int section);
     std::shared_ptr<TableViewCell> makeCell(TableViewDataSource& dataSource, IndexPath indexPath);
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);
-    void measureSection(Section& section, int index);
-    void recycleSection(Section& section);
+    void measureSection(Section& section, int index, int rows);
     void recycleCell(const std::shared_ptr<TableViewCell>& cell);
     void recycleHeaderFooter(const std::shared_ptr<View>& view);
     void claimFromPool(const std::shared_ptr<View>& view);
     void reloadRowsNow(const std::vector<IndexPath>& indexPaths);
     bool appendRowsNow(const std::vector<IndexPath>& indexPaths);
     void layoutContent();
-    void layoutFrom(int fromSection, int fromRow);
     void placeBackgroundView();
     double defaultHeaderFooterHeight(int section, bool header);
-    void announceCells();
+    // Gives cells to the rows that show and takes them from rows that left.
+    void tile();
+    void tileNow();
 
     friend class TableViewDelegate;
 
@@ -238,6 +267,8 @@ private:
     std::shared_ptr<View> backgroundView_;
 
     std::vector<Section> sections_;
+    // The cells of the rows that show.
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::string, CellFactory> cellFactories_;
     std::map<std::string, HeaderFooterFactory> headerFooterFactories_;
     std::multimap<std::string, std::shared_ptr<TableViewCell>> cellPool_;
@@ -251,6 +282,7 @@ private:
     bool hasLoaded_ = false;
     bool reloading_ = false;
     bool reloadRequested_ = false;
+    bool tileRequested_ = false;
     double laidOutWidth_ = -1;
 };
 

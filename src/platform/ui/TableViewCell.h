@@ -10,8 +10,8 @@
 // their reuse identifier and hands them out again, after prepareForReuse(),
 // so a data source must set everything a row shows each time.
 //
-// The cell's own parts are attached to it when it first enters a view tree
-// (a view cannot be its children's superview before it is owned).
+// The cell's own parts (content view, labels, image view) are its children
+// from its constructor on, so a subclass adds its parts there too.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

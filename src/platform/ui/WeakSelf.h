@@ -7,9 +7,9 @@
 // give the pointer typed as the class itself, with no cast written at the
 // call site and no way to name the wrong class: the type comes from `this`.
 //
-// `weakAction(owner, &Owner::member)` is a handler for a control, a bar item
-// or a gesture recognizer that calls the member on the owner while the owner
-// lives and does nothing once it is gone. Holding the owner weakly matters:
+// `weakAction(owner, &Owner::member)` is a handler for a control, a bar item,
+// a gesture recognizer, a notification or a sheet's action that calls the
+// member on the owner while the owner lives and does nothing once it is gone. Holding the owner weakly matters:
 // such handlers are stored on the owner's own views, and a strong reference
 // there would make a cycle that keeps the screen alive for ever.
 
@@ -36,34 +36,43 @@ std::weak_ptr<T> weakSelf(T* self)
 
 namespace detail {
 
-// Hands the caller's arguments on when the member accepts them. A function
-// template of its own, so that the call without them is only compiled where
-// it is chosen.
-template<typename Owner, typename Member, typename... Arguments>
-void callMember(Owner& target, Member member, Arguments&&... arguments)
-{
-    if constexpr (std::is_invocable_v<Member, Owner&, Arguments...>)
-        std::invoke(member, target, std::forward<Arguments>(arguments)...);
-    else
-        std::invoke(member, target);
-}
+// Calls the member with the bound arguments and, when it accepts them, the
+// caller's. A class template of its own rather than code in the handler's
+// body: a compiler may check the handler's call without the caller's
+// arguments as soon as weakAction is instantiated, even where it is not the
+// one chosen; here it is compiled only where it is chosen.
+template<typename Owner, typename Member, typename... Bound>
+struct MemberCall {
+    template<typename... Arguments>
+    static void call(Owner& target, const Member& member, const Bound&... bound, Arguments&&... arguments)
+    {
+        if constexpr (std::is_invocable_v<const Member&, Owner&, const Bound&..., Arguments...>)
+            std::invoke(member, target, bound..., std::forward<Arguments>(arguments)...);
+        else
+            std::invoke(member, target, bound...);
+    }
+};
 
 }
 
 // The handler takes whatever arguments its caller passes (none for a bar
 // item, the recognizer for a gesture) and hands them on when the member
-// accepts them. The owner must already be held by a shared_ptr: a handler
-// wired in the owner's constructor could never reach it.
-template<typename Owner, typename Member>
-auto weakAction(Owner& owner, Member member)
+// accepts them. Arguments given after the member are bound: the handler
+// keeps copies and passes them first, so one member can serve several
+// controls (`weakAction(*this, &Home::open, kind)`). The owner must already
+// be held by a shared_ptr: a handler wired in the owner's constructor could
+// never reach it.
+template<typename Owner, typename Member, typename... Bound>
+auto weakAction(Owner& owner, Member member, Bound... bound)
 {
     auto weak = owner.weak_from_this();
     assert(!weak.expired() && "wire handlers once the owner is held by a shared_ptr, not in its constructor");
-    return [weak = std::move(weak), member](auto&&... arguments) {
+    return [weak = std::move(weak), member, ... bound = std::move(bound)](auto&&... arguments) {
         auto strong = weak.lock();
         if (!strong)
             return;
-        detail::callMember(static_cast<Owner&>(*strong), member, std::forward<decltype(arguments)>(arguments)...);
+        detail::MemberCall<Owner, Member, Bound...>::call(static_cast<Owner&>(*strong), member, bound...,
+            std::forward<decltype(arguments)>(arguments)...);
     };
 }
 

@@ -84,4 +84,74 @@ TEST_F(LogFileTest, AFileThatCannotBeOpenedKeepsTheSink)
     EXPECT_TRUE(capture.contains("still captured"));
 }
 
+TEST_F(LogFileTest, WhatIsNoRegularFileIsRefusedAndKeepsItsMode)
+{
+    auto target = folder / "other.txt";
+    std::ofstream(target) << "someone else's\n";
+    ::chmod(target.c_str(), 0644);
+    auto link = folder / "link.log";
+    fs::create_symlink(target, link);
+    auto pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    auto subfolder = folder / "sub";
+    fs::create_directory(subfolder);
+    ::chmod(subfolder.c_str(), 0755);
+
+    struct Case {
+        const char* what;
+        fs::path path;
+        fs::path modeOf;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        { "a link to a file", link, target, 0644 },
+        { "a pipe", pipe, pipe, 0644 },
+        { "a folder", subfolder, subfolder, 0755 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture capture;
+        EXPECT_FALSE(Log::appendToFile(c.path.string()));
+        EXPECT_EQ(mode(c.modeOf), c.mode);
+        Log::write("still captured");
+        EXPECT_TRUE(capture.contains("still captured"));
+    }
+    EXPECT_EQ(contents(target), "someone else's\n");
+
+    // A device is no log file either, and its mode is left alone.
+    struct stat before {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    EXPECT_FALSE(Log::appendToFile("/dev/null"));
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+TEST(LogMask, NoPhoneIdentityOrBankCardNumberReachesTheSinkWhole)
+{
+    struct Case {
+        const char* line;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "UserName = 13800000000", "UserName = 138****0000" },
+        { "IDCard = 11010519491231002X;", "IDCard = 110***********002X;" },
+        { "id 110105194912310021 end", "id 110***********0021 end" },
+        { "CardNo = 6222020200112233445", "CardNo = 622************3445" },
+        { "{\"CardNo\":\"6222020200112233\",\"Money\":\"100.00\"}", "{\"CardNo\":\"622*********2233\",\"Money\":\"100.00\"}" },
+        // Short numbers stay readable.
+        { "UserID = 42, PageNum = 1, Fee = 1234567890", "UserID = 42, PageNum = 1, Fee = 1234567890" },
+        { "微信支付 6001", "微信支付 6001" },
+    };
+    LogCapture capture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Log::mask(c.line), c.logged);
+        capture.clear();
+        Log::write(c.line);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines().front(), c.logged);
+    }
+}
+
 }

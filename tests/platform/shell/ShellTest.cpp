@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -440,10 +442,17 @@ TEST_F(ShellTest, RowsWhollyUnderAPanelOfALongListAreNotRead)
     panel->setBackgroundColor(Color::white());
     list->view()->addSubview(panel);
     auto shown = run("show");
-    for (int row : { 0, 2, 6, 7, 299 })
+    for (int row : { 0, 2, 6, 7 })
         EXPECT_NE(shown.find("- 行" + std::to_string(row) + "\n"), std::string::npos) << row << "\n" << shown;
     for (int row : { 3, 4, 5 })
         EXPECT_EQ(shown.find("- 行" + std::to_string(row) + "\n"), std::string::npos) << row << "\n" << shown;
+    // The rows under the panel show on the phone's screen too (covered):
+    // only what lies beyond the list's edge is told as more below.
+    auto printed = static_cast<int>(std::count(shown.begin(), shown.end(), '\n')) - 1;
+    auto lastShown = shown.rfind("- 行");
+    int lastRow = std::stoi(shown.substr(lastShown + std::strlen("- 行")));
+    EXPECT_EQ(printed - 1, lastRow + 1 - 3) << "rows 0 to the last shown, less the three covered, and the more-below line\n" << shown;
+    EXPECT_NE(shown.find("\n(" + std::to_string(299 - lastRow) + " more below)\n"), std::string::npos) << shown;
 }
 
 TEST_F(ShellTest, EachCommandReadsTheScreenOnce)

@@ -167,6 +167,8 @@ public:
         senders.push_back(sender.get());
     }
     void pressed(GestureRecognizer& recognizer) { calls.push_back(recognizer.view() ? "pressed on view" : "pressed"); }
+    void opened(const std::string& what, int count) { calls.push_back("opened " + what + " " + std::to_string(count)); }
+    void openedBy(const std::string& what, GestureRecognizer& recognizer) { calls.push_back("opened " + what + (recognizer.view() ? " on view" : "")); }
 
     std::shared_ptr<Panel> strongSelf() { return sharedSelf(this); }
     std::weak_ptr<Panel> weakFromConstructor;
@@ -233,6 +235,27 @@ TEST_F(ControlsTest, OwnerFormHoldsTheOwnerWeaklyAndDoesNothingOnceItIsGone)
     EXPECT_TRUE(byShared->simulateTap());
     EXPECT_TRUE(item.performAction());
     EXPECT_TRUE(tap->simulateTap());
+}
+
+TEST_F(ControlsTest, BoundArgumentsAreCopiedAndPassedBeforeTheCallersOwn)
+{
+    auto panel = std::make_shared<Panel>();
+    std::string kind = "apply";
+    auto button = titledButton("go");
+    button->addTarget(ControlEvent::TouchUpInside, weakAction(*panel, &Panel::opened, kind, 2));
+    auto tap = std::make_shared<TapGestureRecognizer>(weakAction(*panel, &Panel::openedBy, std::string("map")));
+    panel->addGestureRecognizer(tap);
+    // The handler keeps its own copy: what the caller bound from may change.
+    kind = "changed";
+
+    button->simulateTap();
+    tap->simulateTap();
+    EXPECT_EQ(panel->calls, (std::vector<std::string> { "opened apply 2", "opened map on view" }));
+
+    std::weak_ptr<Panel> weakPanel = panel;
+    panel.reset();
+    ASSERT_TRUE(weakPanel.expired());
+    EXPECT_TRUE(button->simulateTap());
 }
 
 TEST_F(ControlsTest, TypedSelfIsTheObjectItselfOnceShared)

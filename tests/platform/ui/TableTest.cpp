@@ -645,4 +645,121 @@ TEST_F(TableViewTest, AppendedRowsReuseThePoolAndAreAnnouncedAlone)
     EXPECT_TRUE(table->cellForRow({ 0, 0 })->isSelected());
 }
 
+// Long lists: only the rows that show have cells.
+
+Sections manyRows(int count)
+{
+    std::vector<std::string> rows;
+    for (int row = 0; row < count; ++row)
+        rows.push_back("row" + std::to_string(row));
+    return { rows };
+}
+
+TEST_F(TableViewTest, OnlyTheRowsOnScreenHaveCellsAndScrollingReusesThemBothWays)
+{
+    Fixture f(manyRows(1000));
+    f.table->reloadData();
+    // 504 points of 44-point rows: rows 0 to 11 show.
+    EXPECT_EQ(f.rows->cellsAsked, 12);
+    EXPECT_EQ(f.table->visibleCells().size(), 12u);
+    EXPECT_EQ(f.textAt({ 0, 11 }), "row11");
+    EXPECT_EQ(f.table->cellForRow({ 0, 12 }), nullptr) << "a row below the edge has no cell";
+    EXPECT_EQ(f.table->subviews().size(), 12u);
+    EXPECT_EQ(f.table->contentSize().height, 44000);
+
+    auto first = f.table->cellForRow({ 0, 0 });
+    f.table->setContentOffset({ 0, 44 });
+    EXPECT_EQ(f.table->cellForRow({ 0, 0 }), nullptr);
+    EXPECT_EQ(f.table->cellForRow({ 0, 12 }), first) << "the row that came in took the cell of the row that left";
+    EXPECT_EQ(f.textAt({ 0, 12 }), "row12");
+    auto last = f.table->cellForRow({ 0, 12 });
+    f.table->setContentOffset({ 0, 0 });
+    EXPECT_EQ(f.table->cellForRow({ 0, 0 }), last) << "and back up";
+    EXPECT_EQ(f.textAt({ 0, 0 }), "row0");
+
+    // A jump far down asks only for the rows that show there.
+    int before = f.rows->cellsAsked;
+    f.table->setContentOffset({ 0, 44 * 700 + 10 });
+    EXPECT_EQ(f.rows->cellsAsked - before, 12);
+    EXPECT_EQ(f.textAt({ 0, 700 }), "row700");
+    EXPECT_EQ(f.textAt({ 0, 711 }), "row711");
+    EXPECT_EQ(f.table->cellForRow({ 0, 712 }), nullptr);
+    EXPECT_EQ(f.table->subviews().size(), 12u);
+}
+
+TEST_F(TableViewTest, RowsAreLocatedFromTheirHeightsWithoutCells)
+{
+    Fixture f(Sections { { "a", "b", "c" }, { "d", "e" } });
+    f.rows->headerTitles = { "one", "two" };
+    f.rows->rowHeights = { { { 0, 0 }, 10 }, { { 0, 1 }, 0 }, { { 0, 2 }, 30 }, { { 1, 0 }, 40 }, { { 1, 1 }, 50 } };
+    f.rows->headerHeights = { { 0, 5 }, { 1, 5 } };
+    f.rows->footerHeights = { { 0, 0 }, { 1, 0 } };
+    f.table->setFrame({ 0, 0, 320, 20 });
+    f.table->reloadData();
+    // Section 0 rows: a 5-15, b 15-15, c 15-45; section 1 header 45-50,
+    // rows d 50-90, e 90-140.
+    struct Case {
+        double y;
+        std::optional<IndexPath> row;
+    };
+    for (Case c : { Case { 4, std::nullopt }, Case { 5, IndexPath { 0, 0 } }, Case { 15, IndexPath { 0, 2 } }, Case { 44.5, IndexPath { 0, 2 } },
+             Case { 47, std::nullopt }, Case { 89, IndexPath { 1, 0 } }, Case { 90, IndexPath { 1, 1 } }, Case { 140, std::nullopt } }) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(f.table->indexPathForRowAtPoint({ 10, c.y }), c.row);
+    }
+    EXPECT_EQ(f.table->rectForRow({ 1, 1 }), (Rect { 0, 90, 320, 50 }));
+    EXPECT_EQ(f.table->numberOfRowsAbove(50), 3);
+    EXPECT_EQ(f.table->numberOfRowsBelow(50), 2);
+    EXPECT_EQ(f.table->numberOfRowsBelow(51), 1);
+    f.table->setContentOffset({ 0, 60 });
+    EXPECT_EQ(f.table->indexPathsForVisibleRows(), (std::vector<IndexPath> { { 1, 0 } }));
+}
+
+TEST_F(TableViewTest, AReloadKeepsTheScrollPositionAndAShorterListStaysInside)
+{
+    Fixture f(manyRows(300));
+    f.table->reloadData();
+    f.table->setContentOffset({ 0, 44 * 100 });
+    f.rows->sections[0][100] = "changed";
+    f.table->reloadData();
+    EXPECT_EQ(f.table->contentOffset().y, 44 * 100);
+    EXPECT_EQ(f.textAt({ 0, 100 }), "changed");
+    EXPECT_EQ(f.table->cellForRow({ 0, 0 }), nullptr);
+
+    f.rows->sections[0].resize(50);
+    f.table->reloadData();
+    EXPECT_EQ(f.table->contentOffset().y, 44 * 50 - 504) << "the end of the shorter list";
+    EXPECT_EQ(f.textAt({ 0, 49 }), "row49");
+}
+
+TEST_F(TableViewTest, SelectionAndSwipeFollowTheirRowsNotTheReusedCells)
+{
+    Fixture f(manyRows(1000));
+    f.table->reloadData();
+    ASSERT_TRUE(f.table->userSelectRow({ 0, 3 }));
+    auto selectedCell = f.table->cellForRow({ 0, 3 });
+    f.table->setContentOffset({ 0, 44 * 500 });
+    for (auto& cell : f.table->visibleCells())
+        EXPECT_FALSE(cell->isSelected()) << cell->textLabel()->text();
+    f.table->setContentOffset({ 0, 0 });
+    EXPECT_TRUE(f.table->cellForRow({ 0, 3 })->isSelected());
+    EXPECT_EQ(f.table->indexPathForSelectedRow(), (IndexPath { 0, 3 }));
+
+    // A swipe on a row below the edge brings the row on screen first, and
+    // the delete acts on that row.
+    f.rows->editingStyle = TableViewCellEditingStyle::Delete;
+    ASSERT_TRUE(f.table->userSwipeToDelete({ 0, 600 }));
+    ASSERT_TRUE(f.table->cellForRow({ 0, 600 }));
+    EXPECT_TRUE(f.table->cellForRow({ 0, 600 })->isShowingDeleteConfirmation());
+    // Scrolling the row away takes its button with it.
+    f.table->setContentOffset({ 0, 0 });
+    EXPECT_FALSE(f.table->deleteConfirmationIndexPath());
+    ASSERT_TRUE(f.table->userSwipeToDelete({ 0, 600 }));
+    ASSERT_TRUE(f.table->userConfirmDelete());
+    EXPECT_EQ(f.rows->calls.back(), "commit row600");
+    EXPECT_EQ(f.table->numberOfRows(0), 999);
+    EXPECT_EQ(f.textAt({ 0, 600 }), "row601");
+    (void)selectedCell;
+}
+
 }

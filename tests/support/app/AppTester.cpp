@@ -20,6 +20,8 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace platform;
 
@@ -75,7 +77,29 @@ void AppTester::startOver()
     prepareApp();
 }
 
-void AppTester::resetToolkit()
+bool AppTester::waitUntil(const std::function<bool()>& holds, double seconds, RunLoop::Replies replies)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunLoop::main().runPending(replies);
+    }
+    return true;
+}
+
+void AppTester::restart()
+{
+    closeScreens();
+    settle();
+    RunLoop::main().reset();
+    NotificationCenter::defaultCenter().reset();
+    resetToolkit(true);
+    AppDelegate::linkScreens();
+}
+
+void AppTester::resetToolkit(bool keepData)
 {
     Application::shared().reset();
     HUD::reset();
@@ -87,7 +111,10 @@ void AppTester::resetToolkit()
     Screen::reset();
     WeChatBridge::reset();
     AlipayBridge::reset();
-    PaymentHandOver::reset();
+    if (keepData)
+        PaymentHandOver::forget();
+    else
+        PaymentHandOver::reset();
     MapView::resetDevice();
     ReverseGeoCodeSearcher::resetGeocoder();
     ImageLoader::shared().reset();
@@ -135,7 +162,9 @@ bool AppTester::check(const DriverResult& result, const Where& where, bool failO
         return false;
     }
     runOwnWork();
-    return !failOnNote || result.note.empty();
+    // Scrolling a row into view before acting on it is no refusal.
+    bool refused = !result.note.empty() && result.note.rfind("scrolled", 0) != 0;
+    return !failOnNote || !refused;
 }
 
 bool AppTester::tap(const std::string& text, Where where) { return check(driver.tap(Query::parse(text)), where); }
@@ -152,6 +181,18 @@ bool AppTester::type(const std::string& placeholderOrText, const std::string& va
 }
 bool AppTester::endEditing(Where where) { return check(driver.endEditing(), where); }
 bool AppTester::pressReturn(Where where) { return check(driver.returnKey(), where); }
+bool AppTester::scrollDown(Where where) { return check(driver.scroll(true), where); }
+bool AppTester::scrollUp(Where where) { return check(driver.scroll(false), where); }
+bool AppTester::scrollTo(const std::string& text, Where where) { return check(driver.scrollTo(Query::parse(text)), where); }
+bool AppTester::showsInList(const std::string& text)
+{
+    if (isShown(text))
+        return true;
+    if (!driver.scrollTo(Query::text(text, 1)).ok())
+        return false;
+    runOwnWork();
+    return isShown(text);
+}
 bool AppTester::back(Where where) { return check(driver.back(), where); }
 bool AppTester::pullDown(Where where) { return check(driver.pullDown(), where); }
 bool AppTester::pullUp(Where where) { return check(driver.pullUp(), where); }

@@ -21,10 +21,12 @@
 
 #include "platform/shell/Driver.h"
 #include "platform/shell/ScreenReader.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -76,6 +78,13 @@ public:
     // (signed out), the server forgets what it received, and prepareApp()
     // runs again. Nothing is shown until the test shows or launches again.
     void startOver();
+    // Stops the app and starts it again on the same data folder, as when the
+    // system ends the app and the user opens it later: every screen,
+    // overlay and what the app held in memory goes (requests still
+    // travelling land first), while what it stored (the account, the
+    // documents folder, the user defaults) stays. Nothing is shown until the
+    // test shows or launches again.
+    void restart();
 
     // Actions; each fails the test (and returns false) when its target is
     // missing, ambiguous, disabled or covered. `text` may end in " #N".
@@ -92,6 +101,13 @@ public:
     bool back(Where where = Where::current());
     bool pullDown(Where where = Where::current());
     bool pullUp(Where where = Where::current());
+    // Scrolls the screen's list by a screen, or until a row shows `text`.
+    bool scrollDown(Where where = Where::current());
+    bool scrollUp(Where where = Where::current());
+    bool scrollTo(const std::string& text, Where where = Where::current());
+    // Whether `text` shows, once the screen's list scrolled to it when it
+    // lies beyond the list's edges (no failure when it is nowhere).
+    bool showsInList(const std::string& text);
     // A swipe across the row showing `text` (it offers the row's delete
     // button); swipeToDelete also confirms.
     bool swipe(const std::string& text, Where where = Where::current());
@@ -102,6 +118,14 @@ public:
     // Answers the photo picker with `image`, or with a generated picture.
     bool pickPhoto(std::shared_ptr<platform::Image> image = nullptr, Where where = Where::current());
     bool cancelPhoto(Where where = Where::current());
+
+    // Waits in real time, at most `seconds`, until `holds()` is true, running
+    // the loop meanwhile: for a test that cannot settle() because some
+    // transfer is meant never to end. Replies that have arrived are let in
+    // unless `replies` is Hold, for a test that waits for an answer to arrive
+    // without delivering it. Returns whether `holds()` became true.
+    bool waitUntil(const std::function<bool()>& holds, double seconds,
+        platform::RunLoop::Replies replies = platform::RunLoop::Replies::Deliver);
 
     // Readers.
     std::shared_ptr<platform::ViewController> topScreen() const;
@@ -134,5 +158,6 @@ public:
 private:
     bool check(const platform::DriverResult& result, const Where& where, bool failOnNote = false);
     void closeScreens();
-    void resetToolkit();
+    // `keepData`: what the app stored stays on disk (a restart).
+    void resetToolkit(bool keepData = false);
 };

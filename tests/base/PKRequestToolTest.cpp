@@ -306,6 +306,10 @@ TEST_F(PKRequestToolTest, AbsentCallbacksAreSimplyNotCalled)
     setServerBaseURL("http://127.0.0.1:1/API/");
     PKRequestTool::requestResultCodeWithURL("A.ashx", {}, nullptr, nullptr);
     settle();
+    // The requests went out and their answers (a list, a refusal, no
+    // connection) landed on nothing.
+    EXPECT_EQ(server.count("A.ashx"), 1u);
+    EXPECT_EQ(server.count("Missing.ashx"), 1u);
 }
 
 TEST_F(PKRequestToolTest, NoParametersPostAnEmptyBody)
@@ -348,7 +352,8 @@ TEST_F(PKRequestToolTest, LogShowsParametersButNeverAPassword)
     resultRequest("ChangePassword.ashx", { { "UserID", "7" }, { "OriginalPassword", "secret2" }, { "UserPassword", "secret3" } });
 
     EXPECT_TRUE(log->contains("--------"));
-    EXPECT_TRUE(log->contains("13800000000"));
+    EXPECT_TRUE(log->contains("138****0000"));
+    EXPECT_FALSE(log->contains("13800000000"));
     for (auto secret : { "secret1", "secret2", "secret3" })
         EXPECT_FALSE(log->contains(secret)) << secret;
     EXPECT_TRUE(log->contains("Password = ***"));

@@ -1,0 +1,98 @@
+#include "sandbox/PaymentNotices.h"
+
+#include "sandbox/HandlerChecks.h"
+#include "sandbox/Orders.h"
+#include "sandbox/WeChatPayService.h"
+
+namespace sandbox::PaymentNotices {
+
+namespace {
+
+constexpr const char* kHandedToAlipay = "alipayOrders";
+constexpr const char* kNotices = "paymentNotices";
+
+std::string textOf(const Json& record, const char* key)
+{
+    auto found = record.find(key);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}
+
+std::string handToAlipay(ScenarioState& state, const std::string& orderNo, std::int64_t fen)
+{
+    auto found = Orders::findByNumber(state, orderNo);
+    if (!found.order)
+        return "订单不存在";
+    if (!Orders::isPayable(*found.kind, *found.order))
+        return "订单当前不能支付";
+    if (Orders::amountInFen(*found.kind, *found.order) != fen)
+        return "订单金额不符";
+    state.records(kHandedToAlipay).push_back({ { "out_trade_no", orderNo }, { "total_fee", std::to_string(fen) } });
+    return {};
+}
+
+bool wasHandedTo(ScenarioState& state, const std::string& payMethod, const std::string& orderNo, std::int64_t fen)
+{
+    if (payMethod == kWeChat)
+        return WeChatPayService::hasPrepay(state, orderNo, fen);
+    if (payMethod != kAlipay)
+        return false;
+    for (const auto& order : state.records(kHandedToAlipay)) {
+        if (textOf(order, "out_trade_no") == orderNo && textOf(order, "total_fee") == std::to_string(fen))
+            return true;
+    }
+    return false;
+}
+
+const Json* noticeOf(ScenarioState& state, const std::string& payMethod, const std::string& orderNo)
+{
+    for (const auto& notice : state.records(kNotices)) {
+        if (textOf(notice, "PayMethod") == payMethod && textOf(notice, "OrderNo") == orderNo)
+            return &notice;
+    }
+    return nullptr;
+}
+
+bool wasRefunded(const Json& notice)
+{
+    return textOf(notice, "Outcome") == "refunded";
+}
+
+std::string accept(ScenarioState& state, const std::string& payMethod, const std::string& tradeNo, const std::string& orderNo, std::int64_t fen)
+{
+    if (tradeNo.empty() || orderNo.empty())
+        return "通知不完整";
+    for (const auto& notice : state.records(kNotices)) {
+        if (textOf(notice, "PayMethod") == payMethod && (textOf(notice, "OrderNo") == orderNo || textOf(notice, "TradeNo") == tradeNo))
+            return "重复的通知";
+    }
+    if (!wasHandedTo(state, payMethod, orderNo, fen))
+        return "该订单未以此方式下单或金额不符";
+    auto found = Orders::findByNumber(state, orderNo);
+    if (!found.order)
+        return "订单不存在";
+    auto amount = Orders::amountInFen(*found.kind, *found.order);
+    if (!amount || *amount != fen)
+        return "金额不符";
+    Json* user = state.userWithID(textOf(*found.order, found.kind->userKey));
+    if (!user)
+        return HandlerChecks::kUnknownUser;
+
+    std::string outcome = "paid";
+    if (Orders::isPayable(*found.kind, *found.order)) {
+        auto refusal = Orders::pay(state, *found.kind, *found.order, payMethod);
+        if (!refusal.empty())
+            return refusal;
+    } else {
+        // The user paid; the order cannot take it any more.
+        bool cancelled = textOf(*found.order, found.kind->statusKey) != Orders::kPaid;
+        Orders::addWalletRecord(state, *user, cancelled ? "订单已取消，款项退回" : "订单重复支付，款项退回", found.kind->category, fen);
+        outcome = "refunded";
+    }
+    state.records(kNotices).push_back({ { "PayMethod", payMethod }, { "OrderNo", orderNo }, { "TradeNo", tradeNo },
+        { "Fee", HandlerChecks::yuanText(fen) }, { "Outcome", outcome }, { "Time", HandlerChecks::now(state) } });
+    return {};
+}
+
+}
