@@ -1,7 +1,7 @@
 // carapp: the app on this machine, used through the terminal shell.
 //
 //   carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"]
-//          [--script FILE|-] [--log FILE|-]
+//          [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]
 //
 // Without --server the local operator server starts in-process on a free
 // loopback port, so the app works with no network; it keeps its state in
@@ -17,6 +17,10 @@
 // interactive. The app's log (every request's parameters among others)
 // goes to carapp.log in the data folder, where it does not break up the
 // screens; --log names another file, or - for standard error.
+// --screenshots writes a picture of the screen after every command into DIR
+// (001.png, 002.png...). --window also shows the screen in a desktop window
+// that takes clicks as taps, drags and the wheel as scrolls and typing as
+// keys; the terminal shell keeps reading commands beside it.
 
 #include "app/AppDelegate.h"
 #include "base/PKConfig.h"
@@ -32,6 +36,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/shell/DesktopWindow.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
 #include "sandbox/AlipayKeys.h"
@@ -39,11 +44,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -54,10 +64,12 @@ struct Options {
     std::optional<std::string> at;
     std::optional<std::string> script;
     std::optional<std::string> log;
+    std::optional<std::string> screenshots;
+    bool window = false;
 };
 
 const char* const kUsage = "usage: carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] "
-                           "[--script FILE|-] [--log FILE|-]\n";
+                           "[--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]\n";
 
 std::optional<Options> parseOptions(int argc, char** argv)
 {
@@ -65,6 +77,10 @@ std::optional<Options> parseOptions(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         std::optional<std::string>* slot = nullptr;
+        if (name == "--window") {
+            options.window = true;
+            continue;
+        }
         if (name == "--server")
             slot = &options.server;
         else if (name == "--wechat-endpoint")
@@ -77,6 +93,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             slot = &options.script;
         else if (name == "--log")
             slot = &options.log;
+        else if (name == "--screenshots")
+            slot = &options.screenshots;
         if (!slot || i + 1 >= argc) {
             std::cerr << (slot ? "missing value for " + name : "unknown option " + name) << "\n" << kUsage;
             return std::nullopt;
@@ -183,10 +201,67 @@ std::string noticeOfUnknownAccount(sandbox::OperatorServer& server)
     return "NOTICE: " + refusal + " (" + account->UserName.str() + ")\n";
 }
 
+// The shell beside the desktop window: the main thread pumps the window and
+// runs the app's loop, and a reader thread hands it the command lines.
+int runWithWindow(platform::Shell& shell, std::istream& in, bool interactive)
+{
+    platform::DesktopWindow window(shell, std::cout);
+    if (auto error = window.open(); !error.empty()) {
+        std::cerr << "carapp --window: " << error << "\n";
+        return 1;
+    }
+    // The reader outlives this function when the terminal never ends its
+    // input, so what it shares is held by both.
+    struct Input {
+        std::mutex mutex;
+        std::deque<std::string> lines;
+    };
+    auto shared = std::make_shared<Input>();
+    std::thread([shared, &in] {
+        std::string line;
+        while (std::getline(in, line)) {
+            std::lock_guard lock(shared->mutex);
+            shared->lines.push_back(line);
+        }
+    }).detach();
+    if (interactive)
+        std::cout << "> " << std::flush;
+    while (!shell.hasQuit()) {
+        if (!window.pump())
+            break;
+        std::deque<std::string> taken;
+        {
+            std::lock_guard lock(shared->mutex);
+            taken.swap(shared->lines);
+        }
+        for (auto& line : taken) {
+            if (!interactive) {
+                auto trimmed = platform::ScreenReader::trimmed(line);
+                if (trimmed.empty() || trimmed.front() == '#')
+                    continue;
+                std::cout << "> " << trimmed << "\n";
+            }
+            shell.execute(line);
+            if (interactive && !shell.hasQuit())
+                std::cout << "> ";
+            std::cout << std::flush;
+        }
+        // At the end of a script the window stays until it is closed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    // The reader may still wait on the terminal; the process ends with it.
+    return 0;
+}
+
 int runShell(const Options& options, const std::string& notice)
 {
     platform::Shell shell(std::cout);
     addAppCommands(shell);
+    if (options.screenshots) {
+        std::error_code error;
+        std::filesystem::create_directories(*options.screenshots, error);
+        shell.saveScreenshotsTo(*options.screenshots);
+    }
 
     auto& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
@@ -198,6 +273,21 @@ int runShell(const Options& options, const std::string& notice)
     std::cout << notice;
     shell.show();
 
+    if (options.window) {
+        int status = 0;
+        if (options.script && *options.script != "-") {
+            static std::ifstream file(*options.script);
+            if (!file) {
+                std::cerr << "cannot read " << *options.script << "\n";
+                return 1;
+            }
+            status = runWithWindow(shell, file, false);
+        } else {
+            status = runWithWindow(shell, std::cin, !options.script);
+        }
+        application.terminate();
+        return status;
+    }
     if (!options.script) {
         shell.run(std::cin, true);
     } else if (*options.script == "-") {

@@ -161,7 +161,7 @@ TEST_F(Provinces, ACarOfEachProvinceIsAddedAndQueriedInItsOwnArea)
         settle();
         EXPECT_EQ(hud().text, "添加成功");
         ASSERT_TRUE(topScreenIs<JTMyCarVC>());
-        EXPECT_TRUE(isShown(prefix + body));
+        EXPECT_TRUE(showsInList(prefix + body));
 
         std::shared_ptr<JTMyCarListModel> saved;
         for (auto& car : carsOfUser()) {

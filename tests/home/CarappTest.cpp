@@ -38,7 +38,7 @@ TEST(Carapp, TheFirstScreenPrintedIsTheSettledOne)
     auto output = runCarappScript(dir.path(), "").output;
     ASSERT_EQ(output.substr(0, output.find('\n')), "@home_title [@home_03 个人中心]") << output;
     EXPECT_NE(output.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("- 联系客服 | 400-820-1234 | 遇到了问题找客服\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("- @banner1.png\n"), std::string::npos) << output;
 }
 
 TEST(Carapp, ServerOptionPointsTheAppAtAnotherServer)

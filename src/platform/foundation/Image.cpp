@@ -228,8 +228,10 @@ std::shared_ptr<Image> Image::named(const std::string& name)
     auto width = static_cast<int>(std::lround(it->second.width * kAssetScale));
     auto height = static_cast<int>(std::lround(it->second.height * kAssetScale));
     auto image = solid(width, height, kAssetColor, kAssetScale);
-    if (image)
+    if (image) {
         image->name_ = base;
+        image->asset_ = true;
+    }
     cached = image;
     return image;
 }

@@ -47,6 +47,9 @@ public:
     // An asset's name; a picture fetched from an address carries the
     // address's file name, so that whoever reads the screen can tell it.
     const std::string& name() const { return name_; }
+    // Whether this is one of the bundle's named assets (whose pixels are a
+    // generated stand-in), not a decoded or made picture.
+    bool isAsset() const { return asset_; }
     void setName(std::string name) { name_ = std::move(name); }
     Size size() const { return { pixelWidth_ / scale_, pixelHeight_ / scale_ }; }
     double scale() const { return scale_; }
@@ -69,6 +72,7 @@ private:
     double scale_ = 1;
     std::vector<std::uint8_t> rgba_;
     EdgeInsets capInsets_;
+    bool asset_ = false;
 };
 
 }

@@ -1062,4 +1062,97 @@ DriverResult Driver::settle()
     return {};
 }
 
+DriverResult Driver::tapAt(Point where)
+{
+    Acting acting(*this);
+    const auto& current = screen();
+    if (!current.window)
+        return DriverResult::failure("no window is shown");
+    auto hit = current.window->hitTest(where);
+    if (!hit)
+        return DriverResult::failure("nothing there takes a touch");
+    // The bar draws its back button and its plain items itself: a finger
+    // on one of them is a tap on that item.
+    if (std::dynamic_pointer_cast<NavigationBar>(hit)) {
+        for (auto& element : current.barElements) {
+            if ((element.kind == ElementKind::BackButton || element.kind == ElementKind::BarItem) && element.frame.contains(where))
+                return tap(element);
+        }
+    }
+    if (auto view = std::dynamic_pointer_cast<TextView>(hit); view && view->isEditable()) {
+        if (!view->becomeFirstResponder())
+            return DriverResult::failure("the text view would not start editing");
+        return {};
+    }
+    return activate(hit, where);
+}
+
+DriverResult Driver::longPressAt(Point where)
+{
+    Acting acting(*this);
+    const auto& current = screen();
+    if (!current.window)
+        return DriverResult::failure("no window is shown");
+    for (auto view = current.window->hitTest(where); view && !dynamic_cast<Window*>(view.get()); view = view->superview()) {
+        auto recognizer = recognizerOn<LongPressGestureRecognizer>(*view);
+        if (!recognizer || !takesTouches(*view))
+            continue;
+        Point local = view->convertPointFrom(where, nullptr);
+        recognizer->simulate(GestureState::Began, local);
+        recognizer->simulate(GestureState::Ended, local);
+        return {};
+    }
+    return DriverResult::failure("nothing there responds to a long press");
+}
+
+DriverResult Driver::dragAt(Point where, Point translation)
+{
+    Acting acting(*this);
+    const auto& current = screen();
+    if (!current.window)
+        return DriverResult::failure("no window is shown");
+    for (auto view = current.window->hitTest(where); view; view = view->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (!scroll || !scroll->isScrollEnabled())
+            continue;
+        if (!scroll->userDrag(translation))
+            return DriverResult::failure("the list does not scroll");
+        return {};
+    }
+    return DriverResult::failure("nothing there scrolls");
+}
+
+DriverResult Driver::typeKeys(const std::string& text)
+{
+    Acting acting(*this);
+    auto responder = View::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+        if (!field->userTypes(text))
+            return DriverResult::failure("the field refused \"" + text + "\"");
+        return {};
+    }
+    if (auto view = std::dynamic_pointer_cast<TextView>(responder)) {
+        if (!view->userTypes(text))
+            return DriverResult::failure("the text view refused \"" + text + "\"");
+        return {};
+    }
+    return DriverResult::failure("no field is being edited");
+}
+
+DriverResult Driver::deleteBackward()
+{
+    Acting acting(*this);
+    auto responder = View::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+        field->userDeletesBackward();
+        return {};
+    }
+    if (auto view = std::dynamic_pointer_cast<TextView>(responder)) {
+        if (view->length() > 0)
+            view->userReplace({ view->length() - 1, 1 }, "");
+        return {};
+    }
+    return DriverResult::failure("no field is being edited");
+}
+
 }

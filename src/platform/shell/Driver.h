@@ -116,6 +116,20 @@ public:
     // Answers the photo picker that is up.
     DriverResult pickPhoto(std::shared_ptr<Image> image);
     DriverResult cancelPhoto();
+    // What a finger does at a point of the window (the desktop window's
+    // clicks and drags): the app's own hit test picks the view under it, and
+    // whatever lies over that point (a modal HUD, a dimmed dialog) takes the
+    // touch as it would on the phone.
+    DriverResult tapAt(Point where);
+    DriverResult longPressAt(Point where);
+    // A finger put down at `where` and moved by `translation`: the scroll
+    // view under it moves with it (and is let go).
+    DriverResult dragAt(Point where, Point translation);
+    // Keys typed on a keyboard go to the input that has the keyboard, each
+    // through the input's own rules (its delegate may refuse them).
+    DriverResult typeKeys(const std::string& text);
+    DriverResult deleteBackward();
+
     // Lets `seconds` pass on the clock (at once on a manual clock), firing
     // what falls due.
     void wait(double seconds);

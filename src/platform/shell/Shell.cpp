@@ -1,11 +1,13 @@
 #include "platform/shell/Shell.h"
 
+#include "platform/shell/Screenshot.h"
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/RunLoop.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -131,6 +133,17 @@ void Shell::addBuiltins()
         return errorOf(driver_.settle());
     }, "wait SECONDS");
     addCommand("settle", [this](const std::string&) { return errorOf(driver_.settle()); });
+    addCommand(
+        "screenshot",
+        [](const std::string& arguments) {
+            if (arguments.empty())
+                return std::string("screenshot wants a file name (screenshot home.png)");
+            // The picture shows the screen once the network has answered,
+            // as a person looking at it would see it.
+            RunLoop::main().settle();
+            return saveScreenshot(arguments);
+        },
+        "screenshot FILE.png");
     addCommand("help", [this](const std::string&) {
         out_ << help();
         return std::string();
@@ -195,6 +208,7 @@ bool Shell::execute(const std::string& rawLine)
     }
     auto openedBefore = Application::shared().openedURLs().size();
     auto error = command->handler(arguments);
+    takeNumberedScreenshot(error.empty());
     // Whatever the command did, the screen printed before it no longer
     // stands for the screen.
     driver_.dropSnapshot();
@@ -252,6 +266,23 @@ void Shell::show()
         out_ << shown.render();
     }
     driver_.holdSnapshot(std::move(shown));
+}
+
+void Shell::saveScreenshotsTo(std::string folder) { screenshotFolder_ = std::move(folder); }
+
+void Shell::takeNumberedScreenshot(bool settle)
+{
+    if (screenshotFolder_.empty())
+        return;
+    // The picture shows what the command led to once the network has
+    // answered, as the printed screen does.
+    if (settle)
+        RunLoop::main().settle();
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.png", ++screenshotsTaken_);
+    auto error = saveScreenshot((std::filesystem::path(screenshotFolder_) / name).string());
+    if (!error.empty())
+        out_ << "error: " << error << "\n";
 }
 
 }

@@ -26,6 +26,7 @@
 //                            a generated picture, or cancel it
 //   wait SECONDS             let time pass (at once on a manual clock)
 //   settle                   run until nothing is queued or in flight
+//   screenshot FILE.png      write the screen as a picture
 //   help, quit
 // The app adds its own (answers of the payment apps) with addCommand; a
 // command name may have several words ("pay wechat").
@@ -62,6 +63,10 @@ public:
     // Prints the screen; the next command acts on what it printed.
     void show();
 
+    // After every command, the screen goes as a picture into `folder`,
+    // numbered in order (001.png, 002.png...).
+    void saveScreenshotsTo(std::string folder);
+
     bool hasQuit() const { return quit_; }
     Driver& driver() { return driver_; }
 
@@ -75,6 +80,7 @@ private:
     void addBuiltins();
     std::string photo(const std::string& arguments);
     std::string help() const;
+    void takeNumberedScreenshot(bool settle);
 
     std::ostream& out_;
     Driver driver_;
@@ -82,6 +88,8 @@ private:
     bool quit_ = false;
     // The next print shows every row of the lists.
     bool showAll_ = false;
+    std::string screenshotFolder_;
+    int screenshotsTaken_ = 0;
 };
 
 }

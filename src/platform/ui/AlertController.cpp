@@ -136,6 +136,7 @@ void AlertController::loadView()
     root->setBackgroundColor(dialog::dimmingColor());
     auto box = std::make_shared<View>();
     box->setBackgroundColor(Color::white());
+    box->setCornerRadius(12);
     double width = bounds.width() - 4 * kMargin;
     double y = kMargin;
     if (!title().empty()) {
@@ -158,6 +159,10 @@ void AlertController::loadView()
         auto button = std::make_shared<Button>(Rect { kMargin, y, width, kRowHeight });
         button->setTitle(actions_[i].title);
         button->setEnabled(actions_[i].enabled);
+        // The system's dialogs title their buttons in its blue, greyed when
+        // disabled.
+        button->setTitleColor(Color::rgb(0, 122, 255));
+        button->setTitleColor(Color::rgb(170, 170, 170), ControlState::Disabled);
         if (actions_[i].style == AlertActionStyle::Destructive)
             button->setTitleColor(Color::rgb(255, 59, 48));
         button->addTarget(ControlEvent::TouchUpInside, [weakSelf, i] {

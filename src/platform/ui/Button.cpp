@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/Canvas.h"
+
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -123,6 +125,73 @@ Size Button::sizeThatFits(Size) const
         title.width + image.width + contentEdgeInsets_.left + contentEdgeInsets_.right,
         std::max(title.height, image.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom,
     };
+}
+
+void Button::draw(Canvas& canvas) const
+{
+    Rect area { 0, 0, width(), height() };
+    // A disabled button dims its pictures, and its title unless it has a
+    // colour of its own for that state.
+    bool dims = !isEnabled();
+    bool dimsTitle = dims && !titleColors_.contains(ControlState::Disabled);
+    if (auto background = currentBackgroundImage()) {
+        if (dims)
+            canvas.beginLayer();
+        canvas.drawImage(background, area);
+        if (dims)
+            canvas.endLayer(0.45);
+    }
+    Rect content { area.x() + contentEdgeInsets_.left, area.y() + contentEdgeInsets_.top,
+        area.width() - contentEdgeInsets_.left - contentEdgeInsets_.right,
+        area.height() - contentEdgeInsets_.top - contentEdgeInsets_.bottom };
+    auto image = currentImage();
+    Size imageSize = image ? image->size() : Size {};
+    bool hasTitle = !titleLabel_->text().empty();
+    Size titleSize = hasTitle ? titleLabel_->sizeThatFits({}) : Size {};
+    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
+    titleSize.height = std::min(std::max(titleSize.height, 0.0), std::max(content.height(), titleSize.height));
+    double total = imageSize.width + titleSize.width;
+    double x = content.x() + (content.width() - total) / 2;
+    if (contentHorizontalAlignment() == ContentHorizontalAlignment::Left)
+        x = content.x();
+    else if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right)
+        x = content.maxX() - total;
+    auto top = [&](double h) {
+        if (contentVerticalAlignment() == ContentVerticalAlignment::Top)
+            return content.y();
+        if (contentVerticalAlignment() == ContentVerticalAlignment::Bottom)
+            return content.maxY() - h;
+        return content.y() + (content.height() - h) / 2;
+    };
+    if (image) {
+        Rect box { x + imageEdgeInsets_.left - imageEdgeInsets_.right, top(imageSize.height) + imageEdgeInsets_.top - imageEdgeInsets_.bottom,
+            imageSize.width, imageSize.height };
+        if (dims)
+            canvas.beginLayer();
+        canvas.drawImage(image, box, ContentMode::Center);
+        if (dims)
+            canvas.endLayer(0.45);
+    }
+    if (hasTitle) {
+        Rect box { x + imageSize.width + titleEdgeInsets_.left - titleEdgeInsets_.right,
+            top(titleSize.height) + titleEdgeInsets_.top - titleEdgeInsets_.bottom, titleSize.width, titleSize.height };
+        if (dimsTitle)
+            canvas.beginLayer();
+        canvas.save();
+        canvas.translate(box.x(), box.y());
+        TextStyle style { TextAlignment::Center, titleLabel_->numberOfLines(), titleLabel_->lineBreakMode() };
+        Rect local { 0, 0, box.width(), box.height() };
+        if (titleLabel_->hasAttributedText())
+            canvas.drawText(titleLabel_->attributedText(), local, style);
+        else
+            canvas.drawText(titleLabel_->text(), titleLabel_->font(), titleLabel_->textColor(), local, style);
+        canvas.restore();
+        if (dimsTitle)
+            canvas.endLayer(0.45);
+    }
+    // A held-down button darkens a little, as the phone's do.
+    if (isHighlighted() && isEnabled())
+        canvas.fillRect(area, { 0, 0, 0, 0.12 }, cornerRadius());
 }
 
 }

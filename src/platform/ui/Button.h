@@ -60,6 +60,7 @@ public:
     // Image and title side by side plus the content insets.
     Size sizeThatFits(Size size) const override;
 
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "Button"; }
     std::string visibleText() const override { return currentTitle(); }
 

@@ -86,6 +86,8 @@ std::shared_ptr<Button> ButtonDialog::makeButton(int index, Rect frame)
 {
     auto button = std::make_shared<Button>(frame);
     button->setTitle(titles_[static_cast<std::size_t>(index)]);
+    // The system's dialogs title their buttons in its blue.
+    button->setTitleColor(Color::rgb(0, 122, 255));
     std::weak_ptr<ButtonDialog> weakSelf = sharedSelf(this);
     button->addTarget(ControlEvent::TouchUpInside, [weakSelf, index] {
         if (auto dialog = weakSelf.lock())

@@ -2,9 +2,13 @@
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -31,6 +35,47 @@ public:
         label_->setText(message.text);
         auto size = measureText(message.text, label_->font(), { area.width() - 80, 0 });
         label_->setFrame({ (area.width() - size.width) / 2, (area.height() - size.height) / 2, size.width, size.height });
+    }
+
+    // The dark rounded box behind the message, with the kind's mark above
+    // the text: a spinner for progress, a tick, a cross.
+    void draw(Canvas& canvas) const override
+    {
+        HUDKind kind = HUD::kind();
+        bool marked = kind == HUDKind::Progress || kind == HUDKind::Status || kind == HUDKind::Success || kind == HUDKind::Error;
+        Rect text = label_->frame();
+        constexpr double kPadding = 16;
+        constexpr double kMark = 36;
+        double boxWidth = std::max(text.width() + 2 * kPadding, marked ? 100.0 : 0.0);
+        double boxHeight = (label_->text().empty() ? 0 : text.height()) + 2 * kPadding + (marked ? kMark + (label_->text().empty() ? 0 : 8) : 0);
+        Rect box { width() / 2 - boxWidth / 2, text.midY() - (label_->text().empty() ? 0 : text.height() / 2) - kPadding - (marked ? kMark + 8 : 0), boxWidth, boxHeight };
+        if (label_->text().empty())
+            box = { width() / 2 - boxWidth / 2, height() / 2 - boxHeight / 2, boxWidth, boxHeight };
+        canvas.fillRect(box, Color { 0, 0, 0, 0.8 }, 10);
+        Rect mark { box.midX() - kMark / 2, box.y() + kPadding, kMark, kMark };
+        Color white = Color::white();
+        switch (kind) {
+        case HUDKind::Progress:
+        case HUDKind::Status:
+            for (int i = 0; i < 12; ++i) {
+                double angle = i * M_PI / 6;
+                double c = std::cos(angle), s = std::sin(angle);
+                Color spoke { 1, 1, 1, 0.25 + 0.75 * i / 11.0 };
+                canvas.strokeLine({ { mark.midX() + c * 9, mark.midY() + s * 9 }, { mark.midX() + c * 16, mark.midY() + s * 16 } }, spoke, 3);
+            }
+            break;
+        case HUDKind::Success:
+            canvas.strokeEllipse(mark, white, 2);
+            canvas.strokeLine({ { mark.x() + 9, mark.midY() }, { mark.x() + 16, mark.midY() + 7 }, { mark.maxX() - 8, mark.y() + 11 } }, white, 2.5);
+            break;
+        case HUDKind::Error:
+            canvas.strokeEllipse(mark, white, 2);
+            canvas.strokeLine({ { mark.x() + 11, mark.y() + 11 }, { mark.maxX() - 11, mark.maxY() - 11 } }, white, 2.5);
+            canvas.strokeLine({ { mark.maxX() - 11, mark.y() + 11 }, { mark.x() + 11, mark.maxY() - 11 } }, white, 2.5);
+            break;
+        default:
+            break;
+        }
     }
 
     std::string typeName() const override { return "HUD"; }

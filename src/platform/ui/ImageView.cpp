@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/ui/Canvas.h"
+
 namespace platform {
 
 ImageView::ImageView() { setUserInteractionEnabled(false); }
@@ -29,5 +31,10 @@ std::shared_ptr<Image> ImageView::displayedImage() const
 std::string ImageView::imageName() const { return image_ ? image_->name() : std::string(); }
 
 Size ImageView::sizeThatFits(Size size) const { return image_ ? image_->size() : Size {}; }
+
+void ImageView::draw(Canvas& canvas) const
+{
+    canvas.drawImage(displayedImage(), { 0, 0, width(), height() }, contentMode());
+}
 
 }

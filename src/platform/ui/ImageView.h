@@ -40,6 +40,7 @@ public:
 
     Size sizeThatFits(Size size) const override;
 
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "ImageView"; }
 
 private:

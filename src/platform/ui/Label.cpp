@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/Canvas.h"
+
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -73,5 +75,16 @@ Size Label::intrinsicContentSize() const
 }
 
 void Label::sizeToFit() { setSize(intrinsicContentSize()); }
+
+void Label::draw(Canvas& canvas) const
+{
+    TextStyle style { alignment_, numberOfLines_, lineBreakMode_ };
+    Rect box { 0, 0, width(), height() };
+    if (attributed_) {
+        canvas.drawText(*attributed_, box, style);
+        return;
+    }
+    canvas.drawText(text_, displayedFont(), highlighted_ ? highlightedTextColor_ : textColor_, box, style);
+}
 
 }

@@ -64,6 +64,7 @@ public:
     // Resizes the label to its text, keeping its origin.
     void sizeToFit() override;
 
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "Label"; }
     std::string visibleText() const override { return text_; }
 

@@ -1,5 +1,9 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TextMeasure.h"
+
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -181,6 +185,85 @@ void NavigationBar::layoutSubviews()
             right -= barItem->width() + kItemMargin;
         }
     }
+}
+
+void NavigationBar::draw(Canvas& canvas) const
+{
+    // The bar's colour runs up under the status bar, as the phone's does.
+    Rect area { 0, -y(), width(), height() + y() };
+    if (backgroundImage_)
+        canvas.drawImage(backgroundImage_, area);
+    else
+        canvas.fillRect(area, barTintColor_);
+    if (shadowImage_)
+        canvas.drawImage(shadowImage_, { 0, height(), width(), shadowImage_->size().height });
+    else
+        canvas.fillRect({ 0, height() - 0.5, width(), 0.5 }, Color::rgb(178, 178, 178));
+    auto* item = topItem();
+    if (!item)
+        return;
+    TextStyle centred { TextAlignment::Center, 1, LineBreakMode::TruncatingTail };
+    double left = kItemMargin;
+    if (showsBackButton()) {
+        Color tint = tintColor();
+        double middle = height() / 2;
+        if (backIndicatorImage_)
+            canvas.drawImage(backIndicatorImage_, { 8, middle - backIndicatorImage_->size().height / 2, backIndicatorImage_->size().width,
+                backIndicatorImage_->size().height });
+        else
+            canvas.strokeLine({ { 18, middle - 10 }, { 9, middle }, { 18, middle + 10 } }, tint, 3);
+        canvas.drawText(backButtonTitle(), Font::system(17), tint, { 22, 0, kBackButtonWidth - 22, height() },
+            { TextAlignment::Left, 1, LineBreakMode::TruncatingTail });
+        left = kBackButtonWidth;
+    }
+    // Bar items without a view of their own: a title or a picture.
+    auto itemWidth = [](const BarButtonItem& barItem) {
+        if (barItem.width() > 0)
+            return barItem.width();
+        if (auto image = barItem.image())
+            return image->size().width;
+        return measureText(barItem.title(), Font::system(17), {}).width;
+    };
+    auto drawItem = [&](const BarButtonItem& barItem, Rect box) {
+        if (auto image = barItem.image()) {
+            canvas.drawImage(image, box, ContentMode::Center);
+            return;
+        }
+        auto attributes = barItem.titleTextAttributes(barItem.isEnabled() ? ControlState::Normal : ControlState::Disabled);
+        Color color = attributes.color.value_or(barItem.tintColor().isClear() ? tintColor() : barItem.tintColor());
+        if (!barItem.isEnabled())
+            color.alpha *= 0.4;
+        canvas.drawText(barItem.title(), attributes.font.value_or(Font::system(17)), color, box, centred);
+    };
+    double leftEnd = left;
+    for (auto& barItem : item->leftBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            left = view->frame().maxX() + kItemMargin;
+        } else {
+            double w = itemWidth(*barItem);
+            if (!barItem->isSpace())
+                drawItem(*barItem, { left, 0, w, height() });
+            left += w + kItemMargin;
+        }
+        leftEnd = left;
+    }
+    double right = width() - kItemMargin;
+    for (auto& barItem : item->rightBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            right = view->frame().minX() - kItemMargin;
+        } else {
+            double w = itemWidth(*barItem);
+            right -= w;
+            if (!barItem->isSpace())
+                drawItem(*barItem, { right, 0, w, height() });
+            right -= kItemMargin;
+        }
+    }
+    if (item->titleView())
+        return;
+    // The title stands in the middle of the bar, kept clear of the items.
+    double room = std::max(0.0, std::min(width() / 2 - leftEnd, right - width() / 2));
+    canvas.drawText(title(), titleFont_, titleColor_, { width() / 2 - room, 0, 2 * room, height() }, centred);
 }
 
 }

@@ -60,6 +60,7 @@ public:
     void refresh();
 
     void layoutSubviews() override;
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "NavigationBar"; }
     std::string visibleText() const override { return title(); }
 

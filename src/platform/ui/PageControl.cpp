@@ -1,5 +1,7 @@
 #include "platform/ui/PageControl.h"
 
+#include "platform/ui/Canvas.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -62,6 +64,26 @@ bool PageControl::userSelectPage(int page)
     currentPage_ = target;
     sendActions(ControlEvent::ValueChanged);
     return true;
+}
+
+void PageControl::draw(Canvas& canvas) const
+{
+    if (!showsDots())
+        return;
+    constexpr double kDot = 7;
+    constexpr double kGap = 9;
+    double total = numberOfPages_ * kDot + (numberOfPages_ - 1) * kGap;
+    double x = (width() - total) / 2;
+    double y = (height() - kDot) / 2;
+    for (int page = 0; page < numberOfPages_; ++page) {
+        Rect dot { x + page * (kDot + kGap), y, kDot, kDot };
+        bool current = page == currentPage_;
+        auto image = current ? currentPageImage_ : pageImage_;
+        if (image)
+            canvas.drawImage(image, dot, ContentMode::Center);
+        else
+            canvas.fillEllipse(dot, current ? currentPageIndicatorTintColor_ : pageIndicatorTintColor_);
+    }
 }
 
 }

@@ -41,6 +41,7 @@ public:
     // when the page changed. Returns whether it changed.
     bool userSelectPage(int page);
 
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "PageControl"; }
 
 private:

@@ -1,8 +1,11 @@
 #include "platform/ui/PickerView.h"
 
+#include "platform/ui/Canvas.h"
+
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -158,6 +161,38 @@ void PickerView::layoutSubviews()
 {
     // The wheels are read when the picker is first shown.
     loadIfNeeded();
+}
+
+void PickerView::draw(Canvas& canvas) const
+{
+    // A wheel's counts and titles load on first use, as the phone's picker
+    // asks its data source when it is first shown; reading them does not
+    // change what the picker selects.
+    auto& picker = const_cast<PickerView&>(*this);
+    int components = picker.numberOfComponents();
+    double x = 0;
+    double middle = height() / 2;
+    for (int component = 0; component < components; ++component) {
+        double columnWidth = picker.widthForComponent(component);
+        double rowHeight = picker.rowHeightForComponent(component);
+        int rows = picker.numberOfRows(component);
+        int selected = picker.selectedRow(component);
+        int reach = static_cast<int>(std::ceil(middle / rowHeight));
+        for (int offset = -reach; offset <= reach; ++offset) {
+            int row = selected + offset;
+            if (row < 0 || row >= rows)
+                continue;
+            Rect box { x, middle - rowHeight / 2 + offset * rowHeight, columnWidth, rowHeight };
+            Color color = offset == 0 ? Color::black() : Color::rgb(160, 160, 160);
+            double size = offset == 0 ? 21 : 18;
+            canvas.drawText(picker.titleForRow(row, component), Font::system(size), color, box,
+                { TextAlignment::Center, 1, LineBreakMode::TruncatingTail });
+        }
+        x += columnWidth;
+    }
+    // The lines around the selected row.
+    canvas.fillRect({ 0, middle - 16, width(), 0.5 }, Color::rgb(200, 199, 204));
+    canvas.fillRect({ 0, middle + 16, width(), 0.5 }, Color::rgb(200, 199, 204));
 }
 
 }

@@ -78,6 +78,7 @@ public:
     bool userSelectRow(int row, int component);
 
     void layoutSubviews() override;
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "PickerView"; }
 
 private:

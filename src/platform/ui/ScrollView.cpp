@@ -7,11 +7,13 @@
 
 namespace platform {
 
-ScrollView::ScrollView() = default;
+// A scroll view shows its content only through its own bounds.
+ScrollView::ScrollView() { setClipsToBounds(true); }
 
 ScrollView::ScrollView(Rect frame)
     : View(frame)
 {
+    setClipsToBounds(true);
 }
 
 void ScrollView::setContentSize(Size size)

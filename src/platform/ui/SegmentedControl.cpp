@@ -1,5 +1,7 @@
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/Canvas.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -111,6 +113,31 @@ std::string SegmentedControl::visibleText() const
         text += titles_[i];
     }
     return text;
+}
+
+void SegmentedControl::draw(Canvas& canvas) const
+{
+    int count = numberOfSegments();
+    if (count == 0)
+        return;
+    Color tint = tintColor();
+    Rect area { 0.5, 0.5, width() - 1, height() - 1 };
+    double segment = area.width() / count;
+    for (int i = 0; i < count; ++i) {
+        Rect box { area.x() + i * segment, area.y(), segment, area.height() };
+        bool selected = i == selectedSegmentIndex();
+        if (selected)
+            canvas.fillRect(box, tint);
+        if (i > 0)
+            canvas.fillRect({ box.x() - 0.5, box.y(), 1, box.height() }, tint);
+        auto attributes = titleTextAttributes(selected ? ControlState::Selected : ControlState::Normal);
+        Color color = attributes.color.value_or(selected ? Color::white() : tint);
+        if (!isEnabled() || !isEnabledForSegment(i))
+            color.alpha *= 0.4;
+        canvas.drawText(titleForSegment(i), attributes.font.value_or(Font::system(13)), color, box,
+            { TextAlignment::Center, 1, LineBreakMode::TruncatingTail });
+    }
+    canvas.strokeRect({ 0, 0, width(), height() }, tint, 1, 4);
 }
 
 }

@@ -49,6 +49,7 @@ public:
     // By title; false when no segment has it.
     bool userSelectSegment(const std::string& title);
 
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "SegmentedControl"; }
     // The titles, " | " between them.
     std::string visibleText() const override;

@@ -1,5 +1,8 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TableView.h"
+
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -153,6 +156,40 @@ void TableViewCell::layoutLabels(double contentWidth)
         break;
     }
     }
+}
+
+void TableViewCell::draw(Canvas& canvas) const
+{
+    if ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None)
+        canvas.fillRect({ 0, 0, width(), height() }, Color::rgb(217, 217, 217));
+    // The accessory mark at the right edge, in the room the cell keeps for it.
+    if (!accessoryView_ && accessoryType_ != TableViewCellAccessoryType::None) {
+        double x = width() - kMargin;
+        double y = height() / 2;
+        switch (accessoryType_) {
+        case TableViewCellAccessoryType::DisclosureIndicator:
+            canvas.strokeLine({ { x - 7, y - 6.5 }, { x - 1, y }, { x - 7, y + 6.5 } }, Color::rgb(199, 199, 204), 2);
+            break;
+        case TableViewCellAccessoryType::Checkmark:
+            canvas.strokeLine({ { x - 13, y }, { x - 8, y + 5 }, { x, y - 6 } }, tintColor(), 2);
+            break;
+        case TableViewCellAccessoryType::DetailButton:
+        case TableViewCellAccessoryType::DetailDisclosureButton: {
+            Rect circle { x - 22, y - 11, 22, 22 };
+            canvas.strokeEllipse(circle, tintColor(), 1);
+            canvas.drawText("i", Font::boldSystem(14), tintColor(), circle, { TextAlignment::Center, 1, LineBreakMode::Clip });
+            break;
+        }
+        case TableViewCellAccessoryType::None:
+            break;
+        }
+    }
+    // The separator under the row, as its table draws them.
+    auto* table = dynamic_cast<const TableView*>(superview().get());
+    if (!table || table->separatorStyle() == TableViewCellSeparatorStyle::None)
+        return;
+    EdgeInsets inset = separatorInset_ == EdgeInsets {} ? table->separatorInset() : separatorInset_;
+    canvas.fillRect({ inset.left, height() - 0.5, width() - inset.left - inset.right, 0.5 }, table->separatorColor());
 }
 
 }

@@ -68,6 +68,7 @@ public:
 
     void layoutSubviews() override;
 
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "TableViewCell"; }
 
     // Used by the table: shows or hides the delete button for a swipe.

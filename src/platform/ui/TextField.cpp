@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/Canvas.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 
@@ -302,6 +304,55 @@ std::string TextField::visibleText() const
     for (std::size_t i = 0; i < length(); ++i)
         dots += "\xE2\x80\xA2";
     return dots;
+}
+
+void TextField::draw(Canvas& canvas) const
+{
+    Rect area { 0, 0, width(), height() };
+    if (background_)
+        canvas.drawImage(background_, area);
+    switch (borderStyle_) {
+    case TextBorderStyle::RoundedRect:
+        canvas.fillRect(area, Color::white(), 5);
+        canvas.strokeRect(area, Color::rgb(204, 204, 204), 0.5, 5);
+        break;
+    case TextBorderStyle::Line:
+        canvas.strokeRect(area, Color::black(), 1);
+        break;
+    case TextBorderStyle::Bezel:
+        canvas.strokeRect(area, Color::rgb(153, 153, 153), 1);
+        break;
+    case TextBorderStyle::None:
+        break;
+    }
+    // The text stands between the side views, with the phone's inset for a
+    // rounded field; no cursor is drawn.
+    double left = borderStyle_ == TextBorderStyle::RoundedRect ? 7 : 0;
+    double right = width() - left;
+    if (leftView_ && !leftView_->isHidden() && isShownInMode(leftViewMode_))
+        left = std::max(left, leftView_->frame().maxX());
+    if (rightView_ && !rightView_->isHidden() && isShownInMode(rightViewMode_))
+        right = std::min(right, rightView_->frame().minX());
+    constexpr double kClearButtonSize = 19;
+    if (isClearButtonShown()) {
+        right -= kClearButtonSize + 6;
+        Rect clearButton { right + 3, (height() - kClearButtonSize) / 2, kClearButtonSize, kClearButtonSize };
+        canvas.fillEllipse(clearButton, Color::rgb(199, 199, 205));
+        double inset = 6;
+        canvas.strokeLine({ { clearButton.x() + inset, clearButton.y() + inset }, { clearButton.maxX() - inset, clearButton.maxY() - inset } }, Color::white(), 1.5);
+        canvas.strokeLine({ { clearButton.maxX() - inset, clearButton.y() + inset }, { clearButton.x() + inset, clearButton.maxY() - inset } }, Color::white(), 1.5);
+    }
+    Rect box { left, 0, std::max(0.0, right - left), height() };
+    TextStyle style { alignment_, 1, LineBreakMode::TruncatingTail };
+    if (text_.empty()) {
+        if (attributedPlaceholder_)
+            canvas.drawText(*attributedPlaceholder_, box, style);
+        else
+            canvas.drawText(placeholder_, font_, Color::rgb(199, 199, 205), box, style);
+        return;
+    }
+    // Secure entry shows a dot for every character.
+    canvas.drawText(visibleText(), font_, textColor_, box, style);
 }
 
 }

@@ -145,6 +145,7 @@ public:
 
     void setFrame(Rect frame) override;
     void layoutSubviews() override;
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "TextField"; }
     // What a user reads: the text (dots for secure entry) or the placeholder.
     std::string visibleText() const override;

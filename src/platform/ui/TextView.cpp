@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/ui/Canvas.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextMeasure.h"
@@ -223,6 +225,17 @@ double TextView::keyboardHeight() const
 {
     double keys = inputView_ ? inputView_->height() : Keyboard::kHeight;
     return keys + (inputAccessoryView_ ? inputAccessoryView_->height() : 0);
+}
+
+void TextView::draw(Canvas& canvas) const
+{
+    Rect box { textContainerInset_.left + 5, textContainerInset_.top - bounds().y(),
+        width() - textContainerInset_.left - textContainerInset_.right - 10, 0 };
+    box.size.height = std::max(0.0, height() - box.y() - textContainerInset_.bottom);
+    if (box.isEmpty())
+        return;
+    TextStyle style { alignment_, 0, LineBreakMode::WordWrap, false };
+    canvas.drawText(text_, box, style);
 }
 
 }

@@ -130,6 +130,7 @@ public:
     // as a user's edit does. The view need not be editing.
     void insertText(const std::string& text);
 
+    void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "TextView"; }
     std::string visibleText() const override { return text(); }
 

@@ -12,7 +12,8 @@
 // view at a time is the first responder (the text input with the keyboard);
 // becomeFirstResponder() asks the current one to resign first.
 //
-// Nothing is drawn. Layout runs when someone asks for it: setNeedsLayout()
+// Views draw themselves onto a Canvas (see Renderer.h). Layout runs when
+// someone asks for it: setNeedsLayout()
 // marks a view, layoutIfNeeded() runs layoutSubviews() on marked views from
 // the top down. A screen's root view lays out when the screen is shown.
 //
@@ -30,6 +31,7 @@
 
 namespace platform {
 
+class Canvas;
 class GestureRecognizer;
 class ViewController;
 class Window;
@@ -206,6 +208,14 @@ public:
     static void animate(double duration, std::function<void()> changes, std::function<void(bool)> completion = {}, double delay = 0);
     static const std::vector<AnimationRecord>& animationLog();
     static void clearAnimationLog();
+
+    // Drawing. The renderer has already filled the background (colour,
+    // corner radius), clipped when the view clips and moved the origin to the
+    // view's top left corner; draw() adds what this kind of view shows
+    // itself, before its subviews are drawn over it (they are shifted by the
+    // bounds origin, as a scroll view's content is). It must not change
+    // anything: drawing is read-only.
+    virtual void draw(Canvas& canvas) const { }
 
     // Names for finders and the shell.
     virtual std::string typeName() const { return "View"; }

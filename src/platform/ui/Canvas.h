@@ -1,0 +1,106 @@
+#pragma once
+// A picture views draw onto: Cairo underneath, text shaped by Pango (with
+// HarfBuzz) in a CJK face. Coordinates are points; the canvas turns them
+// into pixels at its scale, so a 320 x 568 screen at scale 2 is a 640 x 1136
+// picture. Each view draws in its own coordinates: the renderer moves the
+// origin to the view and clips before asking it to draw.
+//
+// Text is laid out by the shaping engine but always drawn inside the box the
+// view was given (measured by TextMeasure's fixed advances), wrapped,
+// ellipsized or clipped there, so what is drawn never moves the layout.
+
+#include "platform/foundation/Geometry.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <initializer_list>
+
+#include <memory>
+#include <string>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+class AttributedString;
+class Image;
+
+struct TextStyle {
+    TextAlignment alignment = TextAlignment::Left;
+    int numberOfLines = 1;
+    LineBreakMode lineBreak = LineBreakMode::TruncatingTail;
+    // Text that does not fill its box stands in its middle (a label), or at
+    // its top (a text view).
+    bool centreVertically = true;
+};
+
+class Canvas {
+public:
+    // A transparent picture of `size` points at `scale` pixels per point.
+    Canvas(Size size, double scale);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    Size size() const { return size_; }
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The pixel at (x, y) in pixels, not premultiplied; clear outside.
+    Color pixel(int x, int y) const;
+    // Cairo's own pixels (ARGB32, premultiplied, native endian), row by row.
+    const unsigned char* pixels() const;
+    int stride() const;
+    // Writes the picture as PNG; false when it cannot.
+    bool writePNG(const std::string& path) const;
+    // Everything transparent again, the drawing state reset.
+    void clear();
+
+    // Drawing state, saved and restored in pairs.
+    void save();
+    void restore();
+    void translate(double dx, double dy);
+    // Intersects the clip with `rect` (rounded by `radius`).
+    void clip(Rect rect, double radius = 0);
+    // The clip in the current coordinates (what can still be seen).
+    Rect clipBounds() const;
+    // What is drawn between the two calls shows at `alpha` as one layer.
+    void beginLayer();
+    void endLayer(double alpha);
+
+    void fillRect(Rect rect, Color color, double radius = 0);
+    void strokeRect(Rect rect, Color color, double width, double radius = 0);
+    void fillEllipse(Rect rect, Color color);
+    void strokeEllipse(Rect rect, Color color, double width);
+    // A line through the points (a chevron, a tick, a separator).
+    void strokeLine(std::initializer_list<Point> points, Color color, double width);
+
+    // Plain text in one font and colour inside `box`.
+    void drawText(const std::string& text, Font font, Color color, Rect box, TextStyle style);
+    // Text in runs; attachments take their size on the line and show as
+    // pictures.
+    void drawText(const AttributedString& text, Rect box, TextStyle style);
+
+    // A picture in `box` as an image view with `mode` shows it. The bundle's
+    // named assets (only their names and sizes are known) show as a neutral
+    // placeholder of their size with the name in small type; a resizable
+    // picture stretches between its caps.
+    void drawImage(const std::shared_ptr<Image>& image, Rect box, ContentMode mode = ContentMode::ScaleToFill);
+
+    cairo_t* context() const { return cr_; }
+
+private:
+    void drawPicture(const std::shared_ptr<Image>& image, Rect box);
+    void drawAssetPlaceholder(const Image& image, Rect box);
+
+    Size size_;
+    double scale_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    struct TextEngine;
+    std::unique_ptr<TextEngine> text_;
+};
+
+}

@@ -1,0 +1,130 @@
+#include "platform/ui/Renderer.h"
+
+#include "platform/foundation/Dates.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+
+// What stands behind every view: the phone's window is black where no view
+// covers it.
+constexpr Color kWindowColor = Color::rgb(0, 0, 0);
+constexpr double kStatusBarHeight = 20;
+// The standard keys, which the app does not make: a plain panel of keys.
+constexpr Color kKeyboardColor = Color::rgb(209, 212, 217);
+constexpr Color kKeyColor = Color::rgb(252, 252, 254);
+
+void drawKeyboardPanel(Canvas& canvas, Rect panel)
+{
+    canvas.fillRect(panel, kKeyboardColor);
+    // Four rows of keys: ten, nine, seven between the shift and delete keys,
+    // then the space bar between the mode and return keys.
+    double rowHeight = (panel.height() - 8) / 4;
+    double keyWidth = panel.width() / 10;
+    auto key = [&](double x, double row, double width) {
+        Rect rect { panel.x() + x + 3, panel.y() + 6 + row * rowHeight, width - 6, rowHeight - 10 };
+        canvas.fillRect(rect, kKeyColor, 4);
+    };
+    for (int i = 0; i < 10; ++i)
+        key(i * keyWidth, 0, keyWidth);
+    for (int i = 0; i < 9; ++i)
+        key(keyWidth / 2 + i * keyWidth, 1, keyWidth);
+    key(0, 2, keyWidth * 1.5);
+    for (int i = 0; i < 7; ++i)
+        key(keyWidth * 1.5 + i * keyWidth, 2, keyWidth);
+    key(keyWidth * 8.5, 2, keyWidth * 1.5);
+    key(0, 3, keyWidth * 2.5);
+    key(keyWidth * 2.5, 3, keyWidth * 5);
+    key(keyWidth * 7.5, 3, keyWidth * 2.5);
+}
+
+}
+
+void Renderer::drawTree(Canvas& canvas, const View& view)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return;
+    Rect frame = view.frame();
+    Rect local { 0, 0, frame.width(), frame.height() };
+    canvas.save();
+    canvas.translate(frame.x(), frame.y());
+    bool clips = view.clipsToBounds();
+    const auto& subviews = view.subviews();
+    // Nothing of a view outside the visible part can show when it clips or
+    // has nothing beyond its own rectangle.
+    if ((clips || subviews.empty()) && !local.intersects(canvas.clipBounds())) {
+        canvas.restore();
+        return;
+    }
+    bool layered = view.alpha() < 1;
+    if (layered)
+        canvas.beginLayer();
+    if (clips)
+        canvas.clip(local, view.cornerRadius());
+    canvas.fillRect(local, view.backgroundColor(), view.cornerRadius());
+    canvas.save();
+    view.draw(canvas);
+    canvas.restore();
+    Rect bounds = view.bounds();
+    canvas.save();
+    canvas.translate(-bounds.x(), -bounds.y());
+    Rect visible = canvas.clipBounds();
+    for (auto& subview : subviews) {
+        // A view that clips its content skips the subviews it shows none of
+        // (the rows scrolled away).
+        if (clips && !subview->frame().intersects(visible))
+            continue;
+        drawTree(canvas, *subview);
+    }
+    canvas.restore();
+    canvas.strokeRect(local, view.borderColor(), view.borderWidth(), view.cornerRadius());
+    if (layered)
+        canvas.endLayer(view.alpha());
+    canvas.restore();
+}
+
+void Renderer::drawScreen(Canvas& canvas, const Window& window)
+{
+    Rect bounds = window.bounds();
+    canvas.save();
+    canvas.fillRect({ 0, 0, canvas.size().width, canvas.size().height }, kWindowColor);
+    canvas.clip({ 0, 0, bounds.width(), bounds.height() });
+    drawTree(canvas, window);
+
+    if (Keyboard::isVisible()) {
+        Rect keyboard = Keyboard::frame();
+        auto host = Keyboard::inputViewHost();
+        Rect panel = keyboard;
+        if (host) {
+            // The app's own views stand at the top of the keyboard (an
+            // accessory bar) or fill it (an input view of its own).
+            Rect hosted = host->frame();
+            if (hosted.maxY() >= keyboard.maxY() - 0.5)
+                panel = {};
+            else
+                panel = { keyboard.x(), hosted.maxY(), keyboard.width(), keyboard.maxY() - hosted.maxY() };
+        }
+        if (!panel.isEmpty())
+            drawKeyboardPanel(canvas, panel);
+    }
+
+    // The status bar: the time in the middle, over whatever stands there.
+    static const DateFormatter kTime("HH:mm");
+    TextStyle style;
+    style.alignment = TextAlignment::Center;
+    canvas.drawText(kTime.format(Clock::current().wallTime()), Font::boldSystem(12), Color::black(),
+        { 0, 0, bounds.width(), kStatusBarHeight }, style);
+    canvas.restore();
+}
+
+std::unique_ptr<Canvas> Renderer::capture(const Window& window, double scale)
+{
+    auto canvas = std::make_unique<Canvas>(window.bounds().size, scale);
+    drawScreen(*canvas, window);
+    return canvas;
+}
+
+}

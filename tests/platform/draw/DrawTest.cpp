@@ -1,0 +1,408 @@
+// The screen as it is drawn: backgrounds, corners, borders, clipping,
+// hidden and transparent views, text inside its frame, runs of two colours,
+// disabled buttons, pictures and asset placeholders, lists that draw only
+// their visible rows, the HUD in the middle, and the screenshot command.
+// Probes look at a few pixels each, never at a whole picture.
+
+#include "support/draw/Probes.h"
+
+#include "platform/foundation/Image.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/shell/ScreenReader.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace platform;
+using namespace drawtest;
+
+namespace {
+
+// A screen whose views the test builds.
+class Board : public ViewController {
+public:
+    void viewDidLoad() override { view()->setBackgroundColor(Color::white()); }
+    template<typename V>
+    std::shared_ptr<V> add(std::shared_ptr<V> view)
+    {
+        this->view()->addSubview(view);
+        return view;
+    }
+};
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setCurrent(std::make_shared<ManualClock>(1456794307));
+        RunLoop::main().reset();
+        Application::shared().reset();
+        HUD::reset();
+        Keyboard::reset();
+        board = std::make_shared<Board>();
+        board->setTitle("画板");
+        navigation = std::make_shared<NavigationController>(board);
+        window = std::make_shared<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        Application::shared().reset();
+        HUD::reset();
+        Keyboard::reset();
+        RunLoop::main().reset();
+        Clock::setCurrent(nullptr);
+    }
+
+    std::unique_ptr<Canvas> draw() { return Renderer::capture(*window); }
+
+    // A point of the board in window points.
+    Point onBoard(double x, double y) const { return board->view()->convertPointToWindow({ x, y }); }
+    Rect onBoard(Rect rect) const { return board->view()->convertRectToWindow(rect); }
+
+    std::shared_ptr<Board> board;
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+};
+
+const Color kWhite = Color::white();
+const Color kRed = Color::rgb(255, 0, 0);
+const Color kBlue = Color::rgb(0, 0, 255);
+
+TEST_F(Drawing, PictureIsTheScreenAtScaleTwo)
+{
+    auto picture = draw();
+    EXPECT_EQ(picture->pixelWidth(), 640);
+    EXPECT_EQ(picture->pixelHeight(), 1136);
+}
+
+TEST_F(Drawing, BackgroundsCornersBordersHiddenAndAlpha)
+{
+    auto rounded = board->add(std::make_shared<View>(Rect { 10, 10, 100, 50 }));
+    rounded->setBackgroundColor(kRed);
+    rounded->setCornerRadius(20);
+    auto bordered = board->add(std::make_shared<View>(Rect { 150, 10, 100, 50 }));
+    bordered->setBackgroundColor(kWhite);
+    bordered->setBorderWidth(2);
+    bordered->setBorderColor(Color::black());
+    auto hidden = board->add(std::make_shared<View>(Rect { 10, 80, 100, 50 }));
+    hidden->setBackgroundColor(kRed);
+    hidden->setHidden(true);
+    auto faint = board->add(std::make_shared<View>(Rect { 150, 80, 100, 50 }));
+    faint->setBackgroundColor(kBlue);
+    faint->setAlpha(0.5);
+    // A child that runs past its parent shows only where the parent does not
+    // clip.
+    auto clipping = board->add(std::make_shared<View>(Rect { 10, 150, 100, 50 }));
+    clipping->setClipsToBounds(true);
+    auto open = board->add(std::make_shared<View>(Rect { 150, 150, 100, 50 }));
+    for (auto& parent : { clipping, open }) {
+        auto child = std::make_shared<View>(Rect { 50, 25, 100, 50 });
+        child->setBackgroundColor(kRed);
+        parent->addSubview(child);
+    }
+    auto picture = draw();
+
+    struct Probe {
+        const char* what;
+        Point point;
+        Color expected;
+    };
+    const Probe probes[] = {
+        { "the middle of a rounded view", onBoard(60, 35), kRed },
+        { "a rounded view's corner", onBoard(11, 11), kWhite },
+        { "a border", onBoard(151, 35), Color::black() },
+        { "inside the border", onBoard(155, 35), kWhite },
+        { "a hidden view", onBoard(60, 105), kWhite },
+        { "a half transparent view over white", onBoard(200, 105), Color::rgb(128, 128, 255) },
+        { "a child inside a clipping parent", onBoard(80, 190), kRed },
+        { "a child past a clipping parent", onBoard(80, 210), kWhite },
+        { "a child past a parent that does not clip", onBoard(220, 210), kRed },
+    };
+    for (auto& probe : probes)
+        EXPECT_TRUE(near(at(*picture, probe.point), probe.expected, 2 / 255.0)) << probe.what << ": " << at(*picture, probe.point);
+}
+
+TEST_F(Drawing, LabelTextLandsInsideItsFrameWhereItsAlignmentPutsIt)
+{
+    struct Case {
+        const char* text;
+        TextAlignment alignment;
+        LineBreakMode lineBreak;
+        int lines;
+    };
+    const Case cases[] = {
+        { "左边的字", TextAlignment::Left, LineBreakMode::TruncatingTail, 1 },
+        { "中间", TextAlignment::Center, LineBreakMode::TruncatingTail, 1 },
+        { "右边 ¥90.00", TextAlignment::Right, LineBreakMode::TruncatingTail, 1 },
+        // Far longer than its frame: cut short, never spilling out.
+        { "这是一段很长很长的文字，远远超过了标签的宽度，必须截断", TextAlignment::Left, LineBreakMode::TruncatingTail, 1 },
+        { "这是一段很长很长的文字，远远超过了标签的宽度，也不能画到外面", TextAlignment::Left, LineBreakMode::Clip, 1 },
+        { "两行的文字会换行到第二行然后在第二行的末尾截断掉后面的部分", TextAlignment::Left, LineBreakMode::TruncatingTail, 2 },
+    };
+    std::vector<std::shared_ptr<Label>> labels;
+    double y = 10;
+    for (auto& c : cases) {
+        auto label = board->add(std::make_shared<Label>(c.text, Font::system(15)));
+        label->setFrame({ 20, y, 200, 18.0 * c.lines });
+        label->setTextAlignment(c.alignment);
+        label->setLineBreakMode(c.lineBreak);
+        label->setNumberOfLines(c.lines);
+        labels.push_back(label);
+        y += 18.0 * c.lines + 12;
+    }
+    auto picture = draw();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        Rect frame = onBoard(labels[i]->frame());
+        // Look well around the frame: nothing of the text may be outside it.
+        Rect around { frame.x() - 15, frame.y() - 5, frame.width() + 30, frame.height() + 10 };
+        auto ink = boxOf(*picture, around, isDark);
+        ASSERT_TRUE(ink) << cases[i].text;
+        EXPECT_TRUE(inside(*ink, frame)) << cases[i].text << ": ink " << *ink << " frame " << frame;
+        switch (cases[i].alignment) {
+        case TextAlignment::Left:
+            EXPECT_LT(ink->minX() - frame.minX(), 3) << cases[i].text;
+            break;
+        case TextAlignment::Right:
+            EXPECT_LT(frame.maxX() - ink->maxX(), 3) << cases[i].text;
+            break;
+        default:
+            EXPECT_NEAR(ink->midX(), frame.midX(), 2) << cases[i].text;
+        }
+        if (cases[i].lines == 2) {
+            EXPECT_GT(ink->height(), 20) << "both lines are drawn";
+        }
+    }
+}
+
+TEST_F(Drawing, RunsOfAnAttributedLabelKeepTheirOwnColours)
+{
+    AttributedString text("折后(9.0折):", Font::system(12), Color::rgb(153, 153, 153));
+    text.appendText(" ￥90.00", Font::system(17), Color::rgb(0, 175, 220));
+    auto label = board->add(std::make_shared<Label>());
+    label->setAttributedText(text);
+    label->setFrame({ 20, 20, 200, 24 });
+    auto picture = draw();
+    Rect frame = onBoard(label->frame());
+    auto isGrey = [](Color c) { return c.alpha > 0.5 && std::abs(c.red - c.blue) < 0.05 && luminance(c) < 0.8; };
+    auto isTheme = [](Color c) { return c.alpha > 0.5 && c.blue - c.red > 0.4; };
+    auto grey = boxOf(*picture, frame, isGrey);
+    auto theme = boxOf(*picture, frame, isTheme);
+    ASSERT_TRUE(grey);
+    ASSERT_TRUE(theme);
+    // The grey prefix stands before the coloured amount.
+    EXPECT_LT(grey->maxX(), theme->minX() + 1);
+}
+
+TEST_F(Drawing, DisabledButtonLooksDimmerThanAnEnabledOne)
+{
+    std::shared_ptr<Button> buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = board->add(std::make_shared<Button>(Rect { 20, 20 + 60.0 * i, 200, 44 }));
+        buttons[i]->setBackgroundImage(Image::solid(4, 4, Color::rgb(0, 175, 220)));
+        buttons[i]->setTitle("获取验证码");
+        buttons[i]->setTitleColor(kWhite);
+    }
+    buttons[1]->setEnabled(false);
+    auto picture = draw();
+    Color enabled = at(*picture, onBoard(25, 25));
+    Color disabled = at(*picture, onBoard(25, 85));
+    EXPECT_TRUE(near(enabled, Color::rgb(0, 175, 220))) << enabled;
+    // Washed towards the white behind it.
+    EXPECT_GT(disabled.red, enabled.red + 0.3) << disabled;
+    // The titles show on both.
+    EXPECT_TRUE(boxOf(*picture, onBoard(buttons[0]->frame()), [](Color c) { return luminance(c) > 0.95; }));
+}
+
+TEST_F(Drawing, PicturesFromPixelsAndAssetsAsPlaceholdersOfTheirSize)
+{
+    Image::registerAsset("draw_tile", { 40, 20 });
+    auto photo = board->add(std::make_shared<ImageView>(Rect { 20, 20, 60, 60 }));
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 4; ++i)
+        pixels.insert(pixels.end(), { 255, 0, 0, 255 });
+    photo->setImage(Image::fromBitmap(2, 2, pixels));
+    auto tile = board->add(std::make_shared<ImageView>(Rect { 100, 20, 100, 100 }));
+    tile->setImage(Image::named("draw_tile"));
+    tile->setContentMode(ContentMode::Center);
+    auto picture = draw();
+    EXPECT_TRUE(near(at(*picture, onBoard(50, 50)), kRed)) << at(*picture, onBoard(50, 50));
+    auto placeholder = boxOf(*picture, onBoard(tile->frame()), [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.95; });
+    ASSERT_TRUE(placeholder);
+    EXPECT_NEAR(placeholder->width(), 40, 1) << *placeholder;
+    EXPECT_NEAR(placeholder->height(), 20, 1) << *placeholder;
+    EXPECT_NEAR(placeholder->midX(), onBoard(tile->frame()).midX(), 1);
+    EXPECT_NEAR(placeholder->midY(), onBoard(tile->frame()).midY(), 1);
+}
+
+TEST_F(Drawing, FieldShowsItsPlaceholderPaleAndItsTextDark)
+{
+    auto field = board->add(std::make_shared<TextField>(Rect { 20, 20, 200, 30 }));
+    field->setPlaceholder("请输入手机号");
+    auto secure = board->add(std::make_shared<TextField>(Rect { 20, 70, 200, 30 }));
+    secure->setSecureTextEntry(true);
+    secure->setText("123456");
+    auto pale = [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.9; };
+    auto empty = draw();
+    auto placeholderInk = boxOf(*empty, onBoard(field->frame()), pale);
+    ASSERT_TRUE(placeholderInk);
+    EXPECT_FALSE(boxOf(*empty, onBoard(field->frame()), isDark)) << "a placeholder is not dark";
+    auto dots = boxOf(*empty, onBoard(secure->frame()), isDark);
+    ASSERT_TRUE(dots) << "secure text shows as dots";
+    EXPECT_LT(dots->height(), 8) << "dots, not letters: " << *dots;
+
+    field->setText("13800000000");
+    auto typed = draw();
+    EXPECT_TRUE(boxOf(*typed, onBoard(field->frame()), isDark));
+}
+
+// A row that counts how often it is drawn.
+class CountingCell : public TableViewCell {
+public:
+    using TableViewCell::TableViewCell;
+    void draw(Canvas& canvas) const override
+    {
+        ++draws;
+        TableViewCell::draw(canvas);
+    }
+    static inline int draws = 0;
+};
+
+class LongList : public TableViewDataSource {
+public:
+    int numberOfRows(TableView&, int) override { return 300; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+    {
+        auto cell = std::make_shared<CountingCell>();
+        cell->setBackgroundColor(kWhite);
+        cell->textLabel()->setText("第" + std::to_string(indexPath.row) + "行");
+        return cell;
+    }
+};
+
+TEST_F(Drawing, TableDrawsOnlyTheRowsItShows)
+{
+    board->view()->setBackgroundColor(Color::rgb(230, 230, 230));
+    auto source = std::make_shared<LongList>();
+    auto table = board->add(std::make_shared<TableView>(Rect { 0, 0, 320, 220 }));
+    table->setDataSource(source);
+    table->reloadData();
+    table->layoutIfNeeded();
+    CountingCell::draws = 0;
+    auto picture = draw();
+    // 220 points of 44-point rows.
+    EXPECT_GE(CountingCell::draws, 5);
+    EXPECT_LE(CountingCell::draws, 6);
+    // Below the list the screen's own background shows; the rows end where
+    // the table does.
+    EXPECT_TRUE(near(at(*picture, onBoard(160, 230)), Color::rgb(230, 230, 230))) << at(*picture, onBoard(160, 230));
+    EXPECT_TRUE(near(at(*picture, onBoard(160, 300)), Color::rgb(230, 230, 230)));
+    // Between rows, a separator from the inset on.
+    EXPECT_FALSE(near(at(*picture, onBoard(100, 43.8)), kWhite));
+    EXPECT_TRUE(near(at(*picture, onBoard(5, 43.8)), kWhite));
+
+    // Scrolled down by ten rows, ten other rows are drawn in the same place.
+    table->setContentOffset({ 0, 440 });
+    table->layoutIfNeeded();
+    CountingCell::draws = 0;
+    auto scrolled = draw();
+    EXPECT_LE(CountingCell::draws, 6);
+    EXPECT_TRUE(boxOf(*scrolled, onBoard(Rect { 0, 0, 320, 44 }), isDark));
+}
+
+TEST_F(Drawing, HudStandsInTheMiddleOfTheScreen)
+{
+    HUD::showSuccess("保存成功");
+    auto picture = draw();
+    auto box = boxOf(*picture, { 0, 64, 320, 504 }, [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.3; });
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->midX(), 160, 1) << *box;
+    EXPECT_NEAR(box->midY(), 284, 30) << *box;
+    EXPECT_GT(box->width(), 80);
+    // The message's white text is inside the box.
+    auto text = boxOf(*picture, *box, [](Color c) { return luminance(c) > 0.9; });
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(inside(*text, *box));
+}
+
+TEST_F(Drawing, NavigationBarFillsItsFrameAndTheStatusBarInItsColour)
+{
+    navigation->navigationBar()->setBarTintColor(Color::rgb(0, 175, 220));
+    navigation->navigationBar()->setTitleColor(kWhite);
+    auto picture = draw();
+    Rect bar = navigation->navigationBar()->frameInWindow();
+    EXPECT_EQ(bar, (Rect { 0, 20, 320, 44 }));
+    for (Point p : { Point { 5, 5 }, Point { 5, 30 }, Point { 315, 60 } })
+        EXPECT_TRUE(near(at(*picture, p), Color::rgb(0, 175, 220))) << p.x << "," << p.y << ": " << at(*picture, p);
+    EXPECT_TRUE(near(at(*picture, { 5, 66 }), kWhite)) << "the board begins under the bar";
+    auto title = boxOf(*picture, bar, [](Color c) { return luminance(c) > 0.95; });
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->midX(), 160, 2);
+}
+
+TEST_F(Drawing, DrawingChangesNothingOnTheScreen)
+{
+    auto label = board->add(std::make_shared<Label>("文字", Font::system(15)));
+    label->setFrame({ 10, 10, 100, 20 });
+    window->layoutIfNeeded();
+    auto before = ScreenReader::read().render();
+    auto frame = label->frame();
+    draw();
+    draw();
+    EXPECT_EQ(ScreenReader::read().render(), before);
+    EXPECT_EQ(label->frame(), frame);
+    EXPECT_FALSE(label->needsLayout());
+}
+
+TEST_F(Drawing, ShellWritesTheScreenAsPngOnCommandAndAfterEveryCommand)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("carapp-draw-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ostringstream out;
+    Shell shell(out);
+    auto file = (folder / "one.png").string();
+    ASSERT_TRUE(shell.execute("screenshot " + file));
+    EXPECT_EQ(out.str().find("error"), std::string::npos) << out.str();
+    auto written = Image::fromData([&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->pixelWidth(), 640);
+    EXPECT_EQ(written->pixelHeight(), 1136);
+
+    shell.execute("screenshot");
+    EXPECT_NE(out.str().find("error: screenshot wants a file name"), std::string::npos);
+
+    auto strip = folder / "strip";
+    std::filesystem::create_directories(strip);
+    shell.saveScreenshotsTo(strip.string());
+    shell.execute("show");
+    shell.execute("tap 不存在的按钮");
+    EXPECT_TRUE(std::filesystem::exists(strip / "001.png"));
+    EXPECT_TRUE(std::filesystem::exists(strip / "002.png"));
+    std::filesystem::remove_all(folder);
+}
+
+}
