@@ -4,7 +4,7 @@ CARAPP_PACKAGES=(
   g++ cmake make pkg-config
   libcurl4-openssl-dev libsqlite3-dev libssl-dev libicu-dev
   libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcpp-httplib-dev
-  libpugixml-dev libmbedtls-dev
+  libpugixml-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev fonts-noto-cjk
   openssl
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -831,18 +831,33 @@ std::shared_ptr<ScrollView> Driver::mainScrollView(const ScreenSnapshot& snapsho
     return scrolls.empty() ? nullptr : std::static_pointer_cast<ScrollView>(scrolls.front());
 }
 
-DriverResult Driver::pull(bool down)
+// The screen's list, when a finger can reach it for a pull or a scroll
+// (`gesture` names which in the error).
+std::shared_ptr<ScrollView> Driver::reachableList(const std::string& gesture, std::string& error)
 {
-    Acting acting(*this);
     const auto& current = screen();
     auto scroll = mainScrollView(current);
-    if (!scroll)
-        return DriverResult::failure("the screen has no list to pull");
+    if (!scroll) {
+        error = "the screen has no list to " + gesture;
+        return nullptr;
+    }
     ScreenElement element;
     element.view = scroll;
     element.frame = scroll->frameInWindow();
-    if (auto blocker = blockedBy(current, element); !blocker.empty())
-        return DriverResult::failure("the pull is blocked by " + blocker);
+    if (auto blocker = blockedBy(current, element); !blocker.empty()) {
+        error = "the " + gesture + " is blocked by " + blocker;
+        return nullptr;
+    }
+    return scroll;
+}
+
+DriverResult Driver::pull(bool down)
+{
+    Acting acting(*this);
+    std::string error;
+    auto scroll = reachableList("pull", error);
+    if (!scroll)
+        return DriverResult::failure(error);
     double offset = scroll->contentOffset().y;
     double translation = down ? offset - scroll->minimumContentOffset().y + kPullOvershoot
                               : -(scroll->maximumContentOffset().y - offset + kPullOvershoot);
@@ -854,15 +869,10 @@ DriverResult Driver::pull(bool down)
 DriverResult Driver::scroll(bool down)
 {
     Acting acting(*this);
-    const auto& current = screen();
-    auto scroll = mainScrollView(current);
+    std::string error;
+    auto scroll = reachableList("scroll", error);
     if (!scroll)
-        return DriverResult::failure("the screen has no list to scroll");
-    ScreenElement element;
-    element.view = scroll;
-    element.frame = scroll->frameInWindow();
-    if (auto blocker = blockedBy(current, element); !blocker.empty())
-        return DriverResult::failure("the scroll is blocked by " + blocker);
+        return DriverResult::failure(error);
     if (!scroll->isScrollEnabled())
         return DriverResult::failure("the list does not scroll");
     double page = std::max(1.0, scroll->bounds().height() - kScrollOverlap);

@@ -162,6 +162,7 @@ private:
     DriverResult activate(const std::shared_ptr<View>& start, Point where);
     std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
     std::shared_ptr<ScrollView> mainScrollView(const ScreenSnapshot& snapshot) const;
+    std::shared_ptr<ScrollView> reachableList(const std::string& gesture, std::string& error);
     DriverResult pull(bool down);
 
     mutable std::optional<ScreenSnapshot> held_;

@@ -34,6 +34,27 @@ std::weak_ptr<T> weakSelf(T* self)
     return std::static_pointer_cast<T>(self->weak_from_this().lock());
 }
 
+namespace detail {
+
+// Calls the member with the bound arguments and, when it accepts them, the
+// caller's. A class template of its own rather than code in the handler's
+// body: a compiler may check the handler's call without the caller's
+// arguments as soon as weakAction is instantiated, even where it is not the
+// one chosen; here it is compiled only where it is chosen.
+template<typename Owner, typename Member, typename... Bound>
+struct MemberCall {
+    template<typename... Arguments>
+    static void call(Owner& target, const Member& member, const Bound&... bound, Arguments&&... arguments)
+    {
+        if constexpr (std::is_invocable_v<const Member&, Owner&, const Bound&..., Arguments...>)
+            std::invoke(member, target, bound..., std::forward<Arguments>(arguments)...);
+        else
+            std::invoke(member, target, bound...);
+    }
+};
+
+}
+
 // The handler takes whatever arguments its caller passes (none for a bar
 // item, the recognizer for a gesture) and hands them on when the member
 // accepts them. Arguments given after the member are bound: the handler
@@ -50,11 +71,8 @@ auto weakAction(Owner& owner, Member member, Bound... bound)
         auto strong = weak.lock();
         if (!strong)
             return;
-        auto& target = static_cast<Owner&>(*strong);
-        if constexpr (std::is_invocable_v<Member, Owner&, const Bound&..., decltype(arguments)...>)
-            std::invoke(member, target, bound..., std::forward<decltype(arguments)>(arguments)...);
-        else
-            std::invoke(member, target, bound...);
+        detail::MemberCall<Owner, Member, Bound...>::call(static_cast<Owner&>(*strong), member, bound...,
+            std::forward<decltype(arguments)>(arguments)...);
     };
 }
 
