@@ -528,7 +528,8 @@ TEST_F(PaymentConfirmation, AViolationOrderWithFenInItsFinesIsPaidItsExactDiscou
             "1" },
         { "WeChat Pay", KMGoToPayVC::WeChatRow,
             [this] {
-                const auto& body = server.last("unifiedorder")->body;
+                // A copy: the request is handed out by value.
+                auto body = server.last("unifiedorder")->body;
                 auto start = body.find("<total_fee>") + 11;
                 return body.substr(start, body.find('<', start) - start);
             },
