@@ -247,15 +247,26 @@ void Canvas::strokeRect(Rect rect, Color color, double width, double radius)
     cairo_stroke(cr_);
 }
 
+namespace {
+
+// The ellipse inside `rect` as the current path; the scaling stays out of
+// the line width the path is later stroked with.
+void addEllipsePath(cairo_t* cr, Rect rect)
+{
+    cairo_save(cr);
+    cairo_translate(cr, rect.midX(), rect.midY());
+    cairo_scale(cr, rect.width() / 2, rect.height() / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+}
+
 void Canvas::fillEllipse(Rect rect, Color color)
 {
     if (color.isClear() || rect.isEmpty())
         return;
-    cairo_save(cr_);
-    cairo_translate(cr_, rect.midX(), rect.midY());
-    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
-    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr_);
+    addEllipsePath(cr_, rect);
     setSource(cr_, color);
     cairo_fill(cr_);
 }
@@ -264,11 +275,7 @@ void Canvas::strokeEllipse(Rect rect, Color color, double width)
 {
     if (color.isClear() || rect.isEmpty())
         return;
-    cairo_save(cr_);
-    cairo_translate(cr_, rect.midX(), rect.midY());
-    cairo_scale(cr_, rect.width() / 2, rect.height() / 2);
-    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr_);
+    addEllipsePath(cr_, rect);
     setSource(cr_, color);
     cairo_set_line_width(cr_, width);
     cairo_stroke(cr_);
