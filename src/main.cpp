@@ -288,8 +288,9 @@ int runWithWindow(platform::Shell& shell, std::istream& in, bool interactive)
                 std::cout << "> ";
             std::cout << std::flush;
         }
-        // At the end of a script the window stays until it is closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        // At the end of a script the window stays until it is closed. The
+        // transfers in flight move meanwhile: they run on this thread.
+        platform::RunLoop::main().wait(0.015);
     }
     // The reader may still wait on the terminal; the process ends with it.
     return 0;

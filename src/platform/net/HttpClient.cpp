@@ -6,8 +6,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,17 +17,21 @@
 #include <utility>
 #include <vector>
 
-// How transfers run: send() queues a job and wakes the one worker thread,
-// which owns a libcurl multi handle and everything added to it. The worker is
-// started by the first send and lives until shutdown(), which lets it finish
-// the transfers in flight (each one ends by its own time-out at the latest)
-// and then joins it. Each finished transfer posts its outcome to the main
-// loop and stops counting as the loop's external work in one step, so
-// RunLoop::settle never sees "idle" while an outcome is on its way.
+// How transfers run: there is no thread of the client's own. send() hands a
+// transfer to the one libcurl multi handle, which the main loop's thread
+// drives: the client is the main loop's waiter (see RunLoop.h), so whenever
+// the loop would block it runs curl_multi_perform, posts the outcomes of the
+// finished transfers and waits in curl_multi_poll for the sockets, the next
+// time-out or a wake-up. A request and its reply thus cost no wake-up of
+// another thread. Each outcome is posted and stops counting as the loop's
+// external work in one step, so RunLoop::settle never sees "idle" while an
+// outcome is on its way. Transfers move only while that thread waits in the
+// loop (settle, run, advance, wait or runPending), and their time-outs count
+// real time all along.
 //
-// The synchronous request does not use the worker at all: it runs its own
-// easy handle on the calling thread, so it works even when that thread is
-// the main thread and the main loop is not running.
+// The synchronous request does not use the multi handle at all: it runs its
+// own easy handle on the calling thread, so it works from any thread, the
+// main thread included when the main loop is not running.
 
 namespace platform {
 
@@ -182,85 +186,118 @@ double effectiveTimeout(double requested)
     return requested > 0 ? requested : defaultTimeoutSeconds.load();
 }
 
-class Worker {
+class Transfers final : public RunLoop::Waiter {
 public:
-    static Worker& shared()
+    static Transfers& shared()
     {
-        // Never destroyed: shutdown() has joined the thread by exit, and a
-        // static destructor racing a late send would be worse than a leak.
-        static auto* worker = new Worker;
-        return *worker;
+        // Never destroyed: the main loop keeps a pointer to it as its waiter
+        // for the rest of the program, and a static destructor racing a late
+        // send would be worse than a leak.
+        static auto* transfers = new Transfers;
+        return *transfers;
     }
 
     void send(std::unique_ptr<Transfer> transfer)
     {
+        std::call_once(installed_, [this] { RunLoop::main().setWaiter(this); });
         RunLoop::main().beginExternalWork();
-        std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(transfer));
-        if (active_) {
-            curl_multi_wakeup(multi_);
-            return;
+        {
+            std::lock_guard lock(arrivedMutex_);
+            arrived_.push_back(std::move(transfer));
+            hasArrived_ = true;
         }
-        // A worker that has just left its loop may not be joined yet.
-        if (thread_.joinable())
-            thread_.join();
-        multi_ = curl_multi_init();
-        active_ = true;
-        thread_ = std::thread([this] { run(); });
+        // The thread that drives the transfers takes the new one on its next
+        // turn; another thread may be blocked in poll and must be woken.
+        if (lastDriver_.load() != std::this_thread::get_id())
+            wake();
     }
 
+    // The main loop's turn: moves every transfer as far as it goes without
+    // waiting, then, when none finished, waits in poll for the sockets, a
+    // time-out or wake().
+    void wait(double seconds) override
+    {
+        std::lock_guard drive(driveMutex_);
+        lastDriver_ = std::this_thread::get_id();
+        if (seconds <= 0 && running_.empty() && !hasArrived_.load())
+            return;
+        startMulti();
+        takeArrived();
+        if (!running_.empty() && move() > 0)
+            return;
+        if (seconds <= 0)
+            return;
+        constexpr double kLongestPollSeconds = 3600;
+        auto milliseconds = static_cast<int>(std::ceil(std::min(seconds, kLongestPollSeconds) * 1000));
+        curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
+        takeArrived();
+        if (!running_.empty())
+            move();
+    }
+
+    void wake() override
+    {
+        std::lock_guard lock(multiMutex_);
+        if (multi_)
+            curl_multi_wakeup(multi_);
+    }
+
+    // Drives every transfer to its end on the calling thread (each ends by
+    // its own time-out at the latest), then closes the kept connections.
     void shutdown()
     {
-        std::unique_lock lock(mutex_);
-        if (!thread_.joinable())
+        std::lock_guard drive(driveMutex_);
+        if (!multi_ && !hasArrived_.load())
             return;
-        stopping_ = true;
-        if (active_)
-            curl_multi_wakeup(multi_);
-        exited_.wait(lock, [this] { return !active_; });
-        // The thread touches nothing shared after clearing active_.
-        thread_.join();
-        stopping_ = false;
+        startMulti();
+        takeArrived();
+        while (!running_.empty()) {
+            if (move() == 0)
+                curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+            takeArrived();
+        }
+        for (auto* easy : idle_)
+            curl_easy_cleanup(easy);
+        idle_.clear();
+        std::lock_guard lock(multiMutex_);
+        curl_multi_cleanup(multi_);
+        multi_ = nullptr;
     }
 
 private:
-    void run()
+    void startMulti()
     {
-        std::map<CURL*, std::unique_ptr<Transfer>> running;
-        for (;;) {
-            std::deque<std::unique_ptr<Transfer>> arrived;
-            {
-                std::lock_guard lock(mutex_);
-                arrived.swap(pending_);
-                if (stopping_ && arrived.empty() && running.empty()) {
-                    for (auto* easy : idle_)
-                        curl_easy_cleanup(easy);
-                    idle_.clear();
-                    curl_multi_cleanup(multi_);
-                    multi_ = nullptr;
-                    active_ = false;
-                    exited_.notify_all();
-                    return;
-                }
-            }
-            for (auto& transfer : arrived) {
-                configure(*transfer, effectiveTimeout(transfer->request.timeoutSeconds), reusedHandle());
-                curl_multi_add_handle(multi_, transfer->easy);
-                running.emplace(transfer->easy, std::move(transfer));
-            }
-            int stillRunning = 0;
-            curl_multi_perform(multi_, &stillRunning);
-            finishDone(running);
-            if (running.empty() && hasWorkOrStop())
-                continue;
-            // Wakes early for new requests and for shutdown.
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        if (multi_)
+            return;
+        std::lock_guard lock(multiMutex_);
+        multi_ = curl_multi_init();
+    }
+
+    void takeArrived()
+    {
+        std::deque<std::unique_ptr<Transfer>> arrived;
+        {
+            std::lock_guard lock(arrivedMutex_);
+            arrived.swap(arrived_);
+            hasArrived_ = false;
+        }
+        for (auto& transfer : arrived) {
+            configure(*transfer, effectiveTimeout(transfer->request.timeoutSeconds), reusedHandle());
+            curl_multi_add_handle(multi_, transfer->easy);
+            running_.emplace(transfer->easy, std::move(transfer));
         }
     }
 
+    // Returns how many transfers finished (their outcomes are posted).
+    int move()
+    {
+        int stillRunning = 0;
+        curl_multi_perform(multi_, &stillRunning);
+        return finishDone();
+    }
+
     // Handles of finished transfers, reset for the next ones: a new handle
-    // costs allocations and set-up that a reset one has done already. Only
-    // the worker thread touches them.
+    // costs allocations and set-up that a reset one has done already.
     CURL* reusedHandle()
     {
         if (idle_.empty())
@@ -279,28 +316,25 @@ private:
         idle_.push_back(std::exchange(transfer.easy, nullptr));
     }
 
-    bool hasWorkOrStop()
+    int finishDone()
     {
-        std::lock_guard lock(mutex_);
-        return stopping_ || !pending_.empty();
-    }
-
-    void finishDone(std::map<CURL*, std::unique_ptr<Transfer>>& running)
-    {
+        int finished = 0;
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
-            auto it = running.find(message->easy_handle);
-            if (it == running.end())
+            auto it = running_.find(message->easy_handle);
+            if (it == running_.end())
                 continue;
             auto transfer = std::move(it->second);
-            running.erase(it);
+            running_.erase(it);
             auto code = message->data.result;
             curl_multi_remove_handle(multi_, transfer->easy);
             deliver(*transfer, outcomeOf(*transfer, code));
             keepHandle(*transfer);
+            ++finished;
         }
+        return finished;
     }
 
     static void deliver(Transfer& transfer, Outcome outcome)
@@ -316,14 +350,22 @@ private:
         });
     }
 
-    std::mutex mutex_;
-    std::condition_variable exited_;
-    std::deque<std::unique_ptr<Transfer>> pending_;
-    std::vector<CURL*> idle_;
-    std::thread thread_;
+    std::once_flag installed_;
+
+    // Sent and not yet handed to libcurl; any thread may add to it.
+    std::mutex arrivedMutex_;
+    std::deque<std::unique_ptr<Transfer>> arrived_;
+    std::atomic<bool> hasArrived_ { false };
+    std::atomic<std::thread::id> lastDriver_ {};
+
+    // Held by the one thread that drives the multi handle; everything below
+    // is that thread's alone, except that wake() reads multi_ under
+    // multiMutex_, which guards its creation and clean-up.
+    std::mutex driveMutex_;
+    std::mutex multiMutex_;
     CURLM* multi_ = nullptr;
-    bool active_ = false;
-    bool stopping_ = false;
+    std::map<CURL*, std::unique_ptr<Transfer>> running_;
+    std::vector<CURL*> idle_;
 };
 
 std::string randomBoundary()
@@ -419,7 +461,7 @@ void HttpClient::send(HttpRequest request, Completion completion, Failure failur
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
     transfer->failure = std::move(failure);
-    Worker::shared().send(std::move(transfer));
+    Transfers::shared().send(std::move(transfer));
 }
 
 std::optional<HttpResponse> HttpClient::sendSynchronously(HttpRequest request, double timeoutSeconds, HttpError* error)
@@ -462,7 +504,7 @@ std::string HttpClient::formBody(const Params& params)
 
 void HttpClient::shutdown()
 {
-    Worker::shared().shutdown();
+    Transfers::shared().shutdown();
 }
 
 

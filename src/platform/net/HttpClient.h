@@ -1,9 +1,14 @@
 #pragma once
-// The HTTP client. Transfers run on one worker thread that drives a libcurl
-// multi handle; each finished transfer posts its outcome to the main loop, so
-// completion and error callbacks always run on the main thread. Exactly one of
-// the two runs, once, per request. A transfer in flight counts as external
-// work of the main loop (RunLoop::settle waits for it).
+// The HTTP client. Transfers run on the main loop's own thread: the client is
+// the loop's waiter, so a libcurl multi handle moves them whenever the loop
+// waits or runs what is pending, with no thread of its own. Each finished
+// transfer posts its outcome to the main loop, so completion and error
+// callbacks always run on the main thread, as tasks of the loop (never inside
+// send()), and a run that holds replies holds them too. Exactly one of the two
+// runs, once, per request. A transfer in flight counts as external work of
+// the main loop (RunLoop::settle waits for it). A thread that waits for a
+// transfer without running the loop's tasks must wait through
+// RunLoop::wait(): a plain sleep on the loop's thread stops every transfer.
 
 #include "platform/foundation/Record.h"
 
@@ -89,8 +94,9 @@ public:
     using Completion = std::function<void(const HttpResponse&)>;
     using Failure = std::function<void(const HttpError&)>;
 
-    // Sends the request. `completion` gets every response that arrived, any
-    // status; `failure` gets transport failures and time-outs.
+    // Sends the request (thread-safe; it starts on the loop's next turn).
+    // `completion` gets every response that arrived, any status; `failure`
+    // gets transport failures and time-outs.
     static void send(HttpRequest request, Completion completion, Failure failure);
 
     // Blocks the calling thread until the response arrives or `timeoutSeconds`
@@ -105,8 +111,10 @@ public:
     static std::string formEncode(const std::string& text);
     static std::string formBody(const Params& params);
 
-    // Waits for the worker to finish every transfer (and joins it): called at
-    // exit and by tests between cases.
+    // Drives every transfer in flight to its end on the calling thread (their
+    // outcomes are posted to the loop, not run) and closes the connections
+    // kept open: called at exit and by tests between cases. The client
+    // starts again with the next send.
     static void shutdown();
 };
 

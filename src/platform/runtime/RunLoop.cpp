@@ -34,11 +34,62 @@ RunLoop& RunLoop::main()
 
 void RunLoop::post(Task task)
 {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(task));
-    }
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+    wakeLocked();
+}
+
+void RunLoop::setWaiter(Waiter* waiter)
+{
+    std::lock_guard lock(mutex_);
+    waiter_ = waiter;
     cv_.notify_all();
+}
+
+// Without a waiter the loop sleeps on the condition variable. A waiter is
+// woken only while a thread is blocked in it, and not by that thread's own
+// posts (the transfers it finishes): a wake-up is a system call, and one
+// that reaches another CPU costs far more.
+void RunLoop::wakeLocked()
+{
+    if (!waiter_) {
+        cv_.notify_all();
+        return;
+    }
+    if (waiting_ && waitingThread_ != std::this_thread::get_id())
+        waiter_->wake();
+}
+
+template<typename Ready>
+void RunLoop::block(std::unique_lock<std::mutex>& lock, double seconds, Ready ready)
+{
+    if (!waiter_) {
+        // A waiter installed meanwhile (by a send from another thread) takes
+        // over the next wait.
+        auto readyOrWaiter = [&] { return ready() || waiter_; };
+        if (seconds == kNever)
+            cv_.wait(lock, readyOrWaiter);
+        else if (seconds > 0)
+            cv_.wait_for(lock, std::chrono::duration<double>(seconds), readyOrWaiter);
+        return;
+    }
+    // A post between this check and the waiter's block finds waiting_ set
+    // and wakes the waiter, which then does not block.
+    auto* waiter = waiter_;
+    waiting_ = true;
+    waitingThread_ = std::this_thread::get_id();
+    double turn = ready() ? 0 : std::max(0.0, seconds);
+    lock.unlock();
+    waiter->wait(turn);
+    lock.lock();
+    waiting_ = false;
+}
+
+void RunLoop::giveWaiterATurn()
+{
+    std::unique_lock lock(mutex_);
+    if (waiter_)
+        block(lock, 0, [] { return true; });
 }
 
 RunLoop::DelayID RunLoop::after(double seconds, Task task)
@@ -143,6 +194,7 @@ bool RunLoop::fireDue(double now)
 
 bool RunLoop::runPending(Replies replies)
 {
+    giveWaiterATurn();
     bool ran = runQueued(replies);
     double now = Clock::current().monotonic();
     while (fireDue(now)) {
@@ -173,9 +225,26 @@ bool RunLoop::settleUntil(double limitSeconds, bool background)
             continue;
         if (awaited() == 0)
             return true;
-        if (cv_.wait_until(lock, deadline, [&] { return !queue_.empty() || !completions_.empty() || awaited() == 0; }))
-            continue;
-        return false;
+        double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        block(lock, left, [&] { return !queue_.empty() || !completions_.empty() || awaited() == 0; });
+    }
+}
+
+bool RunLoop::wait(double seconds, Replies replies)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto ready = [&] { return !queue_.empty() || (replies == Replies::Deliver && !completions_.empty()); };
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        // The waiter gets a turn even when something is queued already.
+        block(lock, std::max(0.0, left), ready);
+        if (ready())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
     }
 }
 
@@ -189,7 +258,7 @@ void RunLoop::advance(double seconds, Replies replies)
             std::unique_lock lock(mutex_);
             double wait = std::min(end, nextDue()) - clock.monotonic();
             if (queue_.empty() && completions_.empty() && wait > 0)
-                cv_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 0.05)));
+                block(lock, std::min(wait, 0.05), [this] { return !queue_.empty() || !completions_.empty(); });
         }
         runPending();
         return;
@@ -226,21 +295,18 @@ void RunLoop::run()
         double wait = nextDue() - Clock::current().monotonic();
         if (wait > 0) {
             // A manual clock never moves by itself: wait only for posts.
-            if (wait == kNever || Clock::current().isManual())
-                cv_.wait(lock, [this] { return !queue_.empty() || !completions_.empty() || quit_; });
-            else
-                cv_.wait_for(lock, std::chrono::duration<double>(wait));
+            if (Clock::current().isManual())
+                wait = kNever;
+            block(lock, wait, [this] { return !queue_.empty() || !completions_.empty() || quit_; });
         }
     }
 }
 
 void RunLoop::quit()
 {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
-    cv_.notify_all();
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    wakeLocked();
 }
 
 void RunLoop::beginExternalWork(Work work)
@@ -252,23 +318,19 @@ void RunLoop::beginExternalWork(Work work)
 
 void RunLoop::endExternalWork(Work work)
 {
-    {
-        std::lock_guard lock(mutex_);
-        --external_;
-        background_ -= work == Work::Background ? 1 : 0;
-    }
-    cv_.notify_all();
+    std::lock_guard lock(mutex_);
+    --external_;
+    background_ -= work == Work::Background ? 1 : 0;
+    wakeLocked();
 }
 
 void RunLoop::postEndingExternalWork(Task task, Work work)
 {
-    {
-        std::lock_guard lock(mutex_);
-        completions_.push_back(std::move(task));
-        --external_;
-        background_ -= work == Work::Background ? 1 : 0;
-    }
-    cv_.notify_all();
+    std::lock_guard lock(mutex_);
+    completions_.push_back(std::move(task));
+    --external_;
+    background_ -= work == Work::Background ? 1 : 0;
+    wakeLocked();
 }
 
 int RunLoop::externalWorkInFlight() const

@@ -16,6 +16,16 @@
 // too unless asked not to (settleForeground), which tells "the screen
 // is ready" from "everything is written".
 //
+// Waiting: with nothing to run, the loop blocks on its condition variable
+// unless a Waiter is installed. The HTTP client installs one, so that its
+// transfers move on the loop's own thread: whenever the loop would block
+// (settle, run, advance on the real clock, wait) it asks the waiter to block
+// instead, and runPending() gives the waiter a turn that does not block, so a
+// loop that never blocks (the desktop window's) still moves them. A post from
+// another thread wakes a loop blocked in its waiter. Only the thread that
+// runs the loop may run the waiter, so a thread that waits for a transfer
+// without running the loop's tasks calls wait().
+//
 // Those completions wait in a queue of their own. The app runs both queues
 // alike; a test driving the app may run only the work the app queued itself
 // (Replies::Hold) and let the completions in when it chooses, so what it
@@ -29,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -68,11 +79,29 @@ public:
         Background,
     };
 
+    // Blocks the loop's thread when the loop has nothing to run; see above.
+    class Waiter {
+    public:
+        virtual ~Waiter() = default;
+        // On the loop's thread, with the loop's lock released: does the work
+        // that needs this thread and blocks for at most `seconds` (none when
+        // zero), returning early once wake() is called (also when wake() came
+        // before this call). May return early for any reason.
+        virtual void wait(double seconds) = 0;
+        // Thread-safe; called while the loop's lock is held, so it must not
+        // call back into the loop.
+        virtual void wake() = 0;
+    };
+
     // The app's one main loop.
     static RunLoop& main();
 
     // Thread-safe: queue a task to run on the loop.
     void post(Task task);
+
+    // Thread-safe: installs the waiter (null: the condition variable
+    // again). It must outlive its use by the loop, which does not own it.
+    void setWaiter(Waiter* waiter);
 
     // Main thread only from here on.
     // Run `task` once, `seconds` from now on the current clock.
@@ -97,6 +126,13 @@ public:
     // tick in time order, and runs what they queue. On the real clock it runs
     // the loop for that much real time (and always delivers replies).
     void advance(double seconds, Replies replies = Replies::Deliver);
+
+    // Blocks until something that a run with `replies` would take is queued,
+    // or `seconds` of real time pass, while the waiter moves its work (a
+    // transfer in flight). Runs no task. For code that waits for something
+    // outside the loop (a request to reach a server) on the loop's thread.
+    // Returns whether something is queued to run.
+    bool wait(double seconds, Replies replies = Replies::Deliver);
 
     // Runs until quit() (real clock: sleeps until the next task or due time).
     void run();
@@ -130,6 +166,13 @@ private:
     };
 
     bool runQueued(Replies replies);
+    // With `lock` held: waits at most `seconds` (infinity: no limit) for
+    // `ready`, in the waiter when there is one. May return early.
+    template<typename Ready>
+    void block(std::unique_lock<std::mutex>& lock, double seconds, Ready ready);
+    // With the lock held: wakes a loop blocked in block().
+    void wakeLocked();
+    void giveWaiterATurn();
     bool settleUntil(double limitSeconds, bool background);
     bool fireDue(double now);
     double nextDue() const; // infinity when nothing is scheduled
@@ -141,6 +184,11 @@ private:
     int external_ = 0; // both kinds
     int background_ = 0;
     bool quit_ = false;
+    Waiter* waiter_ = nullptr;
+    // Set while a thread is blocked in the waiter (that thread's own posts
+    // need not wake it).
+    bool waiting_ = false;
+    std::thread::id waitingThread_;
 
     DelayID nextDelayID_ = 1;
     std::map<DelayID, Delay> delays_;

@@ -322,17 +322,28 @@ TEST_F(HttpClientTest, FailuresReadInThePhonesWords)
     EXPECT_EQ((HttpError { HttpError::Kind::BadBody, 200, "" }).localizedDescription(), "无法解析响应。");
 }
 
-TEST_F(HttpClientTest, OutcomesRunOnTheMainThreadOnlyWhenTheLoopRuns)
+// The client has no thread of its own: a transfer moves only while the main
+// thread waits in the loop, and its outcome runs there only when a run lets
+// replies in.
+TEST_F(HttpClientTest, TransfersMoveWhileTheLoopWaitsAndOutcomesRunOnlyWhenLetIn)
 {
     auto outcome = send(HttpRequest::form(url("GetUserInfo.ashx"), {}));
     auto failed = send(HttpRequest::form("http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/X.ashx", {}));
     EXPECT_EQ(RunLoop::main().externalWorkInFlight(), 2);
 
-    // Let both transfers finish on the worker without running the loop.
+    // A main thread that sleeps stops them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.count("GetUserInfo.ashx"), 0u);
+    EXPECT_EQ(RunLoop::main().externalWorkInFlight(), 2);
+
+    // Waiting in the loop with replies held ends both, and holds what they
+    // answered, through a run that holds replies too.
     auto start = std::chrono::steady_clock::now();
     while (RunLoop::main().externalWorkInFlight() > 0 && secondsSince(start) < 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        RunLoop::main().wait(0.005, RunLoop::Replies::Hold);
     ASSERT_EQ(RunLoop::main().externalWorkInFlight(), 0);
+    EXPECT_EQ(server.count("GetUserInfo.ashx"), 1u);
+    RunLoop::main().runPending(RunLoop::Replies::Hold);
     EXPECT_EQ(outcome->completions, 0);
     EXPECT_EQ(failed->failures, 0);
 
@@ -341,6 +352,61 @@ TEST_F(HttpClientTest, OutcomesRunOnTheMainThreadOnlyWhenTheLoopRuns)
     EXPECT_EQ(failed->failures, 1);
     EXPECT_EQ(outcome->thread, std::this_thread::get_id());
     EXPECT_EQ(failed->thread, std::this_thread::get_id());
+}
+
+// While a transfer is in flight the loop blocks in the client's poll, which
+// no post reaches by itself: whatever another thread hands the loop (a task,
+// the end of the cache's work, quit) must wake it at once, not at the
+// transfer's time-out.
+TEST_F(HttpClientTest, WorkFromAnotherThreadWakesTheLoopBlockedInATransfer)
+{
+    server.reply("Slow.ashx", Reply::envelope(1, "late").delayed(30));
+    auto request = HttpRequest::form(url("Slow.ashx"), {});
+    request.timeoutSeconds = 2;
+    auto slow = send(request);
+    ASSERT_TRUE(server.waitForRequests("Slow.ashx", 1));
+
+    struct Case {
+        const char* name;
+        std::function<void()> fromOtherThread;
+        std::function<void()> waitOnMainThread;
+    };
+    bool ran = false;
+    auto waitAndRun = [] {
+        EXPECT_TRUE(RunLoop::main().wait(1.5));
+        RunLoop::main().runPending();
+    };
+    const Case cases[] = {
+        { "a task", [&] { RunLoop::main().post([&] { ran = true; }); }, waitAndRun },
+        { "background work ending",
+            [&] {
+                RunLoop::main().beginExternalWork(RunLoop::Work::Background);
+                RunLoop::main().postEndingExternalWork([&] { ran = true; }, RunLoop::Work::Background);
+            },
+            waitAndRun },
+        { "a task and quit",
+            [&] {
+                RunLoop::main().post([&] { ran = true; });
+                RunLoop::main().quit();
+            },
+            [] { RunLoop::main().run(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ran = false;
+        auto start = std::chrono::steady_clock::now();
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            c.fromOtherThread();
+        });
+        c.waitOnMainThread();
+        other.join();
+        EXPECT_TRUE(ran);
+        EXPECT_LT(secondsSince(start), 1.0);
+        EXPECT_EQ(slow->failures, 0);
+    }
+    settle();
+    EXPECT_EQ(slow->error.kind, HttpError::Kind::TimedOut);
 }
 
 TEST_F(HttpClientTest, ManyRequestsInFlightEachCompleteOnceWithTheirOwnReply)

@@ -83,7 +83,8 @@ bool AppTester::waitUntil(const std::function<bool()>& holds, double seconds, Ru
     while (!holds()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Transfers move while the loop waits; a plain sleep would stop them.
+        RunLoop::main().wait(0.01, replies);
         RunLoop::main().runPending(replies);
     }
     return true;

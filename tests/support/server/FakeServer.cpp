@@ -1,6 +1,7 @@
 #include "server/FakeServer.h"
 
 #include "platform/foundation/URL.h"
+#include "platform/runtime/RunLoop.h"
 
 #include <httplib.h>
 
@@ -267,15 +268,20 @@ void FakeServer::clear()
     received_.clear();
 }
 
+// The app's transfers move only while the main loop's thread waits in the
+// loop, so this waits there, in short steps (the loop is not woken by what
+// reaches the server), and runs none of the app's tasks meanwhile.
 bool FakeServer::waitForRequests(const std::string& handler, std::size_t n, double timeoutSeconds) const
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
-        std::size_t seen = 0;
-        for (auto& request : received_)
-            seen += request.handler == handler;
-        return seen >= n;
-    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        if (count(handler) >= n)
+            return true;
+        double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        platform::RunLoop::main().wait(std::min(left, 0.002), platform::RunLoop::Replies::Hold);
+    }
 }
 
 void FakeServer::record(ReceivedRequest request)
