@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +205,112 @@ TEST_F(RunLoopTest, SettleForegroundLeavesBackgroundWorkRunning)
     EXPECT_TRUE(loop().settle(0.05));
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(loop().externalWorkInFlight(), 0);
+}
+
+// Stands for work that moves on the loop's own thread (the HTTP client's
+// transfers): one piece of external work that ends `seconds` after the
+// waiter's start, on the waiter's first turn from then on, posting its
+// completion as the client does. Until then a turn blocks as long as it is
+// allowed, the job's end or a wake-up.
+class JobWaiter : public RunLoop::Waiter {
+public:
+    explicit JobWaiter(double seconds)
+        : readyAt_(after(seconds))
+    {
+        RunLoop::main().setWaiter(this);
+    }
+    ~JobWaiter() override { RunLoop::main().setWaiter(nullptr); }
+
+    void wait(double seconds) override
+    {
+        std::unique_lock lock(mutex_);
+        turns.push_back(seconds);
+        onLoopThread = onLoopThread && std::this_thread::get_id() == loopThread_;
+        auto until = std::min(readyAt_, after(seconds));
+        if (!done_ && seconds > 0)
+            woken_.wait_until(lock, until, [this] { return wakeUp_; });
+        wakeUp_ = false;
+        if (done_ || std::chrono::steady_clock::now() < readyAt_)
+            return;
+        done_ = true;
+        lock.unlock();
+        RunLoop::main().postEndingExternalWork([this] { ++completions; });
+    }
+    void wake() override
+    {
+        std::lock_guard lock(mutex_);
+        wakeUp_ = true;
+        ++wakes;
+        woken_.notify_all();
+    }
+
+    std::vector<double> turns;
+    bool onLoopThread = true;
+    int completions = 0;
+    int wakes = 0;
+
+private:
+    static std::chrono::steady_clock::time_point after(double seconds)
+    {
+        auto span = std::chrono::duration<double>(std::min(seconds, 3600.0));
+        return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(span);
+    }
+
+    std::chrono::steady_clock::time_point readyAt_;
+    std::thread::id loopThread_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool wakeUp_ = false;
+    bool done_ = false;
+};
+
+// With a waiter the loop blocks in it, so work on the loop's own thread
+// moves whenever the loop waits; a run that does not block still gives it a
+// turn, and a held run leaves what it finished queued. The loop's own posts
+// (what the waiter finishes) never wake it: only another thread's do.
+TEST_F(RunLoopTest, AWaiterMovesWorkOnTheLoopsThreadWheneverTheLoopWaits)
+{
+    {
+        JobWaiter waiter(0.05);
+        loop().beginExternalWork();
+        EXPECT_TRUE(loop().settle(5));
+        EXPECT_EQ(waiter.completions, 1);
+        ASSERT_GE(waiter.turns.size(), 2u);
+        EXPECT_EQ(waiter.turns[0], 0); // runPending's
+        EXPECT_GT(waiter.turns[1], 4); // settle's, up to its limit
+        EXPECT_TRUE(waiter.onLoopThread);
+        EXPECT_EQ(waiter.wakes, 0);
+    }
+    {
+        JobWaiter waiter(0);
+        loop().beginExternalWork();
+        loop().runPending(RunLoop::Replies::Hold);
+        EXPECT_EQ(waiter.turns, std::vector<double> { 0 });
+        EXPECT_EQ(loop().externalWorkInFlight(), 0);
+        loop().runPending(RunLoop::Replies::Hold);
+        EXPECT_FALSE(loop().wait(0.02, RunLoop::Replies::Hold));
+        EXPECT_EQ(waiter.completions, 0);
+        EXPECT_TRUE(loop().wait(0));
+        loop().runPending();
+        EXPECT_EQ(waiter.completions, 1);
+    }
+}
+
+TEST_F(RunLoopTest, WorkFromAnotherThreadWakesALoopBlockedInItsWaiter)
+{
+    JobWaiter waiter(std::numeric_limits<double>::infinity());
+    loop().beginExternalWork(RunLoop::Work::Background);
+    int value = 0;
+    auto start = std::chrono::steady_clock::now();
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loop().postEndingExternalWork([&] { value = 42; }, RunLoop::Work::Background);
+    });
+    EXPECT_TRUE(loop().settle(5));
+    other.join();
+    EXPECT_EQ(value, 42);
+    EXPECT_GE(waiter.wakes, 1);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
 }
 
 TEST(LogTest, CaptureCollectsLinesAndRestoresStderr)
