@@ -8,29 +8,32 @@
 // by its owner: the loop only keeps a weak reference, so a timer whose owner
 // is gone never fires again, and stop() ends it at once.
 //
-// Work that finishes on another thread (an HTTP transfer) announces itself
-// with beginExternalWork() and ends by posting its completion with
-// postEndingExternalWork(); settle() waits for such work, so tests can run
-// "until the app is idle" without sleeping. Work that no screen waits for
-// (writing a cache) is announced as Work::Background: settle() waits for it
-// too unless asked not to (settleForeground), which tells "the screen
-// is ready" from "everything is written".
-//
-// Waiting: with nothing to run, the loop blocks on its condition variable
-// unless a Waiter is installed. The HTTP client installs one, so that its
-// transfers move on the loop's own thread: whenever the loop would block
-// (settle, run, advance on the real clock, wait) it asks the waiter to block
-// instead, and runPending() gives the waiter a turn that does not block, so a
-// loop that never blocks (the desktop window's) still moves them. A post from
-// another thread wakes a loop blocked in its waiter. Only the thread that
-// runs the loop may run the waiter, so a thread that waits for a transfer
-// without running the loop's tasks calls wait().
+// Work that finishes outside the loop's own tasks (an HTTP transfer, a cache
+// written on a thread of its own) announces itself with beginExternalWork()
+// and ends by posting its completion with postEndingExternalWork(); settle()
+// waits for such work, so tests can run "until the app is idle" without
+// sleeping. Work that no screen waits for (writing a cache) is announced as
+// Work::Background: settle() waits for it too unless asked not to
+// (settleForeground), which tells "the screen is ready" from "everything is
+// written".
 //
 // Those completions wait in a queue of their own. The app runs both queues
 // alike; a test driving the app may run only the work the app queued itself
 // (Replies::Hold) and let the completions in when it chooses, so what it
 // reads between an action and the answer does not depend on how fast the
 // answer came.
+//
+// Waiting: with nothing to run, the loop blocks on its condition variable
+// unless a Waiter is installed. The HTTP client installs one, so that its
+// transfers move on the loop's own thread with no thread hopping: whenever
+// the loop would block (settle, run, advance on the real clock, wait) the
+// waiter blocks instead, in the transfers' poll, and runPending() gives it a
+// turn that does not block, so a loop that never blocks (the desktop
+// window's) still moves them. A post from another thread wakes a loop
+// blocked in its waiter; the loop's own posts need not. The waiter runs only
+// on the thread that runs the loop, so that thread, when it waits for
+// something outside the loop without running tasks (a request reaching a
+// test's server), waits with wait(): a plain sleep stops every transfer.
 
 #include <condition_variable>
 #include <cstdint>
@@ -138,6 +141,8 @@ public:
     void run();
     void quit();
 
+    // Thread-safe, like the rest of this group and quit(): external work
+    // may begin and end on any thread.
     void beginExternalWork(Work work = Work::Foreground);
     void endExternalWork(Work work = Work::Foreground);
     // Thread-safe: posts `task` and ends one piece of external work in one
