@@ -138,17 +138,6 @@ std::vector<ScreenElement> matchesIn(const ScreenSnapshot& snapshot, const Query
     return found;
 }
 
-std::shared_ptr<View> topLevelOf(const Window& window, std::shared_ptr<View> view)
-{
-    while (view) {
-        auto parent = view->superview();
-        if (parent.get() == &window)
-            return view;
-        view = parent;
-    }
-    return nullptr;
-}
-
 bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor)
 {
     for (; view; view = view->superview()) {
@@ -506,11 +495,11 @@ std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElemen
     auto target = element.view;
     if (!target && element.kind == ElementKind::BarItem)
         target = snapshot.bar;
-    auto targetTop = topLevelOf(*snapshot.window, target);
+    auto targetTop = snapshot.window->topLevelViewOf(target);
     if (!targetTop)
         return {};
     auto hit = snapshot.window->hitTest(centerOf(element.frame, *snapshot.window));
-    auto hitTop = topLevelOf(*snapshot.window, hit);
+    auto hitTop = snapshot.window->topLevelViewOf(hit);
     if (!hitTop || hitTop == targetTop)
         return {};
     const auto& subviews = snapshot.window->subviews();
@@ -580,7 +569,7 @@ DriverResult Driver::tap(const ScreenElement& element)
             Point where = centerOf(element.frame, *current.window);
             auto hit = current.window->hitTest(where);
             if (hit && !isWithin(hit, element.view)
-                && topLevelOf(*current.window, hit) == topLevelOf(*current.window, element.view))
+                && current.window->topLevelViewOf(hit) == current.window->topLevelViewOf(element.view))
                 return activate(hit, where);
         }
         break;
@@ -618,7 +607,7 @@ DriverResult Driver::tap(const ScreenElement& element)
     auto start = element.view;
     if (!element.isActionable()) {
         auto hit = current.window->hitTest(where);
-        if (hit && topLevelOf(*current.window, hit) == topLevelOf(*current.window, element.view))
+        if (hit && current.window->topLevelViewOf(hit) == current.window->topLevelViewOf(element.view))
             start = hit;
     }
     return activate(start, where);

@@ -348,18 +348,6 @@ private:
     std::vector<std::size_t> wideCovers_;
 };
 
-std::shared_ptr<View> topLevelOf(const Window& window, const std::shared_ptr<View>& view)
-{
-    auto current = view;
-    while (current) {
-        auto parent = current->superview();
-        if (parent.get() == &window)
-            return current;
-        current = parent;
-    }
-    return nullptr;
-}
-
 ScreenElement overlayButton(const std::string& title, std::shared_ptr<View> view, std::function<bool()> press)
 {
     ScreenElement element;
@@ -681,7 +669,7 @@ ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window)
             Rect shown = table->bounds();
             snapshot.lists.push_back({ table, table->numberOfRowsAbove(shown.minY()), table->numberOfRowsBelow(shown.maxY()) });
         }
-        screenTop = topLevelOf(*window, view);
+        screenTop = window->topLevelViewOf(view);
     }
 
     // Overlays: the window's subviews above the screen's.
