@@ -21,8 +21,10 @@
 // linearly: a page pulled on the way to 100,000 orders may cost on average
 // at most twice one pulled on the way to 1,000. The heap the open screen
 // holds (over the server's reply, which the loopback server holds before
-// the screen opens) may be at most 1.5 KiB a row at 100,000 rows, and
-// opening a list ten times as long may take at most 12 times as long.
+// the screen opens) may be at most 1.5 KiB a row at 100,000 rows, and so
+// may the growth of the resident memory at its peak while the list opens
+// (the reply's text on its way, what reading it builds); opening a list
+// ten times as long may take at most 12 times as long.
 
 #include "PairedRuns.h"
 
@@ -42,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -153,6 +156,21 @@ std::size_t heapInUse()
     auto info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
+
+// The process's resident memory now ("VmRSS") or at its peak ("VmHWM"), in
+// bytes; the peak starts again from the present with restartResidentPeak.
+std::size_t resident(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stoull(line.substr(line.find(':') + 1)) * 1024;
+    }
+    return 0;
+}
+
+void restartResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -266,6 +284,11 @@ void runList(benchmark::State& state, const ListCase& list)
         auto stage = std::make_unique<Stage>();
         stage->begin();
         list.script(*stage, rows);
+        // Free pages go back to the system, so that what the opening
+        // touches shows in the resident peak.
+        malloc_trim(0);
+        restartResidentPeak();
+        auto residentBefore = resident("VmRSS");
         auto before = heapInUse();
 
         auto start = std::chrono::steady_clock::now();
@@ -275,6 +298,7 @@ void runList(benchmark::State& state, const ListCase& list)
         double paging = openList(*stage, *run, list, screen, rows, pulls);
         double opened = millisecondsSince(start);
         auto after = heapInUse();
+        auto residentPeak = resident("VmHWM");
         auto* listScreen = dynamic_cast<PKTableViewVC*>(screen.get());
         if (listScreen && listScreen->rowCount() != static_cast<std::size_t>(rows))
             std::fprintf(stderr, "the list holds %zu rows, not %d\n", listScreen->rowCount(), rows);
@@ -298,6 +322,7 @@ void runList(benchmark::State& state, const ListCase& list)
         state.counters["pullUp"] = medianOf(pullUps);
         state.counters["tap"] = taps.empty() ? 0 : medianOf(taps);
         state.counters["perRow"] = static_cast<double>(after - std::min(after, before)) / rows;
+        state.counters["peakRow"] = static_cast<double>(residentPeak - std::min(residentPeak, residentBefore)) / rows;
 
         // The shell goes before the stage: the screen it printed last
         // holds views.
@@ -396,7 +421,9 @@ int main(int argc, char** argv)
     pairs.push_back({ "Orders/100000", "Orders/1000", 2, "page" });
     for (const char* name : { "Wallet", "Notices", "Violations", "MyCars" })
         pairs.push_back({ std::string(name) + "/100000", std::string(name) + "/10000", 12, "open" });
-    for (const char* name : { "Orders", "Wallet", "Notices", "Violations", "MyCars" })
-        pairs.push_back({ std::string(name) + "/100000", "", 1.5, "perRow", 1.0 / 1024, "(KiB a row)" });
+    for (const char* name : { "Orders", "Wallet", "Notices", "Violations", "MyCars" }) {
+        pairs.push_back({ std::string(name) + "/100000", "", 1.5, "perRow", 1.0 / 1024, "(KiB a row, held)" });
+        pairs.push_back({ std::string(name) + "/100000", "", 1.5, "peakRow", 1.0 / 1024, "(KiB a row, at the peak)" });
+    }
     return paired::run(argc, argv, pairs) == 0 ? 0 : 1;
 }
