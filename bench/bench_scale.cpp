@@ -170,7 +170,14 @@ std::size_t resident(const char* field)
     return 0;
 }
 
-void restartResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// False where the system does not let the peak start again (the figure is
+// then left out).
+bool restartResidentPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5" << std::flush;
+    return clear.good();
+}
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -287,7 +294,7 @@ void runList(benchmark::State& state, const ListCase& list)
         // Free pages go back to the system, so that what the opening
         // touches shows in the resident peak.
         malloc_trim(0);
-        restartResidentPeak();
+        bool peakRestarted = restartResidentPeak();
         auto residentBefore = resident("VmRSS");
         auto before = heapInUse();
 
@@ -322,7 +329,8 @@ void runList(benchmark::State& state, const ListCase& list)
         state.counters["pullUp"] = medianOf(pullUps);
         state.counters["tap"] = taps.empty() ? 0 : medianOf(taps);
         state.counters["perRow"] = static_cast<double>(after - std::min(after, before)) / rows;
-        state.counters["peakRow"] = static_cast<double>(residentPeak - std::min(residentPeak, residentBefore)) / rows;
+        if (peakRestarted)
+            state.counters["peakRow"] = static_cast<double>(residentPeak - std::min(residentPeak, residentBefore)) / rows;
 
         // The shell goes before the stage: the screen it printed last
         // holds views.
