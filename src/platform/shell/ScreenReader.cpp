@@ -31,6 +31,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -111,23 +112,32 @@ std::string sourceName(ImagePickerSourceType type)
 // right.
 void sortReadingOrder(std::vector<ScreenElement>& elements)
 {
-    std::stable_sort(elements.begin(), elements.end(), [](auto& a, auto& b) {
-        if (a.frame.y() != b.frame.y())
-            return a.frame.y() < b.frame.y();
-        return a.frame.x() < b.frame.x();
+    // Sorted through their indices: an element is large (its texts, a row's
+    // children) and a whole list's rows are many, so each moves only once.
+    std::vector<std::size_t> order(elements.size());
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    auto frame = [&](std::size_t i) -> const Rect& { return elements[i].frame; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (frame(a).y() != frame(b).y())
+            return frame(a).y() < frame(b).y();
+        return frame(a).x() < frame(b).x();
     });
-    std::vector<ScreenElement> ordered;
     std::size_t start = 0;
-    while (start < elements.size()) {
-        const Rect anchor = elements[start].frame;
+    while (start < order.size()) {
+        const Rect anchor = frame(order[start]);
         double limit = anchor.y() + std::max(anchor.height() / 2, 1.0);
         std::size_t end = start + 1;
-        while (end < elements.size() && elements[end].frame.y() < limit)
+        while (end < order.size() && frame(order[end]).y() < limit)
             ++end;
-        std::stable_sort(elements.begin() + static_cast<long>(start), elements.begin() + static_cast<long>(end),
-            [](auto& a, auto& b) { return a.frame.x() < b.frame.x(); });
+        std::stable_sort(order.begin() + static_cast<long>(start), order.begin() + static_cast<long>(end),
+            [&](std::size_t a, std::size_t b) { return frame(a).x() < frame(b).x(); });
         start = end;
     }
+    std::vector<ScreenElement> sorted;
+    sorted.reserve(elements.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(elements[i]));
+    elements = std::move(sorted);
 }
 
 class Collector {
@@ -812,6 +822,10 @@ void markOffscreen(ScreenElement& element, const std::shared_ptr<TableView>& tab
 ScreenSnapshot ScreenReader::withWholeLists(const ScreenSnapshot& shown)
 {
     ScreenSnapshot whole = shown;
+    std::size_t beyond = 0;
+    for (auto& list : shown.lists)
+        beyond += static_cast<std::size_t>(list.above + list.below);
+    whole.elements.reserve(whole.elements.size() + beyond);
     bool added = false;
     for (auto& list : shown.lists) {
         if (list.above == 0 && list.below == 0)
