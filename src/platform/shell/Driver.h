@@ -161,8 +161,9 @@ private:
     FoundElement locate(const Query& query, Purpose purpose, std::string& note);
     DriverResult activate(const std::shared_ptr<View>& start, Point where);
     std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
-    std::shared_ptr<ScrollView> mainScrollView(const ScreenSnapshot& snapshot) const;
-    std::shared_ptr<ScrollView> reachableList(const std::string& gesture, std::string& error);
+    FoundElement bringIntoView(const Query& query, Purpose purpose, FoundElement found, std::string& note);
+    const ScrollExtent* mainScrollView(const ScreenSnapshot& snapshot) const;
+    const ScrollExtent* reachableList(const std::string& gesture, std::string& error);
     DriverResult pull(bool down);
 
     mutable std::optional<ScreenSnapshot> held_;
