@@ -495,8 +495,9 @@ bool scrollIntoView(const std::shared_ptr<View>& view, const Window& window)
 // What shows answers first: "TEXT" names the one view on screen that shows
 // it. Only when none does, or for "TEXT #N" (which counts over the whole
 // content of lists and forms, so that a script's numbering does not depend
-// on how far they scrolled), is the content beyond their edges read too. `rankInRow` tells, for a
-// match in such a row, which of the row's matches it is.
+// on how far they scrolled), is the content beyond their edges read too.
+// `rankInRow` tells, for a match in a row read without a cell, which of the
+// row's matches it is.
 FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rankInRow) const
 {
     Reading reading(*this);

@@ -26,7 +26,6 @@
 #include "platform/ui/WebView.h"
 #include "platform/device/MapView.h"
 
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>
@@ -635,11 +634,6 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
     return elements;
 }
 
-}
-
-bool ScrollExtent::isList() const
-{
-    return dynamic_cast<TableView*>(scroll.get()) || dynamic_cast<CollectionView*>(scroll.get());
 }
 
 bool ScreenElement::isActionable() const

@@ -125,8 +125,6 @@ struct ScrollExtent {
     Rect visible;
     int above = 0;
     int below = 0;
-    // A table or a collection, whose rows are counted as rows.
-    bool isList() const;
 };
 
 struct ScreenSnapshot {
