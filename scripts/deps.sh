@@ -8,12 +8,21 @@ CARAPP_PACKAGES=(
   libcairo2-dev libpango1.0-dev libsdl2-dev fonts-noto-cjk
   openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
 )
+# Fuzzing (scripts/fuzz) needs libFuzzer, which comes with clang.
+CARAPP_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 install_build_deps() {
+  install_packages "${CARAPP_PACKAGES[@]}"
+}
+
+install_fuzz_deps() {
+  install_packages "${CARAPP_PACKAGES[@]}" "${CARAPP_FUZZ_PACKAGES[@]}"
+}
+
+install_packages() {
   local missing=()
-  for p in "${CARAPP_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

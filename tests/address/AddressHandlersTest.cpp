@@ -8,7 +8,11 @@
 
 #include <filesystem>
 
-using namespace sandbox;
+namespace AddressHandlers = sandbox::AddressHandlers;
+using sandbox::HandlerRegistry;
+using sandbox::HandlerRequest;
+using sandbox::OperatorServer;
+using sandbox::ScenarioState;
 
 namespace {
 
@@ -21,14 +25,14 @@ protected:
         AddressHandlers::registerHandlers(registry);
     }
 
-    Reply call(const std::string& handler, std::map<std::string, std::string> form)
+    sandbox::Reply call(const std::string& handler, std::map<std::string, std::string> form)
     {
         HandlerRequest request;
         request.handler = handler;
         request.form = std::move(form);
         auto found = registry.find(handler);
         EXPECT_TRUE(found) << handler;
-        return found ? (*found)(state, request) : Reply {};
+        return found ? (*found)(state, request) : sandbox::Reply {};
     }
 
     std::vector<std::string> ids(const std::string& userID, const char* key = "AddressID")

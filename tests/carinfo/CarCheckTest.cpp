@@ -24,10 +24,6 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-constexpr int kArea = JTCarAreaForm::kAreaTag;
-constexpr int kEngine = JTCarAreaForm::kEngineTag;
-constexpr int kFrame = JTCarAreaForm::kFrameTag;
-
 class CarCheck : public AppTester {
 protected:
     void SetUp() override
@@ -102,16 +98,6 @@ TEST_F(CarCheck, AFailedFetchOfTheAreasSaysSoOnceAndTheScreenStaysUsable)
         EXPECT_TRUE(topScreenIs<JTEndorsementsVC>());
     }
 }
-
-struct RuleCase {
-    const char* name;
-    const char* frameno;
-    const char* engineno;
-    std::string storedFrame;
-    std::string storedEngine;
-    FieldState frame;
-    FieldState engine;
-};
 
 TEST_F(CarCheck, AnotherAreasRulesInThisScreensOwnVariant)
 {

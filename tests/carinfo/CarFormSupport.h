@@ -14,6 +14,12 @@
 
 namespace carinfo {
 
+// The area form's fields, by tag.
+inline constexpr int kArea = JTCarAreaForm::kAreaTag;
+inline constexpr int kPlate = JTCarAreaForm::kPlateTag;
+inline constexpr int kEngine = JTCarAreaForm::kEngineTag;
+inline constexpr int kFrame = JTCarAreaForm::kFrameTag;
+
 inline constexpr const char* kFrame17 = "LSVAB2BF5EN123456";
 inline constexpr const char* kEngine6 = "A8B3C1";
 
@@ -50,6 +56,18 @@ inline std::ostream& operator<<(std::ostream& out, const FieldState& state)
     return out << "{\"" << state.text << "\", placeholder \"" << state.placeholder << "\", "
                << (state.takesInput ? "takes input" : "read-only") << "}";
 }
+
+// An area's frame and engine rules, the numbers a car holds, and what each
+// number field then shows.
+struct RuleCase {
+    const char* name;
+    const char* frameno;
+    const char* engineno;
+    std::string storedFrame;
+    std::string storedEngine;
+    FieldState frame;
+    FieldState engine;
+};
 
 inline FieldState stateOf(const JTCarAreaForm& form, int tag)
 {

@@ -29,12 +29,6 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-using Tag = int;
-constexpr Tag kArea = JTCarAreaForm::kAreaTag;
-constexpr Tag kPlate = JTCarAreaForm::kPlateTag;
-constexpr Tag kEngine = JTCarAreaForm::kEngineTag;
-constexpr Tag kFrame = JTCarAreaForm::kFrameTag;
-
 class CarInfo : public AppTester {
 protected:
     void SetUp() override
@@ -98,16 +92,6 @@ TEST_F(CarInfo, EmptyNumbersShowThatNoneIsNeeded)
     EXPECT_EQ(stateOf(info->form(), kEngine), (FieldState { "", "无需发动机号", false }));
     EXPECT_EQ(stateOf(info->form(), kFrame), (FieldState { "", "无需车架号", false }));
 }
-
-struct RuleCase {
-    const char* name;
-    const char* frameno;
-    const char* engineno;
-    std::string storedFrame;
-    std::string storedEngine;
-    FieldState frame;
-    FieldState engine;
-};
 
 TEST_F(CarInfo, AnotherAreasRulesCutClearOrOpenTheNumbers)
 {

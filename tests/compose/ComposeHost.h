@@ -20,8 +20,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
+#include "platform/ui/TextView.h"
+
 #include <memory>
+#include <string>
 #include <vector>
+
+// What a picture (an emotion) is in the text: the attachment character.
+inline const std::string kPicture = platform::TextView::kAttachmentCharacter;
 
 class ComposeHost : public PKViewController,
                     public HWComposeToolbarDelegate,

@@ -16,7 +16,6 @@ using namespace platform;
 
 namespace {
 
-const std::string kPicture = "\xEF\xBF\xBC";
 
 std::shared_ptr<HWEmotion> pictureEmotion(const char* chs, const char* png)
 {

@@ -13,7 +13,6 @@ using namespace platform;
 
 namespace {
 
-const std::string kPicture = "\xEF\xBF\xBC";
 
 class EmotionKeyboardTest : public ComposeTester {
 protected:

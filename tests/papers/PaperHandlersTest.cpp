@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace sandbox;
+using sandbox::HandlerRegistry;
+using sandbox::HandlerRequest;
+namespace PaperHandlers = sandbox::PaperHandlers;
+using sandbox::ScenarioState;
+using sandbox::Json;
+using sandbox::UploadedFile;
 
 namespace {
 
@@ -21,7 +26,7 @@ protected:
             Json { { "UserID", "43" }, { "UserName", "13900000000" } } });
     }
 
-    Reply call(const std::string& handler, std::map<std::string, std::string> form, bool withPhoto = false)
+    sandbox::Reply call(const std::string& handler, std::map<std::string, std::string> form, bool withPhoto = false)
     {
         HandlerRequest request;
         request.handler = handler;
@@ -31,7 +36,7 @@ protected:
             request.files.push_back(UploadedFile { "img", "photo.jpg", "image/jpeg", "JPEGBYTES" });
         auto found = registry.find(handler);
         EXPECT_TRUE(found) << handler;
-        return found ? (*found)(state, request) : Reply {};
+        return found ? (*found)(state, request) : sandbox::Reply {};
     }
 
     HandlerRegistry registry;

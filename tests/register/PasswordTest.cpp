@@ -19,8 +19,6 @@ using namespace register_tests;
 
 namespace {
 
-const char* const kPhone = "请输入您的手机号";
-const char* const kCode = "请输入短信验证码";
 const char* const kNew = "请输入新密码";
 const char* const kNewAgain = "请再次输入新密码";
 

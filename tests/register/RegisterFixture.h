@@ -20,6 +20,10 @@
 
 namespace register_tests {
 
+// The placeholders of the phone number and SMS code fields.
+inline constexpr const char* kPhone = "请输入您的手机号";
+inline constexpr const char* kCode = "请输入短信验证码";
+
 using Reply = FakeServer::Reply;
 
 inline platform::Json user(const std::string& id, const std::string& phone = "13800000000")

@@ -15,8 +15,6 @@ using namespace register_tests;
 
 namespace {
 
-const char* const kPhone = "请输入您的手机号";
-const char* const kCode = "请输入短信验证码";
 const char* const kPassword = "请输入密码";
 const char* const kAgain = "请再次输入密码";
 

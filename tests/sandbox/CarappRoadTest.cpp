@@ -18,7 +18,7 @@ using namespace sandboxtest;
 
 namespace {
 
-constexpr const char* kPhone = "13955556666";
+constexpr const char* kRoadPhone = "13955556666";
 
 // Each run must end by itself, without a command the shell refused.
 void expectClean(const CarappRun& run)
@@ -299,7 +299,7 @@ TEST(CarappRoad, ANewUserGoesEveryRoadAndFindsItAllAfterARestart)
     auto third = runCarappScript(directory.path(), kLookAround);
     expectClean(third);
     // Still signed in, with every order in the state it was left in.
-    EXPECT_TRUE(shows(screenAfter(third.output, "tap @home_03"), kPhone)) << third.output;
+    EXPECT_TRUE(shows(screenAfter(third.output, "tap @home_03"), kRoadPhone)) << third.output;
     struct Segment {
         const char* command;
         const char* row;

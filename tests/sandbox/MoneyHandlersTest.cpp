@@ -18,7 +18,6 @@ using sandbox::OperatorServer;
 namespace {
 
 // The seeded user 1 has 268.50 yuan, a 0.9 member discount and the car 沪A12345.
-constexpr const char* kUser = "1";
 constexpr const char* kCard = "6222020200000000006"; // 19 digits, passes the Luhn test
 
 class MoneyHandlers : public ::testing::Test {

@@ -18,7 +18,6 @@ using sandbox::OperatorServer;
 
 namespace {
 
-constexpr const char* kUser = "1";
 
 // User 1 (268.50 yuan) gets a 0.85 discount and the car 沪A12345 fines of
 // 200.5 and 50.5 yuan.

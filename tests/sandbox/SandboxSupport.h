@@ -15,6 +15,9 @@
 
 namespace sandboxtest {
 
+// The scenario's first user, whose orders and wallet the money tests use.
+inline constexpr const char* kUser = "1";
+
 using Json = nlohmann::json;
 
 // The shipped seed files, copied into a fresh folder removed at destruction.

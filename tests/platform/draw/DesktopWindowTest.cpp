@@ -34,7 +34,7 @@ using namespace drawtest;
 
 namespace {
 
-class Board : public ViewController {
+class WindowBoard : public ViewController {
 public:
     void viewDidLoad() override
     {
@@ -79,7 +79,7 @@ protected:
         Application::shared().reset();
         HUD::reset();
         Keyboard::reset();
-        board = std::make_shared<Board>();
+        board = std::make_shared<WindowBoard>();
         window = std::make_shared<Window>();
         window->setRootViewController(std::make_shared<NavigationController>(board));
         window->makeKeyAndVisible();
@@ -136,7 +136,7 @@ protected:
     }
 
     std::ostringstream out;
-    std::shared_ptr<Board> board;
+    std::shared_ptr<WindowBoard> board;
     std::shared_ptr<Window> window;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<DesktopWindow> desktop;

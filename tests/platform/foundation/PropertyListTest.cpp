@@ -1,18 +1,12 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "Repeated.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
 
 namespace {
-
-std::string repeated(const std::string& text, std::size_t times)
-{
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
 
 std::string plist(const std::string& root) { return "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">" + root + "</plist>"; }
 

@@ -2,6 +2,8 @@
 #include "platform/foundation/Record.h"
 #include "platform/foundation/Text.h"
 
+#include "Repeated.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -262,14 +264,6 @@ TEST(KeyedArchiveTest, TheArchiveOfNothingUnarchivesToNull)
 std::string nestedLists(std::size_t levels)
 {
     return std::string(levels, '[') + std::string(levels, ']');
-}
-
-std::string repeated(const std::string& text, std::size_t times)
-{
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
 }
 
 std::string nestedObjects(std::size_t levels)
