@@ -638,6 +638,34 @@ TEST_F(LongFormTest, ATapOnAFieldWhoseMiddleIsBeyondTheEdgeScrollsItInFirst)
     EXPECT_EQ(form->saves, 0);
 }
 
+TEST_F(LongFormTest, AScrollMovesWhatLiesUnderTheMiddleOfTheScreen)
+{
+    // A list of its own under the button, away from the screen's middle,
+    // which the form holds.
+    class Rows : public TableViewDataSource {
+    public:
+        int numberOfRows(TableView&, int) override { return 20; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+        {
+            auto cell = std::make_shared<TableViewCell>();
+            cell->textLabel()->setText("行" + std::to_string(indexPath.row));
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    auto list = std::make_shared<TableView>(Rect { 0, 345, 320, 60 });
+    list->setDataSource(rows);
+    form->view()->addSubview(list);
+    list->reloadData();
+    auto middle = form->view()->convertPoint({ 160, form->view()->height() / 2 }, nullptr);
+    ASSERT_TRUE(form->scroll->frameInWindow().contains(middle));
+
+    run("scroll down");
+    EXPECT_EQ(form->scroll->contentOffset().y, 280);
+    EXPECT_EQ(list->contentOffset().y, 0);
+    EXPECT_NE(run("show").find("\n(18 more below)\n"), std::string::npos) << "the list counts its own rows";
+}
+
 TEST_F(LongListTest, SectionHeadersBeyondTheEdgesAreCountedWithTheRows)
 {
     // Sections of 5 rows, each under its title: what lies beyond the edge
