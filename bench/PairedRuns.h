@@ -2,7 +2,8 @@
 // Runs every registered benchmark several times over, in registration order
 // (A, B, A, B, ...), so that a measured path and its baseline share the
 // machine's ups and downs; then prints, per pair, the ratio of measured to
-// baseline time: the minimum and the median over the rounds, against a goal.
+// baseline time (or of a counter; or a figure of its own): the minimum and
+// the median over the rounds, against a goal.
 //
 // The number of rounds is five unless "--rounds=N" comes first among the
 // arguments; the other arguments go to Google Benchmark as they are.
@@ -20,12 +21,16 @@
 namespace paired {
 
 // Compares real time, or, when `counter` is named, that user counter of the
-// two benchmarks (a memory figure, say).
+// two benchmarks (a memory figure, say). A pair without a baseline holds a
+// figure to a goal of its own: the measured counter times `scale`, against
+// the goal in the unit that `unit` names (printed where the baseline goes).
 struct Pair {
     std::string measured;
     std::string baseline;
     double goal;
     std::string counter = {};
+    double scale = 1;
+    std::string unit = {};
 };
 
 class RoundReporter : public benchmark::ConsoleReporter {
@@ -77,13 +82,22 @@ inline int run(int argc, char** argv, const std::vector<Pair>& pairs)
     for (auto& pair : pairs) {
         auto suffix = pair.counter.empty() ? std::string() : "/" + pair.counter;
         auto m = reporter.times.find(pair.measured + suffix);
-        auto b = reporter.times.find(pair.baseline + suffix);
-        if (m == reporter.times.end() || b == reporter.times.end())
+        if (m == reporter.times.end())
             continue;
         std::vector<double> ratios;
-        for (std::size_t i = 0; i < std::min(m->second.size(), b->second.size()); ++i) {
-            if (b->second[i] > 0)
-                ratios.push_back(m->second[i] / b->second[i]);
+        std::string baseline = pair.unit;
+        if (pair.baseline.empty()) {
+            for (double value : m->second)
+                ratios.push_back(value * pair.scale);
+        } else {
+            auto b = reporter.times.find(pair.baseline + suffix);
+            if (b == reporter.times.end())
+                continue;
+            baseline = pair.baseline + suffix;
+            for (std::size_t i = 0; i < std::min(m->second.size(), b->second.size()); ++i) {
+                if (b->second[i] > 0)
+                    ratios.push_back(m->second[i] / b->second[i]);
+            }
         }
         if (ratios.empty())
             continue;
@@ -91,7 +105,7 @@ inline int run(int argc, char** argv, const std::vector<Pair>& pairs)
         double middle = median(ratios);
         bool ok = middle <= pair.goal;
         over += ok ? 0 : 1;
-        std::printf("%-34s %-34s %7.2f %7.2f %6.2f %s\n", (pair.measured + suffix).c_str(), (pair.baseline + suffix).c_str(), least, middle, pair.goal, ok ? "ok" : "OVER");
+        std::printf("%-34s %-34s %7.2f %7.2f %6.2f %s\n", (pair.measured + suffix).c_str(), baseline.c_str(), least, middle, pair.goal, ok ? "ok" : "OVER");
     }
     std::fflush(stdout);
     benchmark::Shutdown();

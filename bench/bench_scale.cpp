@@ -1,18 +1,30 @@
-// How the list screens scale with their rows: each screen opened as a user
-// opens it, against a loopback server holding its rows, until it has settled
-// and its text has been read, at two sizes ten times apart. The larger size
-// may cost at most 12 times the time of the smaller one, and the heap the
-// shown screen holds may grow at most linearly (at most 12 times, too).
-//   - my cars: one reply of every car;
-//   - the order list: pages of 100 orders, the list dragged up past its end
-//     for each next page;
+// How the list screens scale with their rows, used through the shell as
+// `carapp --script` uses it: each command acts through the shell's driver,
+// lets the network answer, and reads and prints the screen that follows.
+// Five lists, each at 1,000, 10,000 and 100,000 rows, against a loopback
+// server holding them:
+//   - the order list (我的订单): pages of 100 orders, one `pull up` for each
+//     page after the first;
+//   - the wallet's records: one page of every record;
+//   - the notice list: one page of every notice;
 //   - the violation list: one query reply of every violation;
-//   - the notice list: one page of every notice.
-// And one shell command on a list of 1,000, 10,000 and 100,000 notices,
-// through the shell's own read and print: `show`, a `pull up` that finds
-// no more, and a `tap` on a row. A phone keeps cells only for the rows on
-// screen, so the command at 100,000 rows may cost at most twice the same at
-// 1,000; "perRow" is the heap the open list holds per row (goal: 1.5 KiB).
+//   - my cars: one reply of every car.
+// On each list, once open: `show`, `pull up` (the order list's brings the
+// next page of 100; the wallet's and the notices' find no more; the other
+// two have nothing to page) and `tap` on a row in view, with an untimed
+// `back` after a tap that opened a screen. The order list reloads its first
+// page on coming back, so it is tapped once per run.
+//
+// Goals: a phone keeps cells only for the rows on screen and the reader
+// reads only what is on screen, so a command at 100,000 rows may cost at
+// most twice the same command at 1,000. Paging the order list grows
+// linearly: a page pulled on the way to 100,000 orders may cost on average
+// at most twice one pulled on the way to 1,000. The heap the open screen
+// holds (over the server's reply, which the loopback server holds before
+// the screen opens) may be at most 1.5 KiB a row at 100,000 rows, and so
+// may the growth of the resident memory at its peak while the list opens
+// (the reply's text on its way, what reading it builds); opening a list
+// ten times as long may take at most 12 times as long.
 
 #include "PairedRuns.h"
 
@@ -21,6 +33,7 @@
 #include "app/JTAdvertiseVC.h"
 #include "base/KLAccountTool.h"
 #include "payment/JTMyOrderVC.h"
+#include "payment/JTWalletVC.h"
 #include "services/JTEndorsementsVC.h"
 #include "vehicles/JTMyCarVC.h"
 #include "platform/shell/Shell.h"
@@ -29,7 +42,11 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +57,11 @@ using Reply = FakeServer::Reply;
 namespace {
 
 constexpr int kOrderPage = 100;
+// Each command is timed this many times on one open list (a `tap` fewer
+// times: the `back` after it reloads the whole list on some screens); the
+// run's figure is the median.
+constexpr int kRepeats = 9;
+constexpr int kTapRepeats = 3;
 
 // A fresh app ground (server, clock, data folder) per run, as a test has.
 class Stage : public AppTester {
@@ -48,19 +70,20 @@ public:
     void begin()
     {
         SetUp();
-        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" }, { "UserWalletMoney", "88" } }));
     }
     void end() { TearDown(); }
-    void settleAll() { settle(); }
     FakeServer& fake() { return server; }
     std::shared_ptr<NavigationController> navigation;
 };
 
+// Without the frame number, so that 100,000 cars stay under the reply size
+// limit.
 Json car(int i)
 {
     auto id = std::to_string(100000 + i);
     return { { "CarID", id }, { "CarUserID", "42" }, { "CarNo", "沪A" + id.substr(1) }, { "CarEngineNo", "E" + id },
-        { "CarFrameNo", "LSVAB2BF5EN" + id }, { "CarType", "小型车" }, { "QueryProvince", "上海" }, { "carorg", "shanghai" } };
+        { "CarType", "小型车" }, { "QueryProvince", "上海" }, { "carorg", "shanghai" } };
 }
 
 Json order(int i)
@@ -70,6 +93,13 @@ Json order(int i)
         { "TrafficTicketOrderSpeed", "2" }, { "TrafficTicketOrderFee", "200" }, { "TrafficTicketOrderExtra", "15" },
         { "TrafficTicketOrderTotal", "215" }, { "TrafficTicketOrderStatus", i % 2 ? "1" : "5" },
         { "TrafficTicketOrderAddtime", "2016-02-01 10:00" }, { "TrafficTicketList", Json::array() } };
+}
+
+Json walletRecord(int i)
+{
+    auto id = std::to_string(i);
+    return { { "WalletID", id }, { "WalletUserID", "42" }, { "WalletTitle", "充值" + id }, { "WalletCategoryID", "1" },
+        { "WalletMoney", "300" }, { "WalletAddtime", "2016-02-21 10:00" } };
 }
 
 // Short enough that 100,000 of them stay under the reply size limit.
@@ -93,193 +123,315 @@ Json list(int count, Json (*row)(int), int first = 1)
     return rows;
 }
 
+// Replies are built once per size and kept across rounds: building 100,000
+// records is the bench's cost, not the app's.
+const Reply& cachedReply(const std::string& key, const std::function<Reply()>& make)
+{
+    static std::map<std::string, Reply> replies;
+    auto found = replies.find(key);
+    if (found == replies.end())
+        found = replies.emplace(key, make()).first;
+    return found->second;
+}
+
+const Reply& envelopeOf(const char* name, Json (*row)(int), int rows)
+{
+    return cachedReply(std::string(name) + "/" + std::to_string(rows), [&] { return Reply::envelope(1, list(rows, row)); });
+}
+
+// The pages of `rows` orders, then the further pages the timed pulls
+// bring, then an empty page that repeats.
+std::vector<Reply> orderPages(int rows)
+{
+    std::vector<Reply> pages;
+    int total = rows + kRepeats * kOrderPage;
+    for (int first = 1; first <= total; first += kOrderPage)
+        pages.push_back(cachedReply("order page " + std::to_string(first), [&] { return Reply::envelope(1, list(kOrderPage, order, first)); }));
+    pages.push_back(Reply::envelope(1, Json::array()));
+    return pages;
+}
+
 std::size_t heapInUse()
 {
     auto info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
 
-// One scenario: script the server (untimed), then open the screen and use
-// it (timed), then read what is shown (timed).
-struct Scenario {
+// The process's resident memory now ("VmRSS") or at its peak ("VmHWM"), in
+// bytes; the peak starts again from the present with restartResidentPeak.
+std::size_t resident(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stoull(line.substr(line.find(':') + 1)) * 1024;
+    }
+    return 0;
+}
+
+// False where the system does not let the peak start again (the figure is
+// then left out).
+bool restartResidentPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5" << std::flush;
+    return clear.good();
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianOf(std::vector<double> values) { return paired::median(std::move(values)); }
+
+// A row of the list in the middle of those in view, named by a text that
+// nothing else on screen shows: what a user reads and taps.
+std::string rowInView(const ScreenSnapshot& shown)
+{
+    std::vector<const ScreenElement*> rows;
+    for (auto& element : shown.elements) {
+        if (element.kind == ElementKind::Row && !element.offscreenList)
+            rows.push_back(&element);
+    }
+    auto texts = shown.texts();
+    for (std::size_t i = rows.size() / 2; i < rows.size(); ++i) {
+        for (auto& child : rows[i]->children) {
+            if (child.kind == ElementKind::Text && !child.text.empty() && std::count(texts.begin(), texts.end(), child.text) == 1)
+                return child.text;
+        }
+    }
+    return {};
+}
+
+struct ListCase {
+    // The server's replies for `rows` rows (untimed).
     std::function<void(Stage&, int rows)> script;
-    std::function<void(Stage&, int rows)> use;
+    std::function<std::shared_ptr<ViewController>()> open;
+    // The order list opens with its first page and pulls up for the others.
+    bool paged = false;
 };
 
-void runScenario(benchmark::State& state, const Scenario& scenario)
-{
-    int rows = static_cast<int>(state.range(0));
-    double held = 0;
-    std::size_t shownLength = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto stage = std::make_unique<Stage>();
-        stage->begin();
-        scenario.script(*stage, rows);
-        auto before = heapInUse();
-        state.ResumeTiming();
-
-        scenario.use(*stage, rows);
-        auto shown = stage->screenText();
-
-        state.PauseTiming();
-        auto after = heapInUse();
-        held = static_cast<double>(after - std::min(after, before));
-        shownLength = shown.size();
-        stage->end();
-        stage.reset();
-        state.ResumeTiming();
+// A shell that prints into a string, as carapp's prints to the terminal.
+class Run {
+public:
+    Run()
+        : shell_(out_)
+    {
     }
-    state.counters["heap"] = held;
-    state.counters["shown"] = static_cast<double>(shownLength);
-}
+    // One command, timed from its action to the print of the screen after
+    // it.
+    double timed(const std::string& command)
+    {
+        auto start = std::chrono::steady_clock::now();
+        execute(command);
+        return millisecondsSince(start);
+    }
+    void untimed(const std::string& command) { execute(command); }
+    Shell& shell() { return shell_; }
 
-void pushOverOpener(Stage& stage, std::shared_ptr<ViewController> screen)
+private:
+    void execute(const std::string& command)
+    {
+        out_.str({});
+        shell_.execute(command);
+        if (out_.str().find("error:") != std::string::npos)
+            std::fprintf(stderr, "%s failed:\n%s\n", command.c_str(), out_.str().c_str());
+    }
+
+    std::ostringstream out_;
+    Shell shell_;
+};
+
+// Opens the list as its opener does and has the shell print it, then, for
+// the order list, pulls up a page at a time until it holds `rows`. Returns
+// the time of those pulls alone (the paging), in milliseconds.
+double openList(Stage& stage, Run& run, const ListCase& list, const std::shared_ptr<ViewController>& screen, int rows, int& pulls)
 {
     stage.navigation = stage.show(std::make_shared<PKViewController>());
-    stage.navigation->pushViewController(std::move(screen), true);
-    stage.settleAll();
+    stage.navigation->pushViewController(screen, true);
+    RunLoop::main().settle();
+    run.shell().show();
+    pulls = list.paged ? rows / kOrderPage - 1 : 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < pulls; ++i)
+        run.untimed("pull up");
+    return millisecondsSince(start);
 }
 
-// A finger dragging the list up past its end, as the driver's pull does
-// once it has found the list (the driver reads the whole screen for that on
-// every pull, which is the tester's cost, not the screen's).
-void pullUp(ScrollView& list)
+// A tap on a row in view, then (untimed) back to the list when it opened
+// another screen, as often as the list stays as it was measured.
+std::vector<double> tapRows(Stage& stage, Run& run, const std::shared_ptr<ViewController>& screen, std::size_t rows)
 {
-    double offset = list.contentOffset().y;
-    list.userDrag({ 0, -(list.maximumContentOffset().y - offset + 80) });
+    std::vector<double> taps;
+    auto* listScreen = dynamic_cast<PKTableViewVC*>(screen.get());
+    for (int i = 0; i < kTapRepeats; ++i) {
+        auto target = rowInView(run.shell().driver().snapshot());
+        if (target.empty()) {
+            std::fprintf(stderr, "no row in view to tap:\n%s", run.shell().driver().snapshot().render().c_str());
+            break;
+        }
+        taps.push_back(run.timed("tap " + target));
+        if (stage.navigation->topViewController() == screen)
+            continue;
+        run.untimed("back");
+        // The order list reloads its first page on coming back: the list
+        // it was measured on is gone.
+        if (listScreen && listScreen->rowCount() < rows)
+            break;
+    }
+    return taps;
+}
+
+void runList(benchmark::State& state, const ListCase& list)
+{
+    int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto stage = std::make_unique<Stage>();
+        stage->begin();
+        list.script(*stage, rows);
+        // Free pages go back to the system, so that what the opening
+        // touches shows in the resident peak.
+        malloc_trim(0);
+        bool peakRestarted = restartResidentPeak();
+        auto residentBefore = resident("VmRSS");
+        auto before = heapInUse();
+
+        auto start = std::chrono::steady_clock::now();
+        auto screen = list.open();
+        auto run = std::make_unique<Run>();
+        int pulls = 0;
+        double paging = openList(*stage, *run, list, screen, rows, pulls);
+        double opened = millisecondsSince(start);
+        auto after = heapInUse();
+        auto residentPeak = resident("VmHWM");
+        auto* listScreen = dynamic_cast<PKTableViewVC*>(screen.get());
+        if (listScreen && listScreen->rowCount() != static_cast<std::size_t>(rows))
+            std::fprintf(stderr, "the list holds %zu rows, not %d\n", listScreen->rowCount(), rows);
+        // The reply's parse left freed blocks that the allocator would
+        // otherwise merge inside the first command's timing: that is the
+        // opening's cost, not the command's.
+        malloc_trim(0);
+
+        std::vector<double> shows, pullUps;
+        for (int i = 0; i < kRepeats; ++i)
+            shows.push_back(run->timed("show"));
+        for (int i = 0; i < kRepeats; ++i)
+            pullUps.push_back(run->timed("pull up"));
+        auto taps = tapRows(*stage, *run, screen, static_cast<std::size_t>(rows));
+
+        state.SetIterationTime(opened / 1000);
+        state.counters["open"] = opened;
+        if (pulls > 0)
+            state.counters["page"] = paging / pulls;
+        state.counters["show"] = medianOf(shows);
+        state.counters["pullUp"] = medianOf(pullUps);
+        state.counters["tap"] = taps.empty() ? 0 : medianOf(taps);
+        state.counters["perRow"] = static_cast<double>(after - std::min(after, before)) / rows;
+        if (peakRestarted)
+            state.counters["peakRow"] = static_cast<double>(residentPeak - std::min(residentPeak, residentBefore)) / rows;
+
+        // The shell goes before the stage: the screen it printed last
+        // holds views.
+        run.reset();
+        screen.reset();
+        stage->end();
+    }
+}
+
+void Orders(benchmark::State& state)
+{
+    runList(state, {
+        [](Stage& stage, int rows) { stage.fake().replySequence("GetTrafficOrderList.ashx", orderPages(rows)); },
+        [] {
+            auto orders = std::make_shared<JTMyOrderVC>(Image::named("login_09"));
+            orders->setTitle("我的订单");
+            return orders;
+        },
+        true,
+    });
+}
+
+void Wallet(benchmark::State& state)
+{
+    runList(state, {
+        [](Stage& stage, int rows) {
+            stage.fake().reply("GetUserInfo.ashx", Reply::envelope(1, Json::array({ { { "UserID", "42" }, { "UserName", "13800000000" }, { "UserWalletMoney", "88" } } })));
+            stage.fake().replySequence("GetWalletList.ashx", { envelopeOf("wallet", walletRecord, rows), Reply::envelope(1, Json::array()) });
+        },
+        [] {
+            auto wallet = std::make_shared<JTWalletVC>(Image::named("login_09"));
+            wallet->setTitle("我的钱包");
+            return wallet;
+        },
+    });
+}
+
+void Notices(benchmark::State& state)
+{
+    runList(state, {
+        [](Stage& stage, int rows) {
+            stage.fake().replySequence("GetNoticeList.ashx", { envelopeOf("notices", notice, rows), Reply::envelope(1, Json::array()) });
+        },
+        [] { return std::make_shared<JTAdvertiseVC>(Image::named("login_09")); },
+    });
+}
+
+void Violations(benchmark::State& state)
+{
+    runList(state, {
+        [](Stage& stage, int rows) {
+            stage.fake().reply("getTraffic.ashx", cachedReply("violations/" + std::to_string(rows), [&] {
+                return Reply::json({ { "status", 0 }, { "msg", "查询成功" }, { "result", { { "list", list(rows, violation) } } } });
+            }));
+        },
+        [] {
+            auto screen = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
+            screen->setModel(recordFromJson<JTMyCarListModel>(car(1)));
+            screen->setTitle("沪A00001");
+            return screen;
+        },
+    });
 }
 
 void MyCars(benchmark::State& state)
 {
-    runScenario(state, {
-        [](Stage& stage, int rows) { stage.fake().reply("GetCarList.ashx", Reply::envelope(1, list(rows, car))); },
-        [](Stage& stage, int) {
+    runList(state, {
+        [](Stage& stage, int rows) { stage.fake().reply("GetCarList.ashx", envelopeOf("cars", car, rows)); },
+        [] {
             auto cars = std::make_shared<JTMyCarVC>(Image::named("login_09"));
             cars->setTitle("我的车辆");
-            pushOverOpener(stage, cars);
+            return cars;
         },
     });
 }
 
-void OrderList(benchmark::State& state)
-{
-    runScenario(state, {
-        [](Stage& stage, int rows) {
-            std::vector<Reply> pages;
-            for (int first = 1; first <= rows; first += kOrderPage)
-                pages.push_back(Reply::envelope(1, list(kOrderPage, order, first)));
-            stage.fake().replySequence("GetTrafficOrderList.ashx", std::move(pages));
-        },
-        [](Stage& stage, int rows) {
-            auto orders = std::make_shared<JTMyOrderVC>(Image::named("login_09"));
-            orders->setTitle("我的订单");
-            pushOverOpener(stage, orders);
-            for (int page = 1; page < rows / kOrderPage; ++page) {
-                pullUp(*orders->tableView());
-                stage.settleAll();
-            }
-            if (orders->dataArray().size() != static_cast<std::size_t>(rows))
-                std::fprintf(stderr, "the order list holds %zu rows, not %d\n", orders->dataArray().size(), rows);
-        },
-    });
 }
 
-void ViolationList(benchmark::State& state)
-{
-    runScenario(state, {
-        [](Stage& stage, int rows) {
-            stage.fake().reply("getTraffic.ashx",
-                Reply::json({ { "status", 0 }, { "msg", "查询成功" }, { "result", { { "list", list(rows, violation) } } } }));
-        },
-        [](Stage& stage, int) {
-            auto screen = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
-            screen->setModel(recordFromJson<JTMyCarListModel>(car(1)));
-            screen->setTitle("沪A00001");
-            pushOverOpener(stage, screen);
-        },
-    });
-}
-
-void NoticeList(benchmark::State& state)
-{
-    runScenario(state, {
-        [](Stage& stage, int rows) { stage.fake().reply("GetNoticeList.ashx", Reply::envelope(1, list(rows, notice))); },
-        [](Stage& stage, int) { pushOverOpener(stage, std::make_shared<JTAdvertiseVC>(Image::named("login_09"))); },
-    });
-}
-
-// The notice list open with `rows` notices (a second page brings none),
-// then `command` through a shell, timed alone.
-void shellCommand(benchmark::State& state, const std::string& command)
-{
-    int rows = static_cast<int>(state.range(0));
-    double perRow = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto stage = std::make_unique<Stage>();
-        stage->begin();
-        stage->fake().replySequence("GetNoticeList.ashx", { Reply::envelope(1, list(rows, notice)), Reply::envelope(1, Json::array()) });
-        auto before = heapInUse();
-        pushOverOpener(*stage, std::make_shared<JTAdvertiseVC>(Image::named("login_09")));
-        auto after = heapInUse();
-        perRow = static_cast<double>(after - std::min(after, before)) / rows;
-        std::ostringstream out;
-        // Ended with the stage, outside the timing: the screen it printed
-        // last holds the views, and with them the list's rows.
-        auto shell = std::make_unique<Shell>(out);
-        shell->show();
-        // The reply's parse left freed blocks that the allocator would
-        // otherwise merge on the next large request, inside the timing:
-        // that is the opening's cost, not the command's.
-        malloc_trim(0);
-        state.ResumeTiming();
-
-        shell->execute(command);
-
-        state.PauseTiming();
-        if (out.str().find("error:") != std::string::npos)
-            std::fprintf(stderr, "%s failed:\n%s\n", command.c_str(), out.str().c_str());
-        shell.reset();
-        stage->end();
-        stage.reset();
-        state.ResumeTiming();
-    }
-    state.counters["perRow"] = perRow;
-}
-
-void ShellShow(benchmark::State& state) { shellCommand(state, "show"); }
-void ShellPullUp(benchmark::State& state) { shellCommand(state, "pull up"); }
-void ShellTap(benchmark::State& state) { shellCommand(state, "tap 通知3"); }
-
-}
-
-// Short runs repeat until they add up to half a second, so that the small
-// size is not one short sample against the large one.
-BENCHMARK(MyCars)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(OrderList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(ViolationList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(NoticeList)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-// Opening a list of 100,000 rows takes seconds, outside the timing: a few
-// commands each.
-BENCHMARK(ShellShow)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ShellPullUp)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ShellTap)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+// One run per list and size per round; the time Google Benchmark reports
+// is the opening (with the order list's paging).
+BENCHMARK(Orders)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Wallet)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Notices)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Violations)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(MyCars)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     std::vector<paired::Pair> pairs;
-    auto add = [&](const std::string& name, int small) {
-        auto large = name + "/" + std::to_string(small * 10);
-        auto base = name + "/" + std::to_string(small);
-        pairs.push_back({ large, base, 12 });
-        pairs.push_back({ large, base, 12, "heap" });
-    };
-    add("MyCars", 1'000);
-    add("OrderList", 1'000);
-    add("ViolationList", 10'000);
-    add("NoticeList", 1'000);
-    for (const char* command : { "ShellShow", "ShellPullUp", "ShellTap" })
-        pairs.push_back({ std::string(command) + "/100000", std::string(command) + "/1000", 2 });
+    for (const char* name : { "Orders", "Wallet", "Notices", "Violations", "MyCars" }) {
+        std::string list = name;
+        for (const char* command : { "show", "pullUp", "tap" })
+            pairs.push_back({ list + "/100000", list + "/1000", 2, command });
+    }
+    pairs.push_back({ "Orders/10000", "Orders/1000", 2, "page" });
+    pairs.push_back({ "Orders/100000", "Orders/1000", 2, "page" });
+    for (const char* name : { "Wallet", "Notices", "Violations", "MyCars" })
+        pairs.push_back({ std::string(name) + "/100000", std::string(name) + "/10000", 12, "open" });
+    for (const char* name : { "Orders", "Wallet", "Notices", "Violations", "MyCars" }) {
+        pairs.push_back({ std::string(name) + "/100000", "", 1.5, "perRow", 1.0 / 1024, "(KiB a row, held)" });
+        pairs.push_back({ std::string(name) + "/100000", "", 1.5, "peakRow", 1.0 / 1024, "(KiB a row, at the peak)" });
+    }
     return paired::run(argc, argv, pairs) == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-# Sourced by scripts/test and scripts/fuzz: configures and builds the fuzz
+# Sourced by scripts/fuzz: configures and builds the fuzz
 # targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # in a build folder of their own, "$fuzz_build".
 fuzz_build=${FUZZ_BUILD_DIR:-build/fuzz}

@@ -56,6 +56,13 @@ void JTMyIDCardVC::viewDidLoad()
     loadCard();
 }
 
+void JTMyIDCardVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 void JTMyIDCardVC::setupNavigationBar()
 {
     setTitle("身份证");

@@ -9,11 +9,6 @@
 using platform::Color;
 using platform::Font;
 
-namespace {
-constexpr double kIconSize = 57;
-constexpr double kTitleHeight = 50;
-}
-
 KMInContentView::KMInContentView(platform::Rect frame)
     : View(frame)
 {

@@ -19,6 +19,9 @@ public:
     std::string typeName() const override { return "KMInContentView"; }
 
 private:
+    static constexpr double kIconSize = 57;
+    static constexpr double kTitleHeight = 50;
+
     void addLogoIcon();
     void addLogoTitle();
 

@@ -9,13 +9,6 @@
 using platform::Color;
 using platform::Font;
 
-namespace {
-constexpr double kIconSize = 57;
-constexpr double kTitleHeight = 50;
-constexpr double kButtonWidth = 82;
-constexpr double kButtonHeight = 28;
-}
-
 KMLoadView::KMLoadView(platform::Rect frame)
     : View(frame)
 {

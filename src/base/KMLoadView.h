@@ -25,6 +25,11 @@ public:
     std::string typeName() const override { return "KMLoadView"; }
 
 private:
+    static constexpr double kIconSize = 57;
+    static constexpr double kTitleHeight = 50;
+    static constexpr double kButtonWidth = 82;
+    static constexpr double kButtonHeight = 28;
+
     void addLogoIcon();
     void addLogoTitle();
     void addLogoBtn();

@@ -4,7 +4,8 @@
 // without a JSON tree of its own, and the rest of the envelope is kept as
 // JSON. A list of thousands of records (the areas at every launch, a long
 // violation list) then costs its lexing and its records, not a tree built,
-// walked and freed on top.
+// walked and freed on top. A reply that holds its list deeper (the violation
+// query's {"result": {"list": [...]}}) names the path of keys down to it.
 //
 // What comes out is what mapping the whole parsed reply gives (the fuzz
 // target reply_envelope checks it on every input): the same bound on
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,17 +30,29 @@ public:
     using Json = platform::Json;
 
     struct Outcome {
-        // The envelope, with Result an empty list when it was one; discarded
-        // when the text is not JSON or nests deeper than the bound.
+        // The envelope, with Result (or the list under the path) an empty
+        // list when it was one; discarded when the text is not JSON or nests
+        // deeper than the bound.
         Json envelope;
+        // Whether Result (the value under the path) is a list.
         bool resultIsList = false;
         platform::RecordList<T> records;
     };
 
     static Outcome read(std::string_view text, std::size_t maxDepth = platform::kMaxJsonDepth)
     {
+        static constexpr std::string_view kResult[] = { "Result" };
+        return readAt(text, kResult, maxDepth);
+    }
+
+    // The list under `path`: the keys from the root object down, through
+    // objects, to the list (the envelope keeps an empty list in its place).
+    static Outcome readAt(std::string_view text, std::span<const std::string_view> path, std::size_t maxDepth = platform::kMaxJsonDepth)
+    {
         Outcome outcome;
-        PKListReplyReader reader(outcome, maxDepth);
+        if (path.empty())
+            return outcome;
+        PKListReplyReader reader(outcome, path, maxDepth);
         if (!platform::parseJsonWith(text, reader)) {
             outcome.envelope = Json(Json::value_t::discarded);
             outcome.resultIsList = false;
@@ -60,8 +74,8 @@ public:
     {
         switch (place_) {
         case Place::Envelope:
-            // A key right in the envelope: the root is an object.
-            resultNext_ = depth_ == 1 && name == "Result";
+            // A key of the path, right in the object the path has led to.
+            pathKeyNext_ = depth_ == pathDepth_ + 1 && name == path_[pathDepth_];
             return envelope_.key(name);
         case Place::Record:
             matching_ = fieldsNamed(name);
@@ -93,7 +107,7 @@ private:
     };
 
     // Where the reader stands: in the envelope (handed to a tree builder);
-    // right in the Result list; in one of its records; in a member's value
+    // right in the list (Result's, or the path's); in one of its records; in a member's value
     // that some field reads (built as a small tree); or in a value nothing
     // reads, skipped to its end.
     enum class Place {
@@ -104,9 +118,10 @@ private:
         Skipping,
     };
 
-    PKListReplyReader(Outcome& outcome, std::size_t maxDepth)
+    PKListReplyReader(Outcome& outcome, std::span<const std::string_view> path, std::size_t maxDepth)
         : outcome_(outcome)
         , envelope_(outcome.envelope, /*allow_exceptions=*/false)
+        , path_(path)
         , maxDepth_(maxDepth)
     {
     }
@@ -142,10 +157,11 @@ private:
     {
         switch (place_) {
         case Place::Envelope:
-            // A Result that is not a list replaces any list read before it.
-            if (resultNext_)
+            // A value of a key on the path that is not the list (nor an
+            // object on the way to it) replaces any list read before it.
+            if (pathKeyNext_)
                 leaveList();
-            resultNext_ = false;
+            pathKeyNext_ = false;
             return feed(envelope_, std::move(v));
         case Place::Record:
             apply(v);
@@ -163,18 +179,24 @@ private:
             return false;
         switch (place_) {
         case Place::Envelope:
-            if (resultNext_ && !object) {
-                // Result is a list: its records are read here; the envelope
-                // keeps an empty list in its place. A later Result starts over.
-                resultNext_ = false;
+            if (pathKeyNext_ && !object && pathDepth_ + 1 == path_.size()) {
+                // The list: its records are read here; the envelope keeps an
+                // empty list in its place. A later one of the same keys
+                // starts over.
+                pathKeyNext_ = false;
                 outcome_.resultIsList = true;
                 outcome_.records.clear();
                 place_ = Place::List;
                 return envelope_.start_array(0);
             }
-            if (resultNext_)
+            if (pathKeyNext_) {
+                // Whatever this value holds replaces what the same key held
+                // before, the list read under it included.
                 leaveList();
-            resultNext_ = false;
+                if (object && pathDepth_ + 1 < path_.size())
+                    ++pathDepth_;
+            }
+            pathKeyNext_ = false;
             return object ? envelope_.start_object(size) : envelope_.start_array(size);
         case Place::List:
             if (object) {
@@ -210,12 +232,15 @@ private:
 
     bool close(bool object)
     {
-        --depth_;
+        std::size_t closing = depth_--;
         switch (place_) {
         case Place::Envelope:
+            // An object on the path ends.
+            if (object && pathDepth_ > 0 && closing == pathDepth_ + 1)
+                --pathDepth_;
             return object ? envelope_.end_object() : envelope_.end_array();
         case Place::List:
-            // The Result list ends.
+            // The list ends.
             place_ = Place::Envelope;
             return envelope_.end_array();
         case Place::Record:
@@ -272,10 +297,14 @@ private:
 
     Outcome& outcome_;
     TreeBuilder envelope_;
+    std::span<const std::string_view> path_;
     std::size_t maxDepth_;
     std::size_t depth_ = 0;
     Place place_ = Place::Envelope;
-    bool resultNext_ = false;
+    // How many keys of the path lead to the object being read (when it lies
+    // at that depth); whether the value to come is that of the next key.
+    std::size_t pathDepth_ = 0;
+    bool pathKeyNext_ = false;
 
     std::shared_ptr<T> record_;
     FieldRange matching_ {};

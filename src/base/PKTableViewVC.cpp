@@ -34,6 +34,13 @@ void PKTableViewVC::viewDidLoad()
     RefreshHeader::attach(tableView_, weakAction(*this, &PKTableViewVC::HeadFresh));
 }
 
+void PKTableViewVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 void PKTableViewVC::BeginFresh(int) { }
 
 // A first page that lands after a next page would replace the appended rows

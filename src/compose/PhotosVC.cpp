@@ -28,6 +28,13 @@ void PhotosVC::viewDidLoad()
     view()->addSubview(collection_);
 }
 
+void PhotosVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (collection_)
+        collection_->setFrame(view()->bounds());
+}
+
 std::shared_ptr<PhotoLibrary> PhotosVC::PhotosLib()
 {
     if (!photosLib_)

@@ -32,6 +32,13 @@ void JTBankCardManageVC::viewDidLoad()
     menuType();
 }
 
+void JTBankCardManageVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 const std::vector<std::string>& JTBankCardManageVC::menuType()
 {
     if (menuType_.empty())

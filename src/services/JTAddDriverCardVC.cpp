@@ -41,6 +41,13 @@ void JTAddDriverCardVC::viewDidLoad()
     view()->addSubview(tableView_);
 }
 
+void JTAddDriverCardVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 int JTAddDriverCardVC::numberOfRows(TableView&, int)
 {
     return 2;

@@ -8,6 +8,7 @@
 #include "base/PKBackItem.h"
 #include "base/PKConfig.h"
 #include "base/PKExtension.h"
+#include "base/PKListReply.h"
 #include "base/PKRequestTool.h"
 #include "platform/foundation/Money.h"
 #include "platform/runtime/Log.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
 constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
 constexpr std::size_t kShownTimeLength = 19;
+// Where the query's reply holds its rows: {"result": {"list": [...]}}.
+constexpr std::string_view kListPath[] = { "result", "list" };
 
 // `status` read as an integer: a number, or a text that is an integer.
 // Nothing when it is missing or of another kind: such a reply is not the
@@ -275,14 +278,20 @@ void JTEndorsementsVC::queryViolations()
                 return;
             }
             Json reply;
+            std::optional<RecordList<JTEndorsementsListModel>> rows;
             if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
-                reply = parseJson(response.body);
-                if (reply.is_discarded()) {
+                // The rows are read as the text is parsed: a long list costs
+                // its records, with no JSON tree of it built and freed on top.
+                auto read = PKListReplyReader<JTEndorsementsListModel>::readAt(response.body, kListPath);
+                if (read.envelope.is_discarded()) {
                     screen->queryDidFail();
                     return;
                 }
+                reply = std::move(read.envelope);
+                if (read.resultIsList)
+                    rows = std::move(read.records);
             }
-            screen->queryDidAnswer(reply);
+            screen->queryDidAnswer(reply, std::move(rows));
         },
         [screen, serial](const HttpError&) {
             if (serial == screen->querySerial_)
@@ -290,7 +299,7 @@ void JTEndorsementsVC::queryViolations()
         });
 }
 
-void JTEndorsementsVC::queryDidAnswer(const Json& reply)
+void JTEndorsementsVC::queryDidAnswer(const Json& reply, std::optional<RecordList<JTEndorsementsListModel>> rows)
 {
     setLoadSuccess(true);
     EndFresh(0);
@@ -307,19 +316,12 @@ void JTEndorsementsVC::queryDidAnswer(const Json& reply)
         HUD::showError(messageOf(reply));
         return;
     }
-    auto result = reply.find("result");
-    const Json* list = nullptr;
-    if (result != reply.end() && result->is_object()) {
-        auto found = result->find("list");
-        if (found != result->end() && found->is_array())
-            list = &*found;
-    }
-    if (!list) {
+    if (!rows) {
         Log::write(kEmptyResultLog);
         HUD::showSuccess(messageOf(reply));
         return;
     }
-    replaceRows(recordsFromJson<JTEndorsementsListModel>(*list));
+    replaceRows(*rows);
 }
 
 void JTEndorsementsVC::queryDidFail()

@@ -22,6 +22,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,8 @@ public:
 private:
     void setupButton();
     void queryViolations();
-    void queryDidAnswer(const platform::Json& reply);
+    // `rows`: the reply's list of violations, when it holds one.
+    void queryDidAnswer(const platform::Json& reply, std::optional<platform::RecordList<JTEndorsementsListModel>> rows);
     void queryDidFail();
     void replaceRows(const platform::RecordList<JTEndorsementsListModel>& records);
     void showDetail(const std::shared_ptr<JTEndorsementsListModel>& record);

@@ -21,6 +21,8 @@ public:
     using PKListVC::PKListVC;
 
     void viewDidLoad() override;
+    // The list keeps a gap of 10 above it and ends at the view's bottom.
+    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void BeginFresh(int flag) override;
 

@@ -28,6 +28,13 @@ void JTTrafficDetailVC::viewDidLoad()
     view()->addSubview(tableView_);
 }
 
+void JTTrafficDetailVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 int JTTrafficDetailVC::numberOfRows(TableView&, int)
 {
     return static_cast<int>(dataSource_.size());

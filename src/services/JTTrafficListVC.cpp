@@ -31,6 +31,13 @@ void JTTrafficListVC::viewDidLoad()
     view()->addSubview(tableView_);
 }
 
+void JTTrafficListVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 void JTTrafficListVC::setTrafficTicketList(const RecordList<JTTrafficTicketModel>& list)
 {
     // A copy of each ticket too: the order record's tickets may change later.

@@ -116,6 +116,13 @@ void JTChooseAreaVC::setupTable()
     view()->addSubview(tableView_);
 }
 
+void JTChooseAreaVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 void JTChooseAreaVC::viewWillDisappear(bool animated)
 {
     PKViewController::viewWillDisappear(animated);

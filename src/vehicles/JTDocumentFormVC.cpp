@@ -44,6 +44,13 @@ void JTDocumentFormVC::viewDidLoad()
     setupTable();
 }
 
+void JTDocumentFormVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 void JTDocumentFormVC::setupNavigationBar()
 {
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, weakAction(*this, &JTDocumentFormVC::save)));

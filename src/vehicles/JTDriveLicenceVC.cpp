@@ -34,6 +34,13 @@ void JTDriveLicenceVC::viewDidLoad()
     load();
 }
 
+void JTDriveLicenceVC::viewWillLayoutSubviews()
+{
+    PKViewController::viewWillLayoutSubviews();
+    if (tableView_)
+        tableView_->setFrame(view()->bounds());
+}
+
 void JTDriveLicenceVC::setupNavigationBar()
 {
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, weakAction(*this, &JTDriveLicenceVC::save)));

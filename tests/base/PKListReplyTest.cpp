@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 using namespace platform;
 
@@ -114,6 +115,70 @@ TEST(PKListReplyTest, ReadingAsParsedMapsWhatTheWholeTreeMaps)
         EXPECT_FALSE(fromReader(body).envelope);
         EXPECT_EQ(fromReader(body), fromTree(body));
     }
+}
+
+// A list deeper in the reply, named by its path of keys (the violation
+// query's {"result": {"list": [...]}}): the records and the envelope around
+// them are what the whole tree gives, whatever else shares those keys.
+TEST(PKListReplyTest, AListUnderAPathMapsWhatTheWholeTreeMaps)
+{
+    static constexpr std::string_view path[] = { "result", "list" };
+    struct Outcome {
+        std::string envelope;
+        bool isList = false;
+        std::string records;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto fromTree = [](const std::string& body) {
+        Outcome o;
+        auto reply = parseJson(body);
+        Json* at = &reply;
+        for (auto key : path) {
+            if (!at->is_object() || !at->contains(std::string(key))) {
+                at = nullptr;
+                break;
+            }
+            at = &(*at)[std::string(key)];
+        }
+        o.isList = at && at->is_array();
+        if (o.isList) {
+            o.records = texts(recordsFromJson<TestOrder>(*at));
+            *at = Json::array();
+        }
+        o.envelope = reply.is_discarded() ? "discarded" : reply.dump();
+        return o;
+    };
+    auto fromReader = [](const std::string& body) {
+        Outcome o;
+        auto read = PKListReplyReader<TestOrder>::readAt(body, path);
+        o.isList = read.resultIsList;
+        if (o.isList)
+            o.records = texts(read.records);
+        o.envelope = read.envelope.is_discarded() ? "discarded" : read.envelope.dump();
+        return o;
+    };
+    const char* const bodies[] = {
+        R"({"status":0,"msg":"查询成功","result":{"list":[{"OrderID":"1"},{"OrderID":2},7]}})",
+        R"({"result":{"inner":{"list":[{"OrderID":"5"}],"deep":[1]},"list":[{"OrderID":"4"}]},"status":0})",
+        R"({"result":{"list":[{"OrderID":"1"}]},"result":{"list":[{"OrderID":"2"}]}})",
+        R"({"result":{"list":[{"OrderID":"1"}]},"result":{"other":1}})",
+        R"({"result":{"list":[{"OrderID":"1"}]},"result":"later"})",
+        R"({"result":{"list":[{"OrderID":"1"}],"list":"none"}})",
+        R"({"result":{"list":"none","list":[{"OrderID":"3"}]}})",
+        R"({"result":[{"list":[{"OrderID":"1"}]}]})",
+        R"({"list":[{"OrderID":"1"}],"result":{},"x":{"result":{"list":[{"OrderID":"1"}]}}})",
+        R"({"result":{"list":[{"OrderID":"1"}]},"Result":[{"OrderID":"9"}]})",
+        R"({"result":{"list":[]}})",
+        R"({"result":{"list":[{"OrderID":"1"}]})",
+        R"([{"result":{"list":[]}}])",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(fromReader(body), fromTree(body));
+    }
+    auto read = PKListReplyReader<TestOrder>::readAt(R"({"result":{"inner":{},"list":[{"OrderID":"4"}]}})", path);
+    ASSERT_EQ(read.records.size(), 1u);
+    EXPECT_EQ(read.records[0]->OrderID, Text("4"));
 }
 
 TEST(PKListReplyTest, RecordsComeInOrderWithEveryField)

@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-struct State {
+struct AlipayState {
     std::vector<AlipayBridge::Order> orders;
     AlipayBridge::Callback pending;
     // Whether the order of the payment in progress passed the check.
@@ -27,28 +27,28 @@ AlipayBridge::PaymentObserver& paymentObserver()
     return observer;
 }
 
-State& state()
+AlipayState& alipayState()
 {
-    static State s;
+    static AlipayState s;
     return s;
 }
 }
 
 void AlipayBridge::payOrder(const std::string& orderString, const std::string& scheme, Callback callback)
 {
-    state().orders.push_back({ orderString, scheme });
-    state().pending = std::move(callback);
-    state().pendingRefused = orderCheck() && !orderCheck()(orderString);
-    state().awaitingAnswer = true;
-    state().awaitingRefused = state().pendingRefused;
+    alipayState().orders.push_back({ orderString, scheme });
+    alipayState().pending = std::move(callback);
+    alipayState().pendingRefused = orderCheck() && !orderCheck()(orderString);
+    alipayState().awaitingAnswer = true;
+    alipayState().awaitingRefused = alipayState().pendingRefused;
 }
 
 std::string AlipayBridge::answer(const std::string& status)
 {
-    if (state().awaitingAnswer) {
-        state().awaitingAnswer = false;
-        if (status == "9000" && !state().awaitingRefused && paymentObserver())
-            paymentObserver()(state().orders.back().orderString);
+    if (alipayState().awaitingAnswer) {
+        alipayState().awaitingAnswer = false;
+        if (status == "9000" && !alipayState().awaitingRefused && paymentObserver())
+            paymentObserver()(alipayState().orders.back().orderString);
     }
     return resultURL(status);
 }
@@ -72,27 +72,27 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
     for (const char* key : { "resultStatus", "memo", "result" })
         result[key];
     // A refused order is never paid, whatever the driver says.
-    if (state().pending && state().pendingRefused)
+    if (alipayState().pending && alipayState().pendingRefused)
         result["resultStatus"] = "4000";
     // The callback runs once: a second result URL for the same payment goes
     // to the fallback, as after a restart.
-    Callback callback = std::move(state().pending);
-    state().pending = nullptr;
-    state().pendingRefused = false;
+    Callback callback = std::move(alipayState().pending);
+    alipayState().pending = nullptr;
+    alipayState().pendingRefused = false;
     if (callback)
         callback(result);
     else if (fallback)
         fallback(result);
 }
 
-const std::vector<AlipayBridge::Order>& AlipayBridge::orders() { return state().orders; }
-bool AlipayBridge::hasPaymentInProgress() { return static_cast<bool>(state().pending); }
+const std::vector<AlipayBridge::Order>& AlipayBridge::orders() { return alipayState().orders; }
+bool AlipayBridge::hasPaymentInProgress() { return static_cast<bool>(alipayState().pending); }
 
 std::string AlipayBridge::resultURL(const std::string& status, const std::string& scheme)
 {
     std::string chosen = scheme;
-    if (chosen.empty() && !state().orders.empty())
-        chosen = state().orders.back().scheme;
+    if (chosen.empty() && !alipayState().orders.empty())
+        chosen = alipayState().orders.back().scheme;
     if (chosen.empty())
         chosen = "alipayreturn";
     return chosen + "://safepay/?resultStatus=" + URL::percentEncode(status) + "&memo=&result=";
@@ -100,7 +100,7 @@ std::string AlipayBridge::resultURL(const std::string& status, const std::string
 
 void AlipayBridge::reset()
 {
-    state() = {};
+    alipayState() = {};
     orderCheck() = nullptr;
     paymentObserver() = nullptr;
 }

@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-struct State {
+struct WeChatState {
     std::string appId, description;
     std::vector<WeChatPayReq> sent;
     std::vector<std::string> handled;
@@ -18,9 +18,9 @@ struct State {
     WeChatBridge::PaymentObserver observer;
 };
 
-State& state()
+WeChatState& weChatState()
 {
-    static State s;
+    static WeChatState s;
     return s;
 }
 
@@ -70,16 +70,16 @@ std::optional<int> resultCode(const std::string& text)
 
 bool WeChatBridge::registerApp(const std::string& appId, const std::string& description)
 {
-    state().appId = appId;
-    state().description = description;
+    weChatState().appId = appId;
+    weChatState().description = description;
     return !appId.empty();
 }
 
 bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<WeChatApiDelegate>& delegate)
 {
-    state().handled.push_back(text);
+    weChatState().handled.push_back(text);
     URL url(text);
-    if (state().appId.empty() || !equalsIgnoringCase(url.scheme(), state().appId))
+    if (weChatState().appId.empty() || !equalsIgnoringCase(url.scheme(), weChatState().appId))
         return false;
     if (url.host() != "pay")
         return true;
@@ -100,38 +100,38 @@ bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<
 
 bool WeChatBridge::sendReq(const WeChatPayReq& request)
 {
-    if (!state().installed || state().appId.empty())
+    if (!weChatState().installed || weChatState().appId.empty())
         return false;
-    state().sent.push_back(request);
-    state().awaitingAnswer = true;
+    weChatState().sent.push_back(request);
+    weChatState().awaitingAnswer = true;
     return true;
 }
 
-void WeChatBridge::setPaymentObserver(PaymentObserver observer) { state().observer = std::move(observer); }
+void WeChatBridge::setPaymentObserver(PaymentObserver observer) { weChatState().observer = std::move(observer); }
 
 std::string WeChatBridge::answer(int errCode)
 {
-    if (state().awaitingAnswer) {
-        state().awaitingAnswer = false;
-        if (errCode == 0 && state().observer)
-            state().observer(state().sent.back());
+    if (weChatState().awaitingAnswer) {
+        weChatState().awaitingAnswer = false;
+        if (errCode == 0 && weChatState().observer)
+            weChatState().observer(weChatState().sent.back());
     }
     return resultURL(errCode);
 }
 
-const std::string& WeChatBridge::registeredAppId() { return state().appId; }
-const std::string& WeChatBridge::registeredDescription() { return state().description; }
-const std::vector<WeChatPayReq>& WeChatBridge::sentRequests() { return state().sent; }
-const std::vector<std::string>& WeChatBridge::handledURLs() { return state().handled; }
+const std::string& WeChatBridge::registeredAppId() { return weChatState().appId; }
+const std::string& WeChatBridge::registeredDescription() { return weChatState().description; }
+const std::vector<WeChatPayReq>& WeChatBridge::sentRequests() { return weChatState().sent; }
+const std::vector<std::string>& WeChatBridge::handledURLs() { return weChatState().handled; }
 
 std::string WeChatBridge::resultURL(int errCode)
 {
-    return state().appId + "://pay/?returnKey=&ret=" + std::to_string(errCode);
+    return weChatState().appId + "://pay/?returnKey=&ret=" + std::to_string(errCode);
 }
 
-bool WeChatBridge::isWaiting() { return state().awaitingAnswer; }
-void WeChatBridge::setInstalled(bool installed) { state().installed = installed; }
-bool WeChatBridge::isInstalled() { return state().installed; }
-void WeChatBridge::reset() { state() = {}; }
+bool WeChatBridge::isWaiting() { return weChatState().awaitingAnswer; }
+void WeChatBridge::setInstalled(bool installed) { weChatState().installed = installed; }
+bool WeChatBridge::isInstalled() { return weChatState().installed; }
+void WeChatBridge::reset() { weChatState() = {}; }
 
 }

@@ -138,17 +138,6 @@ std::vector<ScreenElement> matchesIn(const ScreenSnapshot& snapshot, const Query
     return found;
 }
 
-std::shared_ptr<View> topLevelOf(const Window& window, std::shared_ptr<View> view)
-{
-    while (view) {
-        auto parent = view->superview();
-        if (parent.get() == &window)
-            return view;
-        view = parent;
-    }
-    return nullptr;
-}
-
 bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor)
 {
     for (; view; view = view->superview()) {
@@ -416,23 +405,88 @@ FoundElement Driver::find(const Query& query, Purpose purpose) const
 
 namespace {
 
-bool hasRowsBeyondEdges(const ScreenSnapshot& snapshot)
+bool hasContentBeyondEdges(const ScreenSnapshot& snapshot)
 {
-    return std::any_of(snapshot.lists.begin(), snapshot.lists.end(), [](auto& list) { return list.above > 0 || list.below > 0; });
+    return std::any_of(snapshot.scrollViews.begin(), snapshot.scrollViews.end(),
+        [](auto& extent) { return extent.above > 0 || extent.below > 0; });
 }
 
 bool sameOffscreenRow(const ScreenElement& a, const ScreenElement& b)
 {
-    return a.offscreenList && a.offscreenList == b.offscreenList && a.offscreenRow == b.offscreenRow;
+    return a.offscreenRow && a.offscreenIn == b.offscreenIn && a.offscreenRow == b.offscreenRow;
+}
+
+// Where a scroll view shows on the phone's screen: its bounds, clipped by
+// the window.
+Rect shownPart(const ScrollView& scroll, const Window& window)
+{
+    Rect frame = scroll.frameInWindow();
+    Rect screen = window.bounds();
+    double top = std::max(frame.minY(), screen.minY());
+    double bottom = std::min(frame.maxY(), screen.maxY());
+    return { frame.x(), top, frame.width(), std::max(0.0, bottom - top) };
+}
+
+// The scroll views a user can move up and down that hold `view`, innermost
+// first.
+std::vector<std::shared_ptr<ScrollView>> scrollViewsHolding(const std::shared_ptr<View>& view)
+{
+    std::vector<std::shared_ptr<ScrollView>> out;
+    for (auto ancestor = view ? view->superview() : nullptr; ancestor; ancestor = ancestor->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(ancestor);
+        if (scroll && scroll->isScrollEnabled() && ScreenReader::scrollsUpAndDown(*scroll))
+            out.push_back(scroll);
+    }
+    return out;
+}
+
+// Whether the middle of the element, where a finger lands, shows in every
+// scroll view that holds it: an element cut at a form's edge with its
+// middle beyond is scrolled in first, or the touch would land on whatever
+// lies there instead (a button fixed under the form).
+bool middleShows(const ScreenElement& element, const Window& window)
+{
+    double middle = element.frame.midY();
+    for (auto& scroll : scrollViewsHolding(element.view)) {
+        Rect shown = shownPart(*scroll, window);
+        if (shown.height() > 0 && (middle < shown.minY() || middle >= shown.maxY()))
+            return false;
+    }
+    return true;
+}
+
+// Moves the scroll views that hold `view`, innermost first, so that it
+// shows whole in the middle of each (its top at the top when it is taller),
+// never past their content's ends, as a user's swipes bring it there.
+// Returns whether any moved.
+bool scrollIntoView(const std::shared_ptr<View>& view, const Window& window)
+{
+    bool moved = false;
+    for (auto& scroll : scrollViewsHolding(view)) {
+        Rect shown = shownPart(*scroll, window);
+        Rect target = view->frameInWindow();
+        if (shown.height() <= 0 || (target.minY() >= shown.minY() && target.maxY() <= shown.maxY()))
+            continue;
+        double shift = target.height() > shown.height() ? target.minY() - shown.minY() : target.midY() - shown.midY();
+        Point offset = scroll->contentOffset();
+        double lowest = scroll->minimumContentOffset().y;
+        double y = std::clamp(offset.y + shift, lowest, std::max(lowest, scroll->maximumContentOffset().y));
+        if (y == offset.y)
+            continue;
+        scroll->setContentOffset({ offset.x, y }, false);
+        moved = true;
+    }
+    return moved;
 }
 
 }
 
 // What shows answers first: "TEXT" names the one view on screen that shows
-// it. Only when none does, or for "TEXT #N" (which counts over whole lists,
-// so that a script's numbering does not depend on how far a list scrolled),
-// are the rows beyond the lists' edges read too. `rankInRow` tells, for a
-// match in such a row, which of the row's matches it is.
+// it. Only when none does, or for "TEXT #N" (which counts over the whole
+// content of lists and forms, so that a script's numbering does not depend
+// on how far they scrolled), is the content beyond their edges read too.
+// `rankInRow` tells, for a match in a row read without a cell, which of the
+// row's matches it is.
 FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rankInRow) const
 {
     Reading reading(*this);
@@ -440,8 +494,8 @@ FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rank
     if (!current.window)
         return { {}, "no window is shown" };
     auto found = matchesIn(current, query, purpose);
-    if ((found.empty() || query.index > 0) && hasRowsBeyondEdges(current))
-        found = matchesIn(ScreenReader::withWholeLists(current), query, purpose);
+    if ((found.empty() || query.index > 0) && hasContentBeyondEdges(current))
+        found = matchesIn(ScreenReader::withWholeContent(current), query, purpose);
     const char* what = purpose == Purpose::Type ? "text input" : "view";
     auto chosen = [&](std::size_t index) -> FoundElement {
         if (rankInRow) {
@@ -467,18 +521,20 @@ FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rank
     return { {}, query.describe() + " matches " + std::to_string(found.size()) + " views: " + list + "; add #N to pick one" };
 }
 
-// The target of an action: when it lies in a row beyond its list's edges,
-// the list scrolls the row into the middle of its view first (as a user
-// swipes to it), and the target is then the same element of the row, now
-// on screen, where a finger can touch it.
+// The target of an action: when it lies beyond the edges of a list or a
+// form (or its middle does, where a finger lands), it is scrolled into the
+// middle of the view first (as a user swipes to it), and the target is then
+// the same element, now on screen, where a finger can touch it.
 FoundElement Driver::locate(const Query& query, Purpose purpose, std::string& note)
 {
     int rank = 0;
     auto found = findCounting(query, purpose, &rank);
-    if (!found.ok() || !found.element.offscreenList)
+    if (!found.ok())
         return found;
-    auto table = found.element.offscreenList;
-    auto row = found.element.offscreenRow;
+    if (!found.element.offscreenRow)
+        return bringIntoView(query, purpose, std::move(found), note);
+    auto table = std::static_pointer_cast<TableView>(found.element.offscreenIn);
+    auto row = *found.element.offscreenRow;
     table->scrollToRow(row, TableViewScrollPosition::Middle, false);
     held_.reset();
     const auto& now = screen();
@@ -499,6 +555,31 @@ FoundElement Driver::locate(const Query& query, Purpose purpose, std::string& no
     return { inRow[static_cast<std::size_t>(rank)], {} };
 }
 
+// An element that has a view of its own wherever it lies (a field of a
+// form, a list's section header, a row cut at the edge) is found again by
+// that view once it shows.
+FoundElement Driver::bringIntoView(const Query& query, Purpose purpose, FoundElement found, std::string& note)
+{
+    const auto& current = screen();
+    auto view = found.element.view;
+    if (!view || !current.window || (!found.element.offscreenIn && middleShows(found.element, *current.window)))
+        return found;
+    std::string name = Query { query.by, query.value, 0 }.describe();
+    if (!scrollIntoView(view, *current.window)) {
+        if (!found.element.offscreenIn)
+            return found;
+        return { {}, name + " lies beyond the edges of a view that cannot be scrolled to it" };
+    }
+    held_.reset();
+    for (auto& element : matchesIn(screen(), query, purpose)) {
+        if (element.view == view && !element.offscreenIn) {
+            note = "scrolled the list to show " + name;
+            return { element, {} };
+        }
+    }
+    return { {}, name + " cannot be brought on screen: once scrolled into view it lies under another view" };
+}
+
 std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const
 {
     if (!snapshot.window)
@@ -506,11 +587,11 @@ std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElemen
     auto target = element.view;
     if (!target && element.kind == ElementKind::BarItem)
         target = snapshot.bar;
-    auto targetTop = topLevelOf(*snapshot.window, target);
+    auto targetTop = snapshot.window->topLevelViewOf(target);
     if (!targetTop)
         return {};
     auto hit = snapshot.window->hitTest(centerOf(element.frame, *snapshot.window));
-    auto hitTop = topLevelOf(*snapshot.window, hit);
+    auto hitTop = snapshot.window->topLevelViewOf(hit);
     if (!hitTop || hitTop == targetTop)
         return {};
     const auto& subviews = snapshot.window->subviews();
@@ -580,7 +661,7 @@ DriverResult Driver::tap(const ScreenElement& element)
             Point where = centerOf(element.frame, *current.window);
             auto hit = current.window->hitTest(where);
             if (hit && !isWithin(hit, element.view)
-                && topLevelOf(*current.window, hit) == topLevelOf(*current.window, element.view))
+                && current.window->topLevelViewOf(hit) == current.window->topLevelViewOf(element.view))
                 return activate(hit, where);
         }
         break;
@@ -618,7 +699,7 @@ DriverResult Driver::tap(const ScreenElement& element)
     auto start = element.view;
     if (!element.isActionable()) {
         auto hit = current.window->hitTest(where);
-        if (hit && topLevelOf(*current.window, hit) == topLevelOf(*current.window, element.view))
+        if (hit && current.window->topLevelViewOf(hit) == current.window->topLevelViewOf(element.view))
             start = hit;
     }
     return activate(start, where);
@@ -812,52 +893,62 @@ DriverResult Driver::back()
     return {};
 }
 
-std::shared_ptr<ScrollView> Driver::mainScrollView(const ScreenSnapshot& snapshot) const
+// What a swipe across the middle of the screen moves: the innermost list or
+// form there (the front-most of those side by side) that has room to move
+// up and down. When none there has, the screen's first list answers (and
+// says it is at its end), else its first scroll view.
+const ScrollExtent* Driver::mainScrollView(const ScreenSnapshot& snapshot) const
 {
-    if (!snapshot.screen)
+    if (!snapshot.screen || !snapshot.window || snapshot.scrollViews.empty())
         return nullptr;
-    // The reader met the screen's lists on its way; only a screen without
-    // one is searched for another scroll view.
-    if (!snapshot.lists.empty())
-        return snapshot.lists.front().table;
-    auto onScreen = [](View& view) { return ScreenReader::isOnScreen(view); };
-    auto scrolls = viewsOfType(snapshot.screen->view(), [&](View& view) {
-        auto* scroll = dynamic_cast<ScrollView*>(&view);
-        if (!scroll || !onScreen(view))
-            return false;
-        bool sideways = scroll->contentSize().width > scroll->width() && scroll->contentSize().height <= scroll->height();
-        return !sideways;
-    });
-    return scrolls.empty() ? nullptr : std::static_pointer_cast<ScrollView>(scrolls.front());
+    Rect area = snapshot.screen->view()->frameInWindow();
+    Rect screen = snapshot.window->bounds();
+    Point middle { (std::max(area.minX(), screen.minX()) + std::min(area.maxX(), screen.maxX())) / 2,
+        (std::max(area.minY(), screen.minY()) + std::min(area.maxY(), screen.maxY())) / 2 };
+    const ScrollExtent* chosen = nullptr;
+    for (auto& extent : snapshot.scrollViews) {
+        auto& scroll = *extent.scroll;
+        bool hasRoom = scroll.isScrollEnabled() && scroll.maximumContentOffset().y > scroll.minimumContentOffset().y;
+        if (hasRoom && extent.visible.contains(middle))
+            chosen = &extent;
+    }
+    if (chosen)
+        return chosen;
+    for (auto& extent : snapshot.scrollViews) {
+        if (std::dynamic_pointer_cast<TableView>(extent.scroll))
+            return &extent;
+    }
+    return &snapshot.scrollViews.front();
 }
 
 // The screen's list, when a finger can reach it for a pull or a scroll
 // (`gesture` names which in the error).
-std::shared_ptr<ScrollView> Driver::reachableList(const std::string& gesture, std::string& error)
+const ScrollExtent* Driver::reachableList(const std::string& gesture, std::string& error)
 {
     const auto& current = screen();
-    auto scroll = mainScrollView(current);
-    if (!scroll) {
+    auto extent = mainScrollView(current);
+    if (!extent) {
         error = "the screen has no list to " + gesture;
         return nullptr;
     }
     ScreenElement element;
-    element.view = scroll;
-    element.frame = scroll->frameInWindow();
+    element.view = extent->scroll;
+    element.frame = extent->visible;
     if (auto blocker = blockedBy(current, element); !blocker.empty()) {
         error = "the " + gesture + " is blocked by " + blocker;
         return nullptr;
     }
-    return scroll;
+    return extent;
 }
 
 DriverResult Driver::pull(bool down)
 {
     Acting acting(*this);
     std::string error;
-    auto scroll = reachableList("pull", error);
-    if (!scroll)
+    auto extent = reachableList("pull", error);
+    if (!extent)
         return DriverResult::failure(error);
+    auto scroll = extent->scroll;
     double offset = scroll->contentOffset().y;
     double translation = down ? offset - scroll->minimumContentOffset().y + kPullOvershoot
                               : -(scroll->maximumContentOffset().y - offset + kPullOvershoot);
@@ -870,12 +961,14 @@ DriverResult Driver::scroll(bool down)
 {
     Acting acting(*this);
     std::string error;
-    auto scroll = reachableList("scroll", error);
-    if (!scroll)
+    auto extent = reachableList("scroll", error);
+    if (!extent)
         return DriverResult::failure(error);
+    auto scroll = extent->scroll;
     if (!scroll->isScrollEnabled())
         return DriverResult::failure("the list does not scroll");
-    double page = std::max(1.0, scroll->bounds().height() - kScrollOverlap);
+    // What shows of it on the phone's screen, less a little.
+    double page = std::max(1.0, extent->visible.height() - kScrollOverlap);
     Point offset = scroll->contentOffset();
     double target = offset.y + (down ? page : -page);
     target = std::clamp(target, scroll->minimumContentOffset().y, std::max(scroll->minimumContentOffset().y, scroll->maximumContentOffset().y));

@@ -5,7 +5,9 @@
 // tester and the terminal shell both act through here.
 //
 // Finders look at what a user sees: the navigation bar, the screen's
-// visible elements and the overlays. A query names exactly one of them, or
+// visible elements and the overlays (and, when nothing there answers, what
+// lists and forms hold beyond their edges, which is scrolled into view
+// before it is touched). A query names exactly one of them, or
 // the N-th in reading order ("TEXT #N"); a miss or an ambiguity is an error
 // that lists what is on screen, so a failing test or a mistyped command
 // says what could have been meant. While an alert or a sheet is up, its
@@ -96,12 +98,15 @@ public:
     // Drags the screen's list beyond its top (or its end) and lets go.
     DriverResult pullDown();
     DriverResult pullUp();
-    // Moves the screen's list by what it shows (less a little, so that a
-    // row cut at the edge shows whole after), as a swipe does; never past
-    // the list's ends, so no refresh control fires.
+    // Moves the screen's list or form by what it shows (less a little, so
+    // that a row cut at the edge shows whole after), as a swipe across the
+    // middle of the screen does: the innermost list or form there that has
+    // room to move, else the screen's first list. Never past the ends, so
+    // no refresh control fires.
     DriverResult scroll(bool down);
-    // Scrolls the list until the row showing `query` is on screen (counted
-    // over the whole list for "TEXT #N"); an error when no row shows it.
+    // Scrolls the list or form until what shows `query` is on screen
+    // (counted over the whole content for "TEXT #N"); an error when nothing
+    // shows it.
     DriverResult scrollTo(const Query& query);
     // Shows the delete button of the row showing `query`; confirmDelete
     // taps it.
@@ -161,8 +166,9 @@ private:
     FoundElement locate(const Query& query, Purpose purpose, std::string& note);
     DriverResult activate(const std::shared_ptr<View>& start, Point where);
     std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
-    std::shared_ptr<ScrollView> mainScrollView(const ScreenSnapshot& snapshot) const;
-    std::shared_ptr<ScrollView> reachableList(const std::string& gesture, std::string& error);
+    FoundElement bringIntoView(const Query& query, Purpose purpose, FoundElement found, std::string& note);
+    const ScrollExtent* mainScrollView(const ScreenSnapshot& snapshot) const;
+    const ScrollExtent* reachableList(const std::string& gesture, std::string& error);
     DriverResult pull(bool down);
 
     mutable std::optional<ScreenSnapshot> held_;

@@ -26,11 +26,12 @@
 #include "platform/ui/WebView.h"
 #include "platform/device/MapView.h"
 
-#include <cstdio>
-#include <map>
 #include "platform/ui/Window.h"
 
+#include <cstdio>
+
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -111,23 +112,32 @@ std::string sourceName(ImagePickerSourceType type)
 // right.
 void sortReadingOrder(std::vector<ScreenElement>& elements)
 {
-    std::stable_sort(elements.begin(), elements.end(), [](auto& a, auto& b) {
-        if (a.frame.y() != b.frame.y())
-            return a.frame.y() < b.frame.y();
-        return a.frame.x() < b.frame.x();
+    // Sorted through their indices: an element is large (its texts, a row's
+    // children) and a whole list's rows are many, so each moves only once.
+    std::vector<std::size_t> order(elements.size());
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    auto frame = [&](std::size_t i) -> const Rect& { return elements[i].frame; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (frame(a).y() != frame(b).y())
+            return frame(a).y() < frame(b).y();
+        return frame(a).x() < frame(b).x();
     });
-    std::vector<ScreenElement> ordered;
     std::size_t start = 0;
-    while (start < elements.size()) {
-        const Rect anchor = elements[start].frame;
+    while (start < order.size()) {
+        const Rect anchor = frame(order[start]);
         double limit = anchor.y() + std::max(anchor.height() / 2, 1.0);
         std::size_t end = start + 1;
-        while (end < elements.size() && elements[end].frame.y() < limit)
+        while (end < order.size() && frame(order[end]).y() < limit)
             ++end;
-        std::stable_sort(elements.begin() + static_cast<long>(start), elements.begin() + static_cast<long>(end),
-            [](auto& a, auto& b) { return a.frame.x() < b.frame.x(); });
+        std::stable_sort(order.begin() + static_cast<long>(start), order.begin() + static_cast<long>(end),
+            [&](std::size_t a, std::size_t b) { return frame(a).x() < frame(b).x(); });
         start = end;
     }
+    std::vector<ScreenElement> sorted;
+    sorted.reserve(elements.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(elements[i]));
+    elements = std::move(sorted);
 }
 
 class Collector {
@@ -156,8 +166,8 @@ public:
         return std::move(out.back());
     }
 
-    // The lists met on the way.
-    const std::vector<std::shared_ptr<TableView>>& lists() const { return lists_; }
+    // The scroll views met on the way, outer ones before those they hold.
+    const std::vector<std::shared_ptr<ScrollView>>& scrollViews() const { return scrollViews_; }
 
 private:
     // An opaque view drawn later (in front) hides what lies wholly under it:
@@ -256,8 +266,8 @@ private:
         if (!view || view->isHidden() || view->alpha() < 0.01)
             return;
         auto order = noteDrawn(view);
-        if (auto table = std::dynamic_pointer_cast<TableView>(view); table && ScreenReader::isOnScreen(*view))
-            lists_.push_back(table);
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && ScreenReader::isOnScreen(*view))
+            scrollViews_.push_back(scroll);
         bool descend = true;
         auto element = describe(view, descend);
         if (element && (element->kind == ElementKind::Row || element->kind == ElementKind::Item)) {
@@ -341,23 +351,90 @@ private:
     }
 
     bool imagesAlwaysRead_;
-    std::vector<std::shared_ptr<TableView>> lists_;
+    std::vector<std::shared_ptr<ScrollView>> scrollViews_;
     std::size_t drawn_ = 0;
     std::vector<Cover> covers_;
     std::unordered_map<long long, std::vector<std::size_t>> bands_;
     std::vector<std::size_t> wideCovers_;
 };
 
-std::shared_ptr<View> topLevelOf(const Window& window, const std::shared_ptr<View>& view)
+void markOffscreen(ScreenElement& element, const std::shared_ptr<ScrollView>& scroll, std::optional<IndexPath> row)
 {
-    auto current = view;
-    while (current) {
-        auto parent = current->superview();
-        if (parent.get() == &window)
-            return current;
-        current = parent;
+    element.offscreenIn = scroll;
+    element.offscreenRow = row;
+    element.drawn.reset();
+    for (auto& child : element.children)
+        markOffscreen(child, scroll, row);
+}
+
+// Where two rectangles meet: an empty rectangle when they do not.
+Rect intersection(const Rect& a, const Rect& b)
+{
+    double x0 = std::max(a.minX(), b.minX());
+    double y0 = std::max(a.minY(), b.minY());
+    double x1 = std::min(a.maxX(), b.maxX());
+    double y1 = std::min(a.maxY(), b.maxY());
+    return { x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0) };
+}
+
+// Takes out of the screen's elements those that lie wholly beyond the
+// visible rectangle of a scroll view holding them, and counts them. Each is
+// told as beyond the outermost scroll view whose rectangle it misses: the
+// one a user scrolls to bring it in. A scroll view that a layout left with
+// no height hides nothing, as an element with none is still read.
+void setAsideBeyondEdges(ScreenSnapshot& snapshot, const std::vector<std::shared_ptr<ScrollView>>& scrolls, const Window& window)
+{
+    std::unordered_map<const View*, std::size_t> extentOf;
+    for (auto& scroll : scrolls) {
+        // What a carousel holds beyond its edges is its other pages, which
+        // are not read at all, not more to read.
+        if (!ScreenReader::scrollsUpAndDown(*scroll) || scroll->frame().height() <= 0)
+            continue;
+        ScrollExtent extent;
+        extent.scroll = scroll;
+        extent.visible = intersection(scroll->frameInWindow(), window.bounds());
+        for (auto ancestor = scroll->superview(); ancestor; ancestor = ancestor->superview()) {
+            if (auto outer = extentOf.find(ancestor.get()); outer != extentOf.end()) {
+                extent.visible = intersection(extent.visible, snapshot.scrollViews[outer->second].visible);
+                break;
+            }
+        }
+        // The rows of a list that have no cell: those beyond its bounds.
+        if (auto table = std::dynamic_pointer_cast<TableView>(scroll)) {
+            Rect shown = table->bounds();
+            extent.above = table->numberOfRowsAbove(shown.minY());
+            extent.below = table->numberOfRowsBelow(shown.maxY());
+        }
+        extentOf[scroll.get()] = snapshot.scrollViews.size();
+        snapshot.scrollViews.push_back(std::move(extent));
     }
-    return nullptr;
+    if (extentOf.empty())
+        return;
+    std::vector<ScreenElement> shown;
+    std::vector<std::size_t> holders;
+    for (auto& element : snapshot.elements) {
+        holders.clear();
+        for (auto view = element.view ? element.view->superview() : nullptr; view; view = view->superview()) {
+            if (auto found = extentOf.find(view.get()); found != extentOf.end())
+                holders.push_back(found->second);
+        }
+        ScrollExtent* beyond = nullptr;
+        for (auto it = holders.rbegin(); it != holders.rend() && !beyond; ++it) {
+            auto& extent = snapshot.scrollViews[*it];
+            if (!overlaps(element.frame.minY(), element.frame.maxY(), extent.visible.minY(), extent.visible.maxY()))
+                beyond = &extent;
+        }
+        if (!beyond) {
+            shown.push_back(std::move(element));
+            continue;
+        }
+        // Counted as `show all` prints it: one element, one entry.
+        if (!element.line.empty())
+            ++(element.frame.minY() < beyond->visible.minY() ? beyond->above : beyond->below);
+        markOffscreen(element, beyond->scroll, std::nullopt);
+        snapshot.beyondEdges.push_back(std::move(element));
+    }
+    snapshot.elements = std::move(shown);
 }
 
 ScreenElement overlayButton(const std::string& title, std::shared_ptr<View> view, std::function<bool()> press)
@@ -593,6 +670,11 @@ std::string ScreenReader::trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+bool ScreenReader::scrollsUpAndDown(const ScrollView& scroll)
+{
+    return !(scroll.contentSize().width > scroll.width() && scroll.contentSize().height <= scroll.height());
+}
+
 bool ScreenReader::isOnScreen(const View& view)
 {
     if (!view.isVisibleOnScreen())
@@ -677,11 +759,8 @@ ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window)
         auto view = snapshot.screen->view();
         Collector collector(false);
         snapshot.elements = collector.collect(view);
-        for (auto& table : collector.lists()) {
-            Rect shown = table->bounds();
-            snapshot.lists.push_back({ table, table->numberOfRowsAbove(shown.minY()), table->numberOfRowsBelow(shown.maxY()) });
-        }
-        screenTop = topLevelOf(*window, view);
+        setAsideBeyondEdges(snapshot, collector.scrollViews(), *window);
+        screenTop = window->topLevelViewOf(view);
     }
 
     // Overlays: the window's subviews above the screen's.
@@ -810,48 +889,108 @@ std::string printedLine(const std::string& line, Guard first)
     }
 }
 
-void markOffscreen(ScreenElement& element, const std::shared_ptr<TableView>& table, IndexPath row)
-{
-    element.offscreenList = table;
-    element.offscreenRow = row;
-    element.drawn.reset();
-    for (auto& child : element.children)
-        markOffscreen(child, table, row);
 }
 
-}
+namespace {
 
-ScreenSnapshot ScreenReader::withWholeLists(const ScreenSnapshot& shown)
+// The rows of a list that have no cell, each read in a cell placed where
+// the row lies (marked offscreen).
+void readRowsBeyondEdges(const std::shared_ptr<TableView>& table, const std::function<void(ScreenElement)>& take)
 {
-    ScreenSnapshot whole = shown;
-    bool added = false;
-    for (auto& list : shown.lists) {
-        if (list.above == 0 && list.below == 0)
-            continue;
-        auto& table = list.table;
-        auto visible = table->indexPathsForVisibleRows();
-        for (int section = 0; section < table->numberOfSections(); ++section) {
-            for (int row = 0; row < table->numberOfRows(section); ++row) {
-                IndexPath indexPath { section, row };
-                if (std::binary_search(visible.begin(), visible.end(), indexPath))
-                    continue;
-                table->readRow(indexPath, [&](TableViewCell& cell) {
-                    auto element = Collector(false).collectRow(cell.shared_from_this());
-                    if (!element)
-                        return;
-                    markOffscreen(*element, table, indexPath);
-                    whole.elements.push_back(std::move(*element));
-                    added = true;
-                });
-            }
+    auto visible = table->indexPathsForVisibleRows();
+    for (int section = 0; section < table->numberOfSections(); ++section) {
+        for (int row = 0; row < table->numberOfRows(section); ++row) {
+            IndexPath indexPath { section, row };
+            if (std::binary_search(visible.begin(), visible.end(), indexPath))
+                continue;
+            table->readRow(indexPath, [&](TableViewCell& cell) {
+                auto element = Collector(false).collectRow(cell.shared_from_this());
+                if (!element)
+                    return;
+                markOffscreen(*element, table, indexPath);
+                take(std::move(*element));
+            });
         }
     }
-    if (added)
-        sortReadingOrder(whole.elements);
-    for (auto& list : whole.lists)
-        list.above = list.below = 0;
+}
+
+// Where what lies beyond a scroll view's edges is told among the elements
+// that show: before the first of its elements that shows and after the last;
+// with none showing, both where it lies in reading order (`last` is then
+// none).
+struct EdgePlaces {
+    std::size_t first = 0;
+    std::optional<std::size_t> last;
+};
+
+EdgePlaces edgePlaces(const std::vector<ScreenElement>& elements, const ScrollExtent& extent)
+{
+    EdgePlaces places;
+    bool found = false;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].view && elements[i].view->isDescendantOf(extent.scroll.get())) {
+            if (!found)
+                places.first = i;
+            found = true;
+            places.last = i;
+        }
+    }
+    if (found)
+        return places;
+    while (places.first < elements.size() && elements[places.first].frame.minY() < extent.visible.minY())
+        ++places.first;
+    return places;
+}
+
+}
+
+// Each scroll view's content beyond its edges goes where its "more" lines
+// would be, so that `show all` prints the screen with each such line
+// replaced by what it counted, and "#N" counts in that order.
+ScreenSnapshot ScreenReader::withWholeContent(const ScreenSnapshot& shown)
+{
+    ScreenSnapshot whole = shown;
+    const auto& elements = shown.elements;
+    std::vector<std::vector<ScreenElement>> before(elements.size() + 1);
+    std::vector<std::vector<ScreenElement>> after(elements.size() + 1);
+    for (auto& extent : shown.scrollViews) {
+        std::vector<ScreenElement> above;
+        std::vector<ScreenElement> below;
+        auto place = [&](ScreenElement element) {
+            (element.frame.minY() < extent.visible.minY() ? above : below).push_back(std::move(element));
+        };
+        for (auto& element : shown.beyondEdges) {
+            if (element.offscreenIn == extent.scroll)
+                place(element);
+        }
+        auto table = std::dynamic_pointer_cast<TableView>(extent.scroll);
+        if (table && (extent.above > 0 || extent.below > 0))
+            readRowsBeyondEdges(table, place);
+        if (above.empty() && below.empty())
+            continue;
+        sortReadingOrder(above);
+        sortReadingOrder(below);
+        auto places = edgePlaces(elements, extent);
+        auto& head = before[places.first];
+        head.insert(head.end(), std::make_move_iterator(above.begin()), std::make_move_iterator(above.end()));
+        auto& tail = places.last ? after[*places.last] : before[places.first];
+        tail.insert(places.last ? tail.begin() : tail.end(), std::make_move_iterator(below.begin()), std::make_move_iterator(below.end()));
+    }
+    whole.elements.clear();
+    for (std::size_t i = 0; i <= elements.size(); ++i) {
+        for (auto& element : before[i])
+            whole.elements.push_back(std::move(element));
+        if (i < elements.size())
+            whole.elements.push_back(elements[i]);
+        for (auto& element : after[i])
+            whole.elements.push_back(std::move(element));
+    }
+    whole.beyondEdges.clear();
+    for (auto& extent : whole.scrollViews)
+        extent.above = extent.below = 0;
     return whole;
 }
+
 
 std::string ScreenSnapshot::render() const
 {
@@ -860,26 +999,22 @@ std::string ScreenSnapshot::render() const
     // The bar's line starts with its own items ("[< 首页]", "@logo") or the
     // title, which may be outside text.
     std::string out = printedLine(barLine, bar ? Guard::ShellMarks : Guard::None);
-    // A list with rows beyond its edges says how many, just before its
-    // first shown row and just after its last.
+    // A list or a form with content beyond its edges says how much, just
+    // before the first of its elements that shows and just after the last
+    // (an outer one's lines outside an inner one's).
     std::vector<std::string> before(elements.size() + 1);
     std::vector<std::string> after(elements.size() + 1);
-    for (auto& list : lists) {
-        if (list.above == 0 && list.below == 0)
+    for (auto& extent : scrollViews) {
+        if (extent.above == 0 && extent.below == 0)
             continue;
-        std::size_t first = elements.size();
-        std::size_t last = elements.size();
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            if (elements[i].kind == ElementKind::Row && elements[i].view && elements[i].view->superview() == list.table) {
-                if (first == elements.size())
-                    first = i;
-                last = i;
-            }
-        }
-        if (list.above > 0)
-            before[first] += "(" + std::to_string(list.above) + " more above)\n";
-        if (list.below > 0)
-            after[last] += "(" + std::to_string(list.below) + " more below)\n";
+        std::string aboveLine = extent.above > 0 ? "(" + std::to_string(extent.above) + " more above)\n" : "";
+        std::string belowLine = extent.below > 0 ? "(" + std::to_string(extent.below) + " more below)\n" : "";
+        auto places = edgePlaces(elements, extent);
+        before[places.first] += aboveLine;
+        if (places.last)
+            after[*places.last] = belowLine + after[*places.last];
+        else
+            before[places.first] += belowLine;
     }
     for (std::size_t i = 0; i < elements.size(); ++i) {
         out += before[i];
@@ -887,7 +1022,7 @@ std::string ScreenSnapshot::render() const
             out += printedLine(elements[i].line, elements[i].kind == ElementKind::Text ? Guard::AllMarks : Guard::None);
         out += after[i];
     }
-    out += before[elements.size()] + after[elements.size()];
+    out += before[elements.size()];
     for (auto& overlay : overlays)
         out += printedLine(overlay.line, Guard::None);
     return out;

@@ -11,11 +11,16 @@
 // line count as the same line (a label beside a taller button).
 //
 // Visibility: an element is read when it and its ancestors are shown and
-// not transparent and it lies on the window. Content inside a vertically
-// scrolling view counts as reachable however far down it is (a user scrolls
-// to it), but content scrolled sideways out of a scroll view does not (the
-// other pages of a carousel). Table rows and collection items are read as
-// one element each, holding the elements of the cell.
+// not transparent and it lies on the window. Content scrolled sideways out
+// of a scroll view is not there (the other pages of a carousel). Content a
+// vertically scrolling view (a list, a form) holds beyond its edges is
+// reachable but not on screen: the snapshot keeps it apart and counts it,
+// so that a user is told how much more there is above and below. An
+// element is on screen when any part of it shows in the scroll view's
+// visible rectangle (its bounds at its content offset, clipped by the
+// window and by the scroll views around it), as a row cut at a list's edge
+// is. Table rows and collection items are read as one element each,
+// holding the elements of the cell.
 //
 // The text rendering, one element a line:
 //   first line   the bar: "[< back]" or left items, the title (or "@image"
@@ -51,6 +56,7 @@ namespace platform {
 class BarButtonItem;
 class NavigationBar;
 class NavigationController;
+class ScrollView;
 class TableView;
 class View;
 class ViewController;
@@ -80,11 +86,12 @@ struct ScreenElement {
     // Where its view came in the drawing (later is in front); none for what
     // is not drawn as a view of the tree (bar items, overlay buttons).
     std::optional<std::size_t> drawn;
-    // A row read from a list while it lies beyond the list's edges (and the
-    // elements of such a row): the list and the row, which must be brought
-    // on screen before a finger can touch it.
-    std::shared_ptr<TableView> offscreenList;
-    IndexPath offscreenRow;
+    // An element read while it lies beyond the edges of a scroll view (a
+    // row beyond its list's edges and the elements of such a row, a field
+    // below a form's fold): the scroll view that must move before a finger
+    // can touch it, and for a row read without a cell of its own, the row.
+    std::shared_ptr<ScrollView> offscreenIn;
+    std::optional<IndexPath> offscreenRow;
 
     // An element a tap acts on by itself (a control, a field), as opposed to
     // a passive one whose tap goes to what lies under it (a label in a row).
@@ -106,9 +113,16 @@ struct Overlay {
     std::string line;
 };
 
-// A list on screen and how many of its rows lie beyond its edges.
-struct ListExtent {
-    std::shared_ptr<TableView> table;
+// A scroll view on screen that scrolls up and down (a list, a form), and
+// how much of its content lies beyond its edges: the rows of a list that
+// have no cell, and every element wholly outside its visible rectangle, each
+// counted once (a row, a label, a field, a button: what `show all` prints
+// as one element).
+struct ScrollExtent {
+    std::shared_ptr<ScrollView> scroll;
+    // Where it shows, in window coordinates: its bounds clipped by the
+    // window and by the scroll views around it.
+    Rect visible;
     int above = 0;
     int below = 0;
 };
@@ -127,8 +141,12 @@ struct ScreenSnapshot {
     std::vector<ScreenElement> elements;
     // Over the window, back to front.
     std::vector<Overlay> overlays;
-    // The screen's lists, in the order they were met.
-    std::vector<ListExtent> lists;
+    // The screen's scroll views that scroll up and down, outer ones before
+    // the ones they hold, in the order they were met.
+    std::vector<ScrollExtent> scrollViews;
+    // The elements of those scroll views that lie wholly beyond their
+    // edges, read where they lie (marked offscreen), in reading order.
+    std::vector<ScreenElement> beyondEdges;
 
     // The whole text screen, each line ending in "\n".
     std::string render() const;
@@ -146,17 +164,21 @@ public:
     // How many times a screen has been read since the program started (a
     // long list makes every read costly).
     static std::uint64_t readCount();
-    // `shown` with every row of its lists, the rows beyond the edges read
-    // where they lie in the list (marked offscreen), in reading order: what
-    // finders count over when a text names a row by its place in a list.
-    // Its cost is the lists' length.
-    static ScreenSnapshot withWholeLists(const ScreenSnapshot& shown);
+    // `shown` with the whole content of its scroll views: the elements
+    // beyond their edges and every row of its lists, the rows read where
+    // they lie in the list (marked offscreen), in reading order: what
+    // finders count over when a text names an element by its place, and
+    // what `show all` prints. Its cost is the lists' length.
+    static ScreenSnapshot withWholeContent(const ScreenSnapshot& shown);
 
     // The screen a user looks at in `window`: its top screen, below any alert
     // or photo picker presented over it.
     static std::shared_ptr<ViewController> visibleScreen(const Window& window);
     // Whether `view` lies where a user could see it or scroll to it.
     static bool isOnScreen(const View& view);
+    // Whether `scroll` moves its content up and down (a list, a form), as
+    // opposed to a carousel whose content lies only sideways.
+    static bool scrollsUpAndDown(const ScrollView& scroll);
     // Leading and trailing blanks (spaces, tabs, line breaks, the ideographic
     // space) removed: finders compare texts this way.
     static std::string trimmed(const std::string& text);

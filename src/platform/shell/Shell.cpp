@@ -288,10 +288,10 @@ void Shell::show()
         printedHUD_ = PrintedHUD { position, HUD::duration(), std::chrono::steady_clock::now() };
     auto shown = ScreenReader::read();
     if (showAll_) {
-        // Every row, read where it lies in its list; what the next command
-        // finds is still what shows.
+        // The whole content of lists and forms, each element read where it
+        // lies; what the next command finds is still what shows.
         showAll_ = false;
-        out_ << ScreenReader::withWholeLists(shown).render();
+        out_ << ScreenReader::withWholeContent(shown).render();
     } else {
         out_ << shown.render();
     }

@@ -2,20 +2,6 @@
 
 namespace platform {
 
-namespace {
-
-template<typename Value>
-const Value* lookup(const std::map<ControlState, Value>& table, ControlState state)
-{
-    if (auto it = table.find(state); it != table.end())
-        return &it->second;
-    if (auto it = table.find(ControlState::Normal); it != table.end())
-        return &it->second;
-    return nullptr;
-}
-
-}
-
 BarButtonItem::BarButtonItem(PrototypeTag) { }
 
 BarButtonItem::BarButtonItem() { copyAppearance(); }
@@ -73,7 +59,7 @@ void BarButtonItem::setBackButtonBackgroundImage(std::shared_ptr<Image> image, C
 
 std::shared_ptr<Image> BarButtonItem::backButtonBackgroundImage(ControlState state) const
 {
-    auto* image = lookup(backButtonImages_, state);
+    auto* image = valueForState(backButtonImages_, state);
     return image ? *image : nullptr;
 }
 
@@ -84,7 +70,7 @@ void BarButtonItem::setTitleTextAttributes(TextAttributes attributes, ControlSta
 
 TextAttributes BarButtonItem::titleTextAttributes(ControlState state) const
 {
-    auto* attributes = lookup(titleAttributes_, state);
+    auto* attributes = valueForState(titleAttributes_, state);
     return attributes ? *attributes : TextAttributes {};
 }
 

@@ -11,20 +11,6 @@
 
 namespace platform {
 
-namespace {
-
-template<typename Value>
-const Value* lookup(const std::map<ControlState, Value>& table, ControlState state)
-{
-    if (auto it = table.find(state); it != table.end())
-        return &it->second;
-    if (auto it = table.find(ControlState::Normal); it != table.end())
-        return &it->second;
-    return nullptr;
-}
-
-}
-
 Button::Button()
     : titleLabel_(std::make_shared<Label>())
     , imageView_(std::make_shared<ImageView>())
@@ -58,9 +44,9 @@ void Button::setTitle(const std::string& title, ControlState state)
 
 std::string Button::titleForState(ControlState state) const
 {
-    if (auto* attributed = lookup(attributedTitles_, state))
+    if (auto* attributed = valueForState(attributedTitles_, state))
         return attributed->plainText();
-    auto* title = lookup(titles_, state);
+    auto* title = valueForState(titles_, state);
     return title ? *title : std::string();
 }
 
@@ -72,7 +58,7 @@ void Button::setTitleColor(Color color, ControlState state)
 
 Color Button::titleColorForState(ControlState state) const
 {
-    auto* color = lookup(titleColors_, state);
+    auto* color = valueForState(titleColors_, state);
     return color ? *color : Color::white();
 }
 
@@ -82,7 +68,7 @@ void Button::setAttributedTitle(AttributedString title, ControlState state)
     refreshContent();
 }
 
-const AttributedString* Button::attributedTitleForState(ControlState state) const { return lookup(attributedTitles_, state); }
+const AttributedString* Button::attributedTitleForState(ControlState state) const { return valueForState(attributedTitles_, state); }
 
 void Button::setImage(std::shared_ptr<Image> image, ControlState state)
 {
@@ -92,7 +78,7 @@ void Button::setImage(std::shared_ptr<Image> image, ControlState state)
 
 std::shared_ptr<Image> Button::imageForState(ControlState state) const
 {
-    auto* image = lookup(images_, state);
+    auto* image = valueForState(images_, state);
     return image ? *image : nullptr;
 }
 
@@ -103,7 +89,7 @@ void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state
 
 std::shared_ptr<Image> Button::backgroundImageForState(ControlState state) const
 {
-    auto* image = lookup(backgroundImages_, state);
+    auto* image = valueForState(backgroundImages_, state);
     return image ? *image : nullptr;
 }
 

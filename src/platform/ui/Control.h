@@ -16,6 +16,7 @@
 
 #include <cassert>
 #include <functional>
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -38,6 +39,18 @@ enum class ControlState {
     Disabled,
     Selected,
 };
+
+// A value set per state (a title, a colour, an image): the one set for
+// `state`, else the one for Normal, else none.
+template<typename Value>
+const Value* valueForState(const std::map<ControlState, Value>& table, ControlState state)
+{
+    if (auto it = table.find(state); it != table.end())
+        return &it->second;
+    if (auto it = table.find(ControlState::Normal); it != table.end())
+        return &it->second;
+    return nullptr;
+}
 
 enum class ContentHorizontalAlignment { Center, Left, Right, Fill };
 enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };

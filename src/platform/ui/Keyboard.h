@@ -31,6 +31,7 @@
 
 #include "platform/foundation/Geometry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -70,6 +71,12 @@ struct TextRange {
     std::size_t length = 0;
 
     std::size_t end() const { return location + length; }
+    // The part of this range inside a text of `textLength` characters.
+    TextRange clampedTo(std::size_t textLength) const
+    {
+        auto start = std::min(location, textLength);
+        return { start, std::min(length, textLength - start) };
+    }
     bool operator==(const TextRange&) const = default;
 };
 

@@ -20,12 +20,6 @@ std::vector<std::string> characters(const std::string& text)
     return result;
 }
 
-TextRange clamped(TextRange range, std::size_t length)
-{
-    auto location = std::min(range.location, length);
-    return { location, std::min(range.length, length - location) };
-}
-
 std::string replaced(const std::string& text, TextRange range, const std::string& replacement)
 {
     return utf8Substring(text, 0, range.location) + replacement + utf8Substring(text, range.end());
@@ -195,7 +189,7 @@ bool TextField::userReplace(TextRange range, const std::string& text)
 {
     if (!beginEditingForUser())
         return false;
-    return applyUserEdit(clamped(range, length()), text);
+    return applyUserEdit(range.clampedTo(length()), text);
 }
 
 bool TextField::userDeletesBackward()

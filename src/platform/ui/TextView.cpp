@@ -14,12 +14,6 @@ namespace platform {
 
 namespace {
 
-TextRange clamped(TextRange range, std::size_t length)
-{
-    auto location = std::min(range.location, length);
-    return { location, std::min(range.length, length - location) };
-}
-
 AttributedString restyled(const AttributedString& text, const std::function<void(TextRun&)>& change)
 {
     AttributedString result;
@@ -95,7 +89,7 @@ Size TextView::contentSize() const
 
 void TextView::setSelectedRange(TextRange range)
 {
-    selectedRange_ = clamped(range, length());
+    selectedRange_ = range.clampedTo(length());
 }
 
 bool TextView::becomeFirstResponder()
@@ -160,7 +154,7 @@ bool TextView::userReplace(TextRange range, const std::string& text)
 {
     if (!beginEditingForUser())
         return false;
-    return applyUserEdit(clamped(range, length()), text);
+    return applyUserEdit(range.clampedTo(length()), text);
 }
 
 bool TextView::userDeletesBackward()
@@ -181,7 +175,7 @@ bool TextView::userSelects(TextRange range)
     if ((!selectable_ && !editable_) || !isUserInteractionEnabled() || isHidden())
         return false;
     auto protector = weak_from_this().lock();
-    selectedRange_ = clamped(range, length());
+    selectedRange_ = range.clampedTo(length());
     if (auto delegate = this->delegate())
         delegate->didChangeSelection(*this);
     return true;

@@ -97,6 +97,17 @@ std::shared_ptr<ViewController> Window::topViewController() const
     return current;
 }
 
+std::shared_ptr<View> Window::topLevelViewOf(std::shared_ptr<View> view) const
+{
+    while (view) {
+        auto parent = view->superview();
+        if (parent.get() == this)
+            return view;
+        view = parent;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<View> Window::firstResponder() const
 {
     auto responder = View::currentFirstResponder();

@@ -34,6 +34,9 @@ public:
     std::shared_ptr<ViewController> topViewController() const;
     // The first responder if it is in this window.
     std::shared_ptr<View> firstResponder() const;
+    // The window's own subview (a screen, a sheet, a HUD) that holds `view`;
+    // null when `view` is not in this window.
+    std::shared_ptr<View> topLevelViewOf(std::shared_ptr<View> view) const;
 
     std::string typeName() const override { return "Window"; }
 

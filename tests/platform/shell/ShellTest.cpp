@@ -18,6 +18,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -527,6 +528,176 @@ TEST_F(LongListTest, ATapOnARowOffTheScreenScrollsToItAndSelectsExactlyThatRow)
     EXPECT_NE(out.find("\n- 行120\n"), std::string::npos) << out;
     EXPECT_EQ(run("scroll to 行300"), "error: no row of the list shows \"行300\"\n");
     EXPECT_EQ(run("tap 行300").rfind("error: no view shows \"行300\"", 0), 0u);
+}
+
+// A form taller than its scroll view: twenty lines of a name (20 high) and
+// a field (30 high), 40 points apart from y 10, in a scroll view 300 high,
+// and a button fixed just under it.
+class FormVC : public ViewController {
+public:
+    static constexpr int kLines = 20;
+
+    void viewDidLoad() override
+    {
+        setTitle("表单");
+        scroll = std::make_shared<ScrollView>(Rect { 0, 0, 320, 300 });
+        scroll->setContentSize({ 320, 10 + 40.0 * kLines });
+        view()->addSubview(scroll);
+        for (int i = 0; i < kLines; ++i) {
+            auto name = std::make_shared<Label>("项目" + std::to_string(i));
+            name->setFrame({ 10, 10 + 40.0 * i, 80, 20 });
+            scroll->addSubview(name);
+            auto field = std::make_shared<TextField>(Rect { 100, 10 + 40.0 * i, 200, 30 });
+            field->setPlaceholder("请输入");
+            scroll->addSubview(field);
+            fields.push_back(field);
+        }
+        auto save = std::make_shared<Button>(Rect { 10, 300, 300, 40 });
+        save->setTitle("保存");
+        save->addTarget(ControlEvent::TouchUpInside, [this] { ++saves; });
+        view()->addSubview(save);
+    }
+
+    // The lines from `first` to `last`, as the shell prints them.
+    std::string lines(int first, int last) const
+    {
+        std::string out;
+        for (int i = first; i <= last; ++i) {
+            auto text = fields[static_cast<std::size_t>(i)]->text();
+            out += "项目" + std::to_string(i) + "\n{" + (text.empty() ? "请输入" : text) + "}\n";
+        }
+        return out;
+    }
+
+    std::shared_ptr<ScrollView> scroll;
+    std::vector<std::shared_ptr<TextField>> fields;
+    int saves = 0;
+};
+
+class LongFormTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        form = std::make_shared<FormVC>();
+        screen->navigationController()->pushViewController(form, false);
+        RunLoop::main().settle();
+    }
+    std::shared_ptr<FormVC> form;
+};
+
+TEST_F(LongFormTest, PrintsWhatShowsAndCountsTheRestAsAListDoes)
+{
+    // Lines 0 to 7 meet the 300 points that show (line 7, from 290 to 320,
+    // only in part); the twelve below are 24 elements.
+    EXPECT_EQ(run("show"), "[< 测试] 表单\n" + form->lines(0, 7) + "(24 more below)\n[保存]\n");
+
+    // A screen down, less a little: 280 to 580 shows, lines 7 to 14.
+    EXPECT_EQ(run("scroll down"), "[< 测试] 表单\n(14 more above)\n" + form->lines(7, 14) + "(10 more below)\n[保存]\n");
+    // Then to the content's end (510), never past it: line 12's name ends
+    // at the edge, its field shows in part.
+    EXPECT_EQ(run("scroll down"), "[< 测试] 表单\n(25 more above)\n{请输入}\n" + form->lines(13, 19) + "[保存]\n");
+    EXPECT_EQ(form->scroll->contentOffset().y, 510);
+    EXPECT_EQ(run("scroll down"), "error: the list is at its end\n");
+
+    // Every line in its place, and nothing left to count; the screen itself
+    // stays where it was.
+    EXPECT_EQ(run("show all"), "[< 测试] 表单\n" + form->lines(0, 19) + "[保存]\n");
+    EXPECT_EQ(form->scroll->contentOffset().y, 510);
+    run("scroll up");
+    EXPECT_EQ(run("scroll up"), "[< 测试] 表单\n" + form->lines(0, 7) + "(24 more below)\n[保存]\n");
+}
+
+TEST_F(LongFormTest, TypingIntoAFieldBelowTheFoldScrollsItIntoViewAndTypesIntoThatField)
+{
+    run("show");
+    // "#N" counts over the whole form, wherever it stands.
+    auto out = run("type 请输入 #16 = 十五");
+    EXPECT_EQ(out.rfind("note: scrolled the list to show \"请输入\"\n", 0), 0u) << out;
+    for (int i = 0; i < FormVC::kLines; ++i)
+        EXPECT_EQ(form->fields[static_cast<std::size_t>(i)]->text(), i == 15 ? "十五" : "") << i;
+    // The field shows whole, in the middle of the form.
+    auto field = form->fields[15]->convertRect(form->fields[15]->bounds(), form->scroll.get());
+    auto shown = form->scroll->bounds();
+    EXPECT_TRUE(field.minY() >= shown.minY() && field.maxY() <= shown.maxY()) << shown.minY();
+    EXPECT_NE(out.find("\n项目15\n{十五}\n"), std::string::npos) << out;
+    EXPECT_EQ(run("type 请输入 #16 = 再来").find("note:"), std::string::npos) << "it shows now";
+    EXPECT_EQ(form->fields[15]->text(), "再来");
+}
+
+TEST_F(LongFormTest, ATapOnAFieldWhoseMiddleIsBeyondTheEdgeScrollsItInFirst)
+{
+    // Line 7's field is cut by the form's bottom edge, its middle (305) lies
+    // beyond it, over the button fixed there: a finger there would save.
+    form->fields[7]->setText("七");
+    auto shown = run("show");
+    EXPECT_NE(shown.find("\n{七}\n(24 more below)\n"), std::string::npos) << "a part shows, so it is read\n" << shown;
+    auto out = run("tap 七");
+    EXPECT_EQ(out.rfind("note: scrolled the list to show \"七\"\n", 0), 0u) << out;
+    EXPECT_TRUE(form->fields[7]->isFirstResponder());
+    EXPECT_EQ(form->saves, 0);
+}
+
+TEST_F(LongFormTest, AScrollMovesWhatLiesUnderTheMiddleOfTheScreen)
+{
+    // A list of its own under the button, away from the screen's middle,
+    // which the form holds.
+    class Rows : public TableViewDataSource {
+    public:
+        int numberOfRows(TableView&, int) override { return 20; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+        {
+            auto cell = std::make_shared<TableViewCell>();
+            cell->textLabel()->setText("行" + std::to_string(indexPath.row));
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    auto list = std::make_shared<TableView>(Rect { 0, 345, 320, 60 });
+    list->setDataSource(rows);
+    form->view()->addSubview(list);
+    list->reloadData();
+    auto middle = form->view()->convertPoint({ 160, form->view()->height() / 2 }, nullptr);
+    ASSERT_TRUE(form->scroll->frameInWindow().contains(middle));
+
+    run("scroll down");
+    EXPECT_EQ(form->scroll->contentOffset().y, 280);
+    EXPECT_EQ(list->contentOffset().y, 0);
+    EXPECT_NE(run("show").find("\n(18 more below)\n"), std::string::npos) << "the list counts its own rows";
+}
+
+TEST_F(LongListTest, SectionHeadersBeyondTheEdgesAreCountedWithTheRows)
+{
+    // Sections of 5 rows, each under its title: what lies beyond the edge
+    // is rows and titles alike, each one element, and "show all" puts each
+    // where it lies.
+    class Sections : public TableViewDataSource {
+    public:
+        int numberOfSections(TableView&) override { return 4; }
+        int numberOfRows(TableView&, int) override { return 5; }
+        std::string titleForHeader(TableView&, int section) override { return "第" + std::to_string(section) + "组"; }
+        std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+        {
+            auto cell = std::make_shared<TableViewCell>();
+            cell->textLabel()->setText("行" + std::to_string(indexPath.section) + "-" + std::to_string(indexPath.row));
+            return cell;
+        }
+    };
+    auto sections = std::make_shared<Sections>();
+    list->table->setDataSource(sections);
+    list->table->reloadData();
+    auto whole = run("show all");
+    EXPECT_EQ(whole.find("more "), std::string::npos);
+    auto shown = run("show");
+    auto printed = [](const std::string& screen) { return static_cast<int>(std::count(screen.begin(), screen.end(), '\n')); };
+    auto below = shown.rfind("\n(");
+    ASSERT_NE(below, std::string::npos) << shown;
+    int more = std::stoi(shown.substr(below + 2));
+    EXPECT_EQ(printed(shown) - 1 + more, printed(whole)) << "the lines shown and those counted are the whole list\n" << shown << whole;
+    EXPECT_EQ(shown.find("第3组"), std::string::npos) << shown;
+    EXPECT_NE(whole.find("\n第3组\n- 行3-0\n"), std::string::npos) << whole;
+    auto out = run("tap 第3组");
+    EXPECT_EQ(out.rfind("note: scrolled the list to show \"第3组\"\n", 0), 0u) << out;
 }
 
 TEST_F(ShellTest, ADisabledButtonSaysSoAndRefusesTheTap)

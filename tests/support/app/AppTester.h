@@ -101,12 +101,12 @@ public:
     bool back(Where where = Where::current());
     bool pullDown(Where where = Where::current());
     bool pullUp(Where where = Where::current());
-    // Scrolls the screen's list by a screen, or until a row shows `text`.
+    // Scrolls the screen's list or form by a screen, or until `text` shows.
     bool scrollDown(Where where = Where::current());
     bool scrollUp(Where where = Where::current());
     bool scrollTo(const std::string& text, Where where = Where::current());
-    // Whether `text` shows, once the screen's list scrolled to it when it
-    // lies beyond the list's edges (no failure when it is nowhere).
+    // Whether `text` shows, once the screen's list or form scrolled to it
+    // when it lies beyond the edges (no failure when it is nowhere).
     bool showsInList(const std::string& text);
     // A swipe across the row showing `text` (it offers the row's delete
     // button); swipeToDelete also confirms.
