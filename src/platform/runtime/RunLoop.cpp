@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -39,11 +40,12 @@ void RunLoop::post(Task task)
     wakeLocked();
 }
 
-void RunLoop::setWaiter(Waiter* waiter)
+RunLoop::Waiter* RunLoop::setWaiter(Waiter* waiter)
 {
     std::lock_guard lock(mutex_);
-    waiter_ = waiter;
+    auto* replaced = std::exchange(waiter_, waiter);
     cv_.notify_all();
+    return replaced;
 }
 
 // Without a waiter the loop sleeps on the condition variable. A waiter is

@@ -103,8 +103,9 @@ public:
     void post(Task task);
 
     // Thread-safe: installs the waiter (null: the condition variable
-    // again). It must outlive its use by the loop, which does not own it.
-    void setWaiter(Waiter* waiter);
+    // again) and returns the one it replaces. It must outlive its use by the
+    // loop, which does not own it.
+    Waiter* setWaiter(Waiter* waiter);
 
     // Main thread only from here on.
     // Run `task` once, `seconds` from now on the current clock.

@@ -216,10 +216,10 @@ class JobWaiter : public RunLoop::Waiter {
 public:
     explicit JobWaiter(double seconds)
         : readyAt_(after(seconds))
+        , replaced_(RunLoop::main().setWaiter(this))
     {
-        RunLoop::main().setWaiter(this);
     }
-    ~JobWaiter() override { RunLoop::main().setWaiter(nullptr); }
+    ~JobWaiter() override { RunLoop::main().setWaiter(replaced_); }
 
     void wait(double seconds) override
     {
@@ -257,6 +257,7 @@ private:
     }
 
     std::chrono::steady_clock::time_point readyAt_;
+    RunLoop::Waiter* replaced_;
     std::thread::id loopThread_ = std::this_thread::get_id();
     std::mutex mutex_;
     std::condition_variable woken_;
