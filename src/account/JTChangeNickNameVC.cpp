@@ -11,7 +11,7 @@ using namespace platform;
 
 namespace {
 
-constexpr double kFontSize = 14;
+constexpr double kChangeNickNameFontSize = 14;
 
 }
 
@@ -30,7 +30,7 @@ void JTChangeNickNameVC::setupField()
 
     textName_ = std::make_shared<TextField>(Rect { 20, 10, view()->width() - 40, 30 });
     textName_->setPlaceholder("请填写昵称");
-    textName_->setFont(Font::system(kFontSize));
+    textName_->setFont(Font::system(kChangeNickNameFontSize));
     textName_->setKeyboardType(KeyboardType::EmailAddress);
     textName_->setReturnKeyType(ReturnKeyType::Done);
     textName_->setDelegate(sharedSelf(this));
@@ -46,7 +46,7 @@ void JTChangeNickNameVC::setupSaveButton()
     saveButton_->setCornerRadius(3);
     saveButton_->setBackgroundColor(kThemeColor);
     saveButton_->setTitle("保 存");
-    saveButton_->titleLabel()->setFont(Font::system(kFontSize));
+    saveButton_->titleLabel()->setFont(Font::system(kChangeNickNameFontSize));
     saveButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTChangeNickNameVC::gotoSaveName);
     view()->addSubview(saveButton_);
 }

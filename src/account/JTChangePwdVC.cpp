@@ -17,8 +17,8 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kTitleColor = Color::rgb(67, 67, 67);
-constexpr Color kFieldColor = Color::rgb(86, 86, 86);
+constexpr Color kChangePwdTitleColor = Color::rgb(67, 67, 67);
+constexpr Color kChangePwdFieldColor = Color::rgb(86, 86, 86);
 
 struct Row {
     const char* title;
@@ -56,7 +56,7 @@ std::shared_ptr<TableViewCell> JTChangePwdVC::cellForRow(TableView&, IndexPath i
     if (indexPath.row < 0 || indexPath.row >= 3)
         return cell;
     cell->textLabel()->setText(kRows[indexPath.row].title);
-    cell->textLabel()->setTextColor(kTitleColor);
+    cell->textLabel()->setTextColor(kChangePwdTitleColor);
     cell->textLabel()->setFont(Font::system(14));
     const std::shared_ptr<TextField>* fields[] = { &oldPwd(), &newpwd(), &againPwd() };
     cell->setAccessoryView(*fields[indexPath.row]);
@@ -68,9 +68,9 @@ std::shared_ptr<TextField> JTChangePwdVC::makeField(const std::string& placehold
     auto field = std::make_shared<TextField>(Rect { 0, 0, 150, 30 });
     field->setSecureTextEntry(true);
     field->setFont(Font::system(14));
-    field->setTintColor(kFieldColor);
+    field->setTintColor(kChangePwdFieldColor);
     field->setTextAlignment(TextAlignment::Right);
-    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(13), kFieldColor));
+    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(13), kChangePwdFieldColor));
     return field;
 }
 

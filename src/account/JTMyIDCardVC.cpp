@@ -24,9 +24,9 @@ using namespace platform;
 
 namespace {
 
-constexpr double kFontSize = 14;
-constexpr Color kFieldColor = Color::rgb(86, 86, 86);
-constexpr Color kTitleColor = Color::rgb(67, 67, 67);
+constexpr double kMyIDCardFontSize = 14;
+constexpr Color kMyIDCardFieldColor = Color::rgb(86, 86, 86);
+constexpr Color kMyIDCardTitleColor = Color::rgb(67, 67, 67);
 constexpr Color kDetailColor = kThemeColor;
 // Photo buttons keep the card's proportions until a photo says otherwise.
 constexpr double kCardAspect = 18.0 / 37.0;
@@ -40,8 +40,7 @@ constexpr const char* kBackPlaceholderText = "请上传背面图片";
 constexpr const char* kSavingText = "保存中...";
 constexpr const char* kSaveFailureText = "更新身份证信息失败";
 
-double screenWidth() { return Screen::mainBounds().width(); }
-double photoWidth() { return screenWidth() - 20; }
+double photoWidth() { return Screen::width() - 20; }
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -85,11 +84,11 @@ std::shared_ptr<TextField> JTMyIDCardVC::textIDCard()
     if (textIDCard_)
         return textIDCard_;
     textIDCard_ = std::make_shared<TextField>(Rect { 0, 0, 200, 30 });
-    textIDCard_->setFont(Font::system(kFontSize));
-    textIDCard_->setTintColor(kFieldColor);
+    textIDCard_->setFont(Font::system(kMyIDCardFontSize));
+    textIDCard_->setTintColor(kMyIDCardFieldColor);
     textIDCard_->setTextAlignment(TextAlignment::Right);
     textIDCard_->setPlaceholder("输入身份证号");
-    textIDCard_->setAttributedPlaceholder(AttributedString("输入身份证号", Font::system(kFontSize), kFieldColor));
+    textIDCard_->setAttributedPlaceholder(AttributedString("输入身份证号", Font::system(kMyIDCardFontSize), kMyIDCardFieldColor));
     textIDCard_->setReturnKeyType(ReturnKeyType::Done);
     textIDCard_->setDelegate(sharedSelf(this));
     return textIDCard_;
@@ -183,9 +182,9 @@ void JTMyIDCardVC::loadPhoto(const std::shared_ptr<Button>& button, const std::s
 std::shared_ptr<TableViewCell> JTMyIDCardVC::cellForRow(TableView&, IndexPath indexPath)
 {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1);
-    cell->textLabel()->setFont(Font::system(kFontSize));
-    cell->textLabel()->setTextColor(kTitleColor);
-    cell->detailTextLabel()->setFont(Font::system(kFontSize));
+    cell->textLabel()->setFont(Font::system(kMyIDCardFontSize));
+    cell->textLabel()->setTextColor(kMyIDCardTitleColor);
+    cell->detailTextLabel()->setFont(Font::system(kMyIDCardFontSize));
     cell->detailTextLabel()->setTextColor(kDetailColor);
     if (indexPath.section == 0) {
         cell->textLabel()->setText("身份证号");
@@ -218,7 +217,7 @@ std::shared_ptr<View> JTMyIDCardVC::viewForFooter(TableView& table, int section)
     if (section == 0)
         return nullptr;
     double height = heightForFooter(table, section);
-    auto footer = std::make_shared<View>(Rect { 0, 0, screenWidth(), height });
+    auto footer = std::make_shared<View>(Rect { 0, 0, Screen::width(), height });
     footer->setBackgroundColor(Color::white());
     auto button = section == 1 ? imgFront() : imgBack();
     button->setFrame({ 10, 10, photoWidth(), height - 20 });

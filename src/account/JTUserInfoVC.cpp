@@ -22,13 +22,13 @@ using namespace platform;
 
 namespace {
 
-constexpr double kFontSize = 14;
+constexpr double kUserInfoFontSize = 14;
 constexpr Color kPressedTitleColor { 1, 1, 1, 0.529 };
 
 std::shared_ptr<Label> makeLabel(Rect frame, const std::string& text, TextAlignment alignment)
 {
     auto label = std::make_shared<Label>(frame);
-    label->setFont(Font::system(kFontSize));
+    label->setFont(Font::system(kUserInfoFontSize));
     label->setTextAlignment(alignment);
     label->setText(text);
     return label;
@@ -67,7 +67,7 @@ void JTUserInfoVC::setupExitButton()
     exitButton_->setBackgroundColor(kThemeColor);
     exitButton_->setCornerRadius(5);
     exitButton_->setTitle("退出登录");
-    exitButton_->titleLabel()->setFont(Font::system(kFontSize));
+    exitButton_->titleLabel()->setFont(Font::system(kUserInfoFontSize));
     exitButton_->setTitleColor(Color::white());
     exitButton_->setTitleColor(kPressedTitleColor, ControlState::Highlighted);
     exitButton_->addTarget(ControlEvent::TouchUpInside, *this, &JTUserInfoVC::exitLogin);

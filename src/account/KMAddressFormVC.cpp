@@ -15,9 +15,9 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBackgroundColor = Color::rgb(230, 230, 230);
+constexpr Color kAddressFormBackgroundColor = Color::rgb(230, 230, 230);
 constexpr Color kButtonColor = kThemeColor;
-constexpr Color kTitleColor { 0.36, 0.36, 0.36, 1 };
+constexpr Color kAddressFormTitleColor { 0.36, 0.36, 0.36, 1 };
 constexpr Color kHighlightedTitleColor { 0.5, 0.5, 0.5, 1 };
 
 }
@@ -40,7 +40,7 @@ std::shared_ptr<JTUserModel> KMAddressFormVC::account() const
 void KMAddressFormVC::viewDidLoad()
 {
     PKViewController::viewDidLoad();
-    view()->setBackgroundColor(kBackgroundColor);
+    view()->setBackgroundColor(kAddressFormBackgroundColor);
     setupFields();
     setupTable();
     setupSubmitButton();
@@ -103,7 +103,7 @@ void KMAddressFormVC::setupFields()
         auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle);
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         auto title = std::make_shared<Label>(Rect { 20, 10, 80, 20 });
-        title->setTextColor(kTitleColor);
+        title->setTextColor(kAddressFormTitleColor);
         title->setFont(Font::system(14));
         title->setTextAlignment(TextAlignment::Left);
         title->setText(dataSource_[row]);

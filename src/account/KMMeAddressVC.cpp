@@ -15,8 +15,8 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBackgroundColor = Color::rgb(230, 230, 230);
-constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
+constexpr Color kMeAddressBackgroundColor = Color::rgb(230, 230, 230);
+constexpr Color kMeAddressGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kLineColor { 0.859, 0.859, 0.859, 1 };
 constexpr double kNavButtonSize = 40;
 constexpr double kFooterButtonWidth = 50;
@@ -45,7 +45,7 @@ void KMAddressTableViewCell::createCell()
 
     labAddress_ = std::make_shared<Label>(Rect { 20, labName_->maxY(), w - 40, 20 });
     labAddress_->setFont(Font::system(14));
-    labAddress_->setTextColor(kGrey);
+    labAddress_->setTextColor(kMeAddressGrey);
     labAddress_->setTextAlignment(TextAlignment::Left);
     content->addSubview(labAddress_);
 
@@ -105,14 +105,14 @@ void KMaddressFooterCell::createFooterCell()
     btnDels_->setImage(Image::named("address_delete1"), ControlState::Normal);
     btnDels_->setImage(Image::named("address_delete2"), ControlState::Highlighted);
     btnDels_->setTitle("删除", ControlState::Normal);
-    btnDels_->setTitleColor(kGrey, ControlState::Normal);
+    btnDels_->setTitleColor(kMeAddressGrey, ControlState::Normal);
     btnDels_->titleLabel()->setFont(Font::system(14));
 
     btnEdits_ = std::make_shared<Button>(Rect { btnDels_->x() - 10 - kFooterButtonWidth, 10, kFooterButtonWidth, kFooterButtonHeight });
     btnEdits_->setImage(Image::named("address_edit1"), ControlState::Normal);
     btnEdits_->setImage(Image::named("address_edit2"), ControlState::Highlighted);
     btnEdits_->setTitle("编辑", ControlState::Normal);
-    btnEdits_->setTitleColor(kGrey, ControlState::Normal);
+    btnEdits_->setTitleColor(kMeAddressGrey, ControlState::Normal);
     btnEdits_->titleLabel()->setFont(Font::system(14));
 
     for (const std::shared_ptr<View>& part : std::initializer_list<std::shared_ptr<View>> { btnDetault_, labDefault_, btnDels_, btnEdits_ })
@@ -144,7 +144,7 @@ void KMMeAddressVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
     setTitle("地址管理");
-    view()->setBackgroundColor(kBackgroundColor);
+    view()->setBackgroundColor(kMeAddressBackgroundColor);
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
     // Addresses come in one list: there is no next page to pull up.
     if (auto footer = refreshFooter())

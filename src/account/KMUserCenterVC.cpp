@@ -20,7 +20,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kRowTextColor = Color::rgb(61, 61, 61);
+constexpr Color kUserCenterRowTextColor = Color::rgb(61, 61, 61);
 constexpr Color kHeaderBackground = Color::rgb(230, 230, 230);
 constexpr double kAvatarSize = 60;
 constexpr double kAvatarX = 25;
@@ -28,11 +28,6 @@ constexpr double kLineWidth = 150;
 constexpr double kLineHeight = 20;
 constexpr double kHeaderGap = 10;
 constexpr const char* kAvatarPlaceholder = "user_02";
-
-double screenWidth()
-{
-    return Screen::mainBounds().size.width;
-}
 
 std::shared_ptr<Label> makeHeaderLabel(Rect frame)
 {
@@ -142,7 +137,7 @@ const std::shared_ptr<Button>& KMUserCenterVC::userTel()
 
 void KMUserCenterVC::buildHeader()
 {
-    double width = screenWidth();
+    double width = Screen::width();
     double height = headerPictureHeight(width);
     double top = (height - kAvatarSize) / 2;
     bgImage_ = std::make_shared<ImageView>(Rect { 0, 0, width, height });
@@ -233,7 +228,7 @@ std::shared_ptr<TableViewCell> KMUserCenterVC::cellForRow(TableView& table, Inde
     if (!cell) {
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, kCellIdentifier);
         cell->textLabel()->setFont(Font::system(14));
-        cell->textLabel()->setTextColor(kRowTextColor);
+        cell->textLabel()->setTextColor(kUserCenterRowTextColor);
         cell->setSeparatorInset({ 0, -15, 0, 0 });
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
@@ -248,7 +243,7 @@ std::shared_ptr<TableViewCell> KMUserCenterVC::cellForRow(TableView& table, Inde
 double KMUserCenterVC::heightForHeader(TableView&, int section)
 {
     if (section == 0)
-        return headerPictureHeight(screenWidth()) + kHeaderGap;
+        return headerPictureHeight(Screen::width()) + kHeaderGap;
     return kSectionGap;
 }
 

@@ -17,12 +17,10 @@ using namespace platform;
 
 namespace {
 
-constexpr double kMargin = 40;
-constexpr double kRowHeight = 44;
-constexpr double kFontSize = 14;
-constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
-
-double screenWidth() { return Screen::mainBounds().width(); }
+constexpr double kLoginMargin = 40;
+constexpr double kLoginRowHeight = 44;
+constexpr double kLoginFontSize = 14;
+constexpr Color kLoginGrey { 0.5, 0.5, 0.5, 1 };
 
 }
 
@@ -37,14 +35,14 @@ void LoginVC::viewDidLoad()
 
 void LoginVC::setupFields()
 {
-    double width = screenWidth() - 2 * kMargin;
+    double width = Screen::width() - 2 * kLoginMargin;
     auto screen = sharedSelf(this);
-    phoneNumberTextefiled_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width, kRowHeight }, TextBorderStyle::None,
+    phoneNumberTextefiled_ = QHClass::loginTextFiledWithFrame({ kLoginMargin, 100, width, kLoginRowHeight }, TextBorderStyle::None,
         "  请输入您的手机号", "login_01@2x", screen);
     phoneNumberTextefiled_->setKeyboardType(KeyboardType::NumbersAndPunctuation);
     view()->addSubview(phoneNumberTextefiled_);
 
-    passwordTextefiled_ = QHClass::loginTextFiledWithFrame({ kMargin, phoneNumberTextefiled_->maxY() + 20, width, kRowHeight },
+    passwordTextefiled_ = QHClass::loginTextFiledWithFrame({ kLoginMargin, phoneNumberTextefiled_->maxY() + 20, width, kLoginRowHeight },
         TextBorderStyle::None, "  请输入密码", "login_02@2x", screen);
     passwordTextefiled_->setSecureTextEntry(true);
     view()->addSubview(passwordTextefiled_);
@@ -52,10 +50,10 @@ void LoginVC::setupFields()
 
 void LoginVC::setupButtons()
 {
-    double width = screenWidth();
-    fButton_ = makeButton({ width - 120, passwordTextefiled_->maxY() + 15, 80, 30 }, "", "忘记密码?", kGrey);
-    loginButton_ = makeButton({ kMargin, fButton_->maxY() + 20, width - 2 * kMargin, kRowHeight }, "login_05@2x", "登    录", Color::white());
-    registerButton_ = makeButton({ kMargin, loginButton_->maxY() + 10, width - 2 * kMargin, kRowHeight }, "login_07@2x", "注    册", kThemeColor);
+    double width = Screen::width();
+    fButton_ = makeButton({ width - 120, passwordTextefiled_->maxY() + 15, 80, 30 }, "", "忘记密码?", kLoginGrey);
+    loginButton_ = makeButton({ kLoginMargin, fButton_->maxY() + 20, width - 2 * kLoginMargin, kLoginRowHeight }, "login_05@2x", "登    录", Color::white());
+    registerButton_ = makeButton({ kLoginMargin, loginButton_->maxY() + 10, width - 2 * kLoginMargin, kLoginRowHeight }, "login_07@2x", "注    册", kThemeColor);
     view()->addSubview(fButton_);
     view()->addSubview(loginButton_);
     view()->addSubview(registerButton_);
@@ -63,7 +61,7 @@ void LoginVC::setupButtons()
 
 std::shared_ptr<Button> LoginVC::makeButton(Rect frame, const std::string& background, const std::string& title, Color color)
 {
-    return QHClass::loginButtonWithFrame(frame, background, title, color, kFontSize, TextAlignment::Center, weakAction(*this, &LoginVC::clickedButton));
+    return QHClass::loginButtonWithFrame(frame, background, title, color, kLoginFontSize, TextAlignment::Center, weakAction(*this, &LoginVC::clickedButton));
 }
 
 void LoginVC::clickedButton(Button& sender)

@@ -19,18 +19,10 @@ using namespace platform;
 
 namespace {
 
-constexpr double kMargin = 40;
-constexpr double kRowHeight = 44;
+constexpr double kRegisterMargin = 40;
+constexpr double kRegisterRowHeight = 44;
 constexpr double kRowGap = 10;
-constexpr Color kBrown { 0.6, 0.4, 0.2, 1 };
-
-double screenWidth() { return Screen::mainBounds().width(); }
-
-// The width of "获取验证码" in the 14-point system font, on one line.
-double codeTitleWidth()
-{
-    return PKExtension::sizeWithFont(SMSCodeCountdown::kTitle, Font::system(14), { std::numeric_limits<double>::max(), 20 }).width;
-}
+constexpr Color kRegisterBrown { 0.6, 0.4, 0.2, 1 };
 
 }
 
@@ -46,14 +38,14 @@ void RegisterVC::viewDidLoad()
 
 void RegisterVC::setupFields()
 {
-    double width = screenWidth() - 2 * kMargin;
-    phoneNumberTextefiled_ = makeField({ kMargin, 100, width, kRowHeight }, "请输入您的手机号", "login_01@2x");
+    double width = Screen::width() - 2 * kRegisterMargin;
+    phoneNumberTextefiled_ = makeField({ kRegisterMargin, 100, width, kRegisterRowHeight }, "请输入您的手机号", "login_01@2x");
     phoneNumberTextefiled_->setKeyboardType(KeyboardType::NumbersAndPunctuation);
-    verificationCodeTextefiled_ = makeField({ kMargin, phoneNumberTextefiled_->maxY() + kRowGap, width, kRowHeight }, "请输入短信验证码", "login_12@2x");
+    verificationCodeTextefiled_ = makeField({ kRegisterMargin, phoneNumberTextefiled_->maxY() + kRowGap, width, kRegisterRowHeight }, "请输入短信验证码", "login_12@2x");
     verificationCodeTextefiled_->setClearButtonMode(TextFieldViewMode::Never);
-    passwordTextefiled_ = makeField({ kMargin, verificationCodeTextefiled_->maxY() + kRowGap, width, kRowHeight }, "请输入密码", "login_02@2x");
+    passwordTextefiled_ = makeField({ kRegisterMargin, verificationCodeTextefiled_->maxY() + kRowGap, width, kRegisterRowHeight }, "请输入密码", "login_02@2x");
     passwordTextefiled_->setSecureTextEntry(true);
-    rPasswordTextefiled_ = makeField({ kMargin, passwordTextefiled_->maxY() + kRowGap, width, kRowHeight }, "请再次输入密码", "login_02@2x");
+    rPasswordTextefiled_ = makeField({ kRegisterMargin, passwordTextefiled_->maxY() + kRowGap, width, kRegisterRowHeight }, "请再次输入密码", "login_02@2x");
     rPasswordTextefiled_->setSecureTextEntry(true);
 }
 
@@ -67,12 +59,12 @@ std::shared_ptr<TextField> RegisterVC::makeField(Rect frame, const std::string& 
 
 void RegisterVC::setupButtons()
 {
-    double width = screenWidth();
-    double t = codeTitleWidth();
+    double width = Screen::width();
+    double t = SMSCodeCountdown::titleWidth();
     receiveVerificationCodeButton_ = makeButton({ width - t - 50, phoneNumberTextefiled_->maxY() + 17, t + 10, 30 }, "login_11@2x",
-        SMSCodeCountdown::kTitle, kBrown, 12);
+        SMSCodeCountdown::kTitle, kRegisterBrown, 12);
     receiveVerificationCodeButton_->setBackgroundColor(Color::white());
-    nextButton_ = makeButton({ kMargin, rPasswordTextefiled_->maxY() + 40, width - 2 * kMargin, kRowHeight }, "login_05@2x", "下一步",
+    nextButton_ = makeButton({ kRegisterMargin, rPasswordTextefiled_->maxY() + 40, width - 2 * kRegisterMargin, kRegisterRowHeight }, "login_05@2x", "下一步",
         Color::white(), 17);
     view()->addSubview(receiveVerificationCodeButton_);
     view()->addSubview(nextButton_);

@@ -10,8 +10,8 @@ using namespace platform;
 
 namespace {
 
-constexpr double kMargin = 40;
-constexpr double kRowHeight = 44;
+constexpr double kResetPasswordMargin = 40;
+constexpr double kResetPasswordRowHeight = 44;
 
 }
 
@@ -20,16 +20,16 @@ void ResetPasswordVC::viewDidLoad()
     PKViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
 
-    double width = Screen::mainBounds().width() - 2 * kMargin;
-    passwordTF_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width, kRowHeight }, TextBorderStyle::None, "请输入新密码", "login_02@2x", sharedSelf(this));
+    double width = Screen::mainBounds().width() - 2 * kResetPasswordMargin;
+    passwordTF_ = QHClass::loginTextFiledWithFrame({ kResetPasswordMargin, 100, width, kResetPasswordRowHeight }, TextBorderStyle::None, "请输入新密码", "login_02@2x", sharedSelf(this));
     passwordTF_->setSecureTextEntry(true);
     view()->addSubview(passwordTF_);
-    rPasswordTF_ = QHClass::loginTextFiledWithFrame({ kMargin, passwordTF_->maxY() + 20, width, kRowHeight }, TextBorderStyle::None,
+    rPasswordTF_ = QHClass::loginTextFiledWithFrame({ kResetPasswordMargin, passwordTF_->maxY() + 20, width, kResetPasswordRowHeight }, TextBorderStyle::None,
         "请再次输入新密码", "login_02@2x", sharedSelf(this));
     rPasswordTF_->setSecureTextEntry(true);
     view()->addSubview(rPasswordTF_);
 
-    submitBtn_ = QHClass::loginButtonWithFrame({ kMargin, rPasswordTF_->maxY() + 40, width, kRowHeight }, "login_05@2x", "提交",
+    submitBtn_ = QHClass::loginButtonWithFrame({ kResetPasswordMargin, rPasswordTF_->maxY() + 40, width, kResetPasswordRowHeight }, "login_05@2x", "提交",
         Color::white(), 17, TextAlignment::Center, weakAction(*this, &ResetPasswordVC::forgetPasswordCickedButton));
     view()->addSubview(submitBtn_);
 }

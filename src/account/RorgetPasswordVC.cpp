@@ -14,16 +14,9 @@ using namespace platform;
 
 namespace {
 
-constexpr double kMargin = 40;
-constexpr double kRowHeight = 44;
-constexpr Color kBrown { 0.6, 0.4, 0.2, 1 };
-
-double screenWidth() { return Screen::mainBounds().width(); }
-
-double codeTitleWidth()
-{
-    return PKExtension::sizeWithFont(SMSCodeCountdown::kTitle, Font::system(14), { std::numeric_limits<double>::max(), 20 }).width;
-}
+constexpr double kRorgetPasswordMargin = 40;
+constexpr double kRorgetPasswordRowHeight = 44;
+constexpr Color kRorgetPasswordBrown { 0.6, 0.4, 0.2, 1 };
 
 }
 
@@ -32,21 +25,21 @@ void RorgetPasswordVC::viewDidLoad()
     PKViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
 
-    double width = screenWidth();
-    phoneNumberTF_ = QHClass::loginTextFiledWithFrame({ kMargin, 100, width - 2 * kMargin, kRowHeight }, TextBorderStyle::None,
+    double width = Screen::width();
+    phoneNumberTF_ = QHClass::loginTextFiledWithFrame({ kRorgetPasswordMargin, 100, width - 2 * kRorgetPasswordMargin, kRorgetPasswordRowHeight }, TextBorderStyle::None,
         "请输入您的手机号", "login_01@2x", sharedSelf(this));
     phoneNumberTF_->setKeyboardType(KeyboardType::NumbersAndPunctuation);
     view()->addSubview(phoneNumberTF_);
-    verificationCodeTF_ = QHClass::loginTextFiledWithFrame({ kMargin, phoneNumberTF_->maxY() + 20, width - 2 * kMargin, kRowHeight },
+    verificationCodeTF_ = QHClass::loginTextFiledWithFrame({ kRorgetPasswordMargin, phoneNumberTF_->maxY() + 20, width - 2 * kRorgetPasswordMargin, kRorgetPasswordRowHeight },
         TextBorderStyle::None, "请输入短信验证码", "login_12@2x", sharedSelf(this));
     view()->addSubview(verificationCodeTF_);
 
-    nextBtn_ = makeButton({ kMargin, verificationCodeTF_->maxY() + 40, width - 2 * kMargin, kRowHeight }, "login_05@2x", "下一步",
+    nextBtn_ = makeButton({ kRorgetPasswordMargin, verificationCodeTF_->maxY() + 40, width - 2 * kRorgetPasswordMargin, kRorgetPasswordRowHeight }, "login_05@2x", "下一步",
         Color::white(), 17);
     view()->addSubview(nextBtn_);
-    double t = codeTitleWidth();
+    double t = SMSCodeCountdown::titleWidth();
     receiveVerificationCodeBtn_ = makeButton({ width - t - 40, phoneNumberTF_->maxY() + 27, t, 30 }, "login_11@2x", SMSCodeCountdown::kTitle,
-        kBrown, 12);
+        kRorgetPasswordBrown, 12);
     receiveVerificationCodeBtn_->setBackgroundColor(Color::white());
     view()->addSubview(receiveVerificationCodeBtn_);
 

@@ -1,9 +1,12 @@
 #include "account/SMSCodeCountdown.h"
 
+#include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/HUD.h"
 
 #include <cstdio>
+#include <limits>
 
 using namespace platform;
 
@@ -16,6 +19,11 @@ SMSCodeCountdown::~SMSCodeCountdown()
 {
     if (RegistTimer_)
         RegistTimer_->stop();
+}
+
+double SMSCodeCountdown::titleWidth()
+{
+    return PKExtension::sizeWithFont(kTitle, platform::Font::system(14), { std::numeric_limits<double>::max(), 20 }).width;
 }
 
 std::string SMSCodeCountdown::countdownTitle(int seconds)

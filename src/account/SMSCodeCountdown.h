@@ -65,6 +65,9 @@ public:
 
     // "%d秒后重发" filled with `seconds`.
     static std::string countdownTitle(int seconds);
+    // The width of "获取验证码" in the 14-point system font, on one line:
+    // the forms size the button that shows it to fit.
+    static double titleWidth();
 
 private:
     void setDisabledTitle();

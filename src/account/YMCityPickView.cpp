@@ -16,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kRowTextColor = kThemeColor;
+constexpr Color kCityPickRowTextColor = kThemeColor;
 constexpr Color kToolbarTitleColor { 0, 0.478, 1, 1 };
 
 }
@@ -211,7 +211,7 @@ std::shared_ptr<View> YMCityPickView::viewForRow(PickerView&, int row, int compo
 {
     auto label = std::make_shared<Label>(rowText(row, component), Font::system(kRowFontSize));
     label->setTextAlignment(TextAlignment::Center);
-    label->setTextColor(kRowTextColor);
+    label->setTextColor(kCityPickRowTextColor);
     return label;
 }
 

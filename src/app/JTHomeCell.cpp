@@ -6,7 +6,7 @@
 using namespace platform;
 
 namespace {
-constexpr Color kLineColor = Color::rgb(242, 242, 242);
+constexpr Color kHomeCellLineColor = Color::rgb(242, 242, 242);
 }
 
 JTHomeCell::JTHomeCell()
@@ -42,7 +42,7 @@ JTHomeCell::JTHomeCell()
     content->addSubview(phoneLabel_);
 
     auto line = std::make_shared<View>(Rect { 0, kHeight - 1, width, 1 });
-    line->setBackgroundColor(kLineColor);
+    line->setBackgroundColor(kHomeCellLineColor);
     content->addSubview(line);
 }
 

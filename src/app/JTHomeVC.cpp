@@ -32,7 +32,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kLineColor = Color::rgb(242, 242, 242);
+constexpr Color kHomeLineColor = Color::rgb(242, 242, 242);
 constexpr double kNoticeStripHeight = 40;
 constexpr double kTileStripHeight = 100;
 constexpr Size kTileSize { 133, 68 };
@@ -46,8 +46,6 @@ std::shared_ptr<ViewController> makeScreen()
 {
     return std::make_shared<Screen>(loginBackImage());
 }
-
-double screenWidth() { return Screen::mainBounds().width(); }
 
 }
 
@@ -292,7 +290,7 @@ const std::shared_ptr<PKBannerView>& JTHomeVC::cycleView()
 {
     if (cycleView_)
         return cycleView_;
-    double width = screenWidth();
+    double width = Screen::width();
     cycleView_ = std::make_shared<PKBannerView>(Rect { 0, 0, width, width * 29 / 64 });
     cycleView_->setImagesGroup({ "home_06", "home_06", "home_06" });
     cycleView_->setAutoScrollTimeInterval(1.5);
@@ -304,7 +302,7 @@ const std::shared_ptr<View>& JTHomeVC::PropertyView()
 {
     if (PropertyView_)
         return PropertyView_;
-    double width = screenWidth();
+    double width = Screen::width();
     PropertyView_ = std::make_shared<View>(Rect { 0, cycleView()->maxY(), width, kNoticeStripHeight });
     PropertyView_->setBackgroundColor(Color::white());
 
@@ -321,7 +319,7 @@ const std::shared_ptr<View>& JTHomeVC::PropertyView()
     PropertyView_->addSubview(advertiseLab_);
 
     auto line = std::make_shared<View>(Rect { 0, kNoticeStripHeight - 1, width, 1 });
-    line->setBackgroundColor(kLineColor);
+    line->setBackgroundColor(kHomeLineColor);
     PropertyView_->addSubview(line);
 
     PropertyView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(weakAction(*this, &JTHomeVC::advertiseClick)));
@@ -332,7 +330,7 @@ const std::shared_ptr<CollectionView>& JTHomeVC::itemView()
 {
     if (itemView_)
         return itemView_;
-    double width = screenWidth();
+    double width = Screen::width();
     double spacing = (width - 2 * kTileSize.width) / 3;
     auto layout = std::make_shared<CollectionViewFlowLayout>();
     layout->setScrollDirection(CollectionViewScrollDirection::Horizontal);
@@ -350,7 +348,7 @@ const std::shared_ptr<CollectionView>& JTHomeVC::itemView()
 
 double JTHomeVC::headerHeight() const
 {
-    return screenWidth() * 29 / 64 + kNoticeStripHeight + kTileStripHeight;
+    return Screen::width() * 29 / 64 + kNoticeStripHeight + kTileStripHeight;
 }
 
 std::shared_ptr<TableViewCell> JTHomeVC::headerCell()
@@ -362,8 +360,8 @@ std::shared_ptr<TableViewCell> JTHomeVC::headerCell()
     content->addSubview(cycleView());
     content->addSubview(PropertyView());
     content->addSubview(itemView());
-    auto line = std::make_shared<View>(Rect { 0, itemView()->maxY() - 1, screenWidth(), 1 });
-    line->setBackgroundColor(kLineColor);
+    auto line = std::make_shared<View>(Rect { 0, itemView()->maxY() - 1, Screen::width(), 1 });
+    line->setBackgroundColor(kHomeLineColor);
     content->addSubview(line);
     return cell;
 }

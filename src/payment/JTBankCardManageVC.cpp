@@ -15,7 +15,7 @@
 using namespace platform;
 
 namespace {
-constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
+constexpr Color kBankCardManageTitleGrey { 0.2, 0.2, 0.2, 1 };
 constexpr const char* kWrongCardText = "请输入正确的银行卡号";
 }
 
@@ -128,7 +128,7 @@ std::shared_ptr<TableViewCell> JTBankCardManageVC::cellForRow(TableView&, IndexP
     auto title = std::make_shared<Label>(Rect { 10, 10, 70, 20 });
     title->setText(arrTitle_[index]);
     title->setFont(Font::system(14));
-    title->setTextColor(kTitleGrey);
+    title->setTextColor(kBankCardManageTitleGrey);
     cell->contentView()->addSubview(title);
 
     std::shared_ptr<TextField> field;

@@ -17,7 +17,7 @@
 using namespace platform;
 
 namespace {
-constexpr Color kTitleGrey { 0.2, 0.2, 0.2, 1 };
+constexpr Color kWithDrawApplyTitleGrey { 0.2, 0.2, 0.2, 1 };
 constexpr Color kSystemGrey { 0.5, 0.5, 0.5, 1 };
 constexpr Color kAmountColor { 0.925, 0.09, 0.153, 1 };
 constexpr const char* kCapText = "金额不能高于600元";
@@ -183,7 +183,7 @@ std::shared_ptr<TableViewCell> JTWithDrawApplyVC::cellForRow(TableView&, IndexPa
     auto title = std::make_shared<Label>(Rect { 10, 10, 70, 20 });
     title->setText(arrTitle_[index]);
     title->setFont(Font::system(14));
-    title->setTextColor(kTitleGrey);
+    title->setTextColor(kWithDrawApplyTitleGrey);
     cell->contentView()->addSubview(title);
 
     Font font = Font::system(index == 0 ? 12 : 14);
@@ -191,7 +191,7 @@ std::shared_ptr<TableViewCell> JTWithDrawApplyVC::cellForRow(TableView&, IndexPa
     auto value = std::make_shared<Label>(Rect { width - 10 - w, 10, w, 20 });
     value->setText(dataSource_[index]);
     value->setFont(font);
-    value->setTextColor(index == 0 ? kSystemGrey : kTitleGrey);
+    value->setTextColor(index == 0 ? kSystemGrey : kWithDrawApplyTitleGrey);
     value->setTextAlignment(TextAlignment::Right);
     cell->contentView()->addSubview(value);
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t kKeyLineLength = 79;
+constexpr std::size_t kSignerKeyLineLength = 79;
 
 }
 
@@ -29,7 +29,7 @@ std::shared_ptr<DataSigner> newRSADataSigner(const std::string& privateKey)
 
 std::string RSADataSigner::formatPrivateKey(const std::string& privateKey)
 {
-    return pemText("PRIVATE KEY", privateKey, kKeyLineLength, PemEnding::NoNewline);
+    return pemText("PRIVATE KEY", privateKey, kSignerKeyLineLength, PemEnding::NoNewline);
 }
 
 std::string RSADataSigner::urlEncodedString(const std::string& text)

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kKeyLineLength = 76;
+constexpr std::size_t kVerifierKeyLineLength = 76;
 
 }
 
@@ -27,7 +27,7 @@ std::filesystem::path RSADataVerifier::keyFilePath()
 
 std::string RSADataVerifier::formatPublicKey(const std::string& publicKey)
 {
-    return pemText("PUBLIC KEY", publicKey, kKeyLineLength, PemEnding::Newline);
+    return pemText("PUBLIC KEY", publicKey, kVerifierKeyLineLength, PemEnding::Newline);
 }
 
 bool RSADataVerifier::verifyString(const std::string& string, const std::string& signString)

@@ -26,8 +26,8 @@ using namespace platform;
 
 namespace {
 
-const Color kTitleColor = Color::rgb(67, 67, 67);
-const Color kFieldColor = Color::rgb(86, 86, 86);
+const Color kApplyTitleColor = Color::rgb(67, 67, 67);
+const Color kApplyFieldColor = Color::rgb(86, 86, 86);
 
 }
 
@@ -172,8 +172,8 @@ std::shared_ptr<TextField> JTApplyVC::makeField(const std::string& placeholder, 
     auto field = std::make_shared<TextField>(Rect { 0, 0, width, 30 });
     field->setFont(Font::system(14));
     field->setTextAlignment(TextAlignment::Right);
-    field->setTintColor(kFieldColor);
-    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(14), kFieldColor));
+    field->setTintColor(kApplyFieldColor);
+    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(14), kApplyFieldColor));
     return field;
 }
 
@@ -232,7 +232,7 @@ std::shared_ptr<TableViewCell> JTApplyVC::cellForRow(TableView&, IndexPath index
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, std::string());
     cell->textLabel()->setText(titles[indexPath.row % 4]);
     cell->textLabel()->setFont(Font::system(14));
-    cell->textLabel()->setTextColor(kTitleColor);
+    cell->textLabel()->setTextColor(kApplyTitleColor);
     if (indexPath.row == 3) {
         auto example = std::make_shared<Button>(Rect { 90, 7.5, 30, 30 });
         example->setImage(Image::named("home_apply"));

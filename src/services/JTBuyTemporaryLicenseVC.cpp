@@ -24,7 +24,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kGrey = JTServiceForm::kGreyColor;
+constexpr Color kBuyTemporaryLicenseGrey = JTServiceForm::kGreyColor;
 constexpr Color kTheme = kThemeColor;
 
 constexpr const char* kLocalText = "上海临时牌照";
@@ -53,8 +53,7 @@ constexpr int kKindRow = 0;
 constexpr int kSpeedRow = 1;
 constexpr int kIDCardRow = 2;
 
-double screenWidth() { return Screen::mainBounds().width(); }
-double photoWidth() { return screenWidth() - 20; }
+double photoWidth() { return Screen::width() - 20; }
 
 bool isPhotoSection(int section) { return section >= 1 && section <= 3; }
 
@@ -82,9 +81,9 @@ JTBuyCarTableViewCell::JTBuyCarTableViewCell(TableViewCellStyle style, std::stri
     setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     titleLabel_ = std::make_shared<Label>(Rect { 20, 15, 150, 20 });
     titleLabel_->setFont(Font::system(14));
-    titleLabel_->setTextColor(kGrey);
+    titleLabel_->setTextColor(kBuyTemporaryLicenseGrey);
     contentView()->addSubview(titleLabel_);
-    selectedLabel_ = std::make_shared<Label>(Rect { screenWidth() - 180, 15, 150, 20 });
+    selectedLabel_ = std::make_shared<Label>(Rect { Screen::width() - 180, 15, 150, 20 });
     selectedLabel_->setTextAlignment(TextAlignment::Right);
     selectedLabel_->setFont(Font::system(14));
     selectedLabel_->setTextColor(Color::black());
@@ -106,11 +105,11 @@ JTBuyCarAddressTableViewCell::JTBuyCarAddressTableViewCell(TableViewCellStyle st
     double x = mark->frame().x() + mark->frame().width() + 10;
     titleLabel_ = std::make_shared<Label>(Rect { x, 10, 200, 20 });
     titleLabel_->setFont(Font::system(14));
-    titleLabel_->setTextColor(kGrey);
+    titleLabel_->setTextColor(kBuyTemporaryLicenseGrey);
     contentView()->addSubview(titleLabel_);
-    detailLabel_ = std::make_shared<Label>(Rect { x, 30, screenWidth() - 100, 20 });
+    detailLabel_ = std::make_shared<Label>(Rect { x, 30, Screen::width() - 100, 20 });
     detailLabel_->setFont(Font::system(13));
-    detailLabel_->setTextColor(kGrey);
+    detailLabel_->setTextColor(kBuyTemporaryLicenseGrey);
     contentView()->addSubview(detailLabel_);
 }
 
@@ -169,7 +168,7 @@ void JTBuyTemporaryLicenseVC::viewDidLoad()
 
     // The pay button sits along the bottom of the view, under the table; the
     // view is what the navigation bar leaves of the screen.
-    tableView_ = std::make_shared<TableView>(Rect { 0, 0, screenWidth(), view()->height() - 50 }, TableViewStyle::Grouped);
+    tableView_ = std::make_shared<TableView>(Rect { 0, 0, Screen::width(), view()->height() - 50 }, TableViewStyle::Grouped);
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     tableView_->registerCellClass<JTBuyCarTableViewCell>(JTBuyCarTableViewCell::kReuseIdentifier);
@@ -184,13 +183,13 @@ void JTBuyTemporaryLicenseVC::viewDidLoad()
 
 void JTBuyTemporaryLicenseVC::setupHeader()
 {
-    headerView_ = std::make_shared<View>(Rect { 0, 0, screenWidth(), 40 });
+    headerView_ = std::make_shared<View>(Rect { 0, 0, Screen::width(), 40 });
     headerView_->setBackgroundColor(Color::white());
 
     auto feeTitle = std::make_shared<Label>(Rect { 20, 10, 40, 20 });
     feeTitle->setText("费用:");
     feeTitle->setFont(Font::system(12));
-    feeTitle->setTextColor(kGrey);
+    feeTitle->setTextColor(kBuyTemporaryLicenseGrey);
     headerView_->addSubview(feeTitle);
 
     price_ = std::make_shared<Label>(Rect { 60, 10, 150, 20 });
@@ -199,7 +198,7 @@ void JTBuyTemporaryLicenseVC::setupHeader()
     price_->setText(JTServiceForm::yenText(totalPrice_));
     headerView_->addSubview(price_);
 
-    labFinalFee_ = std::make_shared<Label>(Rect { screenWidth() - 150, 10, 130, 20 });
+    labFinalFee_ = std::make_shared<Label>(Rect { Screen::width() - 150, 10, 130, 20 });
     labFinalFee_->setTextAlignment(TextAlignment::Right);
     labFinalFee_->setFont(Font::system(12));
     labFinalFee_->setTextColor(kTheme);
@@ -212,7 +211,7 @@ void JTBuyTemporaryLicenseVC::setupHeader()
 void JTBuyTemporaryLicenseVC::setupPayButton()
 {
     goToPayBtn_ = std::make_shared<Button>();
-    goToPayBtn_->setFrame({ 10, view()->height() - 50, screenWidth() - 20, 40 });
+    goToPayBtn_->setFrame({ 10, view()->height() - 50, Screen::width() - 20, 40 });
     goToPayBtn_->setTitle("去支付", ControlState::Normal);
     goToPayBtn_->setTitleColor(Color::white(), ControlState::Normal);
     goToPayBtn_->titleLabel()->setFont(Font::system(15));
@@ -227,9 +226,9 @@ void JTBuyTemporaryLicenseVC::viewWillLayoutSubviews()
     PKViewController::viewWillLayoutSubviews();
     double height = view()->height();
     if (tableView_)
-        tableView_->setFrame({ 0, 0, screenWidth(), height - 50 });
+        tableView_->setFrame({ 0, 0, Screen::width(), height - 50 });
     if (goToPayBtn_)
-        goToPayBtn_->setFrame({ 10, height - 50, screenWidth() - 20, 40 });
+        goToPayBtn_->setFrame({ 10, height - 50, Screen::width() - 20, 40 });
 }
 
 // The ID card is loaded when the form opens and when it comes back from a
@@ -344,7 +343,7 @@ std::shared_ptr<TableViewCell> JTBuyTemporaryLicenseVC::cellForRow(TableView& ta
         table.dequeueReusableCell(JTBuyCarTableViewCell::kReuseIdentifier, indexPath));
     cell->setTitle(dataSource_[indexPath.section][indexPath.row]);
     auto label = cell->selectedLabel();
-    label->setFrame({ screenWidth() - 180, 15, 150, 20 });
+    label->setFrame({ Screen::width() - 180, 15, 150, 20 });
     label->setTextColor(Color::black());
 
     if (indexPath.section == kApplySection) {
@@ -364,7 +363,7 @@ std::shared_ptr<TableViewCell> JTBuyTemporaryLicenseVC::cellForRow(TableView& ta
                 std::string number = IDArr_.front()->IDCardNo.str();
                 double width = PKExtension::sizeWithFont(number, Font::system(14), { 0, 0 }).width;
                 label->setText(number);
-                label->setFrame({ screenWidth() - 30 - width, 15, width, 20 });
+                label->setFrame({ Screen::width() - 30 - width, 15, width, 20 });
             }
             break;
         default:

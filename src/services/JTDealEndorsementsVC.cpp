@@ -22,8 +22,8 @@ using namespace platform;
 
 namespace {
 
-const Color kDarkGrey { 0.2, 0.2, 0.2, 1 };
-const Color kGrey { 0.5, 0.5, 0.5, 1 };
+const Color kDealEndorsementsDarkGrey { 0.2, 0.2, 0.2, 1 };
+const Color kDealEndorsementsGrey { 0.5, 0.5, 0.5, 1 };
 const Color kLineGrey { 0.85, 0.85, 0.85, 1 };
 const Color kBandGrey { 0.94, 0.94, 0.94, 1 };
 
@@ -68,8 +68,8 @@ std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& 
     auto content = cell->contentView();
     double width = Screen::mainBounds().size.width;
 
-    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + std::to_string(number), 14, kDarkGrey));
-    auto time = makeLabel({ width - 140, 8, 130, 20 }, prefixCharacters(record.time, 19), 12, kGrey);
+    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + std::to_string(number), 14, kDealEndorsementsDarkGrey));
+    auto time = makeLabel({ width - 140, 8, 130, 20 }, prefixCharacters(record.time, 19), 12, kDealEndorsementsGrey);
     time->setTextAlignment(TextAlignment::Right);
     auto clock = std::make_shared<ImageView>();
     clock->setImage(Image::named("time_00"));
@@ -77,18 +77,18 @@ std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& 
     content->addSubview(clock);
     content->addSubview(time);
 
-    content->addSubview(makeLabel({ 10, 30, 100, 20 }, "罚款金额", 13, kGrey));
+    content->addSubview(makeLabel({ 10, 30, 100, 20 }, "罚款金额", 13, kDealEndorsementsGrey));
     auto fine = makeLabel({ width - 160, 30, 150, 20 }, "￥ " + record.price.str(), 13, kThemeColor);
     fine->setTextAlignment(TextAlignment::Right);
     content->addSubview(fine);
 
-    content->addSubview(makeLabel({ 10, 52, 100, 20 }, "扣分", 13, kGrey));
+    content->addSubview(makeLabel({ 10, 52, 100, 20 }, "扣分", 13, kDealEndorsementsGrey));
     auto score = makeLabel({ width - 160, 52, 150, 20 }, record.score.str() + " 分", 13, kThemeColor);
     score->setTextAlignment(TextAlignment::Right);
     content->addSubview(score);
 
     double addressWidth = PKExtension::sizeWithFont(record.address, Font::system(14), { 0, 0 }).width + 5;
-    content->addSubview(makeLabel({ 10, 74, addressWidth, 20 }, record.address, 14, kDarkGrey));
+    content->addSubview(makeLabel({ 10, 74, addressWidth, 20 }, record.address, 14, kDealEndorsementsDarkGrey));
     return cell;
 }
 
@@ -185,23 +185,23 @@ void JTDealEndorsementsVC::setupHeader()
     auto header = std::make_shared<View>(Rect { 0, 0, width, kHeaderHeight });
     header->setBackgroundColor(Color::white());
 
-    header->addSubview(makeLabel({ 10, 10, 100, 30 }, "处理类型", 15, kDarkGrey));
+    header->addSubview(makeLabel({ 10, 10, 100, 30 }, "处理类型", 15, kDealEndorsementsDarkGrey));
     dealCategory_ = std::make_shared<Button>(Rect { width - 170, 10, 160, 30 });
-    dealCategory_->setTitleColor(kGrey, ControlState::Normal);
+    dealCategory_->setTitleColor(kDealEndorsementsGrey, ControlState::Normal);
     dealCategory_->addTarget(ControlEvent::TouchUpInside, *this, &JTDealEndorsementsVC::showSpeedSheet);
     header->addSubview(dealCategory_);
     header->addSubview(makeLine(50, width));
 
-    header->addSubview(makeLabel({ 10, 60, 80, 30 }, "处理时间", 15, kDarkGrey));
-    auto note = makeLabel({ 90, 60, width - 100, 0 }, kProcessingNote, 12, kGrey);
+    header->addSubview(makeLabel({ 10, 60, 80, 30 }, "处理时间", 15, kDealEndorsementsDarkGrey));
+    auto note = makeLabel({ 90, 60, width - 100, 0 }, kProcessingNote, 12, kDealEndorsementsGrey);
     note->setTextAlignment(TextAlignment::Right);
     note->setNumberOfLines(0);
     note->setHeight(PKExtension::sizeWithFont(kProcessingNote, Font::system(12), { width - 100, 0 }).height);
     header->addSubview(note);
     header->addSubview(makeLine(140, width));
 
-    header->addSubview(makeLabel({ 10, 150, 140, 30 }, "总金额(" + JTServiceForm::discountFactor().tenfoldText() + "折)", 15, kDarkGrey));
-    priceDetail_ = makeLabel({ width - 10, 150, 0, 30 }, "", 12, kGrey);
+    header->addSubview(makeLabel({ 10, 150, 140, 30 }, "总金额(" + JTServiceForm::discountFactor().tenfoldText() + "折)", 15, kDealEndorsementsDarkGrey));
+    priceDetail_ = makeLabel({ width - 10, 150, 0, 30 }, "", 12, kDealEndorsementsGrey);
     totalPrice_ = makeLabel({ width - 130, 150, 120, 30 }, "", 16, kThemeColor);
     totalPrice_->setTextAlignment(TextAlignment::Right);
     header->addSubview(priceDetail_);
@@ -209,7 +209,7 @@ void JTDealEndorsementsVC::setupHeader()
 
     auto band = std::make_shared<View>(Rect { 0, kHeaderHeight - 50, width, 50 });
     band->setBackgroundColor(kBandGrey);
-    band->addSubview(makeLabel({ 10, 10, 200, 30 }, "罚单列表", 15, kDarkGrey));
+    band->addSubview(makeLabel({ 10, 10, 200, 30 }, "罚单列表", 15, kDealEndorsementsDarkGrey));
     header->addSubview(band);
 
     tableView()->setTableHeaderView(header);

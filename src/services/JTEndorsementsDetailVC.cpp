@@ -13,10 +13,10 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
+constexpr Color kEndorsementsDetailDarkGrey { 0.33, 0.34, 0.34, 1 };
 constexpr double kTitleWidth = 60;
 constexpr double kMargin = 20;
-constexpr double kValueFontSize = 14;
+constexpr double kEndorsementsDetailValueFontSize = 14;
 
 double valueWidth()
 {
@@ -42,12 +42,12 @@ JTEndorsementsDetailTableViewCell::JTEndorsementsDetailTableViewCell(TableViewCe
 
     detailTitle_ = std::make_shared<Label>(Rect { kMargin, kMargin, kTitleWidth, 20 });
     detailTitle_->setFont(Font::system(15));
-    detailTitle_->setTextColor(kDarkGrey);
+    detailTitle_->setTextColor(kEndorsementsDetailDarkGrey);
     content->addSubview(detailTitle_);
 
     detail_ = std::make_shared<Label>(Rect { detailTitle_->maxX() + kMargin, kMargin, valueWidth(), 20 });
-    detail_->setFont(Font::system(kValueFontSize));
-    detail_->setTextColor(kDarkGrey);
+    detail_->setFont(Font::system(kEndorsementsDetailValueFontSize));
+    detail_->setTextColor(kEndorsementsDetailDarkGrey);
     detail_->setTextAlignment(TextAlignment::Right);
     detail_->setNumberOfLines(0);
     content->addSubview(detail_);
@@ -101,7 +101,7 @@ std::vector<std::string> JTEndorsementsDetailVC::detailValues(const JTEndorsemen
 
 double JTEndorsementsDetailVC::valueHeight(const std::string& value)
 {
-    return PKExtension::sizeWithFont(value, Font::system(kValueFontSize), Size { valueWidth(), kMaxValueHeight }).height;
+    return PKExtension::sizeWithFont(value, Font::system(kEndorsementsDetailValueFontSize), Size { valueWidth(), kMaxValueHeight }).height;
 }
 
 void JTEndorsementsDetailVC::dealCar()
@@ -137,7 +137,7 @@ std::shared_ptr<TableViewCell> JTEndorsementsDetailVC::cellForRow(TableView& tab
     detail->setFrame(Rect { cell->detailTitle()->maxX() + kMargin, kMargin, valueWidth(), valueHeight(value) });
     detail->setTextAlignment(indexPath.row == kContentRow ? TextAlignment::Left : TextAlignment::Right);
     detail->setText(value);
-    detail->setTextColor(indexPath.row >= 4 ? kThemeColor : kDarkGrey);
+    detail->setTextColor(indexPath.row >= 4 ? kThemeColor : kEndorsementsDetailDarkGrey);
     return cell;
 }
 

@@ -25,8 +25,8 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kDarkGrey { 0.33, 0.34, 0.34, 1 };
-constexpr Color kGrey { 0.5, 0.5, 0.5, 1 };
+constexpr Color kEndorsementsDarkGrey { 0.33, 0.34, 0.34, 1 };
+constexpr Color kEndorsementsGrey { 0.5, 0.5, 0.5, 1 };
 constexpr std::size_t kShownTimeLength = 19;
 // Where the query's reply holds its rows: {"result": {"list": [...]}}.
 constexpr std::string_view kListPath[] = { "result", "list" };
@@ -123,12 +123,12 @@ JTEndorsementsTableViewCell::JTEndorsementsTableViewCell(TableViewCellStyle styl
 
     numberLabel_ = std::make_shared<Label>(Rect { choice_->maxX() + 17, 15, 100, 20 });
     numberLabel_->setFont(Font::system(14));
-    numberLabel_->setTextColor(kDarkGrey);
+    numberLabel_->setTextColor(kEndorsementsDarkGrey);
     content->addSubview(numberLabel_);
 
     timeLabel_ = std::make_shared<Label>(Rect { width - 10 - 130, 15, 130, 20 });
     timeLabel_->setFont(Font::system(12));
-    timeLabel_->setTextColor(kGrey);
+    timeLabel_->setTextColor(kEndorsementsGrey);
     content->addSubview(timeLabel_);
 
     clock_ = std::make_shared<ImageView>(Rect { timeLabel_->x() - 15, 19, 12, 12 });
@@ -137,7 +137,7 @@ JTEndorsementsTableViewCell::JTEndorsementsTableViewCell(TableViewCellStyle styl
 
     addressLabel_ = std::make_shared<Label>(Rect { numberLabel_->x(), 40, 0, 20 });
     addressLabel_->setFont(Font::system(14));
-    addressLabel_->setTextColor(kDarkGrey);
+    addressLabel_->setTextColor(kEndorsementsDarkGrey);
     content->addSubview(addressLabel_);
 }
 

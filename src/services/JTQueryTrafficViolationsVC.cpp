@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kTitleColor { 0.33, 0.34, 0.34, 1 };
+constexpr Color kQueryTrafficViolationsTitleColor { 0.33, 0.34, 0.34, 1 };
 constexpr Color kLineColor { 0.831, 0.831, 0.831, 1 };
 
 }
@@ -27,7 +27,7 @@ JTQueryTableViewCell::JTQueryTableViewCell(TableViewCellStyle style, std::string
 
     titleLabel_ = std::make_shared<Label>(Rect { 20, 20, 150, 20 });
     titleLabel_->setFont(Font::system(15));
-    titleLabel_->setTextColor(kTitleColor);
+    titleLabel_->setTextColor(kQueryTrafficViolationsTitleColor);
     content->addSubview(titleLabel_);
 
     line_ = std::make_shared<View>(Rect { 0, JTQueryTrafficViolationsVC::kRowHeight - 1, Screen::mainBounds().width(), 1 });

@@ -24,7 +24,7 @@ using namespace platform;
 namespace {
 
 const Color kRowTitleColor = Color::rgb(67, 67, 67);
-const Color kFieldColor = Color::rgb(86, 86, 86);
+const Color kTestCarFieldColor = Color::rgb(86, 86, 86);
 
 constexpr Color grey(double level) { return { level, level, level, 1 }; }
 
@@ -37,7 +37,7 @@ std::shared_ptr<Image> placeholderImage() { return Image::named(JTServiceForm::k
 
 // The no-photo test: a place is empty while it shows the placeholder, by
 // name or by the same pixels.
-bool isPlaceholder(const std::shared_ptr<Image>& picture)
+bool showsPlaceholder(const std::shared_ptr<Image>& picture)
 {
     if (!picture || picture->name() == JTServiceForm::kPlaceholderImage)
         return true;
@@ -140,8 +140,8 @@ std::shared_ptr<TextField> JTTestCarVC::makeDisplayField(const std::string& plac
     field->setUserInteractionEnabled(false);
     field->setTextAlignment(TextAlignment::Right);
     field->setFont(Font::system(14));
-    field->setTintColor(kFieldColor);
-    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(14), kFieldColor));
+    field->setTintColor(kTestCarFieldColor);
+    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(14), kTestCarFieldColor));
     return field;
 }
 
@@ -470,7 +470,7 @@ bool JTTestCarVC::fillImageCode(Text& code, bool picked, const std::shared_ptr<B
         code = codes.next();
         return true;
     }
-    if (isPlaceholder(shownPicture(slot))) {
+    if (showsPlaceholder(shownPicture(slot))) {
         HUD::showError(missingText);
         return false;
     }

@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-constexpr double kValueFontSize = 14;
+constexpr double kTrafficDetailValueFontSize = 14;
 const Color kDarkText { 0.2, 0.2, 0.2, 1 };
 
 // The place and the description may be long: their rows grow with the text.
@@ -64,7 +64,7 @@ double JTTrafficDetailVC::valueHeight(int row) const
 {
     if (!growsWithText(row))
         return 20;
-    return PKExtension::sizeWithFont(valueForRow(row), Font::system(kValueFontSize), { valueWidth(), 0 }).height;
+    return PKExtension::sizeWithFont(valueForRow(row), Font::system(kTrafficDetailValueFontSize), { valueWidth(), 0 }).height;
 }
 
 std::shared_ptr<TableViewCell> JTTrafficDetailVC::cellForRow(TableView&, IndexPath indexPath)
@@ -75,12 +75,12 @@ std::shared_ptr<TableViewCell> JTTrafficDetailVC::cellForRow(TableView&, IndexPa
 
     auto title = std::make_shared<Label>(Rect { 20, 10, 70, 20 });
     title->setText(dataSource_.at(static_cast<std::size_t>(row)));
-    title->setFont(Font::system(kValueFontSize));
+    title->setFont(Font::system(kTrafficDetailValueFontSize));
     title->setTextColor(kDarkText);
 
     auto value = std::make_shared<Label>(Rect { title->maxX() + 10, 10, valueWidth(), valueHeight(row) });
     value->setText(valueForRow(row));
-    value->setFont(Font::system(kValueFontSize));
+    value->setFont(Font::system(kTrafficDetailValueFontSize));
     value->setTextColor(kDarkText);
     value->setNumberOfLines(0);
 

@@ -7,7 +7,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBackgroundColor { 0.96, 0.96, 0.96, 1 };
+constexpr Color kCarIDBackgroundColor { 0.96, 0.96, 0.96, 1 };
 constexpr Color kGridColor { 0.5, 0.5, 0.5, 1 };
 // The view starts under the navigation bar, so the panel opens it.
 constexpr double kPanelTop = 0;
@@ -34,7 +34,7 @@ const std::array<const char*, CarIDVC::kRows * CarIDVC::kColumns>& CarIDVC::keyT
 void CarIDVC::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    view()->setBackgroundColor(kBackgroundColor);
+    view()->setBackgroundColor(kCarIDBackgroundColor);
     setupPanel();
 }
 

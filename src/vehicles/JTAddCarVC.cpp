@@ -28,7 +28,7 @@ using namespace platform;
 namespace {
 
 constexpr Color kBlue = kThemeColor;
-constexpr Color kLineColor { 0.8, 0.8, 0.8, 1 };
+constexpr Color kAddCarLineColor { 0.8, 0.8, 0.8, 1 };
 constexpr Color kCoverColor { 0.5, 0.5, 0.5, 0.4 };
 // The view starts under the navigation bar: the header opens it, the rows
 // follow 10 lower, each 50 below the one before.
@@ -52,8 +52,6 @@ constexpr const char* kEngineShort = "请输入完整的发动机号";
 constexpr const char* kFrameShort = "请输入完整的车架号";
 constexpr const char* kAddFailed = "添加车辆失败！";
 constexpr const char* kUpdateFailed = "修改车辆信息失败！";
-
-double screenWidth() { return Screen::mainBounds().width(); }
 
 // Plates are written in capitals; a letter typed in lower case is the same
 // plate and finds the same area.
@@ -147,7 +145,7 @@ void JTAddCarVC::carNo()
 
 void JTAddCarVC::setupForm()
 {
-    auto header = std::make_shared<Label>(Rect { 0, 0, screenWidth(), kHeaderHeight });
+    auto header = std::make_shared<Label>(Rect { 0, 0, Screen::width(), kHeaderHeight });
     header->setBackgroundColor(kBlue);
     header->setTextColor(Color::white());
     header->setTextAlignment(TextAlignment::Center);
@@ -172,7 +170,7 @@ void JTAddCarVC::setupForm()
 void JTAddCarVC::addRow(int index, const std::string& title)
 {
     double top = rowTop(index);
-    double width = screenWidth();
+    double width = Screen::width();
     auto label = std::make_shared<Label>(Rect { 20, top, 60, kRowHeight });
     label->setFont(Font::system(14));
     label->setTextColor(Color::black());
@@ -190,7 +188,7 @@ void JTAddCarVC::addRow(int index, const std::string& title)
     fields_.push_back(input);
 
     auto line = std::make_shared<View>(Rect { 20, top + kRowHeight, width - 20, 0.5 });
-    line->setBackgroundColor(kLineColor);
+    line->setBackgroundColor(kAddCarLineColor);
     view()->addSubview(line);
 
     // The area and the type are chosen, not typed: their fields are off and
@@ -231,7 +229,7 @@ void JTAddCarVC::setupEngineButton(double top)
 
 void JTAddCarVC::setupSaveButton()
 {
-    saveBtn_ = std::make_shared<Button>(Rect { 10, kSaveTop, screenWidth() - 20, 40 });
+    saveBtn_ = std::make_shared<Button>(Rect { 10, kSaveTop, Screen::width() - 20, 40 });
     saveBtn_->setBackgroundColor(kBlue);
     saveBtn_->setTitle("添加车辆", ControlState::Normal);
     saveBtn_->setTitleColor(Color::white(), ControlState::Normal);

@@ -16,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kTitleColor = Color::rgb(67, 67, 67);
+constexpr Color kDocumentFormTitleColor = Color::rgb(67, 67, 67);
 constexpr Color kDetailColor = kThemeColor;
 
 // Height over width of a picture, or 0 for one without a usable size.
@@ -152,7 +152,7 @@ std::shared_ptr<TableViewCell> JTDocumentFormVC::makeCell(const std::string& tit
 {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    cell->textLabel()->setTextColor(kTitleColor);
+    cell->textLabel()->setTextColor(kDocumentFormTitleColor);
     cell->textLabel()->setFont(Font::system(kFontSize));
     cell->textLabel()->setText(title);
     cell->detailTextLabel()->setTextColor(kDetailColor);

@@ -21,8 +21,8 @@ using namespace platform;
 
 namespace {
 
-const Color kTitleColor = Color::rgb(67, 67, 67);
-const Color kFieldColor = Color::rgb(86, 86, 86);
+const Color kDriveLicenceTitleColor = Color::rgb(67, 67, 67);
+const Color kDriveLicenceFieldColor = Color::rgb(86, 86, 86);
 
 }
 
@@ -60,10 +60,10 @@ std::shared_ptr<TextField> JTDriveLicenceVC::makeField(const std::string& placeh
 {
     auto field = std::make_shared<TextField>(Rect { 0, 0, 150, 30 });
     field->setFont(Font::system(14));
-    field->setTintColor(kFieldColor);
+    field->setTintColor(kDriveLicenceFieldColor);
     field->setTextAlignment(TextAlignment::Right);
     field->setReturnKeyType(ReturnKeyType::Done);
-    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(13), kFieldColor));
+    field->setAttributedPlaceholder(AttributedString(placeholder, Font::system(13), kDriveLicenceFieldColor));
     field->setDelegate(sharedSelf(this));
     return field;
 }
@@ -210,7 +210,7 @@ std::shared_ptr<TableViewCell> JTDriveLicenceVC::cellForRow(TableView&, IndexPat
 {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, std::string());
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    cell->textLabel()->setTextColor(kTitleColor);
+    cell->textLabel()->setTextColor(kDriveLicenceTitleColor);
     cell->textLabel()->setFont(Font::system(14));
     cell->detailTextLabel()->setTextColor(kThemeColor);
     cell->detailTextLabel()->setFont(Font::system(14));

@@ -7,7 +7,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kTextColor = Color::rgb(67, 67, 67);
+constexpr Color kDriverCardTextColor = Color::rgb(67, 67, 67);
 
 }
 
@@ -20,7 +20,7 @@ std::shared_ptr<TableViewCell> JTDriverCardVC::cellForRow(TableView& tableView, 
 {
     auto cell = dequeueCell(tableView, indexPath, TableViewCellStyle::Default);
     cell->textLabel()->setFont(Font::system(14));
-    cell->textLabel()->setTextColor(kTextColor);
+    cell->textLabel()->setTextColor(kDriverCardTextColor);
     auto card = rowAt<JTDriveCardModel>(static_cast<std::size_t>(indexPath.row));
     cell->textLabel()->setText(card ? rowText(*card) : std::string());
     return cell;

@@ -7,7 +7,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kTextColor = Color::rgb(67, 67, 67);
+constexpr Color kInsuranceTextColor = Color::rgb(67, 67, 67);
 
 }
 
@@ -16,7 +16,7 @@ std::shared_ptr<TableViewCell> JTInsuranceVC::cellForRow(TableView& tableView, I
     auto cell = dequeueCell(tableView, indexPath, TableViewCellStyle::Value1);
     for (auto& label : { cell->textLabel(), cell->detailTextLabel() }) {
         label->setFont(Font::system(14));
-        label->setTextColor(kTextColor);
+        label->setTextColor(kInsuranceTextColor);
     }
     auto paper = rowAt<JTInsuranceModel>(static_cast<std::size_t>(indexPath.row));
     cell->textLabel()->setText("车牌号");

@@ -16,9 +16,9 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBackgroundColor { 0.92, 0.92, 0.92, 1 };
+constexpr Color kMyCarBackgroundColor { 0.92, 0.92, 0.92, 1 };
 constexpr Color kEngineNoColor { 0.5, 0.5, 0.5, 1 };
-constexpr Color kLineColor { 0.831, 0.831, 0.831, 1 };
+constexpr Color kMyCarLineColor { 0.831, 0.831, 0.831, 1 };
 
 }
 
@@ -41,7 +41,7 @@ JTMyCarTableViewCell::JTMyCarTableViewCell(TableViewCellStyle style, std::string
     content->addSubview(carEngineNo_);
 
     line_ = std::make_shared<View>(Rect { 0, 59, Screen::mainBounds().width(), 1 });
-    line_->setBackgroundColor(kLineColor);
+    line_->setBackgroundColor(kMyCarLineColor);
     content->addSubview(line_);
 }
 
@@ -68,7 +68,7 @@ std::string JTMyCarTableViewCell::engineNoText(const Text& engineNo)
 void JTMyCarVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
-    view()->setBackgroundColor(kBackgroundColor);
+    view()->setBackgroundColor(kMyCarBackgroundColor);
     if (auto footer = refreshFooter())
         footer->remove();
     auto account = KLAccountTool::GetAccount();

@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kFieldColor = Color::rgb(86, 86, 86);
+constexpr Color kUpdateDriverCardFieldColor = Color::rgb(86, 86, 86);
 
 }
 
@@ -26,8 +26,8 @@ std::shared_ptr<TextField> JTUpdateDriverCardVC::idNumber()
     idNumber_ = std::make_shared<TextField>(Rect { 0, 0, 150, 30 });
     idNumber_->setText(card_ ? card_->DLicenseNo.str() : std::string());
     idNumber_->setFont(Font::system(kFontSize));
-    idNumber_->setTintColor(kFieldColor);
-    idNumber_->setAttributedPlaceholder(AttributedString("请输入证号", Font::system(13), kFieldColor));
+    idNumber_->setTintColor(kUpdateDriverCardFieldColor);
+    idNumber_->setAttributedPlaceholder(AttributedString("请输入证号", Font::system(13), kUpdateDriverCardFieldColor));
     idNumber_->setKeyboardType(KeyboardType::Default);
     idNumber_->setReturnKeyType(ReturnKeyType::Done);
     idNumber_->setTextAlignment(TextAlignment::Right);

@@ -58,8 +58,8 @@ public:
 constexpr const char* kHandlerPrefix = "/API/";
 
 // What one request may bring, whether it arrives as it is or compressed: a
-// body of at most kMostBody bytes once inflated, in at most kMostParts parts.
-constexpr std::size_t kMostBody = 16 * 1024 * 1024;
+// body of at most kMostRequestBody bytes once inflated, in at most kMostParts parts.
+constexpr std::size_t kMostRequestBody = 16 * 1024 * 1024;
 constexpr std::size_t kMostParts = 64;
 
 // The only names this server answers to: a page elsewhere that points its
@@ -91,7 +91,7 @@ bool readBody(const httplib::Request& request, const httplib::ContentReader& rea
     std::size_t total = 0;
     auto fits = [&total](std::size_t length) {
         total += length;
-        return total <= kMostBody;
+        return total <= kMostRequestBody;
     };
     if (request.is_multipart_form_data()) {
         return reader(
@@ -165,7 +165,7 @@ struct OperatorServer::Impl {
 void OperatorServer::Impl::route(WideBacklogServer& server)
 {
     server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    server.set_payload_max_length(kMostBody);
+    server.set_payload_max_length(kMostRequestBody);
     server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         if (isOwnHost(request.get_header_value("Host")))
             return httplib::Server::HandlerResponse::Unhandled;

@@ -16,7 +16,7 @@ namespace sandbox::WeChatPayService {
 
 namespace {
 
-constexpr std::size_t kMostBody = 64 * 1024;
+constexpr std::size_t kMostReplyBody = 64 * 1024;
 
 std::string md5Hex(const std::string& text)
 {
@@ -96,7 +96,7 @@ std::string signatureOf(const Fields& fields, const std::string& key)
 
 std::optional<Fields> fieldsOf(const std::string& xml)
 {
-    if (xml.size() > kMostBody)
+    if (xml.size() > kMostReplyBody)
         return std::nullopt;
     pugi::xml_document document;
     if (!document.load_buffer(xml.data(), xml.size()))

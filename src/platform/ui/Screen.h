@@ -11,6 +11,8 @@ public:
     static constexpr Rect kDefaultBounds { 0, 0, 320, 568 };
 
     static Rect mainBounds();
+    // The main screen's width, in points.
+    static double width() { return mainBounds().width(); }
     static void setMainBounds(Rect bounds);
     static double scale();
     static void setScale(double scale);
