@@ -192,7 +192,7 @@ std::string rowInView(const ScreenSnapshot& shown)
 {
     std::vector<const ScreenElement*> rows;
     for (auto& element : shown.elements) {
-        if (element.kind == ElementKind::Row && !element.offscreenList)
+        if (element.kind == ElementKind::Row && !element.offscreenIn)
             rows.push_back(&element);
     }
     auto texts = shown.texts();
