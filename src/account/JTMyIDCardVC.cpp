@@ -55,13 +55,6 @@ void JTMyIDCardVC::viewDidLoad()
     loadCard();
 }
 
-void JTMyIDCardVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
-}
-
 void JTMyIDCardVC::setupNavigationBar()
 {
     setTitle("身份证");
@@ -74,6 +67,7 @@ void JTMyIDCardVC::setupTable()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
+    fillViewWith(tableView_);
     tableView_->reloadData();
 }
 

@@ -33,9 +33,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    // The form fills the view the stack gives the screen (below the bar), so
-    // that its end can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
 
     // The right bar button "保存".
     void GoSave();

@@ -44,13 +44,7 @@ void KMUserCenterVC::viewDidLoad()
     PKViewController::viewDidLoad();
     setTitle("个人中心");
     view()->addSubview(tableview());
-}
-
-void KMUserCenterVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    // The list fills the view, whatever frame the stack gives it.
-    tableview()->setFrame(view()->bounds());
+    fillViewWith(tableview());
 }
 
 void KMUserCenterVC::viewWillAppear(bool animated)

@@ -31,7 +31,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillLayoutSubviews() override;
 
     // Refills the header from the stored account.
     void upDateUserInfo();

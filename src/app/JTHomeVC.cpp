@@ -67,14 +67,6 @@ void JTHomeVC::viewWillAppear(bool animated)
     reloadServicePhone();
 }
 
-void JTHomeVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    // The table fills the view, whatever frame the stack gives it.
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
-}
-
 void JTHomeVC::setupNavigationBar()
 {
     auto titleView = std::make_shared<ImageView>(Rect { 0, 0, 85, 27 });
@@ -96,6 +88,7 @@ void JTHomeVC::setupTable()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
+    fillViewWith(tableView_);
     tableView_->reloadData();
 }
 

@@ -36,7 +36,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillLayoutSubviews() override;
 
     // The requests of the screen.
     void loadCyclePic();

@@ -29,16 +29,10 @@ void PKTableViewVC::viewDidLoad()
     tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(tableView_);
+    fillViewWith(tableView_);
 
     RefreshFooter::attach(tableView_, weakAction(*this, &PKTableViewVC::FootFresh));
     RefreshHeader::attach(tableView_, weakAction(*this, &PKTableViewVC::HeadFresh));
-}
-
-void PKTableViewVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
 }
 
 void PKTableViewVC::BeginFresh(int) { }

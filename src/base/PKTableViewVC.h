@@ -77,10 +77,6 @@ public:
     explicit PKTableViewVC(platform::TableViewStyle style);
 
     void viewDidLoad() override;
-    // The table fills the view the stack gives the screen (below the bar),
-    // so that its last rows can be scrolled onto the phone's screen; a
-    // screen that places it otherwise does so after this.
-    void viewWillLayoutSubviews() override;
 
     // The paging hook: 0 the first page, anything else the next page.
     // Nothing here: a list that never overrides it stays refreshing.

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class PKViewController : public platform::ViewController {
 public:
@@ -56,6 +57,14 @@ public:
 
     static constexpr double kBackButtonSize = 40;
 
+protected:
+    // `part` (the screen's list, form or grid) takes the whole view at every
+    // layout: the space the stack gives the screen, below its bar, whatever
+    // frame it was made with, so that its end can be scrolled onto the
+    // phone's screen. A screen that places it otherwise does so in its own
+    // viewWillLayoutSubviews, after this one's.
+    void fillViewWith(const std::shared_ptr<platform::View>& part) { filling_.push_back(part); }
+
 private:
     void setupBackButton();
 
@@ -65,4 +74,5 @@ private:
     std::shared_ptr<KMInContentView> contentView_;
     bool loadSuccess_ = false;
     bool contentSuccess_ = false;
+    std::vector<std::weak_ptr<platform::View>> filling_;
 };

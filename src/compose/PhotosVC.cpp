@@ -26,13 +26,7 @@ void PhotosVC::viewDidLoad()
     collection_->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(sharedSelf(this)));
     collection_->setDelegate(std::static_pointer_cast<CollectionViewDelegate>(sharedSelf(this)));
     view()->addSubview(collection_);
-}
-
-void PhotosVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (collection_)
-        collection_->setFrame(view()->bounds());
+    fillViewWith(collection_);
 }
 
 std::shared_ptr<PhotoLibrary> PhotosVC::PhotosLib()

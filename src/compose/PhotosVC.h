@@ -38,9 +38,6 @@ public:
     void setDelegate(std::weak_ptr<PhotosVCDelegate> delegate) { delegate_ = std::move(delegate); }
 
     void viewDidLoad() override;
-    // The grid fills the view the stack gives the screen (below the bar), so
-    // that its end can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
 
     // Every photo of the library: empty at first, filled when the listing
     // ends.

@@ -24,9 +24,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    // The list fills the view the stack gives the screen (below the bar), so
-    // that its end can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::vector<std::string>& arrTitle() const { return arrTitle_; }

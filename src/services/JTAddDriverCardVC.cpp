@@ -39,13 +39,7 @@ void JTAddDriverCardVC::viewDidLoad()
     tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(sharedSelf(this)));
     tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this)));
     view()->addSubview(tableView_);
-}
-
-void JTAddDriverCardVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
+    fillViewWith(tableView_);
 }
 
 int JTAddDriverCardVC::numberOfRows(TableView&, int)

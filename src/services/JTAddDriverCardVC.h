@@ -22,9 +22,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    // The form fills the view the stack gives the screen (below the bar), so
-    // that its end can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
 
     const platform::Text& money() const { return money_; }
     void setMoney(platform::Text money) { money_ = std::move(money); }

@@ -26,13 +26,7 @@ void JTTrafficDetailVC::viewDidLoad()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
-}
-
-void JTTrafficDetailVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
+    fillViewWith(tableView_);
 }
 
 int JTTrafficDetailVC::numberOfRows(TableView&, int)

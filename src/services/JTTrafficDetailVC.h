@@ -18,9 +18,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    // The list fills the view the stack gives the screen (below the bar), so
-    // that its end can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
 
     const std::shared_ptr<JTTrafficTicketModel>& model() const { return model_; }
     void setModel(std::shared_ptr<JTTrafficTicketModel> model) { model_ = std::move(model); }

@@ -29,13 +29,7 @@ void JTTrafficListVC::viewDidLoad()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
-}
-
-void JTTrafficListVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
+    fillViewWith(tableView_);
 }
 
 void JTTrafficListVC::setTrafficTicketList(const RecordList<JTTrafficTicketModel>& list)

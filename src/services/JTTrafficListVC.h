@@ -18,9 +18,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    // The list fills the view the stack gives the screen (below the bar), so
-    // that its end can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
 
     const platform::RecordList<JTTrafficTicketModel>& TrafficTicketList() const { return TrafficTicketList_; }
     void setTrafficTicketList(const platform::RecordList<JTTrafficTicketModel>& list);

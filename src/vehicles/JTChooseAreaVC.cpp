@@ -114,13 +114,7 @@ void JTChooseAreaVC::setupTable()
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
     view()->addSubview(tableView_);
-}
-
-void JTChooseAreaVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
+    fillViewWith(tableView_);
 }
 
 void JTChooseAreaVC::viewWillDisappear(bool animated)

@@ -37,9 +37,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    // The list fills the view the stack gives the screen, so that its last
-    // province can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
     void viewWillDisappear(bool animated) override;
 
     // The province name without its administrative suffix ("内蒙古自治区"

@@ -44,13 +44,6 @@ void JTDocumentFormVC::viewDidLoad()
     setupTable();
 }
 
-void JTDocumentFormVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
-}
-
 void JTDocumentFormVC::setupNavigationBar()
 {
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, weakAction(*this, &JTDocumentFormVC::save)));
@@ -63,6 +56,7 @@ void JTDocumentFormVC::setupTable()
     tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this)));
     tableView_->setShowsVerticalScrollIndicator(false);
     view()->addSubview(tableView_);
+    fillViewWith(tableView_);
 }
 
 void JTDocumentFormVC::viewDidLayoutSubviews()

@@ -39,9 +39,6 @@ public:
     explicit JTDocumentFormVC(std::shared_ptr<platform::Image> backImage);
 
     void viewDidLoad() override;
-    // The form fills the view the stack gives the screen (below the bar), so
-    // that its end can be scrolled onto the phone's screen.
-    void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
 
     // "保存".

@@ -34,13 +34,6 @@ void JTDriveLicenceVC::viewDidLoad()
     load();
 }
 
-void JTDriveLicenceVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (tableView_)
-        tableView_->setFrame(view()->bounds());
-}
-
 void JTDriveLicenceVC::setupNavigationBar()
 {
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, weakAction(*this, &JTDriveLicenceVC::save)));
@@ -54,6 +47,7 @@ void JTDriveLicenceVC::setupTable()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
+    fillViewWith(tableView_);
 }
 
 std::shared_ptr<TextField> JTDriveLicenceVC::makeField(const std::string& placeholder)
