@@ -47,6 +47,16 @@ struct Rect {
     {
         return !isEmpty() && !r.isEmpty() && minX() < r.maxX() && r.minX() < maxX() && minY() < r.maxY() && r.minY() < maxY();
     }
+    // Where the two meet; along an axis where they do not, the result has no
+    // extent (its other axis is still where they meet).
+    Rect intersection(const Rect& r) const
+    {
+        double x0 = std::max(minX(), r.minX());
+        double y0 = std::max(minY(), r.minY());
+        double x1 = std::min(maxX(), r.maxX());
+        double y1 = std::min(maxY(), r.maxY());
+        return { x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0) };
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -418,14 +418,7 @@ bool sameOffscreenRow(const ScreenElement& a, const ScreenElement& b)
 
 // Where a scroll view shows on the phone's screen: its bounds, clipped by
 // the window.
-Rect shownPart(const ScrollView& scroll, const Window& window)
-{
-    Rect frame = scroll.frameInWindow();
-    Rect screen = window.bounds();
-    double top = std::max(frame.minY(), screen.minY());
-    double bottom = std::min(frame.maxY(), screen.maxY());
-    return { frame.x(), top, frame.width(), std::max(0.0, bottom - top) };
-}
+Rect shownPart(const ScrollView& scroll, const Window& window) { return scroll.frameInWindow().intersection(window.bounds()); }
 
 // The scroll views a user can move up and down that hold `view`, innermost
 // first.
@@ -901,10 +894,8 @@ const ScrollExtent* Driver::mainScrollView(const ScreenSnapshot& snapshot) const
 {
     if (!snapshot.screen || !snapshot.window || snapshot.scrollViews.empty())
         return nullptr;
-    Rect area = snapshot.screen->view()->frameInWindow();
-    Rect screen = snapshot.window->bounds();
-    Point middle { (std::max(area.minX(), screen.minX()) + std::min(area.maxX(), screen.maxX())) / 2,
-        (std::max(area.minY(), screen.minY()) + std::min(area.maxY(), screen.maxY())) / 2 };
+    Rect shown = snapshot.screen->view()->frameInWindow().intersection(snapshot.window->bounds());
+    Point middle { shown.midX(), shown.midY() };
     const ScrollExtent* chosen = nullptr;
     for (auto& extent : snapshot.scrollViews) {
         auto& scroll = *extent.scroll;

@@ -367,16 +367,6 @@ void markOffscreen(ScreenElement& element, const std::shared_ptr<ScrollView>& sc
         markOffscreen(child, scroll, row);
 }
 
-// Where two rectangles meet: an empty rectangle when they do not.
-Rect intersection(const Rect& a, const Rect& b)
-{
-    double x0 = std::max(a.minX(), b.minX());
-    double y0 = std::max(a.minY(), b.minY());
-    double x1 = std::min(a.maxX(), b.maxX());
-    double y1 = std::min(a.maxY(), b.maxY());
-    return { x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0) };
-}
-
 // Takes out of the screen's elements those that lie wholly beyond the
 // visible rectangle of a scroll view holding them, and counts them. Each is
 // told as beyond the outermost scroll view whose rectangle it misses: the
@@ -392,10 +382,10 @@ void setAsideBeyondEdges(ScreenSnapshot& snapshot, const std::vector<std::shared
             continue;
         ScrollExtent extent;
         extent.scroll = scroll;
-        extent.visible = intersection(scroll->frameInWindow(), window.bounds());
+        extent.visible = scroll->frameInWindow().intersection(window.bounds());
         for (auto ancestor = scroll->superview(); ancestor; ancestor = ancestor->superview()) {
             if (auto outer = extentOf.find(ancestor.get()); outer != extentOf.end()) {
-                extent.visible = intersection(extent.visible, snapshot.scrollViews[outer->second].visible);
+                extent.visible = extent.visible.intersection(snapshot.scrollViews[outer->second].visible);
                 break;
             }
         }
