@@ -77,10 +77,7 @@ bool CollectionViewCell::describe(ViewDescription& out, bool&) const
 // A tap on an item selects it in its collection.
 std::optional<std::string> CollectionViewCell::performTap(Point)
 {
-    std::shared_ptr<View> holder = superview();
-    while (holder && !dynamic_cast<CollectionView*>(holder.get()))
-        holder = holder->superview();
-    auto collection = std::static_pointer_cast<CollectionView>(holder);
+    auto collection = enclosing<CollectionView>();
     auto indexPath = collection ? collection->indexPathForCell(*this) : std::nullopt;
     if (!indexPath)
         return std::string("is not in a collection");

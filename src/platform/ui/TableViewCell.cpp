@@ -210,10 +210,7 @@ bool TableViewCell::describe(ViewDescription& out, bool&) const
 // A tap on a row selects it in its table.
 std::optional<std::string> TableViewCell::performTap(Point)
 {
-    std::shared_ptr<View> holder = superview();
-    while (holder && !dynamic_cast<TableView*>(holder.get()))
-        holder = holder->superview();
-    auto table = std::static_pointer_cast<TableView>(holder);
+    auto table = enclosing<TableView>();
     auto indexPath = table ? table->indexPathForCell(*this) : std::nullopt;
     if (!indexPath)
         return std::string("is not in a table");

@@ -139,6 +139,16 @@ public:
     void bringSubviewToFront(const std::shared_ptr<View>& view);
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
+    // The nearest view above this one that is a T (a cell's table), or null.
+    template<typename T>
+    std::shared_ptr<T> enclosing() const
+    {
+        for (auto holder = superview(); holder; holder = holder->superview()) {
+            if (auto found = std::dynamic_pointer_cast<T>(holder))
+                return found;
+        }
+        return nullptr;
+    }
     // The window at the top of this view's tree, or null when it has none.
     std::shared_ptr<Window> window() const;
     // True for the view itself too.
