@@ -66,5 +66,5 @@ bool JTAppealListModel::hasReply() const
 
 platform::Money JTAppealListModel::feeValue() const
 {
-    return platform::Money::parseOrZero(AppealFee.str());
+    return platform::Money::parseLeading(AppealFee.str());
 }

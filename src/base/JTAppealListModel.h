@@ -41,6 +41,7 @@ struct JTAppealListModel {
     bool isCancellable() const;
     // Whether the operator's answer is there (present and not empty).
     bool hasReply() const;
-    // AppealFee as an exact amount; 0 when missing or not a decimal amount.
+    // The decimal AppealFee begins with, exactly; 0 when it is missing or
+    // does not begin with a number.
     platform::Money feeValue() const;
 };

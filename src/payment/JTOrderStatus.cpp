@@ -65,7 +65,7 @@ std::string JTOrderStatus::detailText(const platform::Text& status)
 
 platform::Money JTOrderStatus::amount(const platform::Text& text)
 {
-    return platform::Money::parseOrZero(text.str());
+    return platform::Money::parseLeading(text.str());
 }
 
 std::string JTOrderStatus::amountText(const platform::Text& text)

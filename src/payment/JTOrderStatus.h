@@ -32,7 +32,8 @@ public:
     // Whether a detail screen offers paying and cancelling.
     static bool detailPayable(const platform::Text& status) { return status == "1"; }
 
-    // An amount text read exactly (0 when it is not a decimal amount).
+    // An amount text's leading decimal, read exactly ("15元" is 15; 0 when
+    // the text does not begin with a number).
     static platform::Money amount(const platform::Text& text);
     // "￥%.2f" of amount().
     static std::string amountText(const platform::Text& text);

@@ -208,7 +208,9 @@ TEST_F(AppealDetails, OnlyAFeeAboveZeroCanBePaid)
         { "0.00", "￥0.00", false },
         { "-5", "￥-5.00", false },
         { "abc", "￥0.00", false },
-        { "1e3", "￥0.00", false },
+        // A fee written with words after it is the number it begins with.
+        { "1e3", "￥1.00", true },
+        { "15元", "￥15.00", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fee.dump());

@@ -92,6 +92,9 @@ TEST_F(OrderDetail, TemporaryPlateRowsShowTheOrder)
         { Json::object(), "￥15.00", "上海临时牌照", "普通处理" },
         { { { "TempLicenseCategoryID", "2" }, { "TempLicenseSpeed", "2" }, { "TempLicenseFee", "15.5" } }, "￥15.50", "外地临时牌照", "加急处理" },
         { { { "TempLicenseCategoryID", nullptr }, { "TempLicenseSpeed", nullptr }, { "TempLicenseFee", "abc" } }, "￥0.00", "外地临时牌照", "加急处理" },
+        // An amount written with words after it reads as its number.
+        { { { "TempLicenseFee", "15元" } }, "￥15.00", "上海临时牌照", "普通处理" },
+        { { { "TempLicenseFee", "15.5 yuan" } }, "￥15.50", "上海临时牌照", "普通处理" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields.dump());
@@ -138,7 +141,7 @@ TEST_F(OrderDetail, OnlyTheExactStatusOneOffersPayingAndCancelling)
 
 TEST_F(OrderDetail, PayingHandsTheOrderToThePaymentScreen)
 {
-    open<JTTempLicenseDetailVC>(tempLicense({ { "TempLicenseFee", "15.5" } }));
+    open<JTTempLicenseDetailVC>(tempLicense({ { "TempLicenseFee", "15.5元" } }));
     tap("支 付");
     settle();
     auto pay = topScreenAs<KMGoToPayVC>();

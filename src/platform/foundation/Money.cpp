@@ -112,6 +112,37 @@ std::optional<Money> Money::parse(std::string_view text)
     return Money(parts->negative ? -fen : fen);
 }
 
+Money Money::parseLeading(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    std::string number;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        number += text.front();
+        text.remove_prefix(1);
+    }
+    std::size_t i = 0;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    auto whole = text.substr(0, i);
+    std::string_view fraction;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t start = ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        fraction = text.substr(start, i - start);
+    }
+    if (whole.empty() && fraction.empty())
+        return Money();
+    // ".5" is half a yuan; "200." is 200.
+    number += whole.empty() ? std::string_view("0") : whole;
+    if (!fraction.empty()) {
+        number += '.';
+        number += fraction;
+    }
+    return parse(number).value_or(Money());
+}
+
 std::int64_t Money::roundedYuan() const
 {
     return static_cast<std::int64_t>(divideRounded(fen_, kFenPerYuan));

@@ -5,8 +5,9 @@
 // Amounts arrive as decimal texts ("180", "180.5", " 180.50 ", the text of a
 // JSON number). parse() reads them exactly: more than two decimals round
 // half-up (away from zero) to the fen, and anything that is not a plain
-// decimal amount, or lies beyond kMaxYuan, is refused. Nothing here passes an
-// amount through a float or a double.
+// decimal amount, or lies beyond kMaxYuan, is refused. parseLeading() reads
+// the number a text begins with, for amounts written with words after them
+// ("200元"). Nothing here passes an amount through a float or a double.
 //
 // Discount is a price factor such as "0.85", held as an exact decimal and
 // applied to an amount with one half-up rounding to the fen.
@@ -42,6 +43,13 @@ public:
     // parse(), with 0 for a text that is not an amount (a missing price
     // counts as none yet).
     static Money parseOrZero(std::string_view text) { return parse(text).value_or(Money()); }
+    // The decimal a text begins with, exactly: leading blanks, an optional
+    // sign, digits, and optionally a point and digits; whatever follows is
+    // not read, so "200元" is 200, "200.5 yuan" 200.50 and "1e3" 1. 0 when
+    // the text does not begin with a number, or with one beyond kMaxYuan.
+    // For amounts written by people or other services (fines, order
+    // amounts); the operator's own prices and balances are read with parse().
+    static Money parseLeading(std::string_view text);
 
     constexpr std::int64_t fen() const { return fen_; }
     // The whole yuan, the fen dropped (towards zero): 250.50 gives 250.

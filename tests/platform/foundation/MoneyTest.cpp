@@ -81,6 +81,25 @@ TEST(MoneyTest, RefusesWhatIsNotADecimalAmount)
     EXPECT_EQ(Money::parseOrZero("12.5"), Money::fromFen(1250));
 }
 
+// A fine or an order amount written with words after it counts what its
+// number says, exactly, and never more.
+TEST(MoneyTest, LeadingReadTakesTheNumberATextBeginsWith)
+{
+    struct Case {
+        const char* text;
+        std::int64_t fen;
+    };
+    const Case cases[] = {
+        { "200", 20000 }, { "200元", 20000 }, { "12abc", 1200 }, { "abc", 0 }, { "", 0 }, { "元200", 0 },
+        { "200.5", 20050 }, { "200.5元", 20050 }, { "15.05 yuan", 1505 }, { "1e3", 100 }, { "1E2", 100 },
+        { "  80 ", 8000 }, { "5.", 500 }, { ".5", 50 }, { "1,000", 100 }, { "1.2.3", 120 }, { "0.125元", 13 },
+        { "-20元", -2000 }, { "-", 0 }, { "+", 0 }, { ".", 0 }, { "１２" /* full-width digits */, 0 },
+        { "99999999999999999999999元", 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::parseLeading(c.text).fen(), c.fen) << c.text;
+}
+
 TEST(MoneyTest, FormatsLikeTwoDecimals)
 {
     struct Case {
