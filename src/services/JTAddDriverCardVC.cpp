@@ -145,6 +145,7 @@ void JTAddDriverCardVC::save()
             order->setMoney(screen->money_);
             order->setCarModel(screen->model_);
             order->setEndorsementsArr(screen->endorsementsArr_);
+            order->setRowNumbers(screen->rowNumbers_);
             order->setTitle("处理罚单");
             if (auto navigation = screen->navigationController())
                 navigation->pushViewController(order, true);

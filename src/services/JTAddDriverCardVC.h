@@ -29,6 +29,9 @@ public:
     void setModel(std::shared_ptr<JTMyCarListModel> car) { model_ = std::move(car); }
     const std::vector<std::shared_ptr<JTEndorsementsListModel>>& endorsementsArr() const { return endorsementsArr_; }
     void setEndorsementsArr(std::vector<std::shared_ptr<JTEndorsementsListModel>> list) { endorsementsArr_ = std::move(list); }
+    // Passed on to the order with the violations (their rows on the list).
+    const std::vector<int>& rowNumbers() const { return rowNumbers_; }
+    void setRowNumbers(std::vector<int> rows) { rowNumbers_ = std::move(rows); }
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<platform::Button>& image() const { return image_; }
@@ -56,6 +59,7 @@ private:
     platform::Text money_;
     std::shared_ptr<JTMyCarListModel> model_;
     std::vector<std::shared_ptr<JTEndorsementsListModel>> endorsementsArr_;
+    std::vector<int> rowNumbers_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::Button> image_;
 };

@@ -61,14 +61,14 @@ std::string prefixCharacters(const std::string& text, std::size_t count)
     return text.substr(0, index);
 }
 
-std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& record, std::size_t number)
+std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& record, const std::string& number)
 {
     auto cell = std::make_shared<TableViewCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     auto content = cell->contentView();
     double width = Screen::mainBounds().size.width;
 
-    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + std::to_string(number), 14, kDealEndorsementsDarkGrey));
+    content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + number, 14, kDealEndorsementsDarkGrey));
     auto time = makeLabel({ width - 140, 8, 130, 20 }, prefixCharacters(record.time, 19), 12, kDealEndorsementsGrey);
     time->setTextAlignment(TextAlignment::Right);
     auto clock = std::make_shared<ImageView>();
@@ -94,11 +94,13 @@ std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& 
 
 }
 
-std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, Money& fines)
+std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, Money& fines,
+    const std::vector<int>& rows)
 {
     fines = Money();
     auto array = Json::array();
-    for (auto& record : list) {
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const auto& record = list[index];
         if (!record)
             continue;
         for (Text* text : { &record->illegalid, &record->time, &record->address, &record->content, &record->score, &record->legalnum }) {
@@ -108,7 +110,7 @@ std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::sha
         if (!record->price.hasValue())
             record->price = "0";
         array.push_back({
-            { "illegalid", record->illegalid.str() },
+            { "illegalid", index < rows.size() ? std::to_string(rows[index]) : record->illegalid.str() },
             { "time", record->time.str() },
             { "address", record->address.str() },
             { "content", record->content.str() },
@@ -116,7 +118,7 @@ std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::sha
             { "legalnum", record->legalnum.str() },
             { "price", record->price.str() },
         });
-        fines += Money::fromYuan(Money::parseOrZero(record->price.str()).wholeYuan());
+        fines += Money::fromYuan(Money::parseLeading(record->price.str()).wholeYuan());
     }
     // Text from the violation query may hold broken UTF-8; it is replaced
     // rather than allowed to throw out of the screen.
@@ -241,7 +243,7 @@ void JTDealEndorsementsVC::buildOrderData()
     // checks it; the amount paid is the exact total (total_), which the
     // server bills from its own records.
     Money fines;
-    param_->Data = dataForEndorsements(endorsementsArr_, fines);
+    param_->Data = dataForEndorsements(endorsementsArr_, fines, rowNumbers_);
     param_->Fee = fines.formatWholeYuan();
 }
 
@@ -258,7 +260,7 @@ void JTDealEndorsementsVC::applyNormalProcessing()
 {
     priceDetail_->setHidden(true);
     dealCategory_->setTitle(kNormalTitle, ControlState::Normal);
-    total_ = JTServiceForm::discounted(JTServiceForm::discountFactor(), Money::parseOrZero(money_.str()));
+    total_ = JTServiceForm::discounted(JTServiceForm::discountFactor(), Money::parseLeading(money_.str()));
     totalPrice_->setText(JTServiceForm::yenText(total_));
     totalPrice_->setX(Screen::mainBounds().size.width - 10 - totalPrice_->width());
     param_->Speed = "1";
@@ -275,7 +277,7 @@ void JTDealEndorsementsVC::applyUrgentProcessing()
     priceDetail_->setHidden(false);
     dealCategory_->setTitle(kUrgentTitle, ControlState::Normal);
     // The same exact fine total as normal processing, plus the surcharge.
-    auto undiscounted = Money::parseOrZero(money_.str()) + Money::parseOrZero(surcharge.str());
+    auto undiscounted = Money::parseLeading(money_.str()) + JTServiceForm::priceValue(surcharge);
     total_ = JTServiceForm::discounted(JTServiceForm::discountFactor(), undiscounted);
     totalPrice_->setText(JTServiceForm::yenText(total_));
     totalPrice_->setX(priceDetail_->x() - totalPrice_->width());
@@ -323,10 +325,19 @@ void JTDealEndorsementsVC::orderCreated(const std::string& orderNo)
     HUD::showSuccess("违章处理订单下单成功");
 }
 
+std::string JTDealEndorsementsVC::violationNumber(std::size_t index) const
+{
+    if (index < rowNumbers_.size())
+        return std::to_string(rowNumbers_[index]);
+    const auto& record = index < endorsementsArr_.size() ? endorsementsArr_[index] : nullptr;
+    return record ? record->illegalid.str() : std::string();
+}
+
 std::shared_ptr<TableViewCell> JTDealEndorsementsVC::cellForRow(TableView&, IndexPath indexPath)
 {
-    auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(indexPath.row));
+    auto index = static_cast<std::size_t>(indexPath.row);
+    auto record = rowAt<JTEndorsementsListModel>(index);
     if (!record)
         return std::make_shared<TableViewCell>();
-    return makeViolationCell(*record, static_cast<std::size_t>(indexPath.row) + 1);
+    return makeViolationCell(*record, violationNumber(index));
 }

@@ -5,10 +5,16 @@
 // back from payment returns here unchanged, so a second "去支付" makes a
 // second order.
 //
-// The opener sets money (the undiscounted fine total, a decimal text read
-// exactly; both speeds price from it), carModel and
-// endorsementsArr before the push. The violation records are the opener's
-// own: missing fields are filled in on them when the order's Data is built.
+// The opener sets money (the undiscounted fine total, a text whose leading
+// decimal is read exactly; both speeds price from it), carModel and
+// endorsementsArr before the push, and the rows the violations had on the
+// list the user ticked them in (rowNumbers). The violation records are the
+// opener's own: missing fields are filled in on them when the order's Data
+// is built.
+//
+// A violation is known to the user and to the operator's server by its row
+// on that list: its ticket here reads "违章 n" of that row, and Data's
+// "illegalid" carries it. The record's own number stays the server's.
 
 #include "base/PKTableViewVC.h"
 #include "platform/foundation/Money.h"
@@ -38,6 +44,12 @@ public:
     void setCarModel(std::shared_ptr<JTMyCarListModel> car) { carModel_ = std::move(car); }
     const std::vector<std::shared_ptr<JTEndorsementsListModel>>& endorsementsArr() const { return endorsementsArr_; }
     void setEndorsementsArr(std::vector<std::shared_ptr<JTEndorsementsListModel>> list) { endorsementsArr_ = std::move(list); }
+    // The 1-based row of each violation of endorsementsArr, in the same
+    // order. A violation without one goes by its record's illegalid.
+    const std::vector<int>& rowNumbers() const { return rowNumbers_; }
+    void setRowNumbers(std::vector<int> rows) { rowNumbers_ = std::move(rows); }
+    // The number the violation at `index` of endorsementsArr goes by.
+    std::string violationNumber(std::size_t index) const;
     const std::shared_ptr<JTTrafficOrderParam>& param() const { return param_; }
     void setParam(std::shared_ptr<JTTrafficOrderParam> param) { param_ = std::move(param); }
 
@@ -48,9 +60,13 @@ public:
 
     // The compact JSON array of the order's Data for `list`, filling missing
     // fields on the records themselves; `fines` receives the sum of the
-    // fines' whole yuan, each fine's fen dropped (a fine that is not an
-    // amount counts 0): the order's Fee, as the operator's server reads it.
-    static std::string dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, platform::Money& fines);
+    // fines' whole yuan: the integer each fine's text begins with ("200.5元"
+    // is 200; 0 when it does not begin with a number): the order's Fee, as
+    // the operator's server reads it.
+    // `rows`, when it holds an entry for a record, gives that record's
+    // "illegalid".
+    static std::string dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, platform::Money& fines,
+        const std::vector<int>& rows = {});
     // The discounted total shown, which the payment screen is given.
     platform::Money total() const { return total_; }
 
@@ -77,6 +93,7 @@ private:
     platform::Money total_;
     std::shared_ptr<JTMyCarListModel> carModel_;
     std::vector<std::shared_ptr<JTEndorsementsListModel>> endorsementsArr_;
+    std::vector<int> rowNumbers_;
     std::shared_ptr<JTTrafficOrderParam> param_;
 
     std::shared_ptr<platform::Button> dealCategory_;

@@ -111,6 +111,8 @@ void JTEndorsementsDetailVC::dealCar()
     auto order = std::make_shared<JTDealEndorsementsVC>(TableViewStyle::Grouped);
     order->setMoney(model_ ? model_->price : Text {});
     order->setEndorsementsArr(model_ ? std::vector<std::shared_ptr<JTEndorsementsListModel>> { model_ } : std::vector<std::shared_ptr<JTEndorsementsListModel>> {});
+    if (rowNumber_ > 0)
+        order->setRowNumbers({ rowNumber_ });
     order->setCarModel(carModel_);
     order->setTitle("处理罚单");
     backItem();

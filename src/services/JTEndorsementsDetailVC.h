@@ -46,6 +46,10 @@ public:
     void setModel(std::shared_ptr<JTEndorsementsListModel> model) { model_ = std::move(model); }
     const std::shared_ptr<JTMyCarListModel>& carModel() const { return carModel_; }
     void setCarModel(std::shared_ptr<JTMyCarListModel> carModel) { carModel_ = std::move(carModel); }
+    // The violation's 1-based row on the list it was opened from, which the
+    // order names it by; 0 when it was opened from no list.
+    int rowNumber() const { return rowNumber_; }
+    void setRowNumber(int row) { rowNumber_ = row; }
 
     void viewDidLoad() override;
     // The table and the button below it follow the view's size.
@@ -75,6 +79,7 @@ private:
 
     std::shared_ptr<JTEndorsementsListModel> model_;
     std::shared_ptr<JTMyCarListModel> carModel_;
+    int rowNumber_ = 0;
     std::vector<std::string> detailTitleArr_;
     std::vector<std::string> detailArr_;
     PKBottomButtonBar bottomBar_;

@@ -1,8 +1,8 @@
 #pragma once
 // One traffic violation of one car, as the violation query returns it. The
 // records are shared by reference between the violations list, the detail
-// and the handling order; the list writes each row's number into
-// `illegalid`, and the order fills the missing fields before it sends them.
+// and the handling order; the order fills the missing fields before it
+// sends them.
 
 #include "platform/foundation/Record.h"
 
@@ -13,9 +13,11 @@ struct JTEndorsementsListModel {
     platform::Text content;
     // Not shown; passed on to the order.
     platform::Text legalnum;
-    // The fine in yuan; its leading integer counts towards an order.
+    // The fine in yuan, as written ("200", "200元"): the decimal it begins
+    // with counts towards an order.
     platform::Text price;
-    // The server's number of the violation, sent on with the order.
+    // The server's number of the violation, which its detail shows. An order
+    // made from the list names the violation by its row there instead.
     platform::Text illegalid;
     // Penalty points.
     platform::Text score;

@@ -387,7 +387,7 @@ std::string JTEndorsementsVC::moneyOf(const RecordList<JTEndorsementsListModel>&
     Money sum;
     for (auto& record : records) {
         if (record)
-            sum += Money::parseOrZero(record->price.str());
+            sum += Money::parseLeading(record->price.str());
     }
     return sum.format();
 }
@@ -399,9 +399,13 @@ void JTEndorsementsVC::dealCar()
         return;
     }
     RecordList<JTEndorsementsListModel> chosen;
+    // The order names each violation by the row the user ticked it on.
+    std::vector<int> rows;
     for (int index : chooseNum_) {
-        if (auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(index)))
+        if (auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(index))) {
             chosen.push_back(record);
+            rows.push_back(index + 1);
+        }
     }
     auto money = moneyOf(chosen);
     auto stack = navigationController();
@@ -413,6 +417,7 @@ void JTEndorsementsVC::dealCar()
         photo->setMoney(money);
         photo->setModel(model_);
         photo->setEndorsementsArr(chosen);
+        photo->setRowNumbers(rows);
         stack->pushViewController(photo, true);
         return;
     }
@@ -420,6 +425,7 @@ void JTEndorsementsVC::dealCar()
     order->setMoney(money);
     order->setCarModel(model_);
     order->setEndorsementsArr(chosen);
+    order->setRowNumbers(rows);
     order->setTitle("处理罚单");
     backItem();
     stack->pushViewController(order, true);
@@ -449,13 +455,14 @@ void JTEndorsementsVC::didSelectRow(TableView& tableView, IndexPath indexPath)
 {
     tableView.deselectRow(indexPath, true);
     if (auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(indexPath.row)))
-        showDetail(record);
+        showDetail(record, indexPath.row);
 }
 
-void JTEndorsementsVC::showDetail(const std::shared_ptr<JTEndorsementsListModel>& record)
+void JTEndorsementsVC::showDetail(const std::shared_ptr<JTEndorsementsListModel>& record, int row)
 {
     auto detail = std::make_shared<JTEndorsementsDetailVC>(TableViewStyle::Grouped);
     detail->setModel(record);
+    detail->setRowNumber(row + 1);
     detail->setCarModel(model_);
     detail->setTitle("罚单详情");
     backItem();

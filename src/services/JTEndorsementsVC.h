@@ -110,8 +110,9 @@ public:
     // The form of a query for `car`: plate parts, type, area and numbers; a
     // missing value leaves its key out.
     static platform::Params queryParams(const JTMyCarListModel& car);
-    // "%.2f" of the exact sum of the records' prices (a price that is not an
-    // amount counts 0): the order screen prices both speeds from it, as it
+    // "%.2f" of the exact sum of the records' prices, each the decimal its
+    // text begins with ("200元" is 200; 0 when it does not begin with a
+    // number): the order screen prices both speeds from it, as it
     // does a single fine opened from its detail.
     static std::string moneyOf(const platform::RecordList<JTEndorsementsListModel>& records);
 
@@ -128,7 +129,8 @@ private:
     void queryDidAnswer(const platform::Json& reply, std::optional<platform::RecordList<JTEndorsementsListModel>> rows);
     void queryDidFail();
     void replaceRows(const platform::RecordList<JTEndorsementsListModel>& records);
-    void showDetail(const std::shared_ptr<JTEndorsementsListModel>& record);
+    // `row`: the record's row, counted from 0.
+    void showDetail(const std::shared_ptr<JTEndorsementsListModel>& record, int row);
 
     std::shared_ptr<JTMyCarListModel> model_;
     std::vector<int> chooseNum_;

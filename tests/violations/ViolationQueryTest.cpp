@@ -9,14 +9,17 @@
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsDetailVC.h"
 #include "services/JTEndorsementsVC.h"
+#include "payment/KMGoToPayVC.h"
 #include "base/FHMessageTool.h"
 #include "base/KLAccountTool.h"
 #include "base/PKViewController.h"
 #include "platform/ui/HUD.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace platform;
@@ -129,7 +132,7 @@ TEST_F(ViolationQuery, RowsAreNumberedByPositionAndShowTheShortTimeAndAddress)
     EXPECT_FALSE(isShown("2016-02-12 08:31:00.000"));
     EXPECT_FALSE(isShown("违章 777"));
     // Rows are numbered by position; the records keep the server's numbers,
-    // which the detail shows and the order sends.
+    // which the detail shows (an order names a violation by its row).
     EXPECT_EQ(rowNumbers(*screen), (std::vector<std::string> { "777", "9001", "9001" }));
     EXPECT_FALSE(screen->refreshFooter());
     EXPECT_TRUE(screen->refreshHeader());
@@ -383,8 +386,9 @@ TEST_F(ViolationQuery, MoneyAddsTheFinesExactly)
         // Half yuan that make a whole one count, as they do in the detail.
         { { "120.5", "120.5" }, "241.00" },
         { { "0.10", "0.20" }, "0.30" },
-        // A fine that is not an amount counts nothing.
-        { { "abc", nullptr, "", "80元" }, "0.00" },
+        // A fine counts the number it begins with; one without counts
+        // nothing.
+        { { "abc", nullptr, "", "80元", "0.5元" }, "80.50" },
         // Large fines add up without wrapping round.
         { { "2147483647", "2147483647" }, "4294967294.00" },
     };
@@ -399,4 +403,176 @@ TEST_F(ViolationQuery, MoneyAddsTheFinesExactly)
     }
 }
 
+
+// A fine as the query service writes it, with words after the number, counts
+// that number: in the total shown, in the order's Fee and in what is paid.
+// A fine that does not begin with a number counts nothing, and an order of
+// nothing is not made.
+TEST_F(ViolationQuery, AFineWrittenWithWordsCountsItsLeadingNumberOnTheOrderAndTheWire)
+{
+    struct Case {
+        const char* fine;
+        const char* total; // at the member discount 0.9
+        const char* fee; // nullptr: no order is sent
+    };
+    const Case cases[] = {
+        { "200元", "¥180.00", "200" },
+        { "200.5", "¥180.45", "200" },
+        { "12abc", "¥10.80", "12" },
+        { "1e3", "¥0.90", "1" },
+        { "abc", "¥0.00", nullptr },
+    };
+    KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "HaveDriveLicense", "1" },
+        { "LevelInfo", Json::array({ { { "LevelID", "2" }, { "LevelDiscount", "0.9" } } }) } }));
+    server.reply("GenerateTrafficOrder.ashx", Reply::envelope(1, "WZ20160301090507"));
+    for (const auto& c : cases) {
+        for (bool fromDetail : { false, true }) {
+            SCOPED_TRACE(std::string(c.fine) + (fromDetail ? " from its detail" : " from the list"));
+            server.clear();
+            server.reply(kQuery, Reply::json(found(Json::array({ violation("2016-02-10 08:00:00", "一号路", c.fine) }))));
+            open(shanghaiCar());
+            if (fromDetail) {
+                ASSERT_TRUE(tap("一号路"));
+            } else {
+                ASSERT_TRUE(tapImage("add_02"));
+            }
+            ASSERT_TRUE(tap("违章处理"));
+            settle();
+            ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+            EXPECT_TRUE(isShown("总金额(9.0折)"));
+            EXPECT_TRUE(isShown(c.total));
+            ASSERT_TRUE(tap("去支付"));
+            settle();
+            if (!c.fee) {
+                EXPECT_EQ(hud().text, KMGoToPayVC::kUnpayableText);
+                EXPECT_EQ(server.count("GenerateTrafficOrder.ashx"), 0u);
+            } else {
+                auto sent = server.last("GenerateTrafficOrder.ashx");
+                ASSERT_TRUE(sent);
+                EXPECT_EQ(sent->field("Fee"), c.fee);
+                EXPECT_EQ(Json::parse(sent->field("Data")).at(0).at("price"), c.fine);
+                auto pay = topScreenAs<KMGoToPayVC>();
+                ASSERT_TRUE(pay);
+                EXPECT_EQ("¥" + pay->allPrice().format(), c.total);
+            }
+            navigation->popToRootViewController(false);
+            settle();
+        }
+    }
 }
+
+// The user knows a violation by its row on the list: the order lists each
+// ticked one as "违章 n" of its row, in the order they were ticked, and its
+// Data names it by that row. The detail keeps showing the server's number.
+TEST_F(ViolationQuery, TheOrderNamesEachViolationByItsRowOnTheList)
+{
+    Json list = numbered(451);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]["illegalid"] = std::to_string(3101001 + i);
+    server.reply(kQuery, Reply::json(found(list)));
+    server.reply("GenerateTrafficOrder.ashx", Reply::envelope(1, "WZ20160301090507"));
+    auto dataRows = [&] {
+        std::vector<std::string> rows;
+        auto sent = server.last("GenerateTrafficOrder.ashx");
+        if (sent) {
+            for (const auto& entry : Json::parse(sent->field("Data")))
+                rows.push_back(entry.at("illegalid").get<std::string>());
+        }
+        return rows;
+    };
+    struct Case {
+        std::vector<int> ticks; // 1-based rows, in the order ticked
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        { { 2, 1 }, { "违章 2", "违章 1" } },
+        { { 300, 451, 10 }, { "违章 300", "违章 451", "违章 10" } },
+    };
+    for (const auto& c : cases) {
+        auto screen = open(shanghaiCar());
+        for (int row : c.ticks) {
+            // A ticked row shows add_01: count the unticked ones up to `row`.
+            auto tickedAbove = std::count_if(screen->chooseNum().begin(), screen->chooseNum().end(), [&](int index) { return index < row - 1; });
+            ASSERT_TRUE(tapImage("add_02 #" + std::to_string(row - tickedAbove)));
+        }
+        std::vector<int> chosen;
+        for (int row : c.ticks)
+            chosen.push_back(row - 1);
+        ASSERT_EQ(screen->chooseNum(), chosen);
+        ASSERT_TRUE(tap("违章处理"));
+        settle();
+        auto order = topScreenAs<JTDealEndorsementsVC>();
+        ASSERT_TRUE(order);
+        // What each ticket's row shows as its number.
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < order->endorsementsArr().size(); ++i) {
+            auto cell = order->tableView()->cellForRow(IndexPath::forRow(static_cast<int>(i), 0));
+            ASSERT_TRUE(cell);
+            for (const auto& view : cell->contentView()->subviews()) {
+                auto label = std::dynamic_pointer_cast<Label>(view);
+                if (label && label->text().rfind("违章 ", 0) == 0)
+                    shown.push_back(label->text());
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        std::vector<std::string> rows;
+        for (int row : c.ticks)
+            rows.push_back(std::to_string(row));
+        EXPECT_EQ(dataRows(), rows);
+        navigation->popToRootViewController(false);
+        settle();
+    }
+
+    // From the detail of row 3: the detail shows the server's number, the
+    // order the row.
+    open(shanghaiCar());
+    ASSERT_TRUE(tap("路口3"));
+    EXPECT_TRUE(isShown("3101003"));
+    ASSERT_TRUE(tap("违章处理"));
+    settle();
+    EXPECT_TRUE(isShown("违章 3"));
+    ASSERT_TRUE(tap("去支付"));
+    settle();
+    EXPECT_EQ(dataRows(), (std::vector<std::string> { "3" }));
+}
+
+
+// Each call of the refresh hook queries afresh; when an earlier query answers
+// after a later one, its answer is dropped: it would put back rows the later
+// one replaced, or show a failure the user no longer has.
+TEST_F(ViolationQuery, AnEarlierQueryAnsweringLateIsDropped)
+{
+    struct Case {
+        const char* name;
+        Reply late;
+    };
+    const Case cases[] = {
+        { "late rows", Reply::json(found(Json::array({ violation("2016-01-01 08:00:00", "旧路", "10") }))).delayed(0.5) },
+        { "late failure", Reply::withStatus(502).delayed(0.5) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        server.replySequence(kQuery, { Reply::json(found(numbered(1))), c.late,
+            Reply::json(found(Json::array({ violation("2016-03-01 08:00:00", "新路", "20") }))) });
+        auto screen = open(shanghaiCar());
+        ASSERT_TRUE(isShown("路口1"));
+        screen->BeginFresh(0);
+        // The slow query has reached the server before the next one leaves.
+        ASSERT_TRUE(waitUntil([&] { return server.count(kQuery) == 2; }, 5));
+        screen->BeginFresh(0);
+        settle();
+        EXPECT_EQ(server.count(kQuery), 3u);
+        EXPECT_TRUE(isShown("新路"));
+        EXPECT_FALSE(isShown("旧路"));
+        EXPECT_FALSE(isShown("网络请求失败\n请检查您的网络"));
+        EXPECT_EQ(screen->dataArray().size(), 1u);
+        navigation->popToRootViewController(false);
+        settle();
+    }
+}
+
+}
+

@@ -74,7 +74,7 @@ TEST_F(OperatorOrder, AnOrderWithoutViolationsIsRefused)
 }
 
 // The order's tickets are what the violation query showed: the server's
-// violation number, and the time and place with their blanks, although the
+// violation number (the order named it by its row), and the time and place with their blanks, although the
 // order's Data travels without any blank.
 TEST_F(OperatorOrder, TicketsInMyOrdersShowTheViolationsAsTheyWereQueried)
 {
@@ -90,7 +90,9 @@ TEST_F(OperatorOrder, TicketsInMyOrdersShowTheViolationsAsTheyWereQueried)
     ASSERT_TRUE(tap("违章处理"));
     settle();
     ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
-    EXPECT_TRUE(isShown("违章 1"));
+    // The order lists it by its row on the list, and names it so to the
+    // server, which bills and records its own violation of that row.
+    EXPECT_TRUE(isShown("违章 2"));
     ASSERT_TRUE(tap("去支付"));
     settle();
     ASSERT_TRUE(topScreenIs<KMGoToPayVC>());
