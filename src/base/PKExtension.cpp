@@ -27,7 +27,7 @@ bool PKExtension::isWeiXin(const std::string& text)
 
 bool PKExtension::isPlateNumber(const std::string& text)
 {
-    return match(text, "^[一-龥][A-Z](?:[A-Z_0-9]{5}|[DF][A-Z0-9]{5}|[A-Z0-9]{5}[DF])$");
+    return match(text, "^[一-龥][A-Z](?:[A-Z_0-9]{5}|[A-HJK][A-Z0-9]{5}|[A-Z0-9]{5}[DF])$");
 }
 
 bool PKExtension::isIdCard(const std::string& text)

@@ -38,9 +38,10 @@ constexpr double kRowPitch = 50;
 constexpr double kRowHeight = 40;
 constexpr double kSaveTop = 300;
 // The plate after its province character: the office letter and five
-// characters, or, on a new-energy plate, seven: D or F (electric, hybrid)
-// right after the letter or at the end.
-constexpr const char* kPlatePattern = "^[A-Za-z](?:[A-Za-z_0-9]{5}|[DFdf][A-Za-z0-9]{5}|[A-Za-z0-9]{5}[DFdf])$";
+// characters, or, on a new-energy plate, six: a small car's series letter
+// right after the office letter (A to E electric, F to K, without I, the
+// others), or a large car's D or F at the end.
+constexpr const char* kPlatePattern = "^[A-Za-z](?:[A-Za-z_0-9]{5}|[A-HJKa-hjk][A-Za-z0-9]{5}|[A-Za-z0-9]{5}[DFdf])$";
 constexpr std::size_t kWholeEngineNo = 6;
 constexpr std::size_t kWholeFrameNo = 10;
 

@@ -252,11 +252,19 @@ TEST_F(AddCarForm, PlateIsCheckedWhenItsFieldEndsEditing)
         { "A1234", false },
         { "A123456", false },
         { "112345", false },
-        // New-energy plates: D or F after the letter, or at the end.
+        // New-energy plates: a small car's series (A to E electric, F to K
+        // without I the others) after the letter, or D or F at the end.
         { "AD12345", true },
         { "bf1a234", true },
+        { "AA12345", true },
+        { "BC12345", true },
+        { "AE1B234", true },
+        { "AG12345", true },
+        { "ak12345", true },
         { "A12345D", true },
         { "A12345f", true },
+        { "AI12345", false },
+        { "AL12345", false },
         { "AX12345", false },
         { "AD1234", true },
         { "AD123456", false },

@@ -94,6 +94,8 @@ TEST(AddCarHandlers, PlatesOfEveryProvinceAndBothNewEnergyForms)
         cases.push_back({ province, "A2B345", true });
     for (Case c : std::vector<Case> {
              { "沪", "AD12345", true }, { "沪", "AF1B234", true }, { "沪", "A12345D", true }, { "粤", "b12345f", true },
+             { "沪", "AA12345", true }, { "粤", "BC12345", true }, { "沪", "AE12345", true }, { "沪", "AH12345", true },
+             { "沪", "Ak12345", true }, { "沪", "AI12345", false }, { "沪", "AL12345", false }, { "沪", "AZ12345", false },
              { "沪", "AB_C12", true }, { "沪", "A123456", false }, { "沪", "AD123456", false },
              { "沪", "A1234", false }, { "沪", "1D12345", false }, { "沪", "AD_1234", false }, { "台", "A12345", false },
              { "A", "A12345", false }, { "沪沪", "A12345", false } })

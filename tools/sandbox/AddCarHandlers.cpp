@@ -51,15 +51,24 @@ bool isLetterOrDigit(char c)
     return isLetter(c) || (c >= '0' && c <= '9');
 }
 
+// A large new-energy car's mark at the end of its plate.
 bool isNewEnergyMark(char c)
 {
     return c == 'D' || c == 'F' || c == 'd' || c == 'f';
 }
 
+// A small new-energy car's series right after the office letter: A to E
+// electric, F to K (no I) the others.
+bool isSmallNewEnergySeries(char c)
+{
+    char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper >= 'A' && upper <= 'K' && upper != 'I';
+}
+
 // The plate after its province character, as the app checks it: the office
 // letter and five letters, digits or underscores; or a new-energy plate,
-// the letter and D or F and five letters or digits, or the letter and five
-// letters or digits and D or F.
+// the letter, a small car's series (A to K, no I) and five letters or
+// digits, or the letter, five letters or digits and a large car's D or F.
 bool isPlateBody(const std::string& body)
 {
     auto allOf = [&](std::size_t from, std::size_t to, bool underscore) {
@@ -74,7 +83,7 @@ bool isPlateBody(const std::string& body)
     if (body.size() == 6)
         return allOf(1, 6, true);
     if (body.size() == 7)
-        return (isNewEnergyMark(body[1]) && allOf(2, 7, false)) || (allOf(1, 6, false) && isNewEnergyMark(body[6]));
+        return (isSmallNewEnergySeries(body[1]) && allOf(2, 7, false)) || (allOf(1, 6, false) && isNewEnergyMark(body[6]));
     return false;
 }
 
