@@ -54,17 +54,6 @@ constexpr const char* kFrameShort = "请输入完整的车架号";
 constexpr const char* kAddFailed = "添加车辆失败！";
 constexpr const char* kUpdateFailed = "修改车辆信息失败！";
 
-// Plates are written in capitals; a letter typed in lower case is the same
-// plate and finds the same area.
-std::string upperAscii(std::string text)
-{
-    for (auto& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 double rowTop(int index) { return kFirstRowTop + kRowPitch * index; }
 
 // "0" none, "100" the whole number, a count the last characters; anything
@@ -113,12 +102,13 @@ void JTAddCarVC::viewDidLoad()
     if (model_ && model_->QueryProvince.hasValue() && model_->carorg.hasValue()) {
         strProvince_ = model_->QueryProvince.str();
         strCarorg_ = model_->carorg.str();
+        areaSource_ = AreaSource::StoredCar;
     }
     loadAreas();
     setupForm();
     fillFromModel();
-    // A stored car brings its plate: its area's rules hold from the start,
-    // so a car whose area needs no engine number can be saved as it is.
+    // A stored car brings its area: its rules hold from the start, so a car
+    // whose area needs no engine number can be saved as it is.
     carFramenoChanged();
 }
 
@@ -335,11 +325,21 @@ void JTAddCarVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& area)
         areaDidClickProvince(area->province.str(), area->carorg.str());
 }
 
+// The user's choice is the car's area from now on, and its rules the ones
+// asked for: the car is queried where its numbers were asked for.
 void JTAddCarVC::areaDidClickProvince(const std::string& province, const std::string& carorg)
+{
+    areaSource_ = AreaSource::Chooser;
+    setArea(province, carorg);
+    applyAreaRules();
+}
+
+void JTAddCarVC::setArea(const std::string& province, const std::string& carorg)
 {
     strProvince_ = province;
     strCarorg_ = carorg;
-    field(kAreaField)->setText(province);
+    if (auto areaField = field(kAreaField))
+        areaField->setText(province);
 }
 
 void JTAddCarVC::btnCarTypes()
@@ -384,37 +384,49 @@ void JTAddCarVC::backCarID(const std::string& carID)
     carFramenoChanged();
 }
 
-// Only the plate's own province counts: of the rows whose prefix is the
-// plate's province character, one whose letter matches the plate's letter
-// wins over the province-level row. A row of another province never
-// applies, so a 粤B car never takes Shanghai's rules. With no row for the
-// plate the form falls back to asking for the whole numbers.
 void JTAddCarVC::carFramenoChanged()
 {
-    auto plate = field(kPlateField)->text();
-    auto province = provinceCharacter();
-    auto letter = upperAscii(utf8Substring(plate, 0, 1));
-    if (plate.empty() || dataSource_.empty() || province.empty() || letter.empty())
-        return;
-    std::shared_ptr<JTCarHouseModel> letterArea;
-    std::shared_ptr<JTCarHouseModel> provinceArea;
-    for (auto& area : dataSource_) {
-        if (!area || area->lsprefix != province)
-            continue;
-        if (upperAscii(area->lsnum.str()) == letter)
-            letterArea = area;
-        else if (area->province == area->city)
-            provinceArea = area;
+    if (areaSource_ == AreaSource::Default || areaSource_ == AreaSource::Plate) {
+        // Until a plate is typed the area is only a guess: the form asks
+        // for the whole numbers.
+        if (field(kPlateField)->text().empty())
+            return;
+        followPlate();
     }
-    if (letterArea && letterArea->province != letterArea->city)
-        Log::write(letterArea->frameno.str() + "  " + letterArea->engineno.str());
-    auto& rule = letterArea ? letterArea : provinceArea;
-    if (!rule) {
+    applyAreaRules();
+}
+
+// The area of the plate: the row of its province character and letter, else
+// the province's own row; 上海 again when the cache has neither.
+void JTAddCarVC::followPlate()
+{
+    if (dataSource_.empty())
+        return;
+    auto letter = utf8Substring(field(kPlateField)->text(), 0, 1);
+    auto row = JTCarHouseModel::rowOfPlate(dataSource_, provinceCharacter(), letter);
+    if (!row) {
+        areaSource_ = AreaSource::Default;
+        setArea("上海", "shanghai");
+        return;
+    }
+    areaSource_ = AreaSource::Plate;
+    setArea(row->province.str(), row->carorg.str());
+}
+
+// The rules of the query area's row. With no row for the area the form asks
+// for the whole numbers, which no area refuses.
+void JTAddCarVC::applyAreaRules()
+{
+    if (dataSource_.empty())
+        return;
+    auto row = JTCarHouseModel::rowOfQueryArea(dataSource_, strProvince_, strCarorg_);
+    if (!row) {
         Log::write("没找到");
         applyRule(JTCarHouseModel {});
         return;
     }
-    applyRule(*rule);
+    Log::write(row->frameno.str() + "  " + row->engineno.str());
+    applyRule(*row);
 }
 
 // A "0" rule switches a field off; "100" and a count switch it on again, so

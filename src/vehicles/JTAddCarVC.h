@@ -9,13 +9,15 @@
 //   delegate.
 // The plate's province character comes from the keypad (CarIDVC), the query
 // area from the chooser (JTChooseAreaVC), the vehicle type from a sheet.
-// The areas of the local cache say how much of the engine and frame numbers
-// the query needs: the area of the plate's own province, and within it the
-// area of the plate's letter when there is one. They are looked up when the
-// plate changes (a keypad choice, a typed plate, a stored car when editing);
-// the placeholders say what is needed, a field that is not needed is
-// disabled, and the save checks follow the same rule, so a car whose area
-// needs no number can still be saved.
+// The car is saved with one query area (its province and code), and the
+// numbers it is asked for are that area's: the area's row in the local
+// cache says how much of the engine and frame numbers the query needs. The
+// area is the one the user chose in the chooser; until then, a stored car's
+// own area when editing; otherwise the area of the plate (its letter's row,
+// else its province's), which follows each keypad choice and typed plate,
+// and 上海 while the plate has none. The placeholders say what the area
+// needs, a field that is not needed is disabled, and the save checks follow
+// the same rule, so a car whose area needs no number can still be saved.
 //
 // Only one save travels at a time: a tap on the save button while one is on
 // its way sends nothing, so a double tap never adds the car twice.
@@ -95,8 +97,9 @@ public:
     void chooseCarType(const char* type);
     // The plate button, the engine-number help and the save button.
     void clickedBtn(platform::Button& sender);
-    // The placeholders, enabling and save checks of the number fields from
-    // the area of the plate.
+    // Moves the query area with the plate while the user has chosen none,
+    // then takes the placeholders, enabling and save checks of the number
+    // fields from the query area's row.
     void carFramenoChanged();
 
     // Keypad and chooser.
@@ -121,6 +124,10 @@ private:
     // Fetches the areas when the cache holds none.
     void carNo();
     void setProvinceCharacter(const std::string& character);
+    // The query area, and where it came from.
+    void setArea(const std::string& province, const std::string& carorg);
+    void followPlate();
+    void applyAreaRules();
     void applyRule(const JTCarHouseModel& area);
     void showKeypad();
     void save();
@@ -139,9 +146,14 @@ private:
     std::weak_ptr<JTAddCarVCDelegate> delegate_;
     std::string strProvince_ = "上海";
     std::string strCarorg_ = "shanghai";
+    // Who set the query area: nobody yet (上海), the plate, the stored car
+    // being edited, or the user in the chooser. Only the first two follow
+    // the plate.
+    enum class AreaSource { Default, Plate, StoredCar, Chooser };
+    AreaSource areaSource_ = AreaSource::Default;
     platform::RecordList<JTCarHouseModel> dataSource_;
     // The rule values in force for the engine and frame numbers: empty until
-    // a keypad choice finds an area, then "100", "0" or a count.
+    // the query area's row is known, then "100", "0" or a count.
     std::string engineRule_;
     std::string frameRule_;
     bool keyboardShow_ = false;

@@ -199,6 +199,48 @@ void JTCarAreaForm::applyRules(const JTCarHouseModel& area, const JTMyCarListMod
     applyChange(*field(kEngineTag), ruleChange(variant_, Number::Engine, area.engineno, car.CarEngineNo.str()));
 }
 
+bool JTCarAreaForm::isCarsOwnArea(const JTCarHouseModel& area, const JTMyCarListModel& car)
+{
+    if (!car.carorg.empty())
+        return area.carorg == car.carorg;
+    return area.province == car.QueryProvince;
+}
+
+void JTCarAreaForm::applyOwnRules(const JTCarHouseModel& area, const JTMyCarListModel& car)
+{
+    if (!carInfoView_)
+        return;
+    showStoredNumbers(car);
+    // Whether the stored number can go to the area as it is.
+    auto fits = [this](Number number, const Text& rule, const std::string& stored) {
+        const auto length = utf8Length(stored);
+        const bool frame = number == Number::Frame;
+        if (rule == "100" || (rule.empty() && variant_ == Variant::CarCheck))
+            return length >= (frame ? kWholeFrameLength : kWholeEngineLength);
+        return length == static_cast<std::size_t>(ruleValue(rule)) || ruleValue(rule) == 0;
+    };
+    const struct {
+        Number number;
+        int tag;
+        const Text& rule;
+        const Text& stored;
+    } numbers[] = { { Number::Frame, kFrameTag, area.frameno, car.CarFrameNo }, { Number::Engine, kEngineTag, area.engineno, car.CarEngineNo } };
+    for (const auto& n : numbers) {
+        if (!fits(n.number, n.rule, n.stored.str()))
+            applyChange(*field(n.tag), ruleChange(variant_, n.number, n.rule, n.stored.str()));
+    }
+}
+
+JTCarAreaForm::QueryArea JTCarAreaForm::takeArea(const JTCarHouseModel& area, const JTMyCarListModel& car)
+{
+    if (isCarsOwnArea(area, car)) {
+        applyOwnRules(area, car);
+        return { car.QueryProvince, car.carorg };
+    }
+    applyRules(area, car);
+    return { area.province, area.carorg };
+}
+
 void JTCarAreaForm::applyChange(TextField& field, const FieldChange& change)
 {
     using Content = FieldChange::Content;

@@ -64,6 +64,9 @@ public:
     static constexpr const char* kNoFrameNo = "无需车架号";
     static constexpr const char* kWholeEngineNo = "请输入完整的发动机号";
     static constexpr const char* kWholeFrameNo = "请输入完整的车架号";
+    // The shortest numbers that count as whole, as the add form takes them.
+    static constexpr std::size_t kWholeEngineLength = 6;
+    static constexpr std::size_t kWholeFrameLength = 10;
 
     // The rule `rule` ("100", "0", a count, or empty) of a chosen area
     // applied to the stored number `stored`.
@@ -91,6 +94,17 @@ public:
     // The frame rule, then the engine rule of `area`, on the car's stored
     // numbers.
     void applyRules(const JTCarHouseModel& area, const JTMyCarListModel& car);
+    // Whether `area` is the one the car is queried under: the row of its
+    // code (of its province, for a car without a code).
+    static bool isCarsOwnArea(const JTCarHouseModel& area, const JTMyCarListModel& car);
+    // The car's own area chosen again: its stored numbers, each where it
+    // meets the area's rule; a number the rule needs and the car lacks (or
+    // one longer than the rule takes) gets the rule's treatment.
+    void applyOwnRules(const JTCarHouseModel& area, const JTMyCarListModel& car);
+    // A chosen area: the car's own (applyOwnRules) or another
+    // (applyRules). Returns the query area it gives: the car's own province
+    // and code again, or the area's.
+    QueryArea takeArea(const JTCarHouseModel& area, const JTMyCarListModel& car);
     void applyChange(platform::TextField& field, const FieldChange& change);
 
     // The message that stops a query, or nothing when it may go ahead.

@@ -3,6 +3,7 @@
 #include "base/PKTheme.h"
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTChooseAreaVC.h"
+#include "base/FHMessageTool.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
 #include "base/PKScreenLinks.h"
@@ -14,11 +15,6 @@
 #include "platform/ui/Screen.h"
 
 using namespace platform;
-
-namespace {
-
-
-}
 
 void JTCarInfoVC::viewDidLoad()
 {
@@ -97,28 +93,33 @@ void JTCarInfoVC::carCategory()
         stack->pushViewController(chooser, true);
 }
 
+// The numbers of the next query are those the chosen area's row needs: the
+// car's own area again brings back its stored numbers (and asks for what
+// they lack), another area cuts or asks for them by its rules.
 void JTCarInfoVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model)
 {
     if (!model || !model_ || !isViewLoaded())
         return;
     houseModel_ = model;
     form_.field(JTCarAreaForm::kAreaTag)->setText(model->province.str());
-    if (model->province == model_->QueryProvince) {
-        // The car's own area again: its stored code, not the list row's.
-        queryArea_ = JTCarAreaForm::QueryArea { model_->QueryProvince, model_->carorg };
-        form_.showStoredNumbers(*model_);
-        return;
-    }
-    queryArea_ = JTCarAreaForm::QueryArea { model->province, model->carorg };
-    form_.applyRules(*model, *model_);
+    queryArea_ = form_.takeArea(*model, *model_);
 }
 
+// The located province is queried under its row in the area cache, whose
+// rules then hold as for a row chosen from the list.
 void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::string& carorg)
 {
     houseModel_ = nullptr;
-    if (isViewLoaded())
-        form_.field(JTCarAreaForm::kAreaTag)->setText(province);
     queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
+    if (!isViewLoaded() || !model_)
+        return;
+    form_.field(JTCarAreaForm::kAreaTag)->setText(province);
+    if (auto row = JTCarHouseModel::rowOfQueryArea(FHMessageTool::allData(), province, carorg)) {
+        if (JTCarAreaForm::isCarsOwnArea(*row, *model_))
+            form_.applyOwnRules(*row, *model_);
+        else
+            form_.applyRules(*row, *model_);
+    }
 }
 
 // The violation list gets a copy completed for the query: the numbers as

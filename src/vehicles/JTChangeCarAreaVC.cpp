@@ -65,29 +65,23 @@ void JTChangeCarAreaVC::carCategory()
         stack->pushViewController(chooser, true);
 }
 
-// Each choice gives the next query its province and code together: the
-// last choice decides both. The car's own area again brings back its stored
-// code.
+// Each choice gives the next query its province and code together, and the
+// numbers that area's row needs: the last choice decides all three. The
+// car's own area again brings back its stored code and numbers, and asks
+// for what they lack.
 void JTChangeCarAreaVC::areaDidClickModel(const std::shared_ptr<JTCarHouseModel>& model)
 {
     if (!model || !model_ || !isViewLoaded())
         return;
     houseModel_ = model;
     auto areaField = form_.field(JTCarAreaForm::kAreaTag);
-    if (model->province == model_->QueryProvince) {
-        areaField->setText(model->province.str());
-        queryArea_ = JTCarAreaForm::QueryArea { model_->QueryProvince, model_->carorg };
-        form_.showStoredNumbers(*model_);
+    areaField->setText(model->province.str());
+    if (model->isProvinceLevel() || JTCarAreaForm::isCarsOwnArea(*model, *model_)) {
+        queryArea_ = form_.takeArea(*model, *model_);
         return;
     }
     const std::string& plate = model_->CarNo.str();
     Log::write(utf8Substring(plate, 0, 1) + "  " + utf8Substring(plate, 1, 1));
-    areaField->setText(model->province.str());
-    if (model->province == model->city) {
-        queryArea_ = JTCarAreaForm::QueryArea { model->province, model->carorg };
-        form_.applyRules(*model, *model_);
-        return;
-    }
     lookUpAreaByPlate();
 }
 
@@ -115,13 +109,22 @@ void JTChangeCarAreaVC::lookUpAreaByPlate()
     }
 }
 
+// The located province is queried under its row of the areas, whose rules
+// then hold as for a row chosen from the list.
 void JTChangeCarAreaVC::areaDidClickProvince(const std::string& province, const std::string& carorg)
 {
     houseModel_ = nullptr;
-    if (isViewLoaded())
-        form_.field(JTCarAreaForm::kAreaTag)->setText(province);
     QueryProvince_ = province;
     queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
+    if (!isViewLoaded() || !model_)
+        return;
+    form_.field(JTCarAreaForm::kAreaTag)->setText(province);
+    if (auto row = JTCarHouseModel::rowOfQueryArea(dataSource_, province, carorg)) {
+        if (JTCarAreaForm::isCarsOwnArea(*row, *model_))
+            form_.applyOwnRules(*row, *model_);
+        else
+            form_.applyRules(*row, *model_);
+    }
 }
 
 // The violation list gets a copy completed for the query; the list's own

@@ -160,10 +160,16 @@ TEST_F(AddCarForm, BuildsTheEmptyFormForAdding)
 
 TEST_F(AddCarForm, AddsACarWithTheChosenProvinceAreaAndType)
 {
-    openAdd();
+    auto form = openAdd();
+    enter("请输入车牌号", "e6b789");
     chooseProvince("苏");
     EXPECT_TRUE(topScreenIs<JTAddCarVC>());
     EXPECT_TRUE(isShown("苏 >"));
+    // Left to its plate, the car goes by 苏E's office: the last six of the
+    // frame number, no engine number, and the office's code.
+    EXPECT_EQ(form->strCarorg(), "suzhou");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
+    EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
 
     tap("查询地区");
     ASSERT_TRUE(topScreenIs<JTChooseAreaVC>());
@@ -171,22 +177,28 @@ TEST_F(AddCarForm, AddsACarWithTheChosenProvinceAreaAndType)
     settle();
     ASSERT_TRUE(topScreenIs<JTAddCarVC>());
     EXPECT_TRUE(isShown("江苏"));
+    // 江苏 chosen: its whole numbers are asked for, as its query needs them.
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入完整的车架号");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
+    EXPECT_TRUE(form->field(JTAddCarVC::kEngineField)->isEnabled());
 
     tap("车辆类型");
     EXPECT_EQ(sheet().title, "车辆类型");
     EXPECT_EQ(sheet().buttons, (std::vector<std::string> { "小型车", "大型车", "取消" }));
     answerSheet("大型车");
 
-    // 苏E's own area asks for the last six of the frame number and no
-    // engine number.
-    enter("请输入车牌号", "e6b789");
-    enter("请输入车架号的后6位", "N12345");
+    enter("请输入完整的车架号", "LSVAB2BF5E");
+    save();
+    EXPECT_EQ(hud().text, "请输入完整的发动机号");
+    EXPECT_EQ(server.count("AddCar.ashx"), 0u);
+    advance(2);
+    enter("请输入完整的发动机号", "A8B3C1");
     save();
 
     ASSERT_EQ(server.count("AddCar.ashx"), 1u);
     EXPECT_EQ(server.last("AddCar.ashx")->form, (std::map<std::string, std::string> {
-        { "UserID", "42" }, { "CarProvince", "苏" }, { "CarNo", "e6b789" }, { "CarEngineNo", "" },
-        { "CarFrameNo", "N12345" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } }));
+        { "UserID", "42" }, { "CarProvince", "苏" }, { "CarNo", "e6b789" }, { "CarEngineNo", "A8B3C1" },
+        { "CarFrameNo", "LSVAB2BF5E" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } }));
     EXPECT_EQ(hud().kind, HUDKind::Success);
     EXPECT_EQ(hud().text, "添加成功");
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController" }));
@@ -352,9 +364,9 @@ TEST_F(AddCarForm, AnUnknownModeSendsNothing)
     EXPECT_TRUE(topScreenIs<JTAddCarVC>());
 }
 
-// The rules come from the plate's own areas: the rows of its province
-// character, where a row of its letter wins over the province-level row. A
-// row of another province never applies, wherever it stands in the list.
+// Until the user chooses an area, the car goes by its plate: the row of its
+// letter, else its province's row, and 上海 when the list has neither. The
+// query area moves with it, so the rules asked for are the query's.
 RecordList<JTCarHouseModel> provinces()
 {
     // The cache lists the highest id first, so 上海 comes last.
@@ -375,17 +387,19 @@ TEST_F(AddCarForm, AKeypadChoiceTakesTheRulesOfThePlatesOwnArea)
         bool frameEnabled;
         const char* enginePlaceholder;
         bool engineEnabled;
+        const char* carorg;
     };
     const Case cases[] = {
         // Shanghai's row comes last but is not this plate's area.
-        { "粤", "B12345", "请输入车架号的后6位", true, "不需要输入发动机号", false },
-        { "粤", "b12345", "请输入车架号的后6位", true, "不需要输入发动机号", false },
+        { "粤", "B12345", "请输入车架号的后6位", true, "不需要输入发动机号", false, "shenzhen" },
+        { "粤", "b12345", "请输入车架号的后6位", true, "不需要输入发动机号", false, "shenzhen" },
         // No row for the letter: the province-level row of the plate.
-        { "粤", "C12345", "请输入车架号的后8位", true, "请输入发动机号的后8位", true },
-        { "沪", "A12345", "不需要输入车架号", false, "请输入发动机号的后6位", true },
-        { "苏", "E12345", "请输入完整的车架号", true, "请输入完整的发动机号", true },
-        // No row for the province at all: the whole numbers.
-        { "京", "A12345", "请输入完整的车架号", true, "请输入完整的发动机号", true },
+        { "粤", "C12345", "请输入车架号的后8位", true, "请输入发动机号的后8位", true, "guangdong" },
+        { "沪", "A12345", "不需要输入车架号", false, "请输入发动机号的后6位", true, "shanghai" },
+        { "苏", "E12345", "请输入完整的车架号", true, "请输入完整的发动机号", true, "jiangsu" },
+        // No row for the province at all: the car stays with 上海, and so
+        // do its rules.
+        { "京", "A12345", "不需要输入车架号", false, "请输入发动机号的后6位", true, "shanghai" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + c.plate);
@@ -397,6 +411,7 @@ TEST_F(AddCarForm, AKeypadChoiceTakesTheRulesOfThePlatesOwnArea)
         EXPECT_EQ(form->field(JTAddCarVC::kFrameField)->isEnabled(), c.frameEnabled);
         EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), c.enginePlaceholder);
         EXPECT_EQ(form->field(JTAddCarVC::kEngineField)->isEnabled(), c.engineEnabled);
+        EXPECT_EQ(form->strCarorg(), c.carorg);
         FHMessageTool::removeAllData();
     }
 }
@@ -415,7 +430,8 @@ TEST_F(AddCarForm, APlateTypedAfterTheKeypadChoiceBringsItsAreasRules)
 }
 
 // A 粤B car is saved with the frame number its own area asks for, not
-// without one because Shanghai's row came last in the list.
+// without one because Shanghai's row came last in the list, and with that
+// area's code.
 TEST_F(AddCarForm, AShenzhenCarIsSavedByItsOwnAreasChecks)
 {
     FHMessageTool::addData(provinces());
@@ -433,6 +449,8 @@ TEST_F(AddCarForm, AShenzhenCarIsSavedByItsOwnAreasChecks)
     EXPECT_EQ(server.last("AddCar.ashx")->field("CarProvince"), "粤");
     EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), "654321");
     EXPECT_EQ(server.last("AddCar.ashx")->field("CarEngineNo"), "");
+    EXPECT_EQ(server.last("AddCar.ashx")->field("QueryProvince"), "广东");
+    EXPECT_EQ(server.last("AddCar.ashx")->field("carorg"), "shenzhen");
 }
 
 TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRules)
@@ -501,20 +519,30 @@ TEST_F(AddCarForm, GoingBackFromTheKeypadKeepsTheCharacter)
     EXPECT_TRUE(isShown("沪 >"));
 }
 
-TEST_F(AddCarForm, ChoosingAnAreaLeavesThePlaceholdersAlone)
+// The located province is queried under its row of the list, whose rules
+// the form asks for at once; a later plate does not move the chosen area.
+TEST_F(AddCarForm, ChoosingAnAreaAppliesItsRules)
 {
-    FHMessageTool::addData({ seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
+    FHMessageTool::addData({ seed::area("3", "浙江", "浙江", "浙", "A", "zhejiang", "6", "0"),
+        seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "100", "100") });
     auto form = openAdd("1", false);
     tap("查询地区");
     ASSERT_TRUE(topScreenIs<JTChooseAreaVC>());
     topScreenAs<JTChooseAreaVC>()->onGetReverseGeoCodeResult(0, "浙江省");
-    tap("浙江");
+    // The located row, above the list's own 浙江.
+    tap("浙江 #1");
     settle();
     EXPECT_EQ(form->strProvince(), "浙江");
     EXPECT_EQ(form->strCarorg(), "zhejiang");
     EXPECT_EQ(fieldText(*form, JTAddCarVC::kAreaField), "浙江");
-    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
-    EXPECT_TRUE(form->field(JTAddCarVC::kEngineField)->isEnabled());
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
+    EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
+
+    enter("请输入车牌号", "E6B789");
+    chooseProvince("苏");
+    EXPECT_EQ(form->strCarorg(), "zhejiang");
+    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
 }
 
 TEST_F(AddCarForm, AnEmptyCacheIsFilledFromTheServer)

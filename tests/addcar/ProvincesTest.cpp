@@ -1,7 +1,7 @@
 // A driver from any province, against the local operator server: their
-// province has a traffic administration, their plate's area rules reach the
-// car form, their car is saved with their own query area, and its violations
-// are queried there.
+// province has a traffic administration, their plate's office's rules reach
+// the car form until they choose their province, whose rules then do, their
+// car is saved with that query area, and its violations are queried there.
 
 #include "support/app/AppTester.h"
 
@@ -66,6 +66,18 @@ protected:
             return;
         type(input->placeholder(), text);
         endEditing();
+    }
+
+    static void expectRules(JTAddCarVC& form, const Json& area)
+    {
+        auto frameRule = area.at("frameno").get<std::string>();
+        auto framePlaceholder = form.field(JTAddCarVC::kFrameField)->placeholder();
+        if (frameRule == "0")
+            EXPECT_EQ(framePlaceholder, "不需要输入车架号");
+        else if (frameRule == "100")
+            EXPECT_EQ(framePlaceholder, "请输入完整的车架号");
+        else
+            EXPECT_EQ(framePlaceholder, "请输入车架号的后" + frameRule + "位");
     }
 
     sandbox::OperatorServer sandbox_;
@@ -136,17 +148,10 @@ TEST_F(Provinces, ACarOfEachProvinceIsAddedAndQueriedInItsOwnArea)
         settle();
         ASSERT_TRUE(topScreenIs<JTAddCarVC>());
 
-        // The office's own rules, not the province's nor 上海's.
-        auto frameRule = office.at("frameno").get<std::string>();
-        auto framePlaceholder = form->field(JTAddCarVC::kFrameField)->placeholder();
-        if (frameRule == "0")
-            EXPECT_EQ(framePlaceholder, "不需要输入车架号");
-        else if (frameRule == "100")
-            EXPECT_EQ(framePlaceholder, "请输入完整的车架号");
-        else
-            EXPECT_EQ(framePlaceholder, "请输入车架号的后" + frameRule + "位");
-        fill(*form, JTAddCarVC::kEngineField, "E1234567");
-        fill(*form, JTAddCarVC::kFrameField, "LSVAB2BF5EN123456");
+        // Left to its plate, the car goes by the office: its rules, not the
+        // province's nor 上海's, and its code.
+        expectRules(*form, office);
+        EXPECT_EQ(form->strCarorg(), office.at("carorg").get<std::string>());
 
         tap("查询地区");
         ASSERT_TRUE(topScreenIs<JTChooseAreaVC>());
@@ -155,6 +160,10 @@ TEST_F(Provinces, ACarOfEachProvinceIsAddedAndQueriedInItsOwnArea)
         settle();
         ASSERT_TRUE(topScreenIs<JTAddCarVC>());
         EXPECT_EQ(form->strProvince(), province);
+        // The province chosen: its numbers are the ones asked for.
+        expectRules(*form, provinceRow[province]);
+        fill(*form, JTAddCarVC::kEngineField, "E1234567");
+        fill(*form, JTAddCarVC::kFrameField, "LSVAB2BF5EN123456");
 
         HUD::reset();
         tap("添加车辆");

@@ -66,12 +66,12 @@ protected:
     }
 
     // The chooser's list: 江苏 with the given rules, and the car's own 上海
-    // under a code of its own.
+    // (its code is the car's).
     void fillCache(const std::string& frameno, const std::string& engineno)
     {
         FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::array({
             seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", frameno, engineno),
-            seed::areaJson("2", "上海", "上海", "沪", "A", "other-code", "0", "0"),
+            seed::areaJson("2", "上海", "上海", "沪", "A", "shanghai", "0", "0"),
         })));
     }
 
@@ -219,4 +219,44 @@ TYPED_TEST(CarAreaScreens, AScreenUnderAnotherNoLongerFollowsTheKeyboard)
     field->resignFirstResponder();
 }
 
+
+// A car is queried under the area whose numbers it keeps. One kept under its
+// plate's office (克拉玛依: no frame number, the engine's last six) and then
+// given its province's code: choosing that province again asks for what the
+// province needs and the car lacks, and the query sends the province's
+// code with those numbers. One kept under the office's own code is another
+// area than the province: the province's rules apply and its code goes out.
+TYPED_TEST(CarAreaScreens, ChoosingTheProvinceAgainAsksForWhatItsRowNeeds)
+{
+    struct Case {
+        const char* name;
+        const char* carorg;
+    };
+    const Case cases[] = { { "kept under the province's code", "xinjiang" }, { "kept under the office's code", "kelamayi" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        this->startOver();
+        FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::array({
+            seed::areaJson("1", "新疆", "新疆", "新", "A", "xinjiang", "6", "0"),
+            seed::areaJson("2", "新疆", "克拉玛依", "新", "J", "kelamayi", "0", "6"),
+        })));
+        auto car = recordFromJson<JTMyCarListModel>(Json { { "CarID", "7" }, { "CarNo", "新J12345" }, { "CarEngineNo", "788990" },
+            { "CarFrameNo", "" }, { "CarType", "小型车" }, { "QueryProvince", "新疆" }, { "carorg", c.carorg } });
+        auto screen = this->open(car);
+        ASSERT_TRUE(this->chooseArea("新疆"));
+        auto frame = stateOf(screen->form(), kFrame);
+        EXPECT_EQ(frame.placeholder, "请输入车架号后6位");
+        EXPECT_TRUE(frame.takesInput);
+        this->type("请输入车架号后6位", "123456");
+        this->endEditing();
+        ASSERT_TRUE(this->tap("违章查询"));
+        this->settle();
+        auto sent = this->server.last("getTraffic.ashx");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->field("carorg"), "xinjiang");
+        EXPECT_EQ(sent->field("frameno"), "123456");
+    }
 }
+
+}
+

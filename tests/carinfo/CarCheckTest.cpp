@@ -170,7 +170,8 @@ TEST_F(CarCheck, ChoosingTheCarsOwnAreaShowsTheStoredNumbers)
     fillCache(Json::array({ seed::areaJson("1", "江苏", "江苏", "苏", "E", "jiangsu", "6", "6") }));
     auto check = open(makeCar(kFrame17, ""));
     check->areaDidClickModel(makeArea("江苏", "6", "0", "jiangsu"));
-    check->areaDidClickModel(makeArea("上海", "0", "0", "other-code"));
+    // The car's own area: the row of its code.
+    check->areaDidClickModel(makeArea("上海", "0", "0", "shanghai"));
     EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { kFrame17, "", false }));
     EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "", "无需发动机号", false }));
 }

@@ -136,7 +136,8 @@ TEST_F(CarInfo, ChoosingTheCarsOwnAreaShowsTheStoredNumbersAgain)
     ASSERT_EQ(stateOf(info->form(), kFrame).text, "123456");
     ASSERT_EQ(stateOf(info->form(), kEngine).placeholder, "请输入完整的发动机号");
 
-    info->areaDidClickModel(makeArea("上海", "0", "0"));
+    // The car's own area: the row of its code.
+    info->areaDidClickModel(makeArea("上海", "0", "0", "shanghai"));
     EXPECT_EQ(stateOf(info->form(), kArea).text, "上海");
     EXPECT_EQ(stateOf(info->form(), kFrame), (FieldState { kFrame17, "", false }));
     // Editability only ever opens here.
