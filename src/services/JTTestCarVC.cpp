@@ -269,6 +269,9 @@ void JTTestCarVC::JTMyCarVCDidSelectCar(const std::shared_ptr<JTMyCarListModel>&
     textType()->setText(category == JTServiceForm::kPlateLocal ? "上海车辆" : "外地车辆");
     param_->CategoryID = category;
     updateFee();
+    // The rows say what this car has on file, and the photo places take the
+    // placeholder's size until its pictures arrive.
+    redraw();
 }
 
 // The two stored pictures load side by side while the form stays usable

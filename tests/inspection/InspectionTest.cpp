@@ -15,6 +15,7 @@
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "services/JTTestCarVC.h"
 #include "vehicles/JTDriveLicenceVC.h"
 #include "vehicles/JTMyCarVC.h"
@@ -470,6 +471,30 @@ TEST_F(Inspection, ChoosingAnotherCarDropsPhotosPickedForTheFormerOne)
     pickPhotoFor("行驶证", licencePhoto);
     pickPhotoFor("交强险第三联", insurancePhoto);
     chooseCar(car("苏E6B789", false, false));
+    EXPECT_FALSE(submit());
+    EXPECT_EQ(hud().text, "请上传行驶证");
+}
+
+// The form is drawn again for every car chosen: a car without stored
+// photos shows "上传" on both rows and the placeholder's height, whatever
+// the car before it had.
+TEST_F(Inspection, SwitchingToACarWithoutStoredPhotosRedrawsBothPhotoRows)
+{
+    auto form = open();
+    const double width = Screen::mainBounds().width() - 20;
+    // As the empty form shows the placeholder.
+    const double placeholderHeight = form->tableView()->rectForFooter(2).height();
+    const double licenceHeight = width * 36 / 74 + 20;
+    ASSERT_NE(placeholderHeight, licenceHeight);
+    chooseCar(car("沪A12345"));
+    EXPECT_TRUE(isShown("已上传"));
+    EXPECT_DOUBLE_EQ(form->tableView()->rectForFooter(2).height(), licenceHeight);
+
+    chooseCar(car("苏E6B789", false, false));
+    EXPECT_TRUE(isShown("上传"));
+    EXPECT_FALSE(isShown("已上传"));
+    EXPECT_DOUBLE_EQ(form->tableView()->rectForFooter(2).height(), placeholderHeight);
+    EXPECT_DOUBLE_EQ(form->tableView()->rectForFooter(3).height(), placeholderHeight);
     EXPECT_FALSE(submit());
     EXPECT_EQ(hud().text, "请上传行驶证");
 }
