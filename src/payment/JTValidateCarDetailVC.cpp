@@ -8,33 +8,17 @@ namespace {
 constexpr int kValidityRow = 3;
 }
 
-// The licence's validity is shown only when the server gives one: the
-// submission time in its place would pass for a date it is not.
-bool JTValidateCarDetailVC::showsValidity() const
-{
-    return model_ && !model_->ValidateCarDLicenseValidity.str().empty();
-}
-
-// The row as if every row were shown.
-int JTValidateCarDetailVC::fullRow(int row) const
-{
-    return !showsValidity() && row >= kValidityRow ? row + 1 : row;
-}
-
 std::vector<std::string> JTValidateCarDetailVC::rowTitles() const
 {
-    std::vector<std::string> titles { "费用", "订单编号", "提交时间", "行驶证有限期", "行驶证照片", "交强险第三联", "费用", "处理类型" };
-    if (!showsValidity())
-        titles.erase(titles.begin() + kValidityRow);
-    return titles;
+    return { "费用", "订单编号", "提交时间", "行驶证有限期", "行驶证照片", "交强险第三联", "费用", "处理类型" };
 }
 
 // The second "费用" shows the fee text as received.
-JTOrderDetailVC::RowValue JTValidateCarDetailVC::rowValue(int shownRow) const
+JTOrderDetailVC::RowValue JTValidateCarDetailVC::rowValue(int row) const
 {
     if (!model_)
         return {};
-    switch (fullRow(shownRow)) {
+    switch (row) {
     case 0:
         return { JTOrderStatus::amountText(model_->ValidateFee), true };
     case 1:
@@ -42,6 +26,8 @@ JTOrderDetailVC::RowValue JTValidateCarDetailVC::rowValue(int shownRow) const
     case 2:
         return { model_->ValidateCarAddtime };
     case kValidityRow:
+        // The licence's validity when the order gives one, else nothing: the
+        // submission time in its place would pass for a date it is not.
         return { model_->ValidateCarDLicenseValidity };
     case 4:
     case 5:
@@ -60,11 +46,10 @@ Text JTValidateCarDetailVC::orderNo() const { return model_ ? model_->ValidateCa
 Text JTValidateCarDetailVC::amountField() const { return model_ ? model_->ValidateFee : Text {}; }
 Text JTValidateCarDetailVC::status() const { return model_ ? model_->ValidateCarStatus : Text {}; }
 
-void JTValidateCarDetailVC::lookRow(int shownRow)
+void JTValidateCarDetailVC::lookRow(int row)
 {
     if (!model_)
         return;
-    int row = fullRow(shownRow);
     if (row == 4)
         showPhoto(model_->ValidateCarDLicensePic);
     else if (row == 5)

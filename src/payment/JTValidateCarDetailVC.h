@@ -1,7 +1,7 @@
 #pragma once
 // "代验车订单详情": one agency inspection order, its photos and status; pays or cancels it while
-// it is unpaid. The row "行驶证有限期" is there only when the order gives the
-// licence's validity.
+// it is unpaid. The row "行驶证有限期" shows the licence's validity when the
+// order gives one, and is empty otherwise.
 
 #include "payment/JTOrderDetailVC.h"
 #include "payment/JTValidateCarModel.h"
@@ -30,8 +30,5 @@ protected:
     void lookRow(int row) override;
 
 private:
-    bool showsValidity() const;
-    int fullRow(int row) const;
-
     std::shared_ptr<JTValidateCarModel> model_;
 };

@@ -271,11 +271,11 @@ TEST_F(OrderDetail, InspectionOrderRows)
         { "ValidateCarSpeed", "1" }, { "ValidateCarStatus", "1" } });
     auto detail = open<JTValidateCarDetailVC>(model);
     EXPECT_EQ(title(), "代验车订单详情");
-    // No validity from the server: no row that would pass the submission
-    // time off as one.
-    EXPECT_FALSE(isShown("行驶证有限期"));
-    const char* expected[] = { "￥300.00", "V5", "2016-02-11 09:00", "查看", "查看", "300", "普通处理" };
-    for (int row = 0; row < 7; ++row)
+    // No validity from the server: the row is there, empty, rather than
+    // passing the submission time off as one.
+    EXPECT_TRUE(isShown("行驶证有限期"));
+    const char* expected[] = { "￥300.00", "V5", "2016-02-11 09:00", "", "查看", "查看", "300", "普通处理" };
+    for (int row = 0; row < 8; ++row)
         EXPECT_EQ(value(detail, 0, row), expected[row]) << row;
     startOver();
 
