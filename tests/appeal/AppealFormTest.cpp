@@ -329,7 +329,8 @@ TEST_F(AppealForm, AReportWhileTheFormIsCoveredChangesNothing)
     EXPECT_EQ(form->textAddress()->text(), "");
     ASSERT_TRUE(tapImage("location_02"));
     settle();
-    EXPECT_EQ(form->textAddress()->text(), "上海市上海市");
+    // A province-level city is named once.
+    EXPECT_EQ(form->textAddress()->text(), "上海市");
 }
 
 TEST_F(AppealForm, AReportOffTheGlobeSendsNothingAndKeepsLocating)

@@ -157,7 +157,7 @@ settle
 tap 车牌号
 settle
 tap 沪B54321
-type 上海市上海市 = 南京东路口
+type 上海市 = 南京东路口
 tap 违停单照片
 tap 选择图片
 photo -
@@ -196,7 +196,7 @@ settle
 tap 车牌号
 settle
 tap 沪B54321
-type 上海市上海市 = 人民广场
+type 上海市 = 人民广场
 tap 违停单照片
 tap 选择图片
 photo -

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace platform {
 
@@ -96,7 +97,12 @@ std::optional<ReverseGeoCodeResult> ReverseGeoCodeSearcher::tableGeocoder(MapCoo
     }
     if (!nearest || best > kReachDegrees)
         return std::nullopt;
-    return ReverseGeoCodeResult { std::string(nearest->province) + nearest->city, nearest->province, nearest->city };
+    // A province-level city is its own province: its name is said once, as
+    // an address writes it ("上海市", not "上海市上海市").
+    std::string address = nearest->province;
+    if (std::string_view(nearest->city) != nearest->province)
+        address += nearest->city;
+    return ReverseGeoCodeResult { address, nearest->province, nearest->city };
 }
 
 void ReverseGeoCodeSearcher::setGeocoder(Geocoder geocoder) { installedGeocoder() = std::move(geocoder); }

@@ -65,17 +65,20 @@ TEST_F(LocationServiceTest, TheTableNamesTheProvinceOfTheNearestCity)
     struct Case {
         MapCoordinate at;
         const char* province;
+        const char* address; // a province-level city is named once
     };
     const Case cases[] = {
-        { { 31.2304, 121.4737 }, "上海市" },
-        { { 32.05, 118.78 }, "江苏省" },
-        { { 40.8, 111.7 }, "内蒙古自治区" },
-        { { 34.3, 108.9 }, "陕西省" },
+        { { 31.2304, 121.4737 }, "上海市", "上海市" },
+        { { 39.9, 116.4 }, "北京市", "北京市" },
+        { { 32.05, 118.78 }, "江苏省", "江苏省南京市" },
+        { { 40.8, 111.7 }, "内蒙古自治区", "内蒙古自治区呼和浩特市" },
+        { { 34.3, 108.9 }, "陕西省", "陕西省西安市" },
     };
     for (const auto& c : cases) {
         auto result = ReverseGeoCodeSearcher::tableGeocoder(c.at);
         ASSERT_TRUE(result) << c.province;
         EXPECT_EQ(result->province, c.province);
+        EXPECT_EQ(result->address, c.address);
     }
     EXPECT_FALSE(ReverseGeoCodeSearcher::tableGeocoder({ 0, 0 })) << "far from every listed city";
 }
