@@ -373,6 +373,8 @@ TEST_F(MoneyHandlers, TheOperatorReviewsAnAppealHalfAnHourLaterByTheServersClock
     auto paid = pay(appeal.at("AppealOrderNo"), "4", "3");
     ASSERT_EQ(paid.code(), 1) << paid.body;
     EXPECT_EQ(appealNamed(reviewed).at("AppealStatus"), "2");
+    // The answer no longer asks for the fee it has.
+    EXPECT_EQ(appealNamed(reviewed).at("AppealReply"), "已支付解答费用，正在为您处理");
     EXPECT_EQ(balance(), "238.50");
     EXPECT_EQ(list("GetWalletList.ashx").at(0).at("WalletAddtime"), "2016-03-01 09:35:07");
 }

@@ -115,6 +115,10 @@ std::string pay(ScenarioState& state, const Kind& kind, Json& order, const std::
     }
     order[kind.statusKey] = kPaid;
     order[kind.payMethodKey] = payMethod;
+    // The operator's answer to an appeal follows it: the fee it asked for is
+    // paid now.
+    if (&kind == &kAppeal)
+        order["AppealReply"] = kAppealPaidAnswer;
     return {};
 }
 

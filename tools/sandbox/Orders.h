@@ -29,6 +29,8 @@ struct Kind {
 };
 
 constexpr const char* kPaid = "2";
+// The operator's answer to an appeal once its fee is paid.
+constexpr const char* kAppealPaidAnswer = "已支付解答费用，正在为您处理";
 // Any status outside those the app names reads as cancelled.
 constexpr const char* kCancelled = "0";
 
