@@ -294,4 +294,10 @@ TEST_F(CityPicker, TheShippedListHoldsEveryRegionOfTheCountry)
     EXPECT_EQ(guangdong["广州市"].front(), "荔湾区");
     EXPECT_EQ(guangdong.count("市辖区"), 0u);
     EXPECT_EQ(std::count(byName["江苏"]["南京市"].begin(), byName["江苏"]["南京市"].end(), "市辖区"), 0);
+    // The current districts where the code table the list is made from lags:
+    // 三沙市's two districts, and 拉萨市's own, without its development
+    // zones (one of which lies in 青海).
+    EXPECT_EQ(byName["海南"]["三沙市"], (std::vector<std::string> { "西沙区", "南沙区" }));
+    EXPECT_EQ(byName["西藏"]["拉萨市"],
+        (std::vector<std::string> { "城关区", "堆龙德庆区", "达孜区", "林周县", "当雄县", "尼木县", "曲水县", "墨竹工卡县" }));
 }

@@ -18,7 +18,8 @@
 // "香港特别行政区"). The county-level cities a province administers directly
 // (新疆's 石河子市 … 白杨市, 海南's 五指山市 …) are cities of their own with
 // no districts, as is a city the code table divides only into towns
-// (东莞市, 中山市, 儋州市, 嘉峪关市).
+// (东莞市, 中山市, 儋州市, 嘉峪关市). Where the package lags the current
+// GB/T 2260 list, the corrections below districtsOf() say so and win.
 'use strict';
 
 const fs = require('fs');
@@ -51,11 +52,27 @@ function shortName(name)
 
 const byCode = (a, b) => (a.code < b.code ? -1 : a.code > b.code ? 1 : 0);
 
+// Where the package (its latest release, 2.7.0) is not the current GB/T 2260
+// list, the current list is written here and wins:
+// - 三沙市 has been divided into 西沙区 and 南沙区 since 2020; the package
+//   still lists the island groups in their place.
+const currentDistricts = {
+    '4603': ['西沙区', '南沙区'],
+};
+// - The package lists economic and development zones (codes ending in 71 to
+//   79) as districts of some cities; GB/T 2260 lists none. 拉萨市's are
+//   left out (one of them, 格尔木藏青工业园区, lies in 青海).
+const withoutZones = new Set(['5401']);
+const isZone = (area) => /^7\d$/.test(area.code.slice(4));
+
 function districtsOf(city)
 {
+    if (currentDistricts[city.code])
+        return currentDistricts[city.code];
     // The table repeats a city with no districts as its own only "district"
     // (441900 东莞市, 620201 嘉峪关市): that is no district.
     return areas.filter((a) => a.cityCode === city.code && a.name !== city.name && !a.code.endsWith('00'))
+        .filter((a) => !(withoutZones.has(city.code) && isZone(a)))
         .sort(byCode).map((a) => a.name);
 }
 
