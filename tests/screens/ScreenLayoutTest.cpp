@@ -154,6 +154,12 @@ TEST_F(ScreenLayout, AListThatFillsTheScreenShowsItsFirstRowBelowTheBarAndScroll
     ASSERT_TRUE(first);
     EXPECT_EQ(first->frameInWindow().minY(), kBarBottom);
 
+    // A row scrolled up under the bar is out of sight, and read so.
+    table->setContentOffset({ 0, 10 });
+    EXPECT_FALSE(isShown("公告1"));
+    EXPECT_TRUE(isShown("公告2"));
+    table->setContentOffset({ 0, -kBarBottom });
+
     while (table->contentOffset().y < table->maximumContentOffset().y)
         ASSERT_TRUE(scrollDown());
     auto last = table->cellForRow(IndexPath::forRow(19, 0));
