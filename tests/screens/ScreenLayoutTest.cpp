@@ -25,6 +25,7 @@
 #include "payment/JTMyOrderVC.h"
 #include "platform/device/MapView.h"
 #include "platform/device/PlaceSearch.h"
+#include "platform/shell/Driver.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/SegmentedControl.h"
@@ -282,6 +283,20 @@ TEST_F(LongNotice, AFingerDragsItToItsEndAndNoFurther)
     EXPECT_EQ(text->contentOffset().y, text->maximumContentOffset().y);
     ASSERT_TRUE(text->userDrag({ 0, 100000 }));
     EXPECT_EQ(text->contentOffset().y, 0);
+}
+
+TEST_F(LongNotice, TheWindowsWheelAndDragMoveTheTextUnderThePointer)
+{
+    auto screen = open();
+    auto text = screen->contentTextView();
+    Rect shown = text->frameInWindow();
+    Point middle { shown.midX(), shown.midY() };
+    Driver driver;
+    // A notch of the wheel down, as the window sends it.
+    ASSERT_TRUE(driver.dragAt(middle, { 0, -40 }).ok());
+    EXPECT_EQ(text->contentOffset().y, 40);
+    ASSERT_TRUE(driver.dragAt(middle, { 0, -100000 }).ok());
+    EXPECT_TRUE(showsTheEnd(*text));
 }
 
 }
