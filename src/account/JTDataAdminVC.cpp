@@ -35,17 +35,6 @@ void JTDataAdminVC::viewDidLoad()
     tableView_->reloadData();
 }
 
-void JTDataAdminVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    // The stack gives the view its frame below the bar only at the push; the
-    // skip button must sit at the bottom of what the user actually sees, not
-    // below it.
-    auto bounds = view()->bounds();
-    tableView_->setFrame({ 0, kTableTop, bounds.size.width, bounds.size.height - kTableTop });
-    skipButton_->setFrame({ kSkipMargin, bounds.size.height - kSkipBottomInset, bounds.size.width - 2 * kSkipMargin, kSkipHeight });
-}
-
 void JTDataAdminVC::setupTable()
 {
     auto bounds = view()->bounds();

@@ -25,7 +25,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
 
     // 1 after registration, 0 otherwise. Set it before the screen is shown.
     int flag() const { return flag_; }

@@ -67,7 +67,6 @@ void JTMyIDCardVC::setupTable()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
     tableView_->reloadData();
 }
 

@@ -47,11 +47,10 @@ void KMAddressFormVC::viewDidLoad()
     fillFirstTexts();
 }
 
-// The view starts under the navigation bar here, so the table sits at its
-// top: 64 points down the screen.
+// Just below the navigation bar.
 void KMAddressFormVC::setupTable()
 {
-    tableView_ = std::make_shared<TableView>(Rect { 0, 0, view()->width(), kTableHeight }, TableViewStyle::Grouped);
+    tableView_ = std::make_shared<TableView>(Rect { 0, kTableTop, view()->width(), kTableHeight }, TableViewStyle::Grouped);
     tableView_->setBackgroundColor(Color::clear());
     tableView_->setScrollEnabled(false);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
@@ -267,20 +266,15 @@ void KMAddressFormVC::keyboardShow(const Notification& notification)
     if (keyboardShow_)
         return;
     keyboardShow_ = true;
-    restingY_ = view()->y();
-    double y = restingY_ - kKeyboardLift;
-    View::animate(Keyboard::animationDuration(notification), [this, y] { moveView(y); });
+    View::animate(Keyboard::animationDuration(notification), [this] { moveView(-kKeyboardLift); });
 }
 
-// Back to where the view was before it moved up (below the bar), not to the
-// top of the window, where the bar would cover the first row.
 void KMAddressFormVC::keyboardHide(const Notification& notification)
 {
     if (!keyboardShow_)
         return;
     keyboardShow_ = false;
-    double y = restingY_;
-    View::animate(Keyboard::animationDuration(notification), [this, y] { moveView(y); });
+    View::animate(Keyboard::animationDuration(notification), [this] { moveView(0); });
 }
 
 void KMAddressFormVC::moveView(double y)

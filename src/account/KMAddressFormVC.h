@@ -41,6 +41,7 @@ public:
     static constexpr const char* kTransportFailureText = "添加地址失败";
     static constexpr const char* kSubmitTitle = "提  交";
     static constexpr double kRowHeight = 40;
+    static constexpr double kTableTop = 64;
     static constexpr double kTableHeight = 230;
     static constexpr double kKeyboardLift = 20;
     enum Row { NameRow = 0, TelRow = 1, AreaRow = 2, AddressRow = 3 };
@@ -125,5 +126,4 @@ private:
     // A submission on its way: another tap sends nothing until its reply.
     bool submitting_ = false;
     bool keyboardShow_ = false;
-    double restingY_ = 0;
 };

@@ -44,7 +44,6 @@ void KMUserCenterVC::viewDidLoad()
     PKViewController::viewDidLoad();
     setTitle("个人中心");
     view()->addSubview(tableview());
-    fillViewWith(tableview());
 }
 
 void KMUserCenterVC::viewWillAppear(bool animated)

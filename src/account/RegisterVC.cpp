@@ -132,7 +132,6 @@ void RegisterVC::keyboardShow(const Notification& notification)
 {
     auto frame = view()->frame();
     if (!keyboardShow_) {
-        restingY_ = frame.y();
         double keyboardTop = Keyboard::endFrame(notification).y();
         double againTop = rPasswordTextefiled_->frameInWindow().y();
         if (rPasswordTextefiled_->isEditing())
@@ -145,14 +144,12 @@ void RegisterVC::keyboardShow(const Notification& notification)
     View::animate(Keyboard::animationDuration(notification), [shown, frame] { shown->setFrame(frame); });
 }
 
-// Back to where the view sat before the keyboard came, which under the
-// navigation bar is not the window's top.
 void RegisterVC::keyboardHide(const Notification& notification)
 {
     auto frame = view()->frame();
     if (keyboardShow_) {
         keyboardShow_ = false;
-        frame.origin.y = restingY_;
+        frame.origin.y = 0;
     }
     auto shown = view();
     View::animate(Keyboard::animationDuration(notification), [shown, frame] { shown->setFrame(frame); });

@@ -92,6 +92,4 @@ private:
     std::shared_ptr<SMSCodeCountdown> countdown_;
     UserParam param_;
     bool keyboardShow_ = false;
-    // Where the view sat before the keyboard moved it.
-    double restingY_ = 0;
 };

@@ -88,7 +88,6 @@ void JTHomeVC::setupTable()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
     tableView_->reloadData();
 }
 

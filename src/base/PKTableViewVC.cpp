@@ -29,7 +29,6 @@ void PKTableViewVC::viewDidLoad()
     tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
 
     RefreshFooter::attach(tableView_, weakAction(*this, &PKTableViewVC::FootFresh));
     RefreshHeader::attach(tableView_, weakAction(*this, &PKTableViewVC::HeadFresh));

@@ -43,10 +43,6 @@ void PKViewController::viewWillLayoutSubviews()
 {
     ViewController::viewWillLayoutSubviews();
     auto bounds = view()->bounds();
-    for (auto& weakPart : filling_) {
-        if (auto part = weakPart.lock())
-            part->setFrame(bounds);
-    }
     loadSuccessView()->setFrame(bounds);
     contentView()->setFrame(bounds);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The base of nearly every screen: grey background, an optional back button
 // made from the image given at construction, a tap on the background that
-// closes the keyboard, and two overlays over the whole view (below the bar)
-// that a screen switches on and off: the network-failure overlay with its
-// reload button and the no-content overlay. Both overlays are made, hidden,
+// closes the keyboard, and two overlays over the whole view that a screen
+// switches on and off: the network-failure overlay with its reload button
+// and the no-content overlay. Both overlays are made, hidden,
 // on the first layout pass; each joins the view at its first switch and then
 // only moves to the front and shows or hides, so the one switched last lies
 // in front.
@@ -16,7 +16,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class PKViewController : public platform::ViewController {
 public:
@@ -57,14 +56,6 @@ public:
 
     static constexpr double kBackButtonSize = 40;
 
-protected:
-    // `part` (the screen's list, form or grid) takes the whole view at every
-    // layout: the space the stack gives the screen, below its bar, whatever
-    // frame it was made with, so that its end can be scrolled onto the
-    // phone's screen. A screen that places it otherwise does so in its own
-    // viewWillLayoutSubviews, after this one's.
-    void fillViewWith(const std::shared_ptr<platform::View>& part) { filling_.push_back(part); }
-
 private:
     void setupBackButton();
 
@@ -74,5 +65,4 @@ private:
     std::shared_ptr<KMInContentView> contentView_;
     bool loadSuccess_ = false;
     bool contentSuccess_ = false;
-    std::vector<std::weak_ptr<platform::View>> filling_;
 };

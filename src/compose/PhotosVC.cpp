@@ -26,7 +26,6 @@ void PhotosVC::viewDidLoad()
     collection_->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(sharedSelf(this)));
     collection_->setDelegate(std::static_pointer_cast<CollectionViewDelegate>(sharedSelf(this)));
     view()->addSubview(collection_);
-    fillViewWith(collection_);
 }
 
 std::shared_ptr<PhotoLibrary> PhotosVC::PhotosLib()

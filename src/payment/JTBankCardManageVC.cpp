@@ -28,7 +28,6 @@ void JTBankCardManageVC::viewDidLoad()
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
     arrTitle_ = { "银行名称", "银行卡号", "姓名" };
     menuType();
 }

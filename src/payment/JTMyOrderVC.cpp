@@ -84,16 +84,6 @@ void JTMyOrderVC::segmentChanged(SegmentedControl& segments)
     chooseKind(segments.selectedSegmentIndex());
 }
 
-void JTMyOrderVC::viewWillLayoutSubviews()
-{
-    PKTableViewVC::viewWillLayoutSubviews();
-    auto table = tableView();
-    if (!table || !segmentState_)
-        return;
-    double y = segmentState_->maxY();
-    table->setFrame({ 0, y, view()->width(), view()->height() - y });
-}
-
 void JTMyOrderVC::chooseKind(int kind)
 {
     if (kind < TrafficKind || kind > AppealKind)

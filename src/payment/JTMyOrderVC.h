@@ -28,7 +28,6 @@ public:
 
     void viewDidLoad() override;
     // The list lies under the segments, down to the view's bottom.
-    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void BeginFresh(int flag) override;
 

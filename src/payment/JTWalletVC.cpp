@@ -24,9 +24,10 @@ void JTWalletVC::viewDidLoad()
 {
     PKTableViewVC::viewDidLoad();
     navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>("绑定银行卡", BarButtonItemStyle::Plain, weakAction(*this, &JTWalletVC::bindingBank)));
+    auto bounds = view()->bounds();
+    tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - 60 });
     ShowFresh(0);
     view()->addSubview(apply());
-    viewWillLayoutSubviews();
 
     // A top-up confirmed while the wallet shows changes its balance and records.
     auto weak = weakSelf(this);
@@ -37,18 +38,6 @@ void JTWalletVC::viewDidLoad()
                 screen->ShowFresh(0);
             }
         });
-}
-
-// The view ends where the screen does, below the navigation bar, once the
-// stack has sized it; the withdrawal button takes its last 60 points.
-void JTWalletVC::viewWillLayoutSubviews()
-{
-    PKTableViewVC::viewWillLayoutSubviews();
-    auto bounds = view()->bounds();
-    if (tableView())
-        tableView()->setFrame(Rect { 0, 0, bounds.width(), bounds.height() - 60 });
-    if (apply_)
-        apply_->setFrame(Rect { 10, bounds.height() - 50, bounds.width() - 20, 40 });
 }
 
 void JTWalletVC::viewWillAppear(bool animated)

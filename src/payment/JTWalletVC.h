@@ -26,7 +26,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillLayoutSubviews() override;
     void BeginFresh(int flag) override;
 
     // The paging parameters; UserID is taken from the stored account at

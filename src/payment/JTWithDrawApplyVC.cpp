@@ -73,15 +73,6 @@ void JTWithDrawApplyVC::viewDidLoad()
     view()->addSubview(bar);
 }
 
-// The bar sits at the foot of the view, which ends where the screen does
-// below the navigation bar once the stack has sized it.
-void JTWithDrawApplyVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    if (bar_)
-        bar_->setFrame(Rect { 0, view()->bounds().height() - 60, view()->bounds().width(), 60 });
-}
-
 void JTWithDrawApplyVC::loadCard()
 {
     auto account = KLAccountTool::GetAccount();

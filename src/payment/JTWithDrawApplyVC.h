@@ -36,7 +36,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }

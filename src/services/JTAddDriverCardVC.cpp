@@ -39,7 +39,6 @@ void JTAddDriverCardVC::viewDidLoad()
     tableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(sharedSelf(this)));
     tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this)));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
 }
 
 int JTAddDriverCardVC::numberOfRows(TableView&, int)

@@ -466,8 +466,6 @@ void JTApplyVC::exampleBtnClick()
 {
     if (applyView_)
         return;
-    // Placed in the form's own view, which the bar leaves shorter than the
-    // screen, so the panel and its "取消" stay on screen.
     auto bounds = view()->bounds();
     applyView_ = std::make_shared<View>(bounds);
     applyView_->setBackgroundColor(Color::rgb(128, 128, 128));
@@ -574,13 +572,3 @@ void JTApplyVC::gotoPay()
         [](const HttpError&) { HUD::showError("提交申诉资料失败"); });
 }
 
-void JTApplyVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    const double width = view()->width();
-    const double height = view()->height();
-    if (tableView_)
-        tableView_->setFrame({ 0, 0, width, height - 60 });
-    if (submitButton_)
-        submitButton_->setFrame({ 10, height - 50, width - 20, 40 });
-}

@@ -51,7 +51,6 @@ public:
     void viewDidLoad() override;
     // The table and the bottom button follow the view's size (the stack
     // sizes the view after it loaded).
-    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;

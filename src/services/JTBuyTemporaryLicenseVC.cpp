@@ -166,8 +166,7 @@ void JTBuyTemporaryLicenseVC::viewDidLoad()
 
     myAddress();
 
-    // The pay button sits along the bottom of the view, under the table; the
-    // view is what the navigation bar leaves of the screen.
+    // The pay button sits along the bottom of the screen, under the table.
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, Screen::width(), view()->height() - 50 }, TableViewStyle::Grouped);
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
@@ -219,16 +218,6 @@ void JTBuyTemporaryLicenseVC::setupPayButton()
     goToPayBtn_->setCornerRadius(3);
     goToPayBtn_->addTarget(ControlEvent::TouchUpInside, *this, &JTBuyTemporaryLicenseVC::goPay);
     view()->addSubview(goToPayBtn_);
-}
-
-void JTBuyTemporaryLicenseVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    double height = view()->height();
-    if (tableView_)
-        tableView_->setFrame({ 0, 0, Screen::width(), height - 50 });
-    if (goToPayBtn_)
-        goToPayBtn_->setFrame({ 10, height - 50, Screen::width() - 20, 40 });
 }
 
 // The ID card is loaded when the form opens and when it comes back from a

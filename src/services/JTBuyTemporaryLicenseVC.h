@@ -96,7 +96,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     // Keeps the pay button along the bottom of the view, the table above it.
-    void viewWillLayoutSubviews() override;
     std::string typeName() const override { return "JTBuyTemporaryLicenseVC"; }
 
     // The pay button: checks, then the order.

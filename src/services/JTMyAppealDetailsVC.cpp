@@ -227,13 +227,3 @@ void JTMyAppealDetailsVC::didZoom(ScrollView& scrollView)
     SJAvatarBrowser::centerZoomedImage(scrollView, *view());
 }
 
-void JTMyAppealDetailsVC::viewWillLayoutSubviews()
-{
-    PKViewController::viewWillLayoutSubviews();
-    const double width = view()->width();
-    const double height = view()->height();
-    if (tableView_)
-        tableView_->setFrame({ 0, 0, width, height - 60 });
-    if (payButton_)
-        payButton_->setFrame({ 10, height - 50, width - 20, 40 });
-}

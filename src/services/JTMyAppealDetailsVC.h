@@ -29,7 +29,6 @@ public:
     void viewDidLoad() override;
     // The table and the bottom button follow the view's size (the stack
     // sizes the view after it loaded).
-    void viewWillLayoutSubviews() override;
 
     const std::shared_ptr<JTAppealListModel>& model() const { return model_; }
     // Set before the push.

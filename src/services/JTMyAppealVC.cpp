@@ -18,13 +18,6 @@ void JTMyAppealVC::viewDidLoad()
     tableView()->setFrame({ 0, 10, bounds.width(), bounds.height() - 10 });
 }
 
-void JTMyAppealVC::viewWillLayoutSubviews()
-{
-    PKListVC::viewWillLayoutSubviews();
-    auto bounds = view()->bounds();
-    tableView()->setFrame({ 0, 10, bounds.width(), bounds.height() - 10 });
-}
-
 void JTMyAppealVC::viewWillAppear(bool animated)
 {
     PKTableViewVC::viewWillAppear(animated);

@@ -22,7 +22,6 @@ public:
 
     void viewDidLoad() override;
     // The list keeps a gap of 10 above it and ends at the view's bottom.
-    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void BeginFresh(int flag) override;
 

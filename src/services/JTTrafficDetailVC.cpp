@@ -26,7 +26,6 @@ void JTTrafficDetailVC::viewDidLoad()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
 }
 
 int JTTrafficDetailVC::numberOfRows(TableView&, int)

@@ -29,7 +29,6 @@ void JTTrafficListVC::viewDidLoad()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
 }
 
 void JTTrafficListVC::setTrafficTicketList(const RecordList<JTTrafficTicketModel>& list)

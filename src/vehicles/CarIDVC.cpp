@@ -9,8 +9,8 @@ namespace {
 
 constexpr Color kCarIDBackgroundColor { 0.96, 0.96, 0.96, 1 };
 constexpr Color kGridColor { 0.5, 0.5, 0.5, 1 };
-// The view starts under the navigation bar, so the panel opens it.
-constexpr double kPanelTop = 0;
+// Just below the navigation bar.
+constexpr double kPanelTop = 64;
 constexpr double kLineWidth = 0.5;
 
 }

@@ -30,13 +30,14 @@ namespace {
 constexpr Color kBlue = kThemeColor;
 constexpr Color kAddCarLineColor { 0.8, 0.8, 0.8, 1 };
 constexpr Color kCoverColor { 0.5, 0.5, 0.5, 0.4 };
-// The view starts under the navigation bar: the header opens it, the rows
-// follow 10 lower, each 50 below the one before.
+// The header sits just below the navigation bar, the rows follow 10 lower,
+// each 50 below the one before.
+constexpr double kHeaderTop = 64;
 constexpr double kHeaderHeight = 30;
-constexpr double kFirstRowTop = 40;
+constexpr double kFirstRowTop = 104;
 constexpr double kRowPitch = 50;
 constexpr double kRowHeight = 40;
-constexpr double kSaveTop = 300;
+constexpr double kSaveTop = 364;
 // The plate after its province character: the office letter and five
 // characters, or, on a new-energy plate, six: a small car's series letter
 // right after the office letter (A to E electric, F to K, without I, the
@@ -136,7 +137,7 @@ void JTAddCarVC::carNo()
 
 void JTAddCarVC::setupForm()
 {
-    auto header = std::make_shared<Label>(Rect { 0, 0, Screen::width(), kHeaderHeight });
+    auto header = std::make_shared<Label>(Rect { 0, kHeaderTop, Screen::width(), kHeaderHeight });
     header->setBackgroundColor(kBlue);
     header->setTextColor(Color::white());
     header->setTextAlignment(TextAlignment::Center);
@@ -275,9 +276,8 @@ void JTAddCarVC::keyboardWillShow(const Notification& note)
     if (keyboardShow_)
         return;
     keyboardShow_ = true;
-    restingY_ = view()->y();
     auto root = view();
-    View::animate(Keyboard::animationDuration(note), [root, y = restingY_ - kKeyboardShift] { root->setY(y); });
+    View::animate(Keyboard::animationDuration(note), [root] { root->setY(-kKeyboardShift); });
 }
 
 void JTAddCarVC::keyboardWillHide(const Notification& note)
@@ -286,7 +286,7 @@ void JTAddCarVC::keyboardWillHide(const Notification& note)
         return;
     keyboardShow_ = false;
     auto root = view();
-    View::animate(Keyboard::animationDuration(note), [root, y = restingY_] { root->setY(y); });
+    View::animate(Keyboard::animationDuration(note), [root] { root->setY(0); });
 }
 
 bool JTAddCarVC::shouldReturn(TextField& input)

@@ -157,7 +157,6 @@ private:
     std::string engineRule_;
     std::string frameRule_;
     bool keyboardShow_ = false;
-    double restingY_ = 0;
     bool saving_ = false;
 
     std::vector<std::shared_ptr<platform::TextField>> fields_;

@@ -311,8 +311,7 @@ void JTCarAreaForm::keyboardWillShow(double duration)
     if (!view || keyboardShow_)
         return;
     keyboardShow_ = true;
-    liftedTop_ = view->y();
-    View::animate(duration, [view, top = liftedTop_] { view->setY(top - kKeyboardLift); });
+    View::animate(duration, [view] { view->setY(-kKeyboardLift); });
 }
 
 void JTCarAreaForm::keyboardWillHide(double duration)
@@ -321,5 +320,5 @@ void JTCarAreaForm::keyboardWillHide(double duration)
     if (!view || !keyboardShow_)
         return;
     keyboardShow_ = false;
-    View::animate(duration, [view, top = liftedTop_] { view->setY(top); });
+    View::animate(duration, [view] { view->setY(0); });
 }

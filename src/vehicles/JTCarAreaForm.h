@@ -115,7 +115,7 @@ public:
     std::shared_ptr<JTMyCarListModel> queryCar(const JTMyCarListModel& car, const std::optional<QueryArea>& area) const;
 
     // Keyboard: observed while the screen shows; the view goes up once by
-    // kKeyboardLift and back where it was on hide (below the bar).
+    // kKeyboardLift and back to the top of the screen on hide.
     void observeKeyboard(const std::shared_ptr<void>& owner, const std::shared_ptr<platform::View>& view);
     void stopObservingKeyboard(const void* owner);
     bool keyboardShow() const { return keyboardShow_; }
@@ -134,7 +134,6 @@ private:
     std::weak_ptr<platform::View> liftedView_;
     bool keyboardShow_ = false;
     // Where the view's top was before it went up.
-    double liftedTop_ = 0;
     std::shared_ptr<platform::View> carInfoView_;
     std::shared_ptr<platform::Button> carCategory_;
     std::shared_ptr<platform::Button> dealBtn_;

@@ -114,7 +114,6 @@ void JTChooseAreaVC::setupTable()
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(me));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(me));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
 }
 
 void JTChooseAreaVC::viewWillDisappear(bool animated)

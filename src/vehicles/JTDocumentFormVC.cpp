@@ -56,7 +56,6 @@ void JTDocumentFormVC::setupTable()
     tableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedSelf(this)));
     tableView_->setShowsVerticalScrollIndicator(false);
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
 }
 
 void JTDocumentFormVC::viewDidLayoutSubviews()

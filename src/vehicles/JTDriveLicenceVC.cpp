@@ -47,7 +47,6 @@ void JTDriveLicenceVC::setupTable()
     tableView_->setDataSource(sharedSelf(this));
     tableView_->setDelegate(sharedSelf(this));
     view()->addSubview(tableView_);
-    fillViewWith(tableView_);
 }
 
 std::shared_ptr<TextField> JTDriveLicenceVC::makeField(const std::string& placeholder)

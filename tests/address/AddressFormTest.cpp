@@ -353,7 +353,7 @@ TEST_F(AddressForm, TheViewMovesUpOnceForTheKeyboardAndBack)
     auto add = openAdd();
     ASSERT_TRUE(add);
     double resting = add->view()->y();
-    EXPECT_EQ(resting, 64);
+    EXPECT_EQ(resting, 0);
     View::clearAnimationLog();
     ASSERT_TRUE(add->textName()->becomeFirstResponder());
     EXPECT_EQ(add->view()->y(), resting - 20);

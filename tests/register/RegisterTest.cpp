@@ -263,15 +263,17 @@ struct KeyboardCase {
     double shift;
 };
 
-// On the phone's full-height screen only the last field needs room; on a
-// short screen the keyboard also reaches the password field.
+// On the phone's screens only the last field needs room; on a screen so
+// short that the keyboard's top lies above the last field (its top is 262
+// points down), editing the password field lifts the view too.
 TEST_F(Registration, TheViewMovesOutOfTheKeyboardsWayOnce)
 {
     const KeyboardCase cases[] = {
         { "again field", 568, kAgain, 150 },
         { "password field, tall screen", 568, kPassword, 0 },
-        { "password field, short screen", 480, kPassword, 40 },
-        { "phone field, short screen", 480, kPhone, 0 },
+        { "password field, 480-point screen", 480, kPassword, 0 },
+        { "password field, very short screen", 460, kPassword, 40 },
+        { "phone field, very short screen", 460, kPhone, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +281,7 @@ TEST_F(Registration, TheViewMovesOutOfTheKeyboardsWayOnce)
         auto screen = open();
         ASSERT_TRUE(screen);
         double resting = screen->view()->y();
+        EXPECT_EQ(resting, 0);
 
         type(c.field, "1");
         EXPECT_EQ(screen->view()->y(), resting - c.shift);
@@ -286,8 +289,9 @@ TEST_F(Registration, TheViewMovesOutOfTheKeyboardsWayOnce)
         ASSERT_FALSE(View::animationLog().empty());
         EXPECT_EQ(View::animationLog().back().duration, Keyboard::kAnimationDuration);
 
-        // Moving to another field with the keyboard up keeps the place.
-        type(kPhone, "1");
+        // Moving to another field with the keyboard up keeps the place (the
+        // phone field lies above the screen while the view is up by 150).
+        type(c.field == kAgain ? kPassword : kPhone, "1");
         EXPECT_EQ(screen->view()->y(), resting - c.shift);
 
         ASSERT_TRUE(tapBackground());

@@ -128,13 +128,15 @@ TEST_F(BaseScreenTest, NetworkOverlayCoversTheViewBelowTheBarAndAsksForAReload)
     auto overlay = detail->loadSuccessView();
     EXPECT_FALSE(detail->loadSuccess());
     EXPECT_EQ(overlay->frame(), detail->view()->bounds());
-    EXPECT_EQ(overlay->frameInWindow(), (Rect { 0, 64, 320, 504 }));
+    // The view runs up under the bar, which stays in front of the overlay.
+    EXPECT_EQ(overlay->frameInWindow(), (Rect { 0, 0, 320, 568 }));
     EXPECT_EQ(detail->view()->subviews().back(), overlay);
+    EXPECT_EQ(stack->view()->subviews().back(), stack->navigationBar());
     EXPECT_TRUE(isShown("重新加载"));
     EXPECT_TRUE(isShown("网络请求失败\n请检查您的网络"));
     // Icon, text and button form one centred block of 135 points.
-    EXPECT_EQ(overlay->logoIcon()->frame(), (Rect { 131.5, (504 - 135) / 2.0, 57, 57 }));
-    EXPECT_EQ(overlay->logoBtn()->frame(), (Rect { 119, (504 - 135) / 2.0 + 107, 82, 28 }));
+    EXPECT_EQ(overlay->logoIcon()->frame(), (Rect { 131.5, (568 - 135) / 2.0, 57, 57 }));
+    EXPECT_EQ(overlay->logoBtn()->frame(), (Rect { 119, (568 - 135) / 2.0 + 107, 82, 28 }));
     EXPECT_EQ(overlay->logoIcon()->imageName(), "other_16");
 
     ASSERT_TRUE(tap("重新加载"));
@@ -236,9 +238,9 @@ TEST_F(BaseScreenTest, OverlaysShowTheirTextsInTwoSizesAndCentreTheirBlock)
         EXPECT_EQ(c.title->attributedText().runs(), c.runs);
         EXPECT_EQ(c.title->textAlignment(), TextAlignment::Center);
         EXPECT_EQ(c.title->numberOfLines(), 0) << "both lines show";
-        // The block is centred in the 504 points below the bar; the text
-        // spans the width right under the icon.
-        double top = (504 - c.blockHeight) / 2;
+        // The block is centred in the screen's view, all 568 points of it;
+        // the text spans the width right under the icon.
+        double top = (568 - c.blockHeight) / 2;
         EXPECT_EQ(c.icon->frame(), (Rect { 131.5, top, 57, 57 }));
         EXPECT_EQ(c.title->frame(), (Rect { 0, top + 57, 320, 50 }));
     }
@@ -276,7 +278,9 @@ TEST_F(BaseScreenTest, PushAndPopNeverHideTheBar)
     ASSERT_TRUE(tapImage("login_09"));
     EXPECT_TRUE(topScreenIs<HomeScreen>());
     EXPECT_FALSE(stack->isNavigationBarHidden()) << "also with only the home screen left";
-    EXPECT_EQ(home->view()->frameInWindow().y(), 64);
+    // The bar shows over the home screen's view, which runs up under it.
+    EXPECT_FALSE(stack->navigationBar()->isHidden());
+    EXPECT_EQ(home->view()->frameInWindow(), (Rect { 0, 0, 320, 568 }));
 }
 
 TEST_F(BaseScreenTest, StackSetsTheAppWideBarLook)

@@ -54,25 +54,26 @@ public:
 
     void viewDidLoad() override
     {
+        // Laid out below the bar, which lies over the view's top 64 points.
         auto root = view();
-        addLabel("欢迎", { 10, 10, 100, 20 });
-        phone = std::make_shared<TextField>(Rect { 10, 40, 300, 30 });
+        addLabel("欢迎", { 10, 74, 100, 20 });
+        phone = std::make_shared<TextField>(Rect { 10, 104, 300, 30 });
         phone->setPlaceholder("  请输入手机号");
         phone->setDelegate(phoneDelegate);
         root->addSubview(phone);
-        login = addButton("登录", { 10, 80, 145, 40 });
+        login = addButton("登录", { 10, 144, 145, 40 });
         login->addTarget(ControlEvent::TouchUpInside, [] { HUD::showProgress("登录中"); });
-        addButton("重复", { 10, 130, 100, 40 });
-        addButton("重复", { 120, 130, 100, 40 });
-        auto disabled = addButton("禁用", { 230, 130, 80, 40 });
+        addButton("重复", { 10, 194, 100, 40 });
+        addButton("重复", { 120, 194, 100, 40 });
+        auto disabled = addButton("禁用", { 230, 194, 80, 40 });
         disabled->setEnabled(false);
-        auto icon = addButton("", { 165, 80, 40, 40 });
+        auto icon = addButton("", { 165, 144, 40, 40 });
         icon->setImage(Image::named("icon_add"));
         icon->addTarget(ControlEvent::TouchUpInside, [this] { ++iconTaps; });
-        auto tapLabel = addLabel("点我", { 220, 80, 90, 40 });
+        auto tapLabel = addLabel("点我", { 220, 144, 90, 40 });
         tapLabel->setUserInteractionEnabled(true);
         tapLabel->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { ++labelTaps; }));
-        table = std::make_shared<TableView>(Rect { 0, 180, 320, 300 });
+        table = std::make_shared<TableView>(Rect { 0, 244, 320, 300 });
         table->setDataSource(std::static_pointer_cast<TableViewDataSource>(std::static_pointer_cast<FormVC>(shared_from_this())));
         table->setDelegate(std::static_pointer_cast<TableViewDelegate>(std::static_pointer_cast<FormVC>(shared_from_this())));
         root->addSubview(table);

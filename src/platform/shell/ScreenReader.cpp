@@ -383,6 +383,13 @@ void setAsideBeyondEdges(ScreenSnapshot& snapshot, const std::vector<std::shared
         ScrollExtent extent;
         extent.scroll = scroll;
         extent.visible = scroll->frameInWindow().intersection(window.bounds());
+        // A list that runs up under the navigation bar shows from the bar's
+        // bottom edge down: what lies under the bar is not in sight.
+        if (snapshot.bar) {
+            Rect bounds = window.bounds();
+            double barBottom = snapshot.bar->frameInWindow().maxY();
+            extent.visible = extent.visible.intersection({ bounds.x(), barBottom, bounds.width(), std::max(0.0, bounds.maxY() - barBottom) });
+        }
         for (auto ancestor = scroll->superview(); ancestor; ancestor = ancestor->superview()) {
             if (auto outer = extentOf.find(ancestor.get()); outer != extentOf.end()) {
                 extent.visible = extent.visible.intersection(snapshot.scrollViews[outer->second].visible);

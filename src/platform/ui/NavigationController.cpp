@@ -74,9 +74,25 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAp
 Rect NavigationController::contentFrame() const
 {
     Rect bounds = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : Screen::mainBounds();
-    if (barHidden_)
+    if (barHidden_ || bar_->isTranslucent())
         return { 0, 0, bounds.width(), bounds.height() };
     return { 0, NavigationBar::kContentTop, bounds.width(), bounds.height() - NavigationBar::kContentTop };
+}
+
+double NavigationController::coveredTop() const
+{
+    // The status bar lies over the screen's top even without the bar.
+    if (barHidden_)
+        return NavigationBar::kStatusBarHeight;
+    return bar_->isTranslucent() ? NavigationBar::kContentTop : 0;
+}
+
+void NavigationController::placeTopView(const std::shared_ptr<ViewController>& top)
+{
+    auto topView = top->view();
+    topView->setFrame(contentFrame());
+    topView->layoutIfNeeded();
+    top->adjustScrollViewInsets(coveredTop());
 }
 
 void NavigationController::loadView()
@@ -95,8 +111,10 @@ void NavigationController::loadView()
 void NavigationController::viewWillLayoutSubviews()
 {
     bar_->setWidth(view()->width());
-    if (auto top = topViewController(); top && top->isViewLoaded() && top->view()->superview() == view())
+    if (auto top = topViewController(); top && top->isViewLoaded() && top->view()->superview() == view()) {
         top->view()->setFrame(contentFrame());
+        top->adjustScrollViewInsets(coveredTop());
+    }
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
@@ -105,10 +123,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
     bar_->setHidden(hidden);
     if (!isViewLoaded())
         return;
-    if (auto top = topViewController(); top && top->isViewLoaded() && top->view()->superview() == view()) {
-        top->view()->setFrame(contentFrame());
-        top->view()->layoutIfNeeded();
-    }
+    if (auto top = topViewController(); top && top->isViewLoaded() && top->view()->superview() == view())
+        placeTopView(top);
 }
 
 void NavigationController::showTopView(const std::shared_ptr<ViewController>& oldTop)
@@ -121,11 +137,9 @@ void NavigationController::showTopView(const std::shared_ptr<ViewController>& ol
     auto top = topViewController();
     if (!top)
         return;
-    auto topView = top->view();
-    topView->setFrame(contentFrame());
     // Below the bar, so the bar's items stay on top.
-    container->insertSubview(topView, 0);
-    topView->layoutIfNeeded();
+    container->insertSubview(top->view(), 0);
+    placeTopView(top);
 }
 
 void NavigationController::moveTo(std::vector<std::shared_ptr<ViewController>> newStack, NavigationMove move)

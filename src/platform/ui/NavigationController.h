@@ -1,8 +1,15 @@
 #pragma once
 // The navigation stack: a list of screens whose last one is on top. Its
-// view holds the navigation bar and the top screen's view below the bar
-// (the whole screen when the bar is hidden); only the top screen's view is
-// in the tree. The root (first) screen is never popped.
+// view holds the navigation bar and, behind it, the top screen's view; only
+// the top screen's view is in the tree. The root (first) screen is never
+// popped.
+//
+// Layout, as on the phone: under a translucent bar (the default) the top
+// screen's view fills the whole screen, so a screen places its views in
+// screen coordinates (y 64 is just below the bar), and the scroll view that
+// fills the screen is inset by the bar (ViewController::
+// adjustScrollViewInsets): its first row shows below the bar and its last
+// can be scrolled into view. Under an opaque bar the view starts below it.
 //
 // Appearance: while the stack itself is on screen, every move makes the old
 // top disappear and the new top appear, in this order: old viewWillDisappear,
@@ -55,8 +62,12 @@ public:
     std::shared_ptr<NavigationBar> navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
-    // Where the top screen's view goes.
+    // Where the top screen's view goes: the whole screen under a translucent
+    // (or hidden) bar, what the bar leaves of it under an opaque one.
     Rect contentFrame() const;
+    // How far the bars cover the top of contentFrame(): what the scroll view
+    // that fills the top screen is inset by.
+    double coveredTop() const;
 
     const std::vector<NavigationMove>& moves() const { return moves_; }
     void clearMoves() { moves_.clear(); }
@@ -73,6 +84,8 @@ private:
     // the new top.
     void moveTo(std::vector<std::shared_ptr<ViewController>> newStack, NavigationMove move);
     void showTopView(const std::shared_ptr<ViewController>& oldTop);
+    // Frames and lays out the top screen's view and insets its scroll view.
+    void placeTopView(const std::shared_ptr<ViewController>& top);
     // The constructor cannot hand out weak references to itself yet, so the
     // first screens learn their stack on first use.
     void adoptStack() const;

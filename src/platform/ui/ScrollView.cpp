@@ -40,8 +40,8 @@ Point ScrollView::maximumContentOffset() const
 {
     Point minimum = minimumContentOffset();
     return {
-        std::max(minimum.x, contentSize_.width + contentInset_.right - bounds().width()),
-        std::max(minimum.y, contentSize_.height + contentInset_.bottom - bounds().height()),
+        std::max(minimum.x, contentSize().width + contentInset_.right - bounds().width()),
+        std::max(minimum.y, contentSize().height + contentInset_.bottom - bounds().height()),
     };
 }
 
@@ -99,13 +99,13 @@ void ScrollView::removeObserver(int id)
 
 bool ScrollView::canMoveHorizontally() const
 {
-    double room = contentSize_.width + contentInset_.left + contentInset_.right - bounds().width();
+    double room = contentSize().width + contentInset_.left + contentInset_.right - bounds().width();
     return room > 0 || (bounces_ && alwaysBounceHorizontal_);
 }
 
 bool ScrollView::canMoveVertically() const
 {
-    double room = contentSize_.height + contentInset_.top + contentInset_.bottom - bounds().height();
+    double room = contentSize().height + contentInset_.top + contentInset_.bottom - bounds().height();
     return room > 0 || (bounces_ && alwaysBounceVertical_);
 }
 

@@ -49,7 +49,9 @@ public:
     ScrollView();
     explicit ScrollView(Rect frame);
 
-    Size contentSize() const { return contentSize_; }
+    // What there is to scroll over. A view that sizes its content itself
+    // (a text view, from its text) answers here and ignores setContentSize.
+    virtual Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin; }
     // An animated change lands at once too; didEndScrollingAnimation follows

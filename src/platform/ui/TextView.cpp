@@ -30,7 +30,7 @@ AttributedString restyled(const AttributedString& text, const std::function<void
 TextView::TextView() = default;
 
 TextView::TextView(Rect frame)
-    : View(frame)
+    : ScrollView(frame)
 {
 }
 
@@ -50,6 +50,7 @@ void TextView::setText(const std::string& text)
 void TextView::setAttributedText(AttributedString text)
 {
     text_ = std::move(text);
+    textDidChange();
     selectedRange_ = { length(), 0 };
 }
 
@@ -62,6 +63,7 @@ void TextView::setFont(Font font)
 {
     font_ = font;
     text_ = restyled(text_, [&](TextRun& run) { run.font = font; });
+    textDidChange();
 }
 
 void TextView::setTextColor(Color color)
@@ -79,12 +81,45 @@ void TextView::setEditable(bool editable)
     editable_ = editable;
 }
 
+void TextView::setTextContainerInset(EdgeInsets insets)
+{
+    textContainerInset_ = insets;
+    textDidChange();
+}
+
+double TextView::textWidth() const
+{
+    return std::max(0.0, width() - textContainerInset_.left - textContainerInset_.right - 2 * kLineFragmentPadding);
+}
+
+double TextView::textHeight(std::size_t characters) const
+{
+    if (characters >= length())
+        return measureAttributedText(text_, { textWidth(), 0 }).height;
+    AttributedString head = text_;
+    head.replaceCharacters(characters, length() - characters, AttributedString());
+    return measureAttributedText(head, { textWidth(), 0 }).height;
+}
+
+// Laid out again only when the text, its look or the width changed: the
+// reader and a drag ask for it often.
 Size TextView::contentSize() const
 {
-    auto inset = textContainerInset_;
-    double textWidth = std::max(0.0, width() - inset.left - inset.right);
-    auto measured = measureAttributedText(text_, { textWidth, 0 });
-    return { textWidth + inset.left + inset.right, measured.height + inset.top + inset.bottom };
+    if (measuredRevision_ != textRevision_ || measuredWidth_ != width()) {
+        auto inset = textContainerInset_;
+        measuredSize_ = { width(), textHeight(length()) + inset.top + inset.bottom };
+        measuredRevision_ = textRevision_;
+        measuredWidth_ = width();
+    }
+    return measuredSize_;
+}
+
+void TextView::scrollRangeToVisible(TextRange range)
+{
+    auto end = range.clampedTo(length());
+    double bottom = textContainerInset_.top + textHeight(end.location + end.length);
+    double line = font_.lineHeight();
+    scrollRectToVisible({ 0, std::max(0.0, bottom - line), width(), line + textContainerInset_.bottom }, false);
 }
 
 void TextView::setSelectedRange(TextRange range)
@@ -187,8 +222,11 @@ bool TextView::applyUserEdit(TextRange range, const std::string& replacement)
     if (auto delegate = this->delegate(); delegate && !delegate->shouldChangeText(*this, range, replacement))
         return false;
     text_.replaceCharacters(range.location, range.length, AttributedString(replacement, font_, textColor_));
+    textDidChange();
     selectedRange_ = { range.location + utf8Length(replacement), 0 };
     notifyChange();
+    // The cursor stays in sight as the text grows under it.
+    scrollRangeToVisible(selectedRange_);
     return true;
 }
 
@@ -197,8 +235,10 @@ void TextView::insertText(const std::string& text)
     auto protector = weak_from_this().lock();
     auto range = selectedRange_;
     text_.replaceCharacters(range.location, range.length, AttributedString(text, font_, textColor_));
+    textDidChange();
     selectedRange_ = { range.location + utf8Length(text), 0 };
     notifyChange();
+    scrollRangeToVisible(selectedRange_);
 }
 
 void TextView::notifyChange()
@@ -224,9 +264,13 @@ double TextView::keyboardHeight() const
 
 void TextView::draw(Canvas& canvas) const
 {
-    Rect box { textContainerInset_.left + 5, textContainerInset_.top - bounds().y(),
-        width() - textContainerInset_.left - textContainerInset_.right - 10, 0 };
-    box.size.height = std::max(0.0, height() - box.y() - textContainerInset_.bottom);
+    // Drawn in the frame's coordinates: the content offset moves the text up.
+    Rect box { textContainerInset_.left + kLineFragmentPadding - bounds().x(), textContainerInset_.top - bounds().y(), textWidth(), 0 };
+    // The whole text, and at least down to the view's bottom edge: the view
+    // clips what lies beyond its edges, so a line cut by the bottom edge
+    // shows its top, as on the phone.
+    double laidOut = contentSize().height - textContainerInset_.top - textContainerInset_.bottom;
+    box.size.height = std::max({ 0.0, laidOut, height() - box.y() - textContainerInset_.bottom });
     if (box.isEmpty())
         return;
     TextStyle style { alignment_, 0, LineBreakMode::WordWrap, false };

@@ -14,6 +14,13 @@
 // object. A user's selection (userSelects) calls didChangeSelection.
 // Typed text takes the view's font and text colour.
 //
+// A text view scrolls as a scroll view does: its content size is its text
+// laid out within the container insets at the view's width (contentSize()
+// follows the text, the font, the insets and the width), and the content
+// offset moves what shows; a long text can be dragged, wheeled or scrolled
+// to its end. The text is drawn at the offset; subviews (a placeholder)
+// scroll with it.
+//
 // Only an editable view becomes the first responder and takes the
 // keyboard; beginning and ending editing call the delegate and show and
 // hide the keyboard as a text field does (see Keyboard.h); an input view of
@@ -23,8 +30,9 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrollView.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,7 +52,7 @@ public:
     virtual void didEndEditing(TextView& view) { }
 };
 
-class TextView : public View {
+class TextView : public ScrollView {
 public:
     static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
     // What an inline picture reads as in text().
@@ -77,22 +85,20 @@ public:
     void setEditable(bool editable);
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable) { selectable_ = selectable; }
-    bool isScrollEnabled() const { return scrollEnabled_; }
-    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
 
+    // Where the text lies in the content: inset from the view's edges, and
+    // kLineFragmentPadding further on the left and right.
+    static constexpr double kLineFragmentPadding = 5;
     EdgeInsets textContainerInset() const { return textContainerInset_; }
-    void setTextContainerInset(EdgeInsets insets) { textContainerInset_ = insets; }
-    EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
-    // The size of the text within the container insets, as the text view
-    // would scroll over it.
-    Size contentSize() const;
+    void setTextContainerInset(EdgeInsets insets);
+    // The text laid out at the view's width, with the container insets.
+    Size contentSize() const override;
 
     // The selection (the cursor when its length is 0), clamped to the text.
     TextRange selectedRange() const { return selectedRange_; }
     void setSelectedRange(TextRange range);
-    // Nothing to scroll on a headless screen; kept for callers.
-    void scrollRangeToVisible(TextRange range) { }
+    // Scrolls the least so that the end of `range` shows.
+    void scrollRangeToVisible(TextRange range);
 
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
@@ -148,6 +154,11 @@ private:
     bool applyUserEdit(TextRange range, const std::string& replacement);
     void notifyChange();
     double keyboardHeight() const;
+    // The width the text is laid out in.
+    double textWidth() const;
+    // The height of the text up to `characters` characters, laid out.
+    double textHeight(std::size_t characters) const;
+    void textDidChange() { ++textRevision_; }
 
     AttributedString text_;
     Font font_ = Font::system(12);
@@ -155,10 +166,13 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     bool editable_ = true;
     bool selectable_ = true;
-    bool scrollEnabled_ = true;
     EdgeInsets textContainerInset_ { 8, 0, 8, 0 };
-    EdgeInsets contentInset_;
     TextRange selectedRange_;
+    // The last content size, for the text revision and width it was laid out at.
+    std::uint64_t textRevision_ = 0;
+    mutable std::uint64_t measuredRevision_ = ~std::uint64_t { 0 };
+    mutable double measuredWidth_ = -1;
+    mutable Size measuredSize_;
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::shared_ptr<View> inputView_;

@@ -3,6 +3,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -42,6 +43,48 @@ void ViewController::loadView()
     auto plain = std::make_shared<View>(Screen::mainBounds());
     plain->setBackgroundColor(Color::white());
     setView(std::move(plain));
+}
+
+namespace {
+
+void moveTopInset(ScrollView& scrollView, double delta)
+{
+    auto inset = scrollView.contentInset();
+    bool atStart = scrollView.contentOffset().y <= scrollView.minimumContentOffset().y;
+    inset.top += delta;
+    scrollView.setContentInset(inset);
+    if (atStart)
+        scrollView.setContentOffset({ scrollView.contentOffset().x, scrollView.minimumContentOffset().y });
+}
+
+}
+
+void ViewController::adjustScrollViewInsets(double coveredTop)
+{
+    std::shared_ptr<ScrollView> target;
+    if (adjustsScrollViewInsets_ && view_) {
+        target = std::dynamic_pointer_cast<ScrollView>(view_);
+        if (!target && !view_->subviews().empty()) {
+            auto first = std::dynamic_pointer_cast<ScrollView>(view_->subviews().front());
+            if (first && first->y() < coveredTop)
+                target = first;
+        }
+    }
+    auto previous = insetScrollView_.lock();
+    if (previous && previous != target) {
+        moveTopInset(*previous, -insetByBars_);
+        insetByBars_ = 0;
+    }
+    insetScrollView_ = target;
+    if (!target) {
+        insetByBars_ = 0;
+        return;
+    }
+    double wanted = std::max(coveredTop, 0.0);
+    if (wanted != insetByBars_) {
+        moveTopInset(*target, wanted - insetByBars_);
+        insetByBars_ = wanted;
+    }
 }
 
 void ViewController::beginAppearanceTransition(bool isAppearing, bool animated)

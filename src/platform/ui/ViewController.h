@@ -23,6 +23,7 @@
 namespace platform {
 
 class NavigationController;
+class ScrollView;
 
 enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 
@@ -91,6 +92,14 @@ public:
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsScrollViewInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsScrollViewInsets_ = adjusts; }
+    // Called by the container with how far its bars cover the view's top:
+    // the scroll view that fills the screen (the view itself, or the view's
+    // first subview when that is a scroll view whose top lies under the
+    // bars) gets that much more top inset, and one resting at its start
+    // stays at its start, so its first row shows below the bars. Repeated
+    // calls move the inset by the change only; a screen that does not adjust
+    // insets automatically is left alone.
+    void adjustScrollViewInsets(double coveredTop);
 
     // The class name for testers and the shell ("JTHomeVC").
     virtual std::string typeName() const { return "ViewController"; }
@@ -122,6 +131,9 @@ private:
     std::weak_ptr<ViewController> presenting_;
     bool hidesBottomBarWhenPushed_ = false;
     bool adjustsScrollViewInsets_ = true;
+    // The scroll view last inset by adjustScrollViewInsets and by how much.
+    std::weak_ptr<ScrollView> insetScrollView_;
+    double insetByBars_ = 0;
 };
 
 }

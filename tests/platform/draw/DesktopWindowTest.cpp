@@ -39,15 +39,16 @@ public:
     void viewDidLoad() override
     {
         view()->setBackgroundColor(Color::white());
-        button = std::make_shared<Button>(Rect { 20, 20, 120, 44 });
+        // Below the bar, which lies over the view's top.
+        button = std::make_shared<Button>(Rect { 20, 84, 120, 44 });
         button->setTitle("提交");
         button->setBackgroundColor(Color::rgb(0, 175, 220));
         button->addTarget(ControlEvent::TouchUpInside, [this] { ++taps; });
         view()->addSubview(button);
-        field = std::make_shared<TextField>(Rect { 160, 20, 140, 44 });
+        field = std::make_shared<TextField>(Rect { 160, 84, 140, 44 });
         field->setPlaceholder("姓名");
         view()->addSubview(field);
-        list = std::make_shared<ScrollView>(Rect { 0, 100, 320, 300 });
+        list = std::make_shared<ScrollView>(Rect { 0, 164, 320, 300 });
         list->setContentSize({ 320, 2000 });
         view()->addSubview(list);
     }

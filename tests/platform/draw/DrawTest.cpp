@@ -36,16 +36,30 @@ using namespace drawtest;
 
 namespace {
 
-// A screen whose views the test builds.
+// A screen whose views the test builds, on a sheet just below the bar (the
+// screen's view runs up under it).
 class Board : public ViewController {
 public:
-    void viewDidLoad() override { view()->setBackgroundColor(Color::white()); }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Color::white());
+        sheet_ = std::make_shared<View>(Rect { 0, NavigationBar::kContentTop, view()->width(), view()->height() - NavigationBar::kContentTop });
+        view()->addSubview(sheet_);
+    }
     template<typename V>
     std::shared_ptr<V> add(std::shared_ptr<V> view)
     {
-        this->view()->addSubview(view);
+        sheet()->addSubview(view);
         return view;
     }
+    const std::shared_ptr<View>& sheet()
+    {
+        this->view();
+        return sheet_;
+    }
+
+private:
+    std::shared_ptr<View> sheet_;
 };
 
 class Drawing : public ::testing::Test {
@@ -77,8 +91,8 @@ protected:
     std::unique_ptr<Canvas> draw() { return Renderer::capture(*window); }
 
     // A point of the board in window points.
-    Point onBoard(double x, double y) const { return board->view()->convertPointToWindow({ x, y }); }
-    Rect onBoard(Rect rect) const { return board->view()->convertRectToWindow(rect); }
+    Point onBoard(double x, double y) const { return board->sheet()->convertPointToWindow({ x, y }); }
+    Rect onBoard(Rect rect) const { return board->sheet()->convertRectToWindow(rect); }
 
     std::shared_ptr<Board> board;
     std::shared_ptr<NavigationController> navigation;

@@ -197,7 +197,10 @@ protected:
         Image::registerAsset("icon_add", { 20, 20 });
         screen = std::make_shared<TestVC>();
         auto window = std::make_shared<Window>();
-        window->setRootViewController(std::make_shared<NavigationController>(screen));
+        auto navigation = std::make_shared<NavigationController>(screen);
+        // An opaque bar: the screens here are laid out below it.
+        navigation->navigationBar()->setTranslucent(false);
+        window->setRootViewController(navigation);
         window->makeKeyAndVisible();
     }
 

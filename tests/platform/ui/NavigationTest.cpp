@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Application.h"
 
@@ -278,13 +279,13 @@ TEST_F(NavigationTest, APoppedScreenSomeoneHoldsStaysAlive)
 
 // Layout and the bar
 
-TEST_F(NavigationTest, TheTopScreensViewSitsBelowTheBarUnlessTheBarIsHidden)
+TEST_F(NavigationTest, TheTopScreensViewFillsTheScreenUnderATranslucentBarAndStartsBelowAnOpaqueOne)
 {
     auto a = screen("A");
     auto navigation = showStack(a);
     auto b = screen("B");
     navigation->pushViewController(b, true);
-    EXPECT_EQ(b->view()->frame(), (Rect { 0, 64, 320, 504 }));
+    EXPECT_EQ(b->view()->frame(), (Rect { 0, 0, 320, 568 }));
     EXPECT_EQ(b->view()->superview(), navigation->view());
     EXPECT_EQ(a->view()->superview(), nullptr); // only the top is in the tree
     EXPECT_EQ(navigation->view()->subviews().back(), navigation->navigationBar());
@@ -292,9 +293,92 @@ TEST_F(NavigationTest, TheTopScreensViewSitsBelowTheBarUnlessTheBarIsHidden)
     navigation->setNavigationBarHidden(true, false);
     EXPECT_EQ(b->view()->frame(), (Rect { 0, 0, 320, 568 }));
     EXPECT_TRUE(navigation->navigationBar()->isHidden());
+    navigation->setNavigationBarHidden(false, false);
+    navigation->navigationBar()->setTranslucent(false);
     navigation->popViewController(false);
-    EXPECT_EQ(a->view()->frame(), (Rect { 0, 0, 320, 568 }));
-    EXPECT_EQ(window->convertRect(a->view()->frame(), nullptr), (Rect { 0, 0, 320, 568 }));
+    EXPECT_EQ(a->view()->frame(), (Rect { 0, 64, 320, 504 }));
+    EXPECT_EQ(window->convertRect(a->view()->frame(), nullptr), (Rect { 0, 64, 320, 504 }));
+}
+
+// A screen whose view holds `first` as its first subview and a label after it.
+class ScrollingScreen : public ViewController {
+public:
+    explicit ScrollingScreen(std::shared_ptr<View> first)
+        : first_(std::move(first))
+    {
+    }
+    void viewDidLoad() override
+    {
+        view()->addSubview(first_);
+        view()->addSubview(std::make_shared<View>(Rect { 0, 0, 10, 10 }));
+    }
+
+private:
+    std::shared_ptr<View> first_;
+};
+
+TEST_F(NavigationTest, TheScrollViewUnderTheBarIsInsetByItSoItsFirstRowShowsBelowItAndItsLastCanBeReached)
+{
+    auto navigation = showStack(screen("A"));
+    auto list = std::make_shared<ScrollView>(Rect { 0, 0, 320, 568 });
+    list->setContentSize({ 320, 1000 });
+    navigation->pushViewController(std::make_shared<ScrollingScreen>(list), false);
+
+    EXPECT_EQ(list->contentInset().top, 64);
+    EXPECT_EQ(list->contentOffset().y, -64);
+    // The content's top shows just below the bar.
+    EXPECT_EQ(list->convertRectToWindow({ 0, 0, 320, 1 }).y(), 64);
+    // Its end reaches the screen's bottom edge.
+    list->setContentOffset(list->maximumContentOffset());
+    EXPECT_EQ(list->convertRectToWindow({ 0, 999, 320, 1 }).maxY(), 568);
+
+    // Hiding the bar leaves the status bar's inset; the offset keeps its row.
+    list->setContentOffset({ 0, 100 });
+    navigation->setNavigationBarHidden(true, false);
+    EXPECT_EQ(list->contentInset().top, 20);
+    EXPECT_EQ(list->contentOffset().y, 100);
+    navigation->setNavigationBarHidden(false, false);
+    EXPECT_EQ(list->contentInset().top, 64);
+}
+
+TEST_F(NavigationTest, OnlyAFirstScrollViewUnderTheBarIsInsetAndAScreenMayOptOut)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<View> first;
+        bool adjusts;
+        double inset;
+    };
+    const Case cases[] = {
+        { "a scroll view placed below the bar", std::make_shared<ScrollView>(Rect { 0, 64, 320, 200 }), true, 0 },
+        { "a short scroll view under the bar", std::make_shared<ScrollView>(Rect { 0, 10, 320, 294 }), true, 64 },
+        { "a screen that does not adjust", std::make_shared<ScrollView>(Rect { 0, 0, 320, 568 }), false, 0 },
+        { "a plain view first", std::make_shared<View>(Rect { 0, 0, 320, 568 }), true, 0 },
+    };
+    for (const auto& c : cases) {
+        auto navigation = showStack(screen("A"));
+        auto top = std::make_shared<ScrollingScreen>(c.first);
+        top->setAutomaticallyAdjustsScrollViewInsets(c.adjusts);
+        navigation->pushViewController(top, false);
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(c.first)) {
+            EXPECT_EQ(scroll->contentInset().top, c.inset) << c.what;
+        }
+    }
+}
+
+TEST_F(NavigationTest, ARefreshingListKeepsItsOwnInsetOnTopOfTheBars)
+{
+    auto navigation = showStack(screen("A"));
+    auto list = std::make_shared<ScrollView>(Rect { 0, 0, 320, 568 });
+    list->setContentInset({ 54, 0, 0, 0 });
+    list->setContentOffset({ 0, -54 });
+    navigation->pushViewController(std::make_shared<ScrollingScreen>(list), false);
+    EXPECT_EQ(list->contentInset().top, 118);
+    EXPECT_EQ(list->contentOffset().y, -118);
+    // Laid out again: nothing is added twice.
+    navigation->view()->setNeedsLayout();
+    navigation->view()->layoutIfNeeded();
+    EXPECT_EQ(list->contentInset().top, 118);
 }
 
 TEST_F(NavigationTest, EveryScreenOnTheStackKnowsItsNavigationController)

@@ -7,6 +7,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
@@ -714,14 +715,52 @@ TEST_F(TextInputTest, TextViewThatStopsBeingEditableGivesUpTheKeyboard)
     EXPECT_FALSE(Keyboard::isVisible());
 }
 
-TEST_F(TextInputTest, TextViewContentSizeIncludesInsets)
+TEST_F(TextInputTest, TextViewContentSizeIsItsTextLaidOutInsideTheInsetsAndThePadding)
 {
     auto view = addTextView({ 0, 0, 120, 100 });
     view->setFont(Font::system(10));
     view->setTextContainerInset({ 10, 10, 0, 10 });
-    view->setText(std::string(40, 'a')); // 40 narrow characters of 5 points: two lines in 100 points
+    std::string text(40, 'a');
+    view->setText(text);
 
-    EXPECT_EQ(view->contentSize(), (Size { 120, 10 + 2 * 12 }));
+    // The text runs between the insets less the line padding on each side.
+    double laidOut = measureText(text, Font::system(10), { 120 - 20 - 2 * TextView::kLineFragmentPadding, 0 }).height;
+    EXPECT_GT(laidOut, Font::system(10).lineHeight()) << "wraps";
+    EXPECT_EQ(view->contentSize(), (Size { 120, 10 + laidOut }));
+    // A narrower view lays it out again.
+    view->setWidth(60);
+    EXPECT_GT(view->contentSize().height, 10 + laidOut);
+}
+
+TEST_F(TextInputTest, ALongTextScrollsToItsEndAndNoFurther)
+{
+    auto view = addTextView({ 0, 100, 320, 100 });
+    view->setEditable(false);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line\n";
+    view->setText(text + "end");
+    ASSERT_GT(view->contentSize().height, 100);
+    EXPECT_EQ(view->contentOffset().y, 0);
+    EXPECT_EQ(view->maximumContentOffset().y, view->contentSize().height - 100);
+
+    EXPECT_TRUE(view->userDrag({ 0, -50 }));
+    EXPECT_EQ(view->contentOffset().y, 50);
+    EXPECT_TRUE(view->userDrag({ 0, -100000 }));
+    EXPECT_EQ(view->contentOffset().y, view->maximumContentOffset().y);
+
+    view->setScrollEnabled(false);
+    EXPECT_FALSE(view->userDrag({ 0, 100 }));
+}
+
+TEST_F(TextInputTest, TypingAtTheEndOfAFullTextViewKeepsTheCursorInSight)
+{
+    auto view = addTextView({ 0, 100, 320, 60 });
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(view->userTypes("\n"));
+    ASSERT_TRUE(view->userTypes("x"));
+    EXPECT_GT(view->contentOffset().y, 0);
+    EXPECT_EQ(view->contentOffset().y, view->maximumContentOffset().y);
 }
 
 }

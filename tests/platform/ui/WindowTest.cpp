@@ -280,7 +280,7 @@ TEST_F(WindowTest, ScreenBoundsCanBeChangedAndReset)
     Screen::setMainBounds({ 0, 0, 375, 667 });
     EXPECT_EQ(std::make_shared<Window>()->frame(), (Rect { 0, 0, 375, 667 }));
     auto navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
-    EXPECT_EQ(navigation->contentFrame(), (Rect { 0, 64, 375, 603 }));
+    EXPECT_EQ(navigation->contentFrame(), (Rect { 0, 0, 375, 667 }));
     Screen::reset();
     EXPECT_EQ(Screen::mainBounds(), (Rect { 0, 0, 320, 568 }));
 }
