@@ -93,8 +93,11 @@ void configure(Transfer& transfer, double timeoutSeconds, CURL* reused = nullptr
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // A request goes only where the app sent it: a redirect is never
+    // followed (it could carry the body, a password among others, to any
+    // host), it ends the request as a failure. Only plain and secure HTTP.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, timeoutSeconds * 1000.0)));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
@@ -171,6 +174,14 @@ Outcome outcomeOf(Transfer& transfer, CURLcode code)
     HttpResponse response;
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (status >= 300 && status < 400 && location) {
+        outcome.error.kind = HttpError::Kind::Redirected;
+        outcome.error.status = static_cast<int>(status);
+        outcome.error.description = "redirected to " + std::string(location) + ", not followed";
+        return outcome;
+    }
     response.status = static_cast<int>(status);
     char* contentType = nullptr;
     curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
@@ -514,6 +525,7 @@ std::string HttpError::localizedDescription() const
     case Kind::TimedOut:
         return "请求超时。";
     case Kind::BadStatus:
+    case Kind::Redirected:
         return "请求失败（" + std::to_string(status) + "）。";
     case Kind::BadContentType:
     case Kind::BadBody:

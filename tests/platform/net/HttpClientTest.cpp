@@ -185,6 +185,45 @@ TEST_F(HttpClientTest, EveryHttpStatusReachesTheCompletion)
     }
 }
 
+// A redirect goes nowhere: whatever its kind, the request fails with it,
+// and neither the request nor its body reaches the place it names (another
+// port here), for a form, a GET and the synchronous request alike.
+TEST_F(HttpClientTest, ARedirectIsAFailureAndNothingGoesWhereItPoints)
+{
+    struct Case {
+        int status;
+        const char* method;
+        bool synchronous;
+    };
+    const Case cases[] = { { 307, "POST", false }, { 308, "POST", false }, { 302, "POST", false }, { 301, "GET", false },
+        { 303, "POST", false }, { 307, "POST", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.method + (c.synchronous ? " synchronous" : ""));
+        server.clear();
+        StreamingServer redirecting("HTTP/1.1 " + std::to_string(c.status) + " Moved\r\nLocation: " + url("Login.ashx")
+                + "\r\nContent-Type: text/html\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+            0);
+        auto request = HttpRequest::form(redirecting.url(), { { "UserName", "13800000000" }, { "Password", "123456" } });
+        request.method = c.method;
+        HttpError error;
+        if (c.synchronous) {
+            EXPECT_FALSE(HttpClient::sendSynchronously(request, 5, &error));
+        } else {
+            auto outcome = send(request);
+            settle();
+            EXPECT_EQ(outcome->completions, 0);
+            ASSERT_EQ(outcome->failures, 1);
+            error = outcome->error;
+        }
+        EXPECT_EQ(error.kind, HttpError::Kind::Redirected);
+        EXPECT_EQ(error.status, c.status);
+        EXPECT_EQ(error.localizedDescription(), "请求失败（" + std::to_string(c.status) + "）。");
+        // Whatever could still come late would come now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(server.requests().empty()) << server.requests().front().body;
+    }
+}
+
 TEST_F(HttpClientTest, ContentTypeIsKeptWithItsParameters)
 {
     server.reply("GetUserInfo.ashx", Reply::raw(R"({"Code":1})", "Text/HTML; charset=UTF-8"));
