@@ -126,7 +126,9 @@ private:
     void queryViolations();
     // `rows`: the reply's list of violations, when it holds one.
     void queryDidAnswer(const platform::Json& reply, std::optional<platform::RecordList<JTEndorsementsListModel>> rows);
-    void queryDidFail();
+    // A transport failure, or a reply that is no answer: the network-failure
+    // overlay, worded for the failure.
+    void queryDidFail(const platform::HttpError& error);
     void replaceRows(const platform::RecordList<JTEndorsementsListModel>& records);
     void showDetail(const std::shared_ptr<JTEndorsementsListModel>& record);
 
