@@ -26,8 +26,9 @@
 // another thread. Each outcome is posted and stops counting as the loop's
 // external work in one step, so RunLoop::settle never sees "idle" while an
 // outcome is on its way. Transfers move only while that thread waits in the
-// loop (settle, run, advance, wait or runPending), and their time-outs count
-// real time all along.
+// loop (settle, run, advance, wait, runUntilReadable or runPending), and
+// their time-outs count real time all along; the terminal shell waits for
+// its input in runUntilReadable, so they move while the user types.
 //
 // The synchronous request does not use the multi handle at all: it runs its
 // own easy handle on the calling thread, so it works from any thread, the
@@ -226,25 +227,10 @@ public:
     // The main loop's turn: moves every transfer as far as it goes without
     // waiting, then, when none finished, waits in poll for the sockets, a
     // time-out or wake().
-    void wait(double seconds) override
-    {
-        std::lock_guard drive(driveMutex_);
-        lastDriver_ = std::this_thread::get_id();
-        if (seconds <= 0 && running_.empty() && !hasArrived_.load())
-            return;
-        startMulti();
-        takeArrived();
-        if (!running_.empty() && move() > 0)
-            return;
-        if (seconds <= 0)
-            return;
-        constexpr double kLongestPollSeconds = 3600;
-        auto milliseconds = static_cast<int>(std::ceil(std::min(seconds, kLongestPollSeconds) * 1000));
-        curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
-        takeArrived();
-        if (!running_.empty())
-            move();
-    }
+    void wait(double seconds) override { turn(seconds, -1); }
+
+    // The same, the poll also watching `fd` (a front end's input).
+    void waitReadable(double seconds, int fd) override { turn(seconds, fd); }
 
     void wake() override
     {
@@ -276,6 +262,27 @@ public:
     }
 
 private:
+    void turn(double seconds, int fd)
+    {
+        std::lock_guard drive(driveMutex_);
+        lastDriver_ = std::this_thread::get_id();
+        if (seconds <= 0 && running_.empty() && !hasArrived_.load())
+            return;
+        startMulti();
+        takeArrived();
+        if (!running_.empty() && move() > 0)
+            return;
+        if (seconds <= 0)
+            return;
+        constexpr double kLongestPollSeconds = 3600;
+        auto milliseconds = static_cast<int>(std::ceil(std::min(seconds, kLongestPollSeconds) * 1000));
+        curl_waitfd input { fd, CURL_WAIT_POLLIN, 0 };
+        curl_multi_poll(multi_, fd >= 0 ? &input : nullptr, fd >= 0 ? 1u : 0u, milliseconds, nullptr);
+        takeArrived();
+        if (!running_.empty())
+            move();
+    }
+
     void startMulti()
     {
         if (multi_)

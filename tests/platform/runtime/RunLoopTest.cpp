@@ -236,6 +236,7 @@ public:
         lock.unlock();
         RunLoop::main().postEndingExternalWork([this] { ++completions; });
     }
+    void waitReadable(double seconds, int) override { wait(seconds); }
     void wake() override
     {
         std::lock_guard lock(mutex_);
