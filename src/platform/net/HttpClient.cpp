@@ -57,6 +57,8 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string responseBody;
+    // How much of the request body libcurl has taken.
+    std::size_t bodySent = 0;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -82,6 +84,27 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     }
     transfer.responseBody.append(data, bytes);
     return bytes;
+}
+
+// The request body, handed to libcurl as it asks for it.
+size_t readBody(char* buffer, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto& body = transfer.request.body;
+    std::size_t taken = std::min(size * count, body.size() - std::min(transfer.bodySent, body.size()));
+    body.copy(buffer, taken, transfer.bodySent);
+    transfer.bodySent += taken;
+    return taken;
+}
+
+// libcurl sends a request again on a fresh connection when a kept one
+// breaks before any reply, rewinding the body first. Once the body went out
+// the server may have acted on it (a withdrawal made twice), so the body
+// cannot be rewound and the request fails instead. Before any of it went
+// out no rewind is asked for, and the request goes on.
+int refuseRewind(void*, curl_off_t, int)
+{
+    return CURL_SEEKFUNC_CANTSEEK;
 }
 
 // `reused`: a handle of an earlier transfer, reset, whose buffers and
@@ -113,7 +136,9 @@ void configure(Transfer& transfer, double timeoutSeconds, CURL* reused = nullptr
     } else {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, readBody);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, refuseRewind);
         if (request.method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }

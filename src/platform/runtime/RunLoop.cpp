@@ -3,7 +3,6 @@
 #include "platform/runtime/Clock.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
