@@ -100,7 +100,7 @@ protected:
     FakeServer server;
 };
 
-// The issue of a slow server: a request goes out after the command has
+// A slow server: its request goes out after the command has
 // printed its screen (here from a delay), and its reply comes while the
 // shell's input stays open and silent. It is taken as it comes, before the
 // next line, and that line's screen shows it.
