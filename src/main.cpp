@@ -2,6 +2,7 @@
 //
 //   carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"]
 //          [--tz ZONE] [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]
+//   carapp --help
 //
 // Without --server the local operator server starts in-process on a free
 // loopback port, so the app works with no network; it keeps its state in
@@ -59,6 +60,9 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 struct Options {
@@ -71,10 +75,30 @@ struct Options {
     std::optional<std::string> log;
     std::optional<std::string> screenshots;
     bool window = false;
+    bool help = false;
 };
 
 const char* const kUsage = "usage: carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] "
                            "[--tz ZONE] [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]\n";
+
+// What --help prints beneath the usage line.
+const char* const kOptionsHelp =
+    "\n"
+    "Runs the app in the terminal: it prints the screen after every command\n"
+    "(type help for the commands). Without --server it starts the local\n"
+    "operator server in-process.\n"
+    "\n"
+    "  --server URL            another operator server (its API base address)\n"
+    "  --wechat-endpoint URL   WeChat Pay's unified-order service\n"
+    "  --data DIR              the app's data folder (default ~/.local/share/carapp)\n"
+    "  --at \"yyyy-MM-dd HH:mm:ss\"\n"
+    "                          run on a manual clock standing at that time, moved by wait\n"
+    "  --tz ZONE               the phone's time zone (default Asia/Shanghai)\n"
+    "  --script FILE|-         run the commands of FILE (- standard input), then exit\n"
+    "  --log FILE|-            where the log goes (default carapp.log in the data folder)\n"
+    "  --screenshots DIR       a picture of the screen after every command\n"
+    "  --window                the screen in a desktop window too\n"
+    "  --help                  this text\n";
 
 std::optional<Options> parseOptions(int argc, char** argv)
 {
@@ -84,6 +108,10 @@ std::optional<Options> parseOptions(int argc, char** argv)
         std::optional<std::string>* slot = nullptr;
         if (name == "--window") {
             options.window = true;
+            continue;
+        }
+        if (name == "--help" || name == "-h") {
+            options.help = true;
             continue;
         }
         if (name == "--server")
@@ -331,17 +359,20 @@ int runShell(const Options& options, const std::string& notice)
         application.terminate();
         return status;
     }
+    // The shell reads its input itself, so the app goes on (replies,
+    // timers) while it waits for the next line.
     if (!options.script) {
-        shell.run(std::cin, true);
+        shell.run(STDIN_FILENO, true);
     } else if (*options.script == "-") {
-        shell.run(std::cin, false);
+        shell.run(STDIN_FILENO, false);
     } else {
-        std::ifstream file(*options.script);
-        if (!file) {
+        int file = ::open(options.script->c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) {
             std::cerr << "cannot read " << *options.script << "\n";
             return 1;
         }
         shell.run(file, false);
+        ::close(file);
     }
     application.terminate();
     return 0;
@@ -354,6 +385,10 @@ int main(int argc, char** argv)
     auto options = parseOptions(argc, argv);
     if (!options)
         return 2;
+    if (options->help) {
+        std::cout << kUsage << kOptionsHelp;
+        return 0;
+    }
 
     auto zone = phoneTimeZone(*options);
     if (!zone)

@@ -229,9 +229,9 @@ void KMMeAddressVC::loadAddresses()
             screen->setLoadSuccess(true);
             screen->EndFresh(0);
         },
-        [screen](const HttpError&) {
+        [screen](const HttpError& error) {
             screen->EndFresh(0);
-            screen->setLoadSuccess(false);
+            screen->setLoadFailure(error);
         });
 }
 

@@ -48,9 +48,9 @@ void JTAdvertiseVC::loadFirstPage()
             }
             self->EndFresh(0);
         },
-        [self](const HttpError&) {
+        [self](const HttpError& error) {
             self->EndFresh(0);
-            self->setLoadSuccess(false);
+            self->setLoadFailure(error);
             self->setContentSuccess(true);
         });
 }

@@ -1,5 +1,7 @@
 #include "base/KMLoadView.h"
 
+#include "base/PKRequestTool.h"
+
 #include "platform/foundation/Image.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
@@ -28,13 +30,23 @@ void KMLoadView::addLogoIcon()
 void KMLoadView::addLogoTitle()
 {
     logoTitle_ = std::make_shared<platform::Label>();
-    platform::AttributedString text;
-    text.appendText("网络请求失败\n", Font::system(14), Color::rgb(93, 93, 93));
-    text.appendText("请检查您的网络", Font::system(12), Color::rgb(172, 172, 172));
-    logoTitle_->setAttributedText(std::move(text));
     logoTitle_->setTextAlignment(platform::TextAlignment::Center);
     logoTitle_->setNumberOfLines(0);
     addSubview(logoTitle_);
+    setReason(Reason::Network);
+}
+
+void KMLoadView::setReason(Reason reason)
+{
+    reason_ = reason;
+    platform::AttributedString text;
+    if (reason == Reason::TooLarge) {
+        text.appendText(PKRequestTool::kTooLargeText, Font::system(14), Color::rgb(93, 93, 93));
+    } else {
+        text.appendText("网络请求失败\n", Font::system(14), Color::rgb(93, 93, 93));
+        text.appendText("请检查您的网络", Font::system(12), Color::rgb(172, 172, 172));
+    }
+    logoTitle_->setAttributedText(std::move(text));
 }
 
 void KMLoadView::addLogoBtn()

@@ -1,6 +1,8 @@
 #pragma once
 // The network-failure overlay of a base screen: an icon, two lines of text
-// and a reload button, laid out as one block centred in the overlay.
+// and a reload button, laid out as one block centred in the overlay. A reply
+// that came but was too large to take is no network failure: for it the
+// text says so instead, in one line.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -16,6 +18,13 @@ public:
 
     // Runs `actionForLoadAgain` when "重新加载" is tapped.
     void addTarget(std::function<void()> actionForLoadAgain);
+
+    enum class Reason {
+        Network, // "网络请求失败" / "请检查您的网络"
+        TooLarge, // the server's reply passed the size limit
+    };
+    void setReason(Reason reason);
+    Reason reason() const { return reason_; }
 
     std::shared_ptr<platform::ImageView> logoIcon() const { return logoIcon_.lock(); }
     const std::shared_ptr<platform::Label>& logoTitle() const { return logoTitle_; }
@@ -37,4 +46,5 @@ private:
     std::weak_ptr<platform::ImageView> logoIcon_;
     std::shared_ptr<platform::Label> logoTitle_;
     std::shared_ptr<platform::Button> logoBtn_;
+    Reason reason_ = Reason::Network;
 };

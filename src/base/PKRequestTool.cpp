@@ -4,6 +4,7 @@
 #include "platform/ui/HUD.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace platform;
 
@@ -17,12 +18,30 @@ void PKRequestTool::logParams(const std::string& prefix, const Params& param)
     Log::write(prefix + describe(param));
 }
 
+namespace {
+// Set by markTooLargeTold while a too-large failure's callback runs.
+bool tooLargeTold = false;
+}
+
 void PKRequestTool::reportFailure(const PKErrorCallback& error, const HttpError& failure)
 {
+    if (failure.kind != HttpError::Kind::TooLarge) {
+        if (error)
+            error(failure);
+        return;
+    }
+    // A callback may report a failure of its own meanwhile: each keeps its own mark.
+    bool outer = std::exchange(tooLargeTold, false);
     if (error)
         error(failure);
-    if (failure.kind == HttpError::Kind::TooLarge)
+    bool told = std::exchange(tooLargeTold, outer);
+    if (!told)
         HUD::showError(kTooLargeText);
+}
+
+void PKRequestTool::markTooLargeTold()
+{
+    tooLargeTold = true;
 }
 
 void PKRequestTool::fail(const PKErrorCallback& error, const std::string& description)

@@ -128,6 +128,19 @@ public:
     // What the user reads when a reply passed that limit.
     static constexpr const char* kTooLargeText = "服务器返回的数据过大";
 
+    // Hands a failure to the caller's callback (none: nothing). A reply
+    // past the size limit is then also told as what it is, once: every
+    // screen words its own failures as the network's, which a reply that
+    // did arrive is not. The notice (kTooLargeText) comes after the
+    // callback, over what it showed, unless the callback told it on the
+    // screen itself and said so with markTooLargeTold (the base screen's
+    // network-failure overlay does). Every road from the app to a server,
+    // the violation query's own included, reports its failures here.
+    static void reportFailure(const PKErrorCallback& error, const platform::HttpError& failure);
+    // Within a failure's callback: the screen told the user the reply was
+    // too large, so no notice follows.
+    static void markTooLargeTold();
+
     // The reading steps every reply goes through, in the order send() takes
     // them. readReply checks status, content type and body: the parsed JSON
     // object (null for an empty body), or nothing with `error` filled.
@@ -206,10 +219,6 @@ private:
             },
             [error](const platform::HttpError& e) { reportFailure(error, e); });
     }
-    // Hands a failure to the caller's callback. A reply past the size limit
-    // is then also told as what it is: every screen words its own failures
-    // as the network's, which a reply that did arrive is not.
-    static void reportFailure(const PKErrorCallback& error, const platform::HttpError& failure);
     // Status, content type and size of a reply; false with `error` filled.
     static bool checkReply(const platform::HttpResponse& response, bool acceptJson, platform::HttpError& error);
     static bool isBlank(const std::string& body);

@@ -1,5 +1,7 @@
 #include "base/PKViewController.h"
 
+#include "base/PKRequestTool.h"
+
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 
@@ -87,7 +89,20 @@ void PKViewController::setLoadSuccess(bool loadSuccess)
 {
     auto overlay = loadSuccessView();
     loadSuccess_ = loadSuccess;
+    if (!loadSuccess)
+        overlay->setReason(KMLoadView::Reason::Network);
     showInFront(view(), overlay, loadSuccess);
+}
+
+void PKViewController::setLoadFailure(const platform::HttpError& error)
+{
+    auto overlay = loadSuccessView();
+    loadSuccess_ = false;
+    bool tooLarge = error.kind == platform::HttpError::Kind::TooLarge;
+    overlay->setReason(tooLarge ? KMLoadView::Reason::TooLarge : KMLoadView::Reason::Network);
+    if (tooLarge)
+        PKRequestTool::markTooLargeTold();
+    showInFront(view(), overlay, false);
 }
 
 void PKViewController::setContentSuccess(bool contentSuccess)

@@ -11,6 +11,7 @@
 #include "base/KMInContentView.h"
 #include "base/KMLoadView.h"
 #include "platform/foundation/Image.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
@@ -37,6 +38,10 @@ public:
 
     // Shows the network-failure overlay in front for false, hides it for true.
     void setLoadSuccess(bool loadSuccess);
+    // Shows the network-failure overlay for a request that failed with
+    // `error`, worded for it: a reply past the size limit is told there as
+    // too large, and PKRequestTool then shows no notice of it on top.
+    void setLoadFailure(const platform::HttpError& error);
     // The same for the no-content overlay.
     void setContentSuccess(bool contentSuccess);
     // What "重新加载" calls; nothing here. List screens reload.

@@ -274,7 +274,7 @@ void JTEndorsementsVC::queryViolations()
             // Only a 2xx text reply counts; JSON declared as such does not.
             auto type = response.mediaType();
             if (response.status < 200 || response.status > 299 || (type != "text/html" && type != "text/plain")) {
-                screen->queryDidFail();
+                screen->queryDidFail(HttpError { HttpError::Kind::BadStatus, response.status, "the query's reply is no 2xx text" });
                 return;
             }
             Json reply;
@@ -284,7 +284,7 @@ void JTEndorsementsVC::queryViolations()
                 // its records, with no JSON tree of it built and freed on top.
                 auto read = PKListReplyReader<JTEndorsementsListModel>::readAt(response.body, kListPath);
                 if (read.envelope.is_discarded()) {
-                    screen->queryDidFail();
+                    screen->queryDidFail(HttpError { HttpError::Kind::BadBody, response.status, "the query's reply is not JSON" });
                     return;
                 }
                 reply = std::move(read.envelope);
@@ -293,9 +293,12 @@ void JTEndorsementsVC::queryViolations()
             }
             screen->queryDidAnswer(reply, std::move(rows));
         },
-        [screen, serial](const HttpError&) {
-            if (serial == screen->querySerial_)
-                screen->queryDidFail();
+        [screen, serial](const HttpError& error) {
+            if (serial != screen->querySerial_)
+                return;
+            // The road of every other request's failures: a reply too large
+            // is told as such, not as a lost network.
+            PKRequestTool::reportFailure([screen](const HttpError& failure) { screen->queryDidFail(failure); }, error);
         });
 }
 
@@ -324,10 +327,10 @@ void JTEndorsementsVC::queryDidAnswer(const Json& reply, std::optional<RecordLis
     replaceRows(*rows);
 }
 
-void JTEndorsementsVC::queryDidFail()
+void JTEndorsementsVC::queryDidFail(const HttpError& error)
 {
     EndFresh(0);
-    setLoadSuccess(false);
+    setLoadFailure(error);
 }
 
 namespace {

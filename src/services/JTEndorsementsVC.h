@@ -127,7 +127,9 @@ private:
     void queryViolations();
     // `rows`: the reply's list of violations, when it holds one.
     void queryDidAnswer(const platform::Json& reply, std::optional<platform::RecordList<JTEndorsementsListModel>> rows);
-    void queryDidFail();
+    // A transport failure, or a reply that is no answer: the network-failure
+    // overlay, worded for the failure.
+    void queryDidFail(const platform::HttpError& error);
     void replaceRows(const platform::RecordList<JTEndorsementsListModel>& records);
     // `row`: the record's row, counted from 0.
     void showDetail(const std::shared_ptr<JTEndorsementsListModel>& record, int row);

@@ -98,9 +98,9 @@ void JTQueryTrafficViolationsVC::BeginFresh(int flag)
             screen->setLoadSuccess(true);
             screen->EndFresh(0);
         },
-        [screen](const HttpError&) {
+        [screen](const HttpError& error) {
             screen->EndFresh(0);
-            screen->setLoadSuccess(false);
+            screen->setLoadFailure(error);
         });
 }
 

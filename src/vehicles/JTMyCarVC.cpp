@@ -124,9 +124,9 @@ void JTMyCarVC::loadCars()
             screen->EndFresh(0);
             screen->carsDidLoad();
         },
-        [screen](const HttpError&) {
+        [screen](const HttpError& error) {
             screen->EndFresh(0);
-            screen->setLoadSuccess(false);
+            screen->setLoadFailure(error);
             screen->carsDidLoad();
         });
 }

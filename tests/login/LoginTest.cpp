@@ -6,6 +6,7 @@
 
 #include "app/JTHomeVC.h"
 #include "base/KLAccountTool.h"
+#include "base/PKConfig.h"
 #include "account/LoginVC.h"
 #include "base/PKBackItem.h"
 #include "account/QHClass.h"
@@ -21,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+
+#include <httplib.h>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -288,6 +292,37 @@ TEST_F(Login, EveryFailureShowsLoginFailedAndLeavesTheStoredAccountAlone)
         EXPECT_EQ(login->passwordTextefiled()->text(), "654321");
         startOver();
     }
+}
+
+// A server that sends the sign-in elsewhere with a 307 (which would carry
+// the password along) gets nothing further: the place it names, another
+// port, receives nothing, and the screen tells its failure.
+TEST_F(Login, ARedirectCarriesThePasswordNowhere)
+{
+    httplib::Server redirecting;
+    std::string elsewhere = server.baseURL() + "Login.ashx";
+    redirecting.Post(R"(/API/(.*))", [&](const httplib::Request&, httplib::Response& response) {
+        response.status = 307;
+        response.set_header("Location", elsewhere);
+    });
+    int port = redirecting.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { redirecting.listen_after_bind(); });
+
+    openFromHome();
+    setServerBaseURL("http://127.0.0.1:" + std::to_string(port) + "/API/");
+    fillIn("13800000000", "123456");
+    HUD::reset();
+    EXPECT_TRUE(tap(kLoginTitle));
+    settle();
+    redirecting.stop();
+    serving.join();
+
+    EXPECT_EQ(server.count("Login.ashx"), 0u);
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(hud().text, "登入失败");
+    EXPECT_FALSE(KLAccountTool::GetAccount());
+    EXPECT_TRUE(topScreenIs<LoginVC>());
 }
 
 TEST_F(Login, ANumericUserIDIsStoredAsItsIntegerText)

@@ -245,23 +245,82 @@ TEST_F(ServerFaults, MyCars)
 }
 
 // A reply that came whole up to the size limit and went on is no lost
-// network: the user reads that the server sent too much, over what the
-// screen says of its own failure.
-TEST_F(ServerFaults, AReplyPastTheSizeLimitIsToldAsTooLarge)
+// network: on every screen the user reads, once, that the server sent too
+// much. A list screen says so on its network-failure overlay (whose reload
+// button stays), with no notice on top; a screen that tells its failures
+// with a message shows the notice in place of its own text.
+TEST_F(ServerFaults, AReplyPastTheSizeLimitIsToldOnceOnEveryScreen)
 {
-    signIn();
-    launch();
-    settle();
-    ASSERT_TRUE(tapImage("home_03"));
-    server.reply("GetCarList.ashx", Reply::raw(R"({"Code":1,"Result":")" + std::string(PKRequestTool::kMaxReplyBytes, 'x') + "\"}", "text/html"));
-    ASSERT_TRUE(tap("我的车辆"));
-    settle();
-    EXPECT_TRUE(topScreenIs<JTMyCarVC>());
-    EXPECT_EQ(hud().kind, HUDKind::Error);
-    EXPECT_EQ(hud().text, "服务器返回的数据过大");
-    expectNothingLeftUp();
-    restart();
-    expectStoredStateKept(true);
+    const std::string tooLarge = R"({"Code":1,"Result":")" + std::string(PKRequestTool::kMaxReplyBytes, 'x') + "\"}";
+    const std::string car = R"({"Code":1,"Result":[{"CarID":"101","CarNo":"沪A12345","CarEngineNo":"A8B3C1D2",)"
+                            R"("CarFrameNo":"LSVAB2BF5EN123456","CarType":"小型车","carorg":"shanghai","CarDLicensePicNo":"1"}]})";
+    struct Case {
+        const char* name;
+        // Opens the screen; the handler then answers too much.
+        std::function<void()> open;
+        const char* handler;
+        std::function<void()> ask;
+        bool onTheOverlay;
+    };
+    const Case cases[] = {
+        { "my cars", [&] { ASSERT_TRUE(tapImage("home_03")); }, "GetCarList.ashx", [&] { ASSERT_TRUE(tap("我的车辆")); }, true },
+        { "violation list",
+            [&] {
+                server.reply("GetCarList.ashx", Reply::raw(car));
+                server.reply("getTraffic.ashx", Reply::json({ { "status", 0 }, { "result", { { "list", Json::array() } } } }));
+                ASSERT_TRUE(tapImage("home_08"));
+                settle();
+                advance(2);
+                settle();
+                ASSERT_TRUE(tap("沪A12345"));
+                settle();
+                ASSERT_TRUE(tap("违章查询"));
+                settle();
+                ASSERT_TRUE(topScreenIs<JTEndorsementsVC>());
+            },
+            "getTraffic.ashx", [&] { ASSERT_TRUE(pullDown()); }, true },
+        { "order list",
+            [&] {
+                ASSERT_TRUE(tapImage("home_03"));
+                ASSERT_TRUE(tap("我的订单"));
+                settle();
+            },
+            "GetTrafficOrderList.ashx", [&] { ASSERT_TRUE(pullDown()); }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        launch();
+        settle();
+        c.open();
+        server.reply(c.handler, Reply::raw(tooLarge, "text/html"));
+        HUD::reset();
+        c.ask();
+        settle();
+        expectNothingLeftUp();
+        EXPECT_FALSE(isShown("网络请求失败")) << screenText();
+        if (c.onTheOverlay) {
+            EXPECT_TRUE(isShown("服务器返回的数据过大")) << screenText();
+            EXPECT_TRUE(isShown("重新加载")) << screenText();
+            EXPECT_TRUE(HUD::history().empty()) << hud().text;
+        } else {
+            EXPECT_EQ(hud().kind, HUDKind::Error);
+            EXPECT_EQ(hud().text, "服务器返回的数据过大");
+            EXPECT_FALSE(isShown("重新加载")) << screenText();
+        }
+        // The overlay's reload asks again, and a reply that fits is shown.
+        if (c.onTheOverlay) {
+            server.reply(c.handler, std::string(c.handler) == "GetCarList.ashx" ? Reply::raw(car)
+                                                                                : Reply::json({ { "status", 0 }, { "result", { { "list", Json::array() } } } }));
+            ASSERT_TRUE(tap("重新加载"));
+            settle();
+            EXPECT_FALSE(isShown("服务器返回的数据过大")) << screenText();
+            EXPECT_FALSE(isShown("重新加载")) << screenText();
+        }
+        restart();
+        expectStoredStateKept(true);
+        startOver();
+    }
 }
 
 // The faults that never reach the road's own reading of a reply: the

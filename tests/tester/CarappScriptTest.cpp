@@ -122,6 +122,19 @@ TEST_F(CarappScript, RefusesBadOptions)
     }
 }
 
+// --help answers with the usage and every option, and starts nothing: no
+// data folder is made.
+TEST_F(CarappScript, HelpPrintsTheUsageAndExitsWell)
+{
+    auto folder = dataDirectory / "help";
+    auto run = runCarapp("--help --data " + folder.string() + " </dev/null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("usage: carapp ", 0), 0u) << run.output;
+    for (const char* option : { "--server", "--wechat-endpoint", "--data", "--at", "--tz", "--script", "--log", "--screenshots", "--window" })
+        EXPECT_NE(run.output.find(std::string("\n  ") + option + " "), std::string::npos) << option << "\n" << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 // An answer for a payment app that holds no payment is an error, not an
 // answer the app may act on.
 TEST_F(CarappScript, PayWithNoPaymentAppWaitingSaysSo)

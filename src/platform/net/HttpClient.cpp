@@ -26,8 +26,9 @@
 // another thread. Each outcome is posted and stops counting as the loop's
 // external work in one step, so RunLoop::settle never sees "idle" while an
 // outcome is on its way. Transfers move only while that thread waits in the
-// loop (settle, run, advance, wait or runPending), and their time-outs count
-// real time all along.
+// loop (settle, run, advance, wait, runUntilReadable or runPending), and
+// their time-outs count real time all along; the terminal shell waits for
+// its input in runUntilReadable, so they move while the user types.
 //
 // The synchronous request does not use the multi handle at all: it runs its
 // own easy handle on the calling thread, so it works from any thread, the
@@ -56,6 +57,8 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string responseBody;
+    // How much of the request body libcurl has taken.
+    std::size_t bodySent = 0;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -83,6 +86,27 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+// The request body, handed to libcurl as it asks for it.
+size_t readBody(char* buffer, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto& body = transfer.request.body;
+    std::size_t taken = std::min(size * count, body.size() - std::min(transfer.bodySent, body.size()));
+    body.copy(buffer, taken, transfer.bodySent);
+    transfer.bodySent += taken;
+    return taken;
+}
+
+// libcurl sends a request again on a fresh connection when a kept one
+// breaks before any reply, rewinding the body first. Once the body went out
+// the server may have acted on it (a withdrawal made twice), so the body
+// cannot be rewound and the request fails instead. Before any of it went
+// out no rewind is asked for, and the request goes on.
+int refuseRewind(void*, curl_off_t, int)
+{
+    return CURL_SEEKFUNC_CANTSEEK;
+}
+
 // `reused`: a handle of an earlier transfer, reset, whose buffers and
 // caches are kept; a new handle without one.
 void configure(Transfer& transfer, double timeoutSeconds, CURL* reused = nullptr)
@@ -93,8 +117,11 @@ void configure(Transfer& transfer, double timeoutSeconds, CURL* reused = nullptr
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // A request goes only where the app sent it: a redirect is never
+    // followed (it could carry the body, a password among others, to any
+    // host), it ends the request as a failure. Only plain and secure HTTP.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, timeoutSeconds * 1000.0)));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
@@ -109,7 +136,9 @@ void configure(Transfer& transfer, double timeoutSeconds, CURL* reused = nullptr
     } else {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, readBody);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, refuseRewind);
         if (request.method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
@@ -171,6 +200,14 @@ Outcome outcomeOf(Transfer& transfer, CURLcode code)
     HttpResponse response;
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (status >= 300 && status < 400 && location) {
+        outcome.error.kind = HttpError::Kind::Redirected;
+        outcome.error.status = static_cast<int>(status);
+        outcome.error.description = "redirected to " + std::string(location) + ", not followed";
+        return outcome;
+    }
     response.status = static_cast<int>(status);
     char* contentType = nullptr;
     curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType);
@@ -215,25 +252,10 @@ public:
     // The main loop's turn: moves every transfer as far as it goes without
     // waiting, then, when none finished, waits in poll for the sockets, a
     // time-out or wake().
-    void wait(double seconds) override
-    {
-        std::lock_guard drive(driveMutex_);
-        lastDriver_ = std::this_thread::get_id();
-        if (seconds <= 0 && running_.empty() && !hasArrived_.load())
-            return;
-        startMulti();
-        takeArrived();
-        if (!running_.empty() && move() > 0)
-            return;
-        if (seconds <= 0)
-            return;
-        constexpr double kLongestPollSeconds = 3600;
-        auto milliseconds = static_cast<int>(std::ceil(std::min(seconds, kLongestPollSeconds) * 1000));
-        curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
-        takeArrived();
-        if (!running_.empty())
-            move();
-    }
+    void wait(double seconds) override { turn(seconds, -1); }
+
+    // The same, the poll also watching `fd` (a front end's input).
+    void waitReadable(double seconds, int fd) override { turn(seconds, fd); }
 
     void wake() override
     {
@@ -265,6 +287,27 @@ public:
     }
 
 private:
+    void turn(double seconds, int fd)
+    {
+        std::lock_guard drive(driveMutex_);
+        lastDriver_ = std::this_thread::get_id();
+        if (seconds <= 0 && running_.empty() && !hasArrived_.load())
+            return;
+        startMulti();
+        takeArrived();
+        if (!running_.empty() && move() > 0)
+            return;
+        if (seconds <= 0)
+            return;
+        constexpr double kLongestPollSeconds = 3600;
+        auto milliseconds = static_cast<int>(std::ceil(std::min(seconds, kLongestPollSeconds) * 1000));
+        curl_waitfd input { fd, CURL_WAIT_POLLIN, 0 };
+        curl_multi_poll(multi_, fd >= 0 ? &input : nullptr, fd >= 0 ? 1u : 0u, milliseconds, nullptr);
+        takeArrived();
+        if (!running_.empty())
+            move();
+    }
+
     void startMulti()
     {
         if (multi_)
@@ -514,6 +557,7 @@ std::string HttpError::localizedDescription() const
     case Kind::TimedOut:
         return "请求超时。";
     case Kind::BadStatus:
+    case Kind::Redirected:
         return "请求失败（" + std::to_string(status) + "）。";
     case Kind::BadContentType:
     case Kind::BadBody:

@@ -39,6 +39,7 @@ struct HttpError {
         BadContentType, // rejected by the caller's accepted types
         BadBody, // not what the caller's reader accepts (not JSON)
         TooLarge, // the body passed the request's size limit
+        Redirected, // a 3xx reply with a Location, which is never followed
     };
     // Why a transport failed, where the transfer says.
     enum class Cause {
@@ -95,8 +96,10 @@ public:
     using Failure = std::function<void(const HttpError&)>;
 
     // Sends the request (thread-safe; it starts on the loop's next turn).
-    // `completion` gets every response that arrived, any status; `failure`
-    // gets transport failures and time-outs.
+    // `completion` gets every response that arrived, any status but a
+    // redirect; `failure` gets transport failures, time-outs, a body past
+    // the request's limit and a redirect (Kind::Redirected): the client
+    // never follows one, so a request and its body reach only its own URL.
     static void send(HttpRequest request, Completion completion, Failure failure);
 
     // Blocks the calling thread until the response arrives or `timeoutSeconds`

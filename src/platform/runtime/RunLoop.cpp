@@ -4,13 +4,81 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <poll.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
 
 namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// poll()'s time-out for a wait of `seconds` (infinity: none).
+int pollMilliseconds(double seconds)
+{
+    if (seconds == kNever)
+        return -1;
+    constexpr double kLongestPollSeconds = 3600;
+    return static_cast<int>(std::ceil(std::clamp(seconds, 0.0, kLongestPollSeconds) * 1000));
+}
+
+bool isReadable(int fd)
+{
+    pollfd watched { fd, POLLIN, 0 };
+    return ::poll(&watched, 1, 0) > 0;
+}
+
+// The loop's own waiter, for a wait on a file descriptor with no waiter
+// installed: poll() on that descriptor and on a pipe that wake() writes to.
+// A wake-up that comes before the wait stays in the pipe, so that wait
+// does not block. Without a pipe (none could be made) it sleeps in slices.
+class DescriptorWaiter final : public RunLoop::Waiter {
+public:
+    DescriptorWaiter()
+    {
+        if (::pipe2(pipe_, O_NONBLOCK | O_CLOEXEC) != 0)
+            pipe_[0] = pipe_[1] = -1;
+    }
+    ~DescriptorWaiter() override
+    {
+        for (int end : pipe_) {
+            if (end >= 0)
+                ::close(end);
+        }
+    }
+
+    void wait(double seconds) override { waitReadable(seconds, -1); }
+
+    void waitReadable(double seconds, int fd) override
+    {
+        pollfd watched[2] = { { pipe_[0], POLLIN, 0 }, { fd, POLLIN, 0 } };
+        int milliseconds = pollMilliseconds(seconds);
+        if (pipe_[0] < 0) {
+            constexpr int kSliceMilliseconds = 20;
+            milliseconds = milliseconds < 0 ? kSliceMilliseconds : std::min(milliseconds, kSliceMilliseconds);
+        }
+        // A negative descriptor is left out by poll() itself.
+        (void)::poll(watched, 2, milliseconds);
+        char drained[64];
+        while (pipe_[0] >= 0 && ::read(pipe_[0], drained, sizeof drained) > 0) { }
+    }
+
+    void wake() override
+    {
+        if (pipe_[1] < 0)
+            return;
+        char byte = 1;
+        // A full pipe wakes the wait as well as one more byte would.
+        (void)!::write(pipe_[1], &byte, 1);
+    }
+
+private:
+    int pipe_[2] = { -1, -1 };
+};
+
 }
 
 Timer::Timer(double interval, std::function<void()> fire)
@@ -45,6 +113,9 @@ RunLoop::Waiter* RunLoop::setWaiter(Waiter* waiter)
     std::lock_guard lock(mutex_);
     auto* replaced = std::exchange(waiter_, waiter);
     cv_.notify_all();
+    // A loop blocked in its own waiter takes the new one at its next wait.
+    if (waiting_ && blockedIn_ && blockedIn_ == descriptorWaiter_.get() && waitingThread_ != std::this_thread::get_id())
+        blockedIn_->wake();
     return replaced;
 }
 
@@ -54,18 +125,19 @@ RunLoop::Waiter* RunLoop::setWaiter(Waiter* waiter)
 // that reaches another CPU costs far more.
 void RunLoop::wakeLocked()
 {
-    if (!waiter_) {
-        cv_.notify_all();
+    if (waiting_ && blockedIn_) {
+        if (waitingThread_ != std::this_thread::get_id())
+            blockedIn_->wake();
         return;
     }
-    if (waiting_ && waitingThread_ != std::this_thread::get_id())
-        waiter_->wake();
+    if (!waiter_)
+        cv_.notify_all();
 }
 
 template<typename Ready>
-void RunLoop::block(std::unique_lock<std::mutex>& lock, double seconds, Ready ready)
+void RunLoop::block(std::unique_lock<std::mutex>& lock, double seconds, Ready ready, int fd)
 {
-    if (!waiter_) {
+    if (!waiter_ && fd < 0) {
         // A waiter installed meanwhile (by a send from another thread) takes
         // over the next wait.
         auto readyOrWaiter = [&] { return ready() || waiter_; };
@@ -77,14 +149,21 @@ void RunLoop::block(std::unique_lock<std::mutex>& lock, double seconds, Ready re
     }
     // A post between this check and the waiter's block finds waiting_ set
     // and wakes the waiter, which then does not block.
-    auto* waiter = waiter_;
+    if (!waiter_ && !descriptorWaiter_)
+        descriptorWaiter_ = std::make_unique<DescriptorWaiter>();
+    auto* waiter = waiter_ ? waiter_ : descriptorWaiter_.get();
     waiting_ = true;
+    blockedIn_ = waiter;
     waitingThread_ = std::this_thread::get_id();
     double turn = ready() ? 0 : std::max(0.0, seconds);
     lock.unlock();
-    waiter->wait(turn);
+    if (fd >= 0)
+        waiter->waitReadable(turn, fd);
+    else
+        waiter->wait(turn);
     lock.lock();
     waiting_ = false;
+    blockedIn_ = nullptr;
 }
 
 void RunLoop::giveWaiterATurn()
@@ -300,6 +379,27 @@ void RunLoop::run()
             if (Clock::current().isManual())
                 wait = kNever;
             block(lock, wait, [this] { return !queue_.empty() || !completions_.empty() || quit_; });
+        }
+    }
+}
+
+bool RunLoop::runUntilReadable(int fd)
+{
+    bool ran = false;
+    for (;;) {
+        ran = runPending() || ran;
+        if (isReadable(fd))
+            return ran;
+        std::unique_lock lock(mutex_);
+        if (!queue_.empty() || !completions_.empty())
+            continue;
+        double wait = nextDue() - Clock::current().monotonic();
+        if (wait > 0) {
+            // A manual clock never moves by itself: wait only for posts,
+            // the waiter's work and the descriptor.
+            if (Clock::current().isManual())
+                wait = kNever;
+            block(lock, wait, [this] { return !queue_.empty() || !completions_.empty(); }, fd);
         }
     }
 }

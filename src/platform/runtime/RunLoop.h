@@ -34,6 +34,12 @@
 // on the thread that runs the loop, so that thread, when it waits for
 // something outside the loop without running tasks (a request reaching a
 // test's server), waits with wait(): a plain sleep stops every transfer.
+//
+// A front end that waits for its user's input (the terminal shell) waits
+// with runUntilReadable(): the loop runs as run() does, its waiter watching
+// the input's file descriptor beside its own work, so replies, timers and
+// transfers go on while the user types. Without a waiter the loop then
+// sleeps in poll() on that descriptor and a wake-up pipe of its own.
 
 #include <condition_variable>
 #include <cstdint>
@@ -91,6 +97,9 @@ public:
         // zero), returning early once wake() is called (also when wake() came
         // before this call). May return early for any reason.
         virtual void wait(double seconds) = 0;
+        // The same, also returning early once the file descriptor `fd` has
+        // something to read (data, its end or an error).
+        virtual void waitReadable(double seconds, int fd) = 0;
         // Thread-safe; called while the loop's lock is held, so it must not
         // call back into the loop.
         virtual void wake() = 0;
@@ -141,6 +150,10 @@ public:
     // Runs until quit() (real clock: sleeps until the next task or due time).
     void run();
     void quit();
+    // Runs as run() does until the file descriptor `fd` has something to
+    // read (data, its end or an error): at once when it has already. The
+    // loop's thread only. Returns whether anything ran.
+    bool runUntilReadable(int fd);
 
     // Thread-safe, like the rest of this group and quit(): external work
     // may begin and end on any thread.
@@ -173,9 +186,11 @@ private:
 
     bool runQueued(Replies replies);
     // With `lock` held: waits at most `seconds` (infinity: no limit) for
-    // `ready`, in the waiter when there is one. May return early.
+    // `ready`, in the waiter when there is one, and also for `fd` to be
+    // readable when it is one (then in the loop's own waiter when none is
+    // installed). May return early.
     template<typename Ready>
-    void block(std::unique_lock<std::mutex>& lock, double seconds, Ready ready);
+    void block(std::unique_lock<std::mutex>& lock, double seconds, Ready ready, int fd = -1);
     // With the lock held: wakes a loop blocked in block().
     void wakeLocked();
     void giveWaiterATurn();
@@ -191,9 +206,13 @@ private:
     int background_ = 0;
     bool quit_ = false;
     Waiter* waiter_ = nullptr;
-    // Set while a thread is blocked in the waiter (that thread's own posts
-    // need not wake it).
+    // Sleeps in poll() on a descriptor and a wake-up pipe, for
+    // runUntilReadable without an installed waiter; made on first use.
+    std::unique_ptr<Waiter> descriptorWaiter_;
+    // Set while a thread is blocked in a waiter, `blockedIn_` (that thread's
+    // own posts need not wake it).
     bool waiting_ = false;
+    Waiter* blockedIn_ = nullptr;
     std::thread::id waitingThread_;
 
     DelayID nextDelayID_ = 1;

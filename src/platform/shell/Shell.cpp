@@ -11,6 +11,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/HUD.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <ostream>
 #include <sstream>
 #include <utility>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -236,13 +239,87 @@ bool Shell::execute(const std::string& rawLine)
     return true;
 }
 
+namespace {
+
+// Lines from a file descriptor, read in chunks into a buffer of their own
+// (so what came together waits there, in order), with the main loop running
+// whenever no whole line is at hand.
+class LineInput {
+public:
+    explicit LineInput(int fd)
+        : fd_(fd)
+    {
+    }
+
+    // The next line, without its line end; false once the input ended (or
+    // failed) with nothing left. `ran` tells whether the loop ran anything
+    // while waiting for it.
+    bool next(std::string& line, bool& ran)
+    {
+        ran = false;
+        for (;;) {
+            auto end = buffer_.find('\n', scanned_);
+            if (end != std::string::npos) {
+                line.assign(buffer_, 0, end);
+                buffer_.erase(0, end + 1);
+                scanned_ = 0;
+                return true;
+            }
+            scanned_ = buffer_.size();
+            if (ended_) {
+                if (buffer_.empty())
+                    return false;
+                line = std::exchange(buffer_, {});
+                scanned_ = 0;
+                return true;
+            }
+            ran = RunLoop::main().runUntilReadable(fd_) || ran;
+            char chunk[4096];
+            auto count = ::read(fd_, chunk, sizeof chunk);
+            if (count > 0)
+                buffer_.append(chunk, static_cast<std::size_t>(count));
+            else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                ended_ = true;
+        }
+    }
+
+private:
+    int fd_;
+    std::string buffer_;
+    // How much of the buffer holds no line end.
+    std::size_t scanned_ = 0;
+    bool ended_ = false;
+};
+
+}
+
 void Shell::run(std::istream& in, bool interactive)
+{
+    runLines([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); }, interactive);
+}
+
+void Shell::run(int fd, bool interactive)
+{
+    LineInput input(fd);
+    runLines(
+        [this, &input](std::string& line) {
+            bool ran = false;
+            bool got = input.next(line, ran);
+            // What ran meanwhile may have changed the screen printed last.
+            if (ran)
+                driver_.dropSnapshot();
+            return got;
+        },
+        interactive);
+}
+
+void Shell::runLines(const std::function<bool(std::string& line)>& next, bool interactive)
 {
     std::string line;
     while (!quit_) {
         if (interactive)
             out_ << "> " << std::flush;
-        if (!std::getline(in, line))
+        if (!next(line))
             break;
         if (!interactive) {
             auto trimmed = ScreenReader::trimmed(line);

@@ -5,12 +5,18 @@
 // line "error: ..." and changes nothing.
 //
 // The screen is read once per command: the screen printed after a command is
-// where the next command finds its target, since between commands nothing
-// runs but what the shell itself runs (code that changes views directly
-// between commands calls show() before the next one).
+// where the next command finds its target, unless something ran between
+// the two (code that changes views directly between commands calls show()
+// before the next one). Read from a file descriptor (the terminal, a pipe),
+// the shell waits for its next line in the main loop: replies arrive,
+// timers fire and transfers move while the user types, and the next command
+// then finds its target in the screen as it stands. Lines that came
+// together (pasted, or a script) run one after the other, in order.
 //
 // Commands:
 //   show                     print the screen again
+//   show all                 print it with the whole content of its lists
+//                            and forms, each element where it lies
 //   tap TEXT | tap @image    tap what shows TEXT (or the image); "TEXT #N"
 //                            picks the N-th match in reading order
 //   longpress TEXT
@@ -19,6 +25,10 @@
 //   return                   the return key of the field being edited
 //   back
 //   pull down | pull up      drag the screen's list beyond its top or end
+//   scroll down | scroll up  move the list or form under the screen's middle
+//                            by a screen's worth less a little
+//   scroll to TEXT           scroll until TEXT shows, in the middle of its
+//                            list or form
 //   swipe TEXT               show the delete button of a row
 //   pick COLUMN ROW          turn a wheel of the picker (0-based)
 //   photo FILE | photo - | photo cancel
@@ -63,8 +73,13 @@ public:
     bool execute(const std::string& line);
     // Reads commands until the input ends or quit. Interactive: a prompt
     // "> " before each command. Otherwise each command is echoed as
-    // "> command" so that a transcript reads on its own.
+    // "> command" so that a transcript reads on its own. A stream is read
+    // with the loop standing still between its lines.
     void run(std::istream& in, bool interactive);
+    // The same from the file descriptor `fd`, read by the shell itself:
+    // while no whole line has come, the main loop runs (see above). A last
+    // line without its line end runs too.
+    void run(int fd, bool interactive);
     // Prints the screen; the next command acts on what it printed.
     void show();
 
@@ -77,6 +92,8 @@ public:
 
 private:
     std::string reported(const DriverResult& result);
+    // Runs each line that `next` gives (false at the end of the input).
+    void runLines(const std::function<bool(std::string& line)>& next, bool interactive);
     struct Command {
         CommandHandler handler;
         std::string usage;

@@ -185,6 +185,45 @@ TEST_F(HttpClientTest, EveryHttpStatusReachesTheCompletion)
     }
 }
 
+// A redirect goes nowhere: whatever its kind, the request fails with it,
+// and neither the request nor its body reaches the place it names (another
+// port here), for a form, a GET and the synchronous request alike.
+TEST_F(HttpClientTest, ARedirectIsAFailureAndNothingGoesWhereItPoints)
+{
+    struct Case {
+        int status;
+        const char* method;
+        bool synchronous;
+    };
+    const Case cases[] = { { 307, "POST", false }, { 308, "POST", false }, { 302, "POST", false }, { 301, "GET", false },
+        { 303, "POST", false }, { 307, "POST", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.method + (c.synchronous ? " synchronous" : ""));
+        server.clear();
+        StreamingServer redirecting("HTTP/1.1 " + std::to_string(c.status) + " Moved\r\nLocation: " + url("Login.ashx")
+                + "\r\nContent-Type: text/html\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+            0);
+        auto request = HttpRequest::form(redirecting.url(), { { "UserName", "13800000000" }, { "Password", "123456" } });
+        request.method = c.method;
+        HttpError error;
+        if (c.synchronous) {
+            EXPECT_FALSE(HttpClient::sendSynchronously(request, 5, &error));
+        } else {
+            auto outcome = send(request);
+            settle();
+            EXPECT_EQ(outcome->completions, 0);
+            ASSERT_EQ(outcome->failures, 1);
+            error = outcome->error;
+        }
+        EXPECT_EQ(error.kind, HttpError::Kind::Redirected);
+        EXPECT_EQ(error.status, c.status);
+        EXPECT_EQ(error.localizedDescription(), "请求失败（" + std::to_string(c.status) + "）。");
+        // Whatever could still come late would come now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(server.requests().empty()) << server.requests().front().body;
+    }
+}
+
 TEST_F(HttpClientTest, ContentTypeIsKeptWithItsParameters)
 {
     server.reply("GetUserInfo.ashx", Reply::raw(R"({"Code":1})", "Text/HTML; charset=UTF-8"));
@@ -284,6 +323,100 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
+
+// A server that keeps its connection: it answers the first request on it,
+// takes the whole second one (it may act on it) and closes the connection
+// without a word. Every request it reads, on any connection, is counted;
+// later connections are answered.
+class KeptThenDroppedServer {
+public:
+    KeptThenDroppedServer()
+    {
+        fd_ = loopback::bindAnyPort(port_);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] {
+            int connections = 0;
+            for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0; ++connections) {
+                std::string pending;
+                for (int onThisConnection = 0;; ++onThisConnection) {
+                    if (!readRequest(client, pending))
+                        break;
+                    ++requests;
+                    if (connections == 0 && onThisConnection == 1)
+                        break;
+                    std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\n\r\nok";
+                    (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+                ::close(client);
+            }
+        });
+    }
+    ~KeptThenDroppedServer()
+    {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/API/WithDrawApply.ashx"; }
+    std::atomic<int> requests { 0 };
+
+private:
+    // One whole request (head and Content-Length body) off `pending` and
+    // the socket; false when the connection ends first.
+    static bool readRequest(int client, std::string& pending)
+    {
+        for (;;) {
+            auto headEnd = pending.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                std::size_t length = 0;
+                auto field = pending.find("Content-Length: ");
+                if (field != std::string::npos && field < headEnd)
+                    length = std::stoul(pending.substr(field + 16));
+                if (pending.size() >= headEnd + 4 + length) {
+                    pending.erase(0, headEnd + 4 + length);
+                    return true;
+                }
+            }
+            char buffer[4096];
+            auto count = ::recv(client, buffer, sizeof buffer, 0);
+            if (count <= 0)
+                return false;
+            pending.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A request whose connection breaks after its body went out is a failure:
+// it is never sent again on a fresh connection, since the server may have
+// acted on it (a withdrawal made twice).
+TEST_F(HttpClientTest, ABodyIsNeverSentTwice)
+{
+    KeptThenDroppedServer keeping;
+    auto first = send(HttpRequest::form(keeping.url(), { { "Money", "100" } }));
+    settle();
+    ASSERT_EQ(first->completions, 1);
+
+    auto second = send(HttpRequest::form(keeping.url(), { { "Money", "400" } }));
+    settle();
+    EXPECT_EQ(second->completions, 0);
+    ASSERT_EQ(second->failures, 1);
+    EXPECT_EQ(second->error.kind, HttpError::Kind::Transport);
+    EXPECT_EQ(keeping.requests, 2);
+
+    // A request that sends no body may be tried again on a fresh connection.
+    HttpRequest get;
+    get.url = keeping.url();
+    get.method = "GET";
+    auto third = send(get);
+    settle();
+    EXPECT_EQ(third->completions, 1);
+    // The client's kept connection closes, and the server's last read ends.
+    HttpClient::shutdown();
+}
 
 // What a user reads of a failed transfer is the phone's Chinese wording,
 // never the transfer library's English text (which stays for the log).

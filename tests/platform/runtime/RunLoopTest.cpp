@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -236,6 +237,13 @@ public:
         lock.unlock();
         RunLoop::main().postEndingExternalWork([this] { ++completions; });
     }
+    // Ends its turn early as wait() does; a turn that watches a descriptor
+    // (which this waiter cannot poll) lasts a moment at most.
+    void waitReadable(double seconds, int fd) override
+    {
+        watched = fd;
+        wait(std::min(seconds, 0.01));
+    }
     void wake() override
     {
         std::lock_guard lock(mutex_);
@@ -245,6 +253,7 @@ public:
     }
 
     std::vector<double> turns;
+    int watched = -1;
     bool onLoopThread = true;
     int completions = 0;
     int wakes = 0;
@@ -312,6 +321,50 @@ TEST_F(RunLoopTest, WorkFromAnotherThreadWakesALoopBlockedInItsWaiter)
     EXPECT_EQ(value, 42);
     EXPECT_GE(waiter.wakes, 1);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+}
+
+// Waiting for input, the loop goes on: with no waiter it sleeps in poll()
+// on the descriptor, another thread's post wakes it and runs, a delay on the
+// real clock fires, and it returns once the descriptor has something to
+// read, at once when it has already; with a waiter the waiter is asked to
+// watch the descriptor.
+TEST_F(RunLoopTest, RunningUntilInputComesRunsWhatComesMeanwhile)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    Clock::setCurrent(nullptr);
+    int posted = 0;
+    bool delayed = false;
+    loop().after(0.05, [&] { delayed = true; });
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        loop().post([&] { ++posted; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(::write(ends[1], "x", 1), 1);
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(loop().runUntilReadable(ends[0]));
+    other.join();
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(delayed);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_FALSE(loop().runUntilReadable(ends[0])) << "readable already: nothing to run";
+
+    char byte;
+    ASSERT_EQ(::read(ends[0], &byte, 1), 1);
+    {
+        JobWaiter waiter(std::numeric_limits<double>::infinity());
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(::write(ends[1], "y", 1), 1);
+        });
+        loop().runUntilReadable(ends[0]);
+        writer.join();
+        EXPECT_FALSE(waiter.turns.empty());
+        EXPECT_EQ(waiter.watched, ends[0]);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST(LogTest, CaptureCollectsLinesAndRestoresStderr)
