@@ -216,17 +216,39 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
 {
     URL parsed(url);
     Log::write(parsed.host());
-    if (isAlipayResult(parsed))
-        handOverToAlipay(url);
-    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
+    return takeURL(url, sourceApplication);
 }
 
 bool AppDelegate::openURL(const std::string& url, const OpenURLOptions& options)
 {
-    WeChatBridge::handleOpenURL(url, weak_from_this().lock());
-    if (isAlipayResult(URL(url)))
-        handOverToAlipay(url);
+    std::string source;
+    if (auto found = options.find(kSourceApplicationKey); found != options.end()) {
+        if (auto text = std::any_cast<std::string>(&found->second))
+            source = *text;
+    }
+    takeURL(url, source);
     return true;
+}
+
+// Any app may open this one with a payment result URL; the phone tells
+// which app did. A result is taken only from the payment app it is the
+// answer of: another app's "success" would confirm a payment nobody made,
+// and would take the place of the real answer. The rest is looked at as
+// before (WeChat's own URLs).
+bool AppDelegate::takeURL(const std::string& url, const std::string& sourceApplication)
+{
+    URL parsed(url);
+    bool fromWeChat = sourceApplication == WeChatBridge::kSourceApplication;
+    if (isAlipayResult(parsed)) {
+        if (sourceApplication == AlipayBridge::kSourceApplication)
+            handOverToAlipay(url);
+        else
+            Log::write("Alipay result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+    } else if (!fromWeChat && parsed.host() == "pay") {
+        Log::write("WeChat result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+        return WeChatBridge::handleOpenURL(url, nullptr);
+    }
+    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
 }
 
 void AppDelegate::willResignActive()
@@ -251,12 +273,13 @@ void AppDelegate::onResp(const WeChatBaseResp& response)
     // Any app can open this one with a result URL: a result means something
     // only as the answer to the order handed to WeChat, and only once. A
     // success is told once the server has confirmed it.
+    // The returnKey names the prepay the answer is of, when WeChat gives one.
     if (response.errCode == 0) {
-        if (!PaymentHandOver::succeed(PaymentHandOver::App::WeChat, std::nullopt, static_cast<const ApplicationDelegate*>(this)))
+        if (!PaymentHandOver::succeed(PaymentHandOver::App::WeChat, std::nullopt, static_cast<const ApplicationDelegate*>(this), response.returnKey))
             Log::write("WeChat result for no waiting payment ignored");
         return;
     }
-    if (!PaymentHandOver::end(PaymentHandOver::App::WeChat)) {
+    if (!PaymentHandOver::end(PaymentHandOver::App::WeChat, std::nullopt, response.returnKey)) {
         Log::write("WeChat result for no waiting payment ignored");
         return;
     }
