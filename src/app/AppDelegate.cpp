@@ -216,7 +216,8 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
 {
     URL parsed(url);
     Log::write(parsed.host());
-    return takeURL(url, sourceApplication);
+    takeAlipayResult(url, sourceApplication);
+    return takeWeChatURL(url, sourceApplication);
 }
 
 bool AppDelegate::openURL(const std::string& url, const OpenURLOptions& options)
@@ -226,25 +227,28 @@ bool AppDelegate::openURL(const std::string& url, const OpenURLOptions& options)
         if (auto text = std::any_cast<std::string>(&found->second))
             source = *text;
     }
-    takeURL(url, source);
+    takeWeChatURL(url, source);
+    takeAlipayResult(url, source);
     return true;
 }
 
 // Any app may open this one with a payment result URL; the phone tells
 // which app did. A result is taken only from the payment app it is the
 // answer of: another app's "success" would confirm a payment nobody made,
-// and would take the place of the real answer. The rest is looked at as
-// before (WeChat's own URLs).
-bool AppDelegate::takeURL(const std::string& url, const std::string& sourceApplication)
+// and would take the place of the real answer.
+void AppDelegate::takeAlipayResult(const std::string& url, const std::string& sourceApplication)
 {
-    URL parsed(url);
-    bool fromWeChat = sourceApplication == WeChatBridge::kSourceApplication;
-    if (isAlipayResult(parsed)) {
-        if (sourceApplication == AlipayBridge::kSourceApplication)
-            handOverToAlipay(url);
-        else
-            Log::write("Alipay result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
-    } else if (!fromWeChat && parsed.host() == "pay") {
+    if (!isAlipayResult(URL(url)))
+        return;
+    if (sourceApplication == AlipayBridge::kSourceApplication)
+        handOverToAlipay(url);
+    else
+        Log::write("Alipay result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+}
+
+bool AppDelegate::takeWeChatURL(const std::string& url, const std::string& sourceApplication)
+{
+    if (URL(url).host() == "pay" && sourceApplication != WeChatBridge::kSourceApplication) {
         Log::write("WeChat result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
         return WeChatBridge::handleOpenURL(url, nullptr);
     }

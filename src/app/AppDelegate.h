@@ -87,7 +87,8 @@ public:
 private:
     void makeRootStack();
     void handOverToAlipay(const std::string& url);
-    bool takeURL(const std::string& url, const std::string& sourceApplication);
+    void takeAlipayResult(const std::string& url, const std::string& sourceApplication);
+    bool takeWeChatURL(const std::string& url, const std::string& sourceApplication);
 
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::MapManager> mapManager_;

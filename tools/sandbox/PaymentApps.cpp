@@ -147,46 +147,47 @@ void PaymentApps::setNoticeGate(std::function<bool()> open)
 // thing they sign, so a server that takes no payment never makes one.
 std::string PaymentApps::alipayNoticeKey()
 {
-    std::unique_lock lock(mutex_);
-    if (alipayKey_.empty()) {
-        alipayKey_ = keyFolder_ ? AlipayKeys::loadOrCreate(*keyFolder_, kAlipayNoticeKeyFile).privateKey : AlipayKeys::makeKey().privateKey;
-        auto publicKey = AlipayKeys::publicKeyOf(alipayKey_).value_or(std::string());
-        lock.unlock();
-        run_([&publicKey](ScenarioState& state) {
-            state.alipayNoticeKey = publicKey;
-            return Json();
-        });
-        lock.lock();
+    {
+        std::lock_guard lock(mutex_);
+        if (!alipayKey_.empty())
+            return alipayKey_;
     }
+    auto key = keyFolder_ ? AlipayKeys::loadOrCreate(*keyFolder_, kAlipayNoticeKeyFile).privateKey : AlipayKeys::makeKey().privateKey;
+    auto publicKey = AlipayKeys::publicKeyOf(key).value_or(std::string());
+    // The server believes the notices its public half verifies.
+    run_([&publicKey](ScenarioState& state) {
+        state.alipayNoticeKey = publicKey;
+        return Json();
+    });
+    std::lock_guard lock(mutex_);
+    alipayKey_ = key;
     return alipayKey_;
 }
 
 std::string PaymentApps::weChatNoticeKey()
 {
-    std::unique_lock lock(mutex_);
-    if (weChatKey_.empty()) {
-        auto path = keyFolder_ ? std::optional(*keyFolder_ / kWeChatNoticeKeyFile) : std::nullopt;
-        auto kept = path ? platform::Files::readFile(*path) : std::nullopt;
-        if (kept && kept->size() == 64 && kept->find_first_not_of("0123456789abcdef") == std::string::npos) {
-            weChatKey_ = *kept;
-        } else {
-            unsigned char bytes[32];
-            if (RAND_bytes(bytes, sizeof bytes) != 1)
-                throw std::runtime_error("cannot make the WeChat Pay stand-in's key");
-            auto key = hex(bytes, sizeof bytes, "%02x");
-            std::error_code ignored;
-            if (path && (std::filesystem::create_directories(*keyFolder_, ignored), !platform::Files::writeFileAtomically(*path, key)))
-                throw std::runtime_error("cannot keep the WeChat Pay stand-in's key");
-            weChatKey_ = key;
-        }
-        auto key = weChatKey_;
-        lock.unlock();
-        run_([&key](ScenarioState& state) {
-            state.wechatNoticeKey = key;
-            return Json();
-        });
-        lock.lock();
+    {
+        std::lock_guard lock(mutex_);
+        if (!weChatKey_.empty())
+            return weChatKey_;
     }
+    auto path = keyFolder_ ? std::optional(*keyFolder_ / kWeChatNoticeKeyFile) : std::nullopt;
+    auto key = path ? platform::Files::readFile(*path).value_or(std::string()) : std::string();
+    if (key.size() != 64 || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        unsigned char bytes[32];
+        if (RAND_bytes(bytes, sizeof bytes) != 1)
+            throw std::runtime_error("cannot make the WeChat Pay stand-in's key");
+        key = hex(bytes, sizeof bytes, "%02x");
+        std::error_code ignored;
+        if (path && (std::filesystem::create_directories(*keyFolder_, ignored), !platform::Files::writeFileAtomically(*path, key)))
+            throw std::runtime_error("cannot keep the WeChat Pay stand-in's key");
+    }
+    run_([&key](ScenarioState& state) {
+        state.wechatNoticeKey = key;
+        return Json();
+    });
+    std::lock_guard lock(mutex_);
+    weChatKey_ = key;
     return weChatKey_;
 }
 
@@ -287,6 +288,10 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
         refusal = "签名错误";
     else if (!prepay)
         refusal = "预支付交易不存在";
+    for (const auto& payment : state.records(kPayments)) {
+        if (refusal.empty() && textOf(payment, "PrepayID") == valueOf(form, "prepayid") && textOf(payment, "Status") == kPaid)
+            refusal = "该订单已支付";
+    }
     if (prepay) {
         orderNo = textOf(*prepay, "out_trade_no");
         // The unified order's total_fee: whole fen, checked when it was given.
@@ -325,14 +330,20 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
 int PaymentApps::sendDueNotices()
 {
     std::lock_guard sending(sending_);
-    auto due = run_([](ScenarioState& state) {
-        Json due = Json::array();
-        for (const auto& payment : state.records(kPayments)) {
-            if (textOf(payment, "Notice") == kNoticeDue)
-                due.push_back(payment);
-        }
-        return due;
-    });
+    Json due;
+    try {
+        due = run_([](ScenarioState& state) {
+            Json due = Json::array();
+            for (const auto& payment : state.records(kPayments)) {
+                if (textOf(payment, "Notice") == kNoticeDue)
+                    due.push_back(payment);
+            }
+            return due;
+        });
+    } catch (const std::exception&) {
+        // The server cannot work now; what is due is sent later.
+        return 1;
+    }
     int remaining = 0;
     for (const auto& payment : due) {
         std::string refusal;
