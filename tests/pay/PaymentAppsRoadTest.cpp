@@ -266,6 +266,14 @@ TEST_F(PaymentAppsRoad, AConfirmationRefusedUntilTheNoticeArrivesIsKeptToldOnceA
         settle();
         EXPECT_TRUE(HUD::history().empty());
         EXPECT_EQ(PaymentHandOver::unconfirmed().size(), 1u);
+        // The order still reads unpaid on the server; paying it again is
+        // refused here, not paid twice.
+        auto again = openPayment(orderNo);
+        payWith(*again, c.row == KMGoToPayVC::AlipayRow ? KMGoToPayVC::WeChatRow : KMGoToPayVC::AlipayRow);
+        EXPECT_EQ(hud().text, PaymentHandOver::kAlreadyPaidText);
+        EXPECT_FALSE(AlipayBridge::hasPaymentInProgress() || WeChatBridge::isWaiting());
+        navigation_->popToRootViewController(false);
+        settle();
 
         // The server takes the stand-in's notice when it next sends it.
         *open = true;

@@ -385,7 +385,7 @@ TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
     }
 }
 
-TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
+TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwrittenAndTold)
 {
     // It may hold a payment still to confirm: someone can read it later.
     const std::string garbage = "{\"payments\": [ {\"orderNo\": \"T75\", \"fen";
@@ -395,6 +395,12 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
     settle();
     EXPECT_EQ(confirmations(), 0u);
     EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    // The user is told, once.
+    auto told = [] {
+        const auto& history = HUD::history();
+        return std::count_if(history.begin(), history.end(), [](const HUDMessage& m) { return m.text == PaymentHandOver::kUnreadableText; });
+    };
+    EXPECT_EQ(told(), 1);
 
     // Payments go on as before.
     navigation_ = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
@@ -405,6 +411,7 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
     ASSERT_EQ(confirmations(), 1u);
     EXPECT_EQ(server.last("PayProcess.ashx")->field("OrderNo"), "T76");
     EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    EXPECT_EQ(told(), 1);
     // The launched home screen goes with its stack.
     navigation_.reset();
 }

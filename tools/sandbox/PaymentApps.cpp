@@ -222,10 +222,11 @@ std::optional<std::string> PaymentApps::answer(const std::string& method, const 
                 return Json { { "closed", textOf(*payment, "Status") != kPaid } };
             });
         } else if (route == "GET waiting") {
-            reply = run_([](ScenarioState& state) {
+            reply = run_([&form](ScenarioState& state) {
+                // A phone's payment apps hold that phone's payments only.
                 Json waiting = Json::array();
                 for (const auto& payment : state.records(kPayments)) {
-                    if (textOf(payment, "Status") == kWaiting)
+                    if (textOf(payment, "Status") == kWaiting && textOf(payment, "Device") == valueOf(form, "device"))
                         waiting.push_back({ { "payment", textOf(payment, "Payment") }, { "app", textOf(payment, "App") },
                             { "orderNo", textOf(payment, "OrderNo") }, { "prepayId", textOf(payment, "PrepayID") },
                             { "scheme", textOf(payment, "Scheme") } });
@@ -263,6 +264,7 @@ Json PaymentApps::payAlipay(ScenarioState& state, const Fields& form)
     auto payment = newPayment(state, kAlipay, fields["out_trade_no"], fen.value_or(0), refusal);
     // The Alipay app returns to the app that paid through its scheme.
     payment["Scheme"] = valueOf(form, "scheme");
+    payment["Device"] = valueOf(form, "device");
     state.records(kPayments).push_back(payment);
     return handedOver(payment);
 }
@@ -300,6 +302,7 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
     }
     auto payment = newPayment(state, kWeChat, orderNo, fen, refusal);
     payment["PrepayID"] = valueOf(form, "prepayid");
+    payment["Device"] = valueOf(form, "device");
     state.records(kPayments).push_back(payment);
     return handedOver(payment);
 }

@@ -18,15 +18,16 @@
 // request's merchant signature, its application id and its prepay id.
 //
 // Routes, each answering JSON ("error" with a text when refused):
-//   POST /payment-apps/alipay/pay  order=<the signed order string>, scheme
-//        -> payment, accepted, message (why Alipay will not pay it)
+//   POST /payment-apps/alipay/pay  order=<the signed order string>, scheme,
+//        device -> payment, accepted, message (why Alipay will not pay it)
 //   POST /payment-apps/wechat/pay  appid, partnerid, prepayid, noncestr,
-//        timestamp, package, sign -> the same
+//        timestamp, package, sign, device -> the same
 //   POST /payment-apps/answer      payment, answer (resultStatus or errCode)
 //        -> answer (what the app returns with: a refused order is "4000" or
 //        -1 whatever was asked), orderNo, prepayId
 //   POST /payment-apps/close       payment -> closed (false: it was paid)
-//   GET  /payment-apps/waiting     -> payments: [{payment, app, orderNo, prepayId, scheme}]
+//   GET  /payment-apps/waiting?device=<id>
+//        -> payments: [{payment, app, orderNo, prepayId, scheme}] of that phone
 
 #include "sandbox/ScenarioState.h"
 

@@ -51,7 +51,7 @@ void AlipayBridge::setStandIn(std::string url)
     if (alipayState().standIn.empty())
         return;
     std::string error;
-    auto reply = StandInClient::get(alipayState().standIn + "waiting", error);
+    auto reply = StandInClient::get(alipayState().standIn + "waiting?device=" + StandInClient::deviceID(), error);
     if (!reply || !(*reply)["payments"].is_array())
         return;
     for (const auto& payment : (*reply)["payments"]) {
@@ -73,7 +73,7 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
         s.waiting = "local";
     } else {
         std::string error;
-        auto reply = StandInClient::post(s.standIn + "alipay/pay", { { "order", orderString }, { "scheme", scheme } }, error);
+        auto reply = StandInClient::post(s.standIn + "alipay/pay", { { "order", orderString }, { "scheme", scheme }, { "device", StandInClient::deviceID() } }, error);
         if (!reply) {
             // The Alipay app could not be opened: its SDK answers 6002.
             Callback failed = std::move(s.pending);

@@ -1,6 +1,9 @@
 #include "platform/pay/StandInClient.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
+
+#include <random>
 
 namespace platform::StandInClient {
 
@@ -37,6 +40,20 @@ std::optional<Json> exchange(HttpRequest request, std::string& error)
 std::optional<Json> post(const std::string& url, const Params& form, std::string& error)
 {
     return exchange(HttpRequest::form(url, form), error);
+}
+
+std::string deviceID()
+{
+    auto path = Files::dataDirectory() / "payment-apps-device";
+    if (auto kept = Files::readFile(path); kept && kept->size() == 32)
+        return *kept;
+    std::random_device random;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i)
+        id += kDigits[random() % 16];
+    Files::writeFileAtomically(path, id);
+    return id;
 }
 
 std::optional<Json> get(const std::string& url, std::string& error)

@@ -17,5 +17,9 @@ namespace platform::StandInClient {
 // gives that text as `error`, and nothing.
 std::optional<Json> post(const std::string& url, const Params& form, std::string& error);
 std::optional<Json> get(const std::string& url, std::string& error);
+// This phone, as the stand-ins tell one phone's payments from another's (a
+// server of its own may serve several): random, made once and kept in the
+// data folder.
+std::string deviceID();
 
 }

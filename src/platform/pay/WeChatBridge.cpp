@@ -110,7 +110,7 @@ void WeChatBridge::setStandIn(std::string url)
     if (s.standIn.empty())
         return;
     std::string error;
-    auto reply = StandInClient::get(s.standIn + "waiting", error);
+    auto reply = StandInClient::get(s.standIn + "waiting?device=" + StandInClient::deviceID(), error);
     if (!reply || !(*reply)["payments"].is_array())
         return;
     for (const auto& payment : (*reply)["payments"]) {
@@ -133,7 +133,7 @@ bool WeChatBridge::sendReq(const WeChatPayReq& request)
         auto reply = StandInClient::post(s.standIn + "wechat/pay",
             { { "appid", request.appId }, { "partnerid", request.partnerId }, { "prepayid", request.prepayId },
                 { "noncestr", request.nonceStr }, { "timestamp", std::to_string(request.timeStamp) }, { "package", request.package },
-                { "sign", request.sign } },
+                { "sign", request.sign }, { "device", StandInClient::deviceID() } },
             error);
         if (!reply)
             return false;
