@@ -153,7 +153,8 @@ Record* find(State& s, std::uint64_t number)
 Record* matching(State& s, PaymentHandOver::App app, std::optional<std::uint64_t> number, const std::string& reference)
 {
     auto found = std::find_if(s.records.begin(), s.records.end(), [&](const Record& r) {
-        return !r.paid && r.app == app && (!number || r.number == *number) && (reference.empty() || r.reference == reference);
+        // A record written before references were kept matches any.
+        return !r.paid && r.app == app && (!number || r.number == *number) && (reference.empty() || r.reference.empty() || r.reference == reference);
     });
     return found == s.records.end() ? nullptr : &*found;
 }
