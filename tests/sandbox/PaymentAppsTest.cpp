@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 using namespace sandboxtest;
@@ -223,6 +224,35 @@ TEST_F(PaymentApps, ANoticeTheServerDoesNotTakeIsSentAgainUntilItDoes)
     }
     // Each top-up credited once.
     EXPECT_EQ(balance(), "868.50");
+}
+
+TEST_F(PaymentApps, AnAnswerTheServerCannotKeepLeavesThePaymentWaitingToBeAnsweredAgain)
+{
+    startServer();
+    auto orderNo = topUpOrder();
+    payRequsestHandler handler;
+    handler.init(AppDelegate::kWeChatAppId, KMPayment::kWeChatMerchantId);
+    handler.setKey(KMPayment::kWeChatApiKey);
+    handler.setMoney("30000");
+    handler.setOrderNo(orderNo);
+    auto pay = handler.sendPay_demo();
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(WeChatBridge::sendReq({ (*pay)["appid"], (*pay)["partnerid"], (*pay)["prepayid"], (*pay)["noncestr"], (*pay)["package"],
+        (*pay)["sign"], static_cast<unsigned int>(std::stoul((*pay)["timestamp"])) }));
+
+    // A file where the pictures folder belongs: the server can keep nothing.
+    std::filesystem::remove_all(folder / "sandbox" / "pictures");
+    std::ofstream(folder / "sandbox" / "pictures") << "in the way";
+    auto refused = WeChatBridge::answer(0);
+    EXPECT_TRUE(refused.url.empty());
+    EXPECT_NE(refused.error, "");
+    EXPECT_TRUE(WeChatBridge::isWaiting()) << "still held, to be answered again";
+
+    std::filesystem::remove(folder / "sandbox" / "pictures");
+    auto answered = WeChatBridge::answer(0);
+    EXPECT_EQ(answered.error, "");
+    EXPECT_EQ(confirm(orderNo, "2").code(), 1);
+    EXPECT_EQ(balance(), "568.50");
 }
 
 }

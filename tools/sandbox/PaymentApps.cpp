@@ -46,6 +46,8 @@ std::string textOf(const Json& record, const char* key)
 }
 
 Json refusedWith(const std::string& message) { return Json { { "error", message } }; }
+// The payment asked about is held no more: the phone forgets it too.
+Json goneWith(const std::string& message) { return Json { { "error", message }, { "gone", true } }; }
 
 Json* paymentWithID(ScenarioState& state, const std::string& id)
 {
@@ -216,7 +218,7 @@ std::optional<std::string> PaymentApps::answer(const std::string& method, const 
             reply = run_([&](ScenarioState& state) {
                 Json* payment = paymentWithID(state, valueOf(form, "payment"));
                 if (!payment)
-                    return refusedWith("没有这笔付款");
+                    return goneWith("没有这笔付款");
                 if (textOf(*payment, "Status") == kWaiting)
                     (*payment)["Status"] = kClosed;
                 return Json { { "closed", textOf(*payment, "Status") != kPaid } };
@@ -311,9 +313,9 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
 {
     Json* payment = paymentWithID(state, valueOf(form, "payment"));
     if (!payment)
-        return refusedWith("没有这笔付款");
+        return goneWith("没有这笔付款");
     if (textOf(*payment, "Status") != kWaiting)
-        return refusedWith("这笔付款已经答复过了");
+        return goneWith("这笔付款已经答复过了");
     bool alipay = textOf(*payment, "App") == kAlipay;
     bool refused = !textOf(*payment, "Refusal").empty();
     auto given = valueOf(form, "answer");

@@ -50,7 +50,7 @@ void AlipayBridge::setStandIn(std::string url)
     clearWaiting();
     if (alipayState().standIn.empty())
         return;
-    std::string error;
+    StandInClient::Failure error;
     auto reply = StandInClient::get(alipayState().standIn + "waiting?device=" + StandInClient::deviceID(), error);
     if (!reply || !(*reply)["payments"].is_array())
         return;
@@ -72,14 +72,14 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
     if (s.standIn.empty()) {
         s.waiting = "local";
     } else {
-        std::string error;
+        StandInClient::Failure error;
         auto reply = StandInClient::post(s.standIn + "alipay/pay", { { "order", orderString }, { "scheme", scheme }, { "device", StandInClient::deviceID() } }, error);
         if (!reply) {
             // The Alipay app could not be opened: its SDK answers 6002.
             Callback failed = std::move(s.pending);
             s.pending = nullptr;
             if (failed)
-                failed({ { "resultStatus", "6002" }, { "memo", error }, { "result", "" } });
+                failed({ { "resultStatus", "6002" }, { "memo", error.text }, { "result", "" } });
             return;
         }
         s.waiting = reply->value("payment", "");
@@ -97,14 +97,14 @@ AlipayBridge::Answer AlipayBridge::answer(const std::string& status)
     auto scheme = s.waitingScheme;
     auto answered = status;
     if (!s.standIn.empty()) {
-        std::string error;
+        StandInClient::Failure error;
         auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", status } }, error);
         if (!reply) {
-            if (error.starts_with("the payment app"))
-                return { {}, error };
+            if (!error.gone)
+                return { {}, error.text };
             // The stand-in holds it no more (answered elsewhere, or closed).
             clearWaiting();
-            return { {}, "Alipay: " + error };
+            return { {}, "Alipay: " + error.text };
         }
         answered = reply->value("answer", status);
         orderNo = reply->value("orderNo", orderNo);
@@ -119,9 +119,9 @@ AlipayBridge::Closing AlipayBridge::closePayment()
     if (s.waiting.empty())
         return Closing::Closed;
     if (!s.standIn.empty()) {
-        std::string error;
+        StandInClient::Failure error;
         auto reply = StandInClient::post(s.standIn + "close", { { "payment", s.waiting } }, error);
-        if (!reply && error.starts_with("the payment app"))
+        if (!reply && !error.gone)
             return Closing::Unreachable;
         if (reply && !reply->value("closed", true)) {
             clearWaiting();

@@ -13,23 +13,23 @@ namespace {
 constexpr double kTimeoutSeconds = 5;
 constexpr std::size_t kMostReplyBytes = 64 * 1024;
 
-std::optional<Json> exchange(HttpRequest request, std::string& error)
+std::optional<Json> exchange(HttpRequest request, Failure& failure)
 {
     request.timeoutSeconds = kTimeoutSeconds;
     request.maxResponseBytes = kMostReplyBytes;
-    HttpError failure;
-    auto response = HttpClient::sendSynchronously(std::move(request), kTimeoutSeconds, &failure);
+    HttpError error;
+    auto response = HttpClient::sendSynchronously(std::move(request), kTimeoutSeconds, &error);
     if (!response) {
-        error = "the payment app cannot be reached: " + failure.description;
+        failure = { "the payment app cannot be reached: " + error.description, false };
         return std::nullopt;
     }
     auto reply = Json::parse(response->body, nullptr, false);
     if (!reply.is_object()) {
-        error = "the payment app answered something unreadable";
+        failure = { "the payment app answered something unreadable", false };
         return std::nullopt;
     }
     if (auto refusal = reply.find("error"); refusal != reply.end()) {
-        error = refusal->is_string() ? refusal->get<std::string>() : std::string("refused");
+        failure = { refusal->is_string() ? refusal->get<std::string>() : std::string("refused"), reply.value("gone", false) };
         return std::nullopt;
     }
     return reply;
@@ -37,9 +37,9 @@ std::optional<Json> exchange(HttpRequest request, std::string& error)
 
 }
 
-std::optional<Json> post(const std::string& url, const Params& form, std::string& error)
+std::optional<Json> post(const std::string& url, const Params& form, Failure& failure)
 {
-    return exchange(HttpRequest::form(url, form), error);
+    return exchange(HttpRequest::form(url, form), failure);
 }
 
 std::string deviceID()
@@ -56,12 +56,12 @@ std::string deviceID()
     return id;
 }
 
-std::optional<Json> get(const std::string& url, std::string& error)
+std::optional<Json> get(const std::string& url, Failure& failure)
 {
     HttpRequest request;
     request.url = url;
     request.method = "GET";
-    return exchange(std::move(request), error);
+    return exchange(std::move(request), failure);
 }
 
 }

@@ -11,12 +11,19 @@
 
 namespace platform::StandInClient {
 
-// POSTs `form` to `url` (GET when `form` is empty and `get` is set) and
-// reads the JSON object it answers; nothing, with `error` set, when the
-// stand-in cannot be reached or answers otherwise. A reply with "error"
-// gives that text as `error`, and nothing.
-std::optional<Json> post(const std::string& url, const Params& form, std::string& error);
-std::optional<Json> get(const std::string& url, std::string& error);
+// Why a stand-in gave no answer: `text` for the user; `gone` when the
+// payment asked about is held no more (answered, closed or unknown), as
+// opposed to a stand-in that cannot be reached or cannot work now.
+struct Failure {
+    std::string text;
+    bool gone = false;
+};
+
+// POSTs `form` to `url` (or GETs `url`) and reads the JSON object it
+// answers; nothing, with `failure` set, when the stand-in cannot be reached
+// or refuses ("error" in its reply, "gone" with it).
+std::optional<Json> post(const std::string& url, const Params& form, Failure& failure);
+std::optional<Json> get(const std::string& url, Failure& failure);
 // This phone, as the stand-ins tell one phone's payments from another's (a
 // server of its own may serve several): random, made once and kept in the
 // data folder.

@@ -109,7 +109,7 @@ void WeChatBridge::setStandIn(std::string url)
     s.waitingPrepayId.clear();
     if (s.standIn.empty())
         return;
-    std::string error;
+    StandInClient::Failure error;
     auto reply = StandInClient::get(s.standIn + "waiting?device=" + StandInClient::deviceID(), error);
     if (!reply || !(*reply)["payments"].is_array())
         return;
@@ -129,7 +129,7 @@ bool WeChatBridge::sendReq(const WeChatPayReq& request)
     if (s.standIn.empty()) {
         s.waiting = "local";
     } else {
-        std::string error;
+        StandInClient::Failure error;
         auto reply = StandInClient::post(s.standIn + "wechat/pay",
             { { "appid", request.appId }, { "partnerid", request.partnerId }, { "prepayid", request.prepayId },
                 { "noncestr", request.nonceStr }, { "timestamp", std::to_string(request.timeStamp) }, { "package", request.package },
@@ -152,14 +152,14 @@ WeChatBridge::Answer WeChatBridge::answer(int errCode)
     int answered = errCode;
     std::string returnKey;
     if (!s.standIn.empty()) {
-        std::string error;
+        StandInClient::Failure error;
         auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", std::to_string(errCode) } }, error);
         if (!reply) {
-            if (error.starts_with("the payment app"))
-                return { {}, error };
+            if (!error.gone)
+                return { {}, error.text };
             s.waiting.clear();
             s.waitingPrepayId.clear();
-            return { {}, "WeChat: " + error };
+            return { {}, "WeChat: " + error.text };
         }
         auto text = reply->value("answer", std::to_string(errCode));
         answered = resultCode(text).value_or(-1);
@@ -176,9 +176,9 @@ WeChatBridge::Closing WeChatBridge::closePayment()
     if (s.waiting.empty())
         return Closing::Closed;
     if (!s.standIn.empty()) {
-        std::string error;
+        StandInClient::Failure error;
         auto reply = StandInClient::post(s.standIn + "close", { { "payment", s.waiting } }, error);
-        if (!reply && error.starts_with("the payment app"))
+        if (!reply && !error.gone)
             return Closing::Unreachable;
         if (reply && !reply->value("closed", true)) {
             s.waiting.clear();
