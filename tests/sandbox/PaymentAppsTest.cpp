@@ -255,4 +255,30 @@ TEST_F(PaymentApps, AnAnswerTheServerCannotKeepLeavesThePaymentWaitingToBeAnswer
     EXPECT_EQ(balance(), "568.50");
 }
 
+TEST_F(PaymentApps, AnOrderHandedToAPaymentAppTwiceIsPaidOnce)
+{
+    startServer();
+    auto merchant = AlipayKeys::makeKey().privateKey;
+    server->registerAlipayMerchant(sandbox::PaymentApps::kOperatorAlipayPartner, *AlipayKeys::publicKeyOf(merchant));
+    auto orderNo = topUpOrder();
+    auto handOver = [&] {
+        auto reply = post(server->paymentAppsURL() + "alipay/pay", { { "order", alipayOrder(orderNo, merchant) }, { "device", "d1" } });
+        EXPECT_TRUE(reply.envelope.value("accepted", false)) << reply.body;
+        return reply.envelope.value("payment", "");
+    };
+    auto first = handOver();
+    auto second = handOver();
+    auto answer = [&](const std::string& payment) {
+        return post(server->paymentAppsURL() + "answer", { { "payment", payment }, { "answer", "9000" } }).envelope.value("answer", "");
+    };
+    EXPECT_EQ(answer(second), "9000");
+    EXPECT_EQ(answer(first), "4000") << "the trade is paid already";
+    EXPECT_EQ(confirm(orderNo, "1").code(), 1);
+    EXPECT_EQ(balance(), "568.50");
+    // Nothing is left to send again.
+    auto waiting = get(server->paymentAppsURL() + "waiting?device=d1").envelope;
+    ASSERT_TRUE(waiting.contains("payments")) << waiting.dump();
+    EXPECT_TRUE(waiting["payments"].empty());
+}
+
 }

@@ -83,7 +83,7 @@ Json handedOver(const Json& payment)
 }
 
 // The notice the provider sends for a paid payment.
-std::optional<Fields> alipayNotice(const Json& payment, const std::string& key)
+Fields alipayNotice(const Json& payment, const std::string& key)
 {
     auto fen = std::stoll(textOf(payment, "Fee"));
     auto tradeNo = textOf(payment, "TradeNo");
@@ -318,6 +318,13 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
         return goneWith("这笔付款已经答复过了");
     bool alipay = textOf(*payment, "App") == kAlipay;
     bool refused = !textOf(*payment, "Refusal").empty();
+    // The same order (or prepay) handed over twice is paid once: the
+    // provider has that trade paid already.
+    for (const auto& other : state.records(kPayments)) {
+        if (&other != payment && textOf(other, "Status") == kPaid && textOf(other, "App") == textOf(*payment, "App")
+            && textOf(other, "OrderNo") == textOf(*payment, "OrderNo"))
+            refused = true;
+    }
     auto given = valueOf(form, "answer");
     // An order the payment app refused is never paid, whatever is answered.
     auto answered = refused ? (alipay ? "4000" : "-1") : given;
@@ -361,7 +368,7 @@ int PaymentApps::sendDueNotices()
             if (gate && !gate())
                 refusal = "服务器暂时无法处理通知";
             else if (textOf(payment, "App") == kAlipay)
-                refusal = deliverAlipay_(*alipayNotice(payment, alipayNoticeKey()));
+                refusal = deliverAlipay_(alipayNotice(payment, alipayNoticeKey()));
             else
                 refusal = deliverWeChat_(weChatNotice(payment, weChatNoticeKey()));
         } catch (const std::exception& e) {
