@@ -20,6 +20,8 @@
 #include "platform/pay/WeChatBridge.h"
 #include "platform/shell/PaymentAnswers.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "sandbox/OperatorServer.h"
