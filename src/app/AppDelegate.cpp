@@ -196,9 +196,11 @@ void AppDelegate::didReceiveRemoteNotification(const platform::UserInfo& userInf
         completionHandler(BackgroundFetchResult::NewData);
 }
 
+// The oldest form does not say which app opened this one: a payment result
+// through it is nobody's answer.
 bool AppDelegate::handleOpenURL(const std::string& url)
 {
-    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
+    return takeWeChatURL(url, {});
 }
 
 void AppDelegate::handOverToAlipay(const std::string& url)

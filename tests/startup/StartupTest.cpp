@@ -345,7 +345,7 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
     }
 }
 
-TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
+TEST_F(Startup, WeChatResultFromWeChatThroughEitherFormReachesTheDelegate)
 {
     launch();
     settle();
@@ -357,9 +357,13 @@ TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
     EXPECT_TRUE(handOver(WeChatBridge::resultURL(-3), false));
     EXPECT_EQ(HUD::text(), "发送失败");
     HUD::reset();
+    // The form that does not say which app opened this one is taken by the
+    // bridge, but its result is nobody's answer.
     PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1", "2", Money::fromYuan(8));
     EXPECT_TRUE(appDelegate()->handleOpenURL(WeChatBridge::resultURL(-4)));
-    EXPECT_EQ(HUD::text(), "授权失败");
+    runOwnWork();
+    EXPECT_TRUE(HUD::history().empty());
+    EXPECT_EQ(PaymentHandOver::waiting().size(), 1u);
 }
 
 // URL hand-overs.
