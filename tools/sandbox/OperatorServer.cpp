@@ -318,7 +318,11 @@ void OperatorServer::Impl::makePaymentApps(std::optional<std::filesystem::path> 
             return std::string();
         return reply && reply->count("return_msg") ? reply->at("return_msg") : std::string("通知未被接受");
     };
-    paymentApps = std::make_unique<PaymentApps>(std::move(keyFolder), run, alipay, weChat);
+    auto look = [this](const PaymentApps::Change& look) {
+        std::lock_guard lock(stateMutex);
+        return look(state);
+    };
+    paymentApps = std::make_unique<PaymentApps>(std::move(keyFolder), run, look, alipay, weChat);
 }
 
 std::string OperatorServer::Impl::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)

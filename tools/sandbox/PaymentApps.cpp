@@ -123,9 +123,10 @@ std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::
     return hex(digest, length, "%02X");
 }
 
-PaymentApps::PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, DeliverAlipay alipay, DeliverWeChat weChat)
+PaymentApps::PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, Look look, DeliverAlipay alipay, DeliverWeChat weChat)
     : keyFolder_(std::move(keyFolder))
     , run_(std::move(run))
+    , look_(std::move(look))
     , deliverAlipay_(std::move(alipay))
     , deliverWeChat_(std::move(weChat))
 {
@@ -224,7 +225,7 @@ std::optional<std::string> PaymentApps::answer(const std::string& method, const 
                 return Json { { "closed", textOf(*payment, "Status") != kPaid } };
             });
         } else if (route == "GET waiting") {
-            reply = run_([&form](ScenarioState& state) {
+            reply = look_([&form](ScenarioState& state) {
                 // A phone's payment apps hold that phone's payments only.
                 Json waiting = Json::array();
                 for (const auto& payment : state.records(kPayments)) {
@@ -344,7 +345,7 @@ int PaymentApps::sendDueNotices()
     std::lock_guard sending(sending_);
     Json due;
     try {
-        due = run_([](ScenarioState& state) {
+        due = look_([](ScenarioState& state) {
             Json due = Json::array();
             for (const auto& payment : state.records(kPayments)) {
                 if (textOf(payment, "Notice") == kNoticeDue)
@@ -356,6 +357,8 @@ int PaymentApps::sendDueNotices()
         // The server cannot work now; what is due is sent later.
         return 1;
     }
+    if (due.empty())
+        return 0;
     int remaining = 0;
     for (const auto& payment : due) {
         std::string refusal;

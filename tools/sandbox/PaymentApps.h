@@ -56,6 +56,8 @@ public:
     // the change (or saving it) threw.
     using Change = std::function<Json(ScenarioState&)>;
     using RunChange = std::function<Json(const Change&)>;
+    // Reads the state with it locked, changing nothing and saving nothing.
+    using Look = std::function<Json(const Change&)>;
     // Hands a notice to the server's own notice address; "" when it was
     // taken, else the server's refusal.
     using DeliverAlipay = std::function<std::string(const std::map<std::string, std::string>& notice)>;
@@ -63,7 +65,7 @@ public:
 
     // `keyFolder`: where the stand-ins keep their keys; none: in memory, for
     // the life of this object.
-    PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, DeliverAlipay alipay, DeliverWeChat weChat);
+    PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, Look look, DeliverAlipay alipay, DeliverWeChat weChat);
     ~PaymentApps();
     PaymentApps(const PaymentApps&) = delete;
     PaymentApps& operator=(const PaymentApps&) = delete;
@@ -101,6 +103,7 @@ private:
 
     std::optional<std::filesystem::path> keyFolder_;
     RunChange run_;
+    Look look_;
     DeliverAlipay deliverAlipay_;
     DeliverWeChat deliverWeChat_;
 
