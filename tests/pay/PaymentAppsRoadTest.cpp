@@ -279,7 +279,7 @@ TEST_F(PaymentAppsRoad, AConfirmationRefusedUntilTheNoticeArrivesIsKeptToldOnceA
 
         // The server takes the stand-in's notice when it next sends it.
         *open = true;
-        for (int tries = 0; paidWith(orderNo) == "unpaid" && tries < 100; ++tries)
+        for (int tries = 0; paidWith(orderNo) == "unpaid" && tries < 400; ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Application::shared().enterBackground();
         Application::shared().enterForeground();

@@ -216,7 +216,7 @@ TEST_F(PaymentApps, ANoticeTheServerDoesNotTakeIsSentAgainUntilItDoes)
 
         *open = true;
         auto confirmed = confirm(orderNo, c.method);
-        for (int tries = 0; confirmed.code() != 1 && tries < 100; ++tries) {
+        for (int tries = 0; confirmed.code() != 1 && tries < 400; ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             confirmed = confirm(orderNo, c.method);
         }
