@@ -64,7 +64,13 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
     if (tradeNo.empty() || orderNo.empty())
         return "通知不完整";
     for (const auto& notice : state.records(kNotices)) {
-        if (textOf(notice, "PayMethod") == payMethod && (textOf(notice, "OrderNo") == orderNo || textOf(notice, "TradeNo") == tradeNo))
+        if (textOf(notice, "PayMethod") != payMethod)
+            continue;
+        // A provider repeats its notice until it hears that it was taken:
+        // the same trade told again was taken before and changes nothing.
+        if (textOf(notice, "OrderNo") == orderNo && textOf(notice, "TradeNo") == tradeNo && textOf(notice, "Fee") == HandlerChecks::yuanText(fen))
+            return {};
+        if (textOf(notice, "OrderNo") == orderNo || textOf(notice, "TradeNo") == tradeNo)
             return "重复的通知";
     }
     if (!wasHandedTo(state, payMethod, orderNo, fen))

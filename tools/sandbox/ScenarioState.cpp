@@ -231,6 +231,8 @@ const char* collectionName(Collection collection)
         return "alipayOrders";
     case Collection::PaymentNotices:
         return "paymentNotices";
+    case Collection::PaymentAppPayments:
+        return "paymentAppPayments";
     }
     throw std::logic_error("unknown collection");
 }

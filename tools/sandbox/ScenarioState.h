@@ -46,6 +46,8 @@ enum class Collection {
     WechatPrepays,
     AlipayOrders,
     PaymentNotices,
+    // The payments handed to the payment apps' stand-ins (see PaymentApps).
+    PaymentAppPayments,
 };
 
 // The name a collection is saved under ("trafficOrders", "addresses", ...):
@@ -66,6 +68,9 @@ struct ScenarioState {
     // The public key (PEM) of the Alipay service's notices; none: no notice
     // is believed. Not saved.
     std::string alipayNoticeKey;
+    // The key with which the WeChat Pay stand-in signs its notices
+    // (HMAC-SHA256); none: no WeChat notice is believed. Not saved.
+    std::string wechatNoticeKey;
     // The other kinds of records users make, by `collectionName` ("addresses",
     // "validateCarOrders", "walletRecords", ...): each a list of records.
     // A saved state may hold names this server does not know (a newer
