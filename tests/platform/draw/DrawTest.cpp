@@ -22,11 +22,15 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -164,12 +168,13 @@ TEST_F(Drawing, LabelTextLandsInsideItsFrameWhereItsAlignmentPutsIt)
     double y = 10;
     for (auto& c : cases) {
         auto label = board->add(std::make_shared<Label>(c.text, Font::system(15)));
-        label->setFrame({ 20, y, 200, 18.0 * c.lines });
+        double height = Font::system(15).lineHeight() * c.lines;
+        label->setFrame({ 20, y, 200, height });
         label->setTextAlignment(c.alignment);
         label->setLineBreakMode(c.lineBreak);
         label->setNumberOfLines(c.lines);
         labels.push_back(label);
-        y += 18.0 * c.lines + 12;
+        y += height + 12;
     }
     auto picture = draw();
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -403,6 +408,189 @@ TEST_F(Drawing, ShellWritesTheScreenAsPngOnCommandAndAfterEveryCommand)
     EXPECT_TRUE(std::filesystem::exists(strip / "001.png"));
     EXPECT_TRUE(std::filesystem::exists(strip / "002.png"));
     std::filesystem::remove_all(folder);
+}
+
+// Text as the phone's labels draw it.
+
+// The runs of rows of `area` that hold pixels `matching`: one run per line
+// of text, top to bottom, each as the box of its ink.
+std::vector<Rect> inkLines(const Canvas& picture, Rect area, const std::function<bool(Color)>& matching = isDark)
+{
+    std::vector<Rect> lines;
+    double step = 1 / picture.scale();
+    std::optional<double> top;
+    for (double y = area.minY(); y <= area.maxY(); y += step) {
+        bool inked = y < area.maxY() && boxOf(picture, { area.x(), y, area.width(), step }, matching).has_value();
+        if (inked && !top)
+            top = y;
+        if (!inked && top) {
+            if (auto box = boxOf(picture, { area.x(), *top, area.width(), y - *top }, matching))
+                lines.push_back(*box);
+            top.reset();
+        }
+    }
+    return lines;
+}
+
+TEST_F(Drawing, LinesOfALabelAreSpacedByTheFontsLineHeight)
+{
+    const Font font = Font::system(15);
+    // "一" is one level stroke: each line's ink is a thin band.
+    auto label = board->add(std::make_shared<Label>("一\n一\n一", font));
+    label->setNumberOfLines(0);
+    label->setFrame({ 20, 20, 100, 3 * font.lineHeight() });
+    auto picture = draw();
+    Rect frame = onBoard(label->frame());
+    auto strokes = inkLines(*picture, { frame.x(), frame.y() - 20, frame.width(), frame.height() + 40 });
+    ASSERT_EQ(strokes.size(), 3u);
+    EXPECT_NEAR(strokes[1].midY() - strokes[0].midY(), font.lineHeight(), 0.6);
+    EXPECT_NEAR(strokes[2].midY() - strokes[1].midY(), font.lineHeight(), 0.6);
+    EXPECT_NEAR(strokes[1].midY(), frame.midY(), 2) << "the lines stand in the middle of the label";
+}
+
+TEST_F(Drawing, TwoLineHudShowsBothLinesWhole)
+{
+    HUD::showInfo("注册成功,请完善用户信息,否则部分功能无法使用");
+    auto picture = draw();
+    auto box = boxOf(*picture, { 0, 64, 320, 504 }, [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.3; });
+    ASSERT_TRUE(box);
+    // Inside the rounded corners.
+    Rect inner { box->x() + 10, box->y(), box->width() - 20, box->height() };
+    auto lines = inkLines(*picture, inner, [](Color c) { return luminance(c) > 0.8; });
+    ASSERT_EQ(lines.size(), 2u) << "two lines of white text";
+    for (auto& line : lines) {
+        EXPECT_GT(line.height(), 11) << "a whole line of 15-point glyphs: " << line;
+        EXPECT_TRUE(inside(line, *box)) << line;
+    }
+    EXPECT_NEAR(lines[1].midY() - lines[0].midY(), Font::system(15).lineHeight(), 1.5);
+}
+
+TEST_F(Drawing, TextTallerThanItsLabelIsCentredAndNotClipped)
+{
+    // A label 10 points high for 12-point text.
+    auto label = board->add(std::make_shared<Label>("发动机号 ABC123", Font::system(12)));
+    label->setFrame({ 20, 40, 200, 10 });
+    auto picture = draw();
+    Rect frame = onBoard(label->frame());
+    auto ink = boxOf(*picture, { frame.x(), frame.y() - 15, frame.width(), frame.height() + 30 }, isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_GT(ink->height(), 10) << "the glyphs are whole: " << *ink;
+    EXPECT_LE(ink->minY(), frame.minY());
+    EXPECT_GT(ink->maxY(), frame.maxY());
+    EXPECT_NEAR(ink->midY(), frame.midY(), 1.5) << *ink;
+}
+
+// A label or button sized to its text with digits and Latin letters shows
+// all of it: drawn in its own box, the ink is what the text draws with room
+// to spare.
+TEST_F(Drawing, BoxesSizedToTheirTextHoldItWhole)
+{
+    struct Case {
+        const char* text;
+        double size;
+    };
+    const Case cases[] = {
+        { "57秒后重发", 13 },
+        { "13800000000", 15 },
+        { "310101199001011234", 14 },
+        { "沪A12345", 14 },
+        { "Emoji", 13 },
+    };
+    double y = 10;
+    struct Placed {
+        std::shared_ptr<Label> fitted;
+        std::shared_ptr<Label> roomy;
+        std::shared_ptr<Button> button;
+    };
+    std::vector<Placed> placed;
+    for (auto& c : cases) {
+        Placed p;
+        p.fitted = board->add(std::make_shared<Label>(c.text, Font::system(c.size)));
+        p.fitted->setLineBreakMode(LineBreakMode::TruncatingTail);
+        p.fitted->sizeToFit();
+        p.fitted->setOrigin({ 10, y });
+        p.roomy = board->add(std::make_shared<Label>(c.text, Font::system(c.size)));
+        p.roomy->setFrame({ 10, y + 25, 300, 22 });
+        p.button = board->add(std::make_shared<Button>());
+        p.button->setTitle(c.text);
+        p.button->titleLabel()->setFont(Font::system(c.size));
+        p.button->setTitleColor(Color::black());
+        p.button->sizeToFit();
+        p.button->setOrigin({ 10, y + 50 });
+        placed.push_back(p);
+        y += 82;
+    }
+    auto picture = draw();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        auto area = [&](const std::shared_ptr<View>& view, double width) {
+            Rect frame = onBoard(view->frame());
+            return Rect { frame.x() - 4, frame.y() - 6, width, frame.height() + 12 };
+        };
+        auto fitted = boxOf(*picture, area(placed[i].fitted, 180), isDark);
+        auto roomy = boxOf(*picture, area(placed[i].roomy, 310), isDark);
+        auto button = boxOf(*picture, area(placed[i].button, 310), isDark);
+        ASSERT_TRUE(fitted && roomy && button) << cases[i].text;
+        EXPECT_NEAR(fitted->width(), roomy->width(), 0.6) << cases[i].text << " is cut short: " << *fitted << " of " << *roomy;
+        EXPECT_NEAR(button->width(), roomy->width(), 0.6) << cases[i].text << " on a button: " << *button << " of " << *roomy;
+    }
+}
+
+TEST_F(Drawing, EmojiAreDrawnInColour)
+{
+    auto key = board->add(std::make_shared<Button>(Rect { 20, 20, 44, 44 }));
+    key->titleLabel()->setFont(Font::system(32));
+    key->setTitle("\xF0\x9F\x98\x84"); // a smiling face
+    auto picture = draw();
+    auto colour = boxOf(*picture, onBoard(key->frame()), [](Color c) {
+        return c.alpha > 0.5 && std::max({ c.red, c.green, c.blue }) - std::min({ c.red, c.green, c.blue }) > 0.3;
+    });
+    ASSERT_TRUE(colour) << "the key shows its emoji";
+    EXPECT_GT(colour->width(), 20);
+}
+
+TEST_F(Drawing, FieldBeingEditedShowsACaretAfterItsText)
+{
+    auto field = board->add(std::make_shared<TextField>(Rect { 20, 20, 200, 30 }));
+    field->setText("138");
+    auto blue = [](Color c) { return c.alpha > 0.5 && c.blue > 0.7 && c.red < 0.4; };
+    EXPECT_FALSE(boxOf(*draw(), onBoard(field->frame()), blue)) << "no caret before editing";
+    field->becomeFirstResponder();
+    auto picture = draw();
+    auto caret = boxOf(*picture, onBoard(field->frame()), blue);
+    ASSERT_TRUE(caret);
+    auto text = boxOf(*picture, onBoard(field->frame()), isDark);
+    ASSERT_TRUE(text);
+    EXPECT_NEAR(caret->minX(), text->maxX(), 3) << "right after the text";
+    EXPECT_LE(caret->width(), 2.5);
+    EXPECT_GT(caret->height(), 12);
+    field->resignFirstResponder();
+}
+
+TEST_F(Drawing, TitleOnAPlaceholderBackgroundReadsAndKeepsItsOwnText)
+{
+    Image::registerAsset("draw_button_tile", { 120, 40 });
+    auto button = board->add(std::make_shared<Button>(Rect { 20, 20, 120, 40 }));
+    button->setBackgroundImage(Image::named("draw_button_tile"), ControlState::Normal);
+    button->setTitle("登 录");
+    button->setTitleColor(kWhite);
+    auto province = board->add(std::make_shared<Button>(Rect { 20, 80, 120, 40 }));
+    province->setBackgroundImage(Image::named("draw_button_tile"), ControlState::Normal);
+    province->setTitle("沪 >");
+    province->setTitleColor(Color::black());
+    auto picture = draw();
+    // White on the tile: the tile under it is dark enough to read it.
+    Rect frame = onBoard(button->frame());
+    auto white = boxOf(*picture, frame, [](Color c) { return luminance(c) > 0.9; });
+    ASSERT_TRUE(white);
+    EXPECT_NEAR(white->midX(), frame.midX(), 2);
+    EXPECT_LT(luminance(at(*picture, { frame.x() + 5, frame.midY() })), 0.6) << "the tile behind a white title";
+    // A dark title is the only text on its tile: no name of the tile runs
+    // into it.
+    Rect provinceFrame = onBoard(province->frame());
+    auto ink = boxOf(*picture, { provinceFrame.x() + 2, provinceFrame.y() + 2, provinceFrame.width() - 4, provinceFrame.height() - 4 }, isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->midX(), provinceFrame.midX(), 2) << *ink;
+    EXPECT_LT(ink->width(), measureText("沪 >", Font::system(15), {}).width + 2) << *ink;
 }
 
 }

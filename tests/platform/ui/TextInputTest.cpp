@@ -719,9 +719,13 @@ TEST_F(TextInputTest, TextViewContentSizeIncludesInsets)
     auto view = addTextView({ 0, 0, 120, 100 });
     view->setFont(Font::system(10));
     view->setTextContainerInset({ 10, 10, 0, 10 });
-    view->setText(std::string(40, 'a')); // 40 narrow characters of 5 points: two lines in 100 points
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "字"; // 20 ideographs of 10 points: two lines in 100 points
+    view->setText(text);
 
-    EXPECT_EQ(view->contentSize(), (Size { 120, 10 + 2 * 12 }));
+    EXPECT_EQ(view->contentSize().width, 120);
+    EXPECT_NEAR(view->contentSize().height, 10 + 2 * Font::system(10).lineHeight(), 0.05);
 }
 
 }
