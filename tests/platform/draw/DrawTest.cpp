@@ -593,4 +593,38 @@ TEST_F(Drawing, TitleOnAPlaceholderBackgroundReadsAndKeepsItsOwnText)
     EXPECT_LT(ink->width(), measureText("沪 >", Font::system(15), {}).width + 2) << *ink;
 }
 
+TEST_F(Drawing, KeyboardShowsTheKeysOfTheFieldsTypeLabelled)
+{
+    auto field = board->add(std::make_shared<TextField>(Rect { 20, 20, 200, 30 }));
+    const Color keyColour = Color::rgb(252, 252, 254);
+    // The keys across the top row of the keyboard, counted just inside
+    // their top edge (above their labels).
+    auto keysInTopRow = [&](const Canvas& picture) {
+        double y = Keyboard::frame().y() + 8;
+        int keys = 0;
+        bool inKey = false;
+        for (double x = 0.25; x < 320; x += 0.5) {
+            bool key = near(at(picture, { x, y }), keyColour, 0.02);
+            keys += key && !inKey;
+            inKey = key;
+        }
+        return keys;
+    };
+    field->becomeFirstResponder();
+    auto letters = draw();
+    EXPECT_EQ(keysInTopRow(*letters), 10);
+    Rect firstLetter { 3, Keyboard::frame().y() + 6, 26, 40 };
+    EXPECT_TRUE(boxOf(*letters, firstLetter, isDark)) << "the q key has its label";
+    field->resignFirstResponder();
+
+    field->setKeyboardType(KeyboardType::NumberPad);
+    field->becomeFirstResponder();
+    auto pad = draw();
+    EXPECT_EQ(keysInTopRow(*pad), 3) << "a number pad, not the letters";
+    auto one = boxOf(*pad, { 3, Keyboard::frame().y() + 4, 100, 45 }, isDark);
+    ASSERT_TRUE(one) << "the 1 key has its label";
+    EXPECT_NEAR(one->midX(), 320.0 / 6, 3);
+    field->resignFirstResponder();
+}
+
 }
