@@ -13,6 +13,8 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -625,6 +627,65 @@ TEST_F(Drawing, KeyboardShowsTheKeysOfTheFieldsTypeLabelled)
     ASSERT_TRUE(one) << "the 1 key has its label";
     EXPECT_NEAR(one->midX(), 320.0 / 6, 3);
     field->resignFirstResponder();
+}
+
+// A wheel of twenty rows whose delegate makes each row a view of its own:
+// 13-point text in the theme colour.
+class RowViewPicker : public PickerViewDataSource, public PickerViewDelegate {
+public:
+    static constexpr Color kRowColour = Color::rgb(0, 175, 220);
+    int numberOfComponents(PickerView&) override { return 1; }
+    int numberOfRows(PickerView&, int) override { return 20; }
+    std::shared_ptr<View> viewForRow(PickerView&, int row, int, std::shared_ptr<View>) override
+    {
+        auto label = std::make_shared<Label>("第" + std::to_string(row) + "行", Font::system(13));
+        label->setTextAlignment(TextAlignment::Center);
+        label->setTextColor(kRowColour);
+        return label;
+    }
+};
+
+TEST_F(Drawing, PickerTurnsInsideItsFrameAndDrawsTheRowsOwnViews)
+{
+    // A toolbar above the picker, as the day-and-time sheet has.
+    auto toolbar = board->add(std::make_shared<View>(Rect { 0, 100, 320, 40 }));
+    toolbar->setBackgroundColor(kRed);
+    auto picker = board->add(std::make_shared<PickerView>(Rect { 0, 140, 320, 120 }));
+    auto rows = std::make_shared<RowViewPicker>();
+    picker->setDataSource(rows);
+    picker->setDelegate(rows);
+    picker->selectRow(10, 0, false);
+    auto picture = draw();
+    auto notRed = [](Color c) { return c.alpha > 0.5 && !(c.red > 0.9 && c.green < 0.1 && c.blue < 0.1); };
+    EXPECT_FALSE(boxOf(*picture, onBoard(toolbar->frame()), notRed)) << "no row is drawn over the toolbar";
+    Rect frame = onBoard(picker->frame());
+    auto themed = [](Color c) { return c.alpha > 0.5 && c.blue > 0.6 && c.red < 0.3 && c.green > 0.4; };
+    auto selected = boxOf(*picture, { frame.x(), frame.midY() - 10, frame.width(), 20 }, themed);
+    ASSERT_TRUE(selected) << "the selected row is the delegate's view, in its colour";
+    EXPECT_NEAR(selected->midX(), frame.midX(), 2);
+    EXPECT_LT(selected->height(), 13.5) << "in its 13-point font";
+    EXPECT_NEAR(selected->width(), measureText("第10行", Font::system(13), {}).width, 2);
+}
+
+TEST_F(Drawing, BackItemsPictureIsTheBackButton)
+{
+    Image::registerAsset("draw_back_arrow", { 12, 20 });
+    auto item = std::make_shared<BarButtonItem>();
+    item->setBackButtonBackgroundImage(Image::named("draw_back_arrow"), ControlState::Normal);
+    item->setBackButtonTitlePositionAdjustment({ -400, 0 });
+    board->navigationItem().setBackBarButtonItem(item);
+    auto next = std::make_shared<Board>();
+    next->setTitle("下一页");
+    navigation->pushViewController(next, false);
+    auto picture = draw();
+    Rect bar = navigation->navigationBar()->frameInWindow();
+    Rect backArea { 0, bar.y(), 60, bar.height() - 1 };
+    auto tile = boxOf(*picture, backArea, [](Color c) { return near(c, Color::rgb(212, 218, 226), 0.02); });
+    ASSERT_TRUE(tile) << "the back item's picture";
+    EXPECT_NEAR(tile->width(), 12, 1);
+    EXPECT_NEAR(tile->height(), 20, 1);
+    Color tint = navigation->navigationBar()->tintColor();
+    EXPECT_FALSE(boxOf(*picture, backArea, [tint](Color c) { return near(c, tint, 0.05); })) << "no standard arrow or title";
 }
 
 }
