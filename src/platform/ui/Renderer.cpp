@@ -21,6 +21,9 @@ constexpr Color kKeyboardColor = Color::rgb(209, 212, 217);
 constexpr Color kKeyColor = Color::rgb(252, 252, 254);
 
 constexpr Color kKeyLabelColor = Color::rgb(0, 0, 0);
+// Arrows the text face has: delete and shift.
+constexpr const char* kDeleteKey = "\xE2\x86\x90";
+constexpr const char* kShiftKey = "\xE2\x86\x91";
 
 // The keys the input that has the keyboard asks for.
 struct KeyboardKeys {
@@ -76,7 +79,7 @@ void drawPad(Canvas& canvas, Rect panel, KeyboardType type)
         corner = ".";
     else if (type == KeyboardType::PhonePad)
         corner = "+*#";
-    const std::string labels[12] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", corner, "0", "\xE2\x8C\xAB" };
+    const std::string labels[12] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", corner, "0", kDeleteKey };
     for (int i = 0; i < 12; ++i) {
         int row = i / 3, column = i % 3;
         Rect rect { panel.x() + column * keyWidth + 3, panel.y() + 4 + row * rowHeight, keyWidth - 6, rowHeight - 6 };
@@ -102,10 +105,10 @@ void drawLetters(Canvas& canvas, Rect panel, const KeyboardKeys& keys)
         key(i * keyWidth, 0, keyWidth, rows[0].substr(i, 1));
     for (int i = 0; i < 9; ++i)
         key(keyWidth / 2 + i * keyWidth, 1, keyWidth, rows[1].substr(i, 1));
-    key(0, 2, keyWidth * 1.5, symbols ? "#+=" : "\xE2\x87\xA7", 16);
+    key(0, 2, keyWidth * 1.5, symbols ? "#+=" : kShiftKey, 16);
     for (int i = 0; i < 7; ++i)
         key(keyWidth * 1.5 + i * keyWidth, 2, keyWidth, rows[2].substr(i, 1));
-    key(keyWidth * 8.5, 2, keyWidth * 1.5, "\xE2\x8C\xAB", 16);
+    key(keyWidth * 8.5, 2, keyWidth * 1.5, kDeleteKey, 16);
     key(0, 3, keyWidth * 2.5, symbols ? "ABC" : "123", 15);
     key(keyWidth * 2.5, 3, keyWidth * 5, "空格", 15);
     key(keyWidth * 7.5, 3, keyWidth * 2.5, returnKeyTitle(keys.returnKey), 15);
