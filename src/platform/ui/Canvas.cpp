@@ -148,12 +148,19 @@ namespace {
 // compresses well at it still.
 constexpr int kPNGCompressionLevel = 1;
 
-// One row of Cairo's premultiplied native-endian ARGB as straight RGBA.
-void unpremultiplyRow(const unsigned char* source, int width, unsigned char* out)
+// One row of Cairo's premultiplied native-endian ARGB as straight RGBA, or
+// as RGB when the picture is opaque.
+void unpremultiplyRow(const unsigned char* source, int width, bool opaque, unsigned char* out)
 {
     auto* pixels = reinterpret_cast<const std::uint32_t*>(source);
     for (int x = 0; x < width; ++x) {
         std::uint32_t value = pixels[x];
+        if (opaque) {
+            out[3 * x] = static_cast<unsigned char>(value >> 16);
+            out[3 * x + 1] = static_cast<unsigned char>(value >> 8);
+            out[3 * x + 2] = static_cast<unsigned char>(value);
+            continue;
+        }
         std::uint32_t a = value >> 24;
         auto un = [a](std::uint32_t c) { return static_cast<unsigned char>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)); };
         out[4 * x] = un((value >> 16) & 0xff);
@@ -163,8 +170,23 @@ void unpremultiplyRow(const unsigned char* source, int width, unsigned char* out
     }
 }
 
+bool isOpaque(const unsigned char* data, int stride, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((pixels[x] >> 24) != 0xff)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool writeRows(std::FILE* file, const unsigned char* data, int stride, int width, int height, std::vector<unsigned char>& row)
 {
+    // A screen is opaque (the window is black behind every view): three
+    // bytes a pixel instead of four is a quarter less to compress.
+    bool opaque = isOpaque(data, stride, width, height);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return false;
@@ -176,11 +198,11 @@ bool writeRows(std::FILE* file, const unsigned char* data, int stride, int width
     png_init_io(png, file);
     png_set_compression_level(png, kPNGCompressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+        opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        unpremultiplyRow(data + static_cast<std::size_t>(y) * stride, width, row.data());
+        unpremultiplyRow(data + static_cast<std::size_t>(y) * stride, width, opaque, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, info);

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,34 +29,18 @@ constexpr std::size_t kMeasureCacheLimit = 8192;
 
 guint16 channel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
 
-// A fontconfig set of the pinned faces alone, found through the machine's
-// own configuration. Null when neither is installed: then the machine's
-// fonts stand in, so that text still shows.
-FcConfig* pinnedFonts()
-{
-    std::set<std::string> files;
-    for (const char* family : { kFontFamily, kEmojiFamily }) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-        FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-        for (int i = 0; fonts && i < fonts->nfont; ++i) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
-                files.insert(reinterpret_cast<const char*>(file));
-        }
-        if (fonts)
-            FcFontSetDestroy(fonts);
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-    }
-    if (files.empty())
-        return nullptr;
-    FcConfig* config = FcConfigCreate();
-    // The emoji face is pictures of one size: they are scaled to the size
-    // asked for, as the machine's own configuration does.
-    static const char* const kScaleBitmaps = R"(<?xml version="1.0"?>
+// Where the set-up's packages put the faces (fonts-noto-cjk,
+// fonts-noto-color-emoji).
+constexpr const char* kFontFolders[] = { "/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/noto" };
+
+// The machine's font caches, so that the faces' folders are read from their
+// cache and not scanned (a CJK face takes a tenth of a second to scan); the
+// emoji face's pictures are scaled to the size asked for, as the machine's
+// own configuration does.
+constexpr const char* kConfiguration = R"(<?xml version="1.0"?>
 <fontconfig>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
   <match target="font">
     <test name="outline" compare="eq"><bool>false</bool></test>
     <edit name="pixelsizefixupfactor" mode="assign">
@@ -72,9 +57,62 @@ FcConfig* pinnedFonts()
     <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
   </match>
 </fontconfig>)";
-    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kScaleBitmaps), FcFalse);
-    for (auto& file : files)
-        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+
+bool holdsFamily(FcConfig* config, const char* family)
+{
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* name = nullptr;
+        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
+            if (name && std::string_view(reinterpret_cast<const char*>(name)) == family)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The folders that hold `family` as the machine's own configuration finds
+// it, wherever a machine keeps it.
+std::set<std::string> foldersHolding(const char* family)
+{
+    std::set<std::string> folders;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+            folders.insert(std::filesystem::path(reinterpret_cast<const char*>(file)).parent_path().string());
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return folders;
+}
+
+// A fontconfig set of the pinned faces' folders alone. Null when the text
+// face is not installed: then the machine's fonts stand in, so that text
+// still shows.
+FcConfig* pinnedFonts()
+{
+    FcConfig* config = FcConfigCreate();
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfiguration), FcFalse);
+    for (const char* folder : kFontFolders) {
+        if (std::filesystem::is_directory(folder))
+            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
+    }
+    for (const char* family : { kFontFamily, kEmojiFamily }) {
+        if (holdsFamily(config, family))
+            continue;
+        for (auto& folder : foldersHolding(family))
+            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    }
+    if (!holdsFamily(config, kFontFamily)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
     return config;
 }
 

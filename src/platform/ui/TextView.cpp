@@ -83,7 +83,9 @@ Size TextView::contentSize() const
 {
     auto inset = textContainerInset_;
     double textWidth = std::max(0.0, width() - inset.left - inset.right);
-    auto measured = measureAttributedText(text_, { textWidth, 0 });
+    // The lines are as wide as draw() lays them: the inset less the line's
+    // own padding on either side.
+    auto measured = measureAttributedText(text_, { std::max(0.0, textWidth - 2 * kLinePadding), 0 });
     return { textWidth + inset.left + inset.right, measured.height + inset.top + inset.bottom };
 }
 
@@ -224,8 +226,8 @@ double TextView::keyboardHeight() const
 
 void TextView::draw(Canvas& canvas) const
 {
-    Rect box { textContainerInset_.left + 5, textContainerInset_.top - bounds().y(),
-        width() - textContainerInset_.left - textContainerInset_.right - 10, 0 };
+    Rect box { textContainerInset_.left + kLinePadding, textContainerInset_.top - bounds().y(),
+        width() - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding, 0 };
     box.size.height = std::max(0.0, height() - box.y() - textContainerInset_.bottom);
     if (box.isEmpty())
         return;

@@ -46,6 +46,8 @@ public:
 
 class TextView : public View {
 public:
+    // The room a line of text keeps from the inset on either side.
+    static constexpr double kLinePadding = 5;
     static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
     // What an inline picture reads as in text().
     static constexpr const char* kAttachmentCharacter = "\xEF\xBF\xBC";

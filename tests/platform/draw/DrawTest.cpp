@@ -688,4 +688,34 @@ TEST_F(Drawing, BackItemsPictureIsTheBackButton)
     EXPECT_FALSE(boxOf(*picture, backArea, [tint](Color c) { return near(c, tint, 0.05); })) << "no standard arrow or title";
 }
 
+TEST_F(Drawing, PngKeepsThePixelsOpaqueOrNot)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("carapp-png-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return Image::fromData(std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    // An opaque picture (as every screen is) and one with see-through parts.
+    Canvas opaque({ 4, 2 }, 1);
+    opaque.fillRect({ 0, 0, 4, 2 }, kBlue);
+    opaque.fillRect({ 2, 0, 2, 2 }, kRed);
+    Canvas clear({ 4, 2 }, 1);
+    clear.fillRect({ 2, 0, 2, 2 }, Color::rgb(255, 0, 0, 0.5));
+    ASSERT_TRUE(opaque.writePNG((folder / "opaque.png").string()));
+    ASSERT_TRUE(clear.writePNG((folder / "clear.png").string()));
+    auto opaqueRead = read(folder / "opaque.png");
+    auto clearRead = read(folder / "clear.png");
+    ASSERT_TRUE(opaqueRead && clearRead);
+    auto pixel = [](const Image& image, int x) {
+        const auto* p = &image.rgba()[static_cast<std::size_t>(x) * 4];
+        return Color::rgb(p[0], p[1], p[2], p[3] / 255.0);
+    };
+    EXPECT_TRUE(near(pixel(*opaqueRead, 0), kBlue)) << pixel(*opaqueRead, 0);
+    EXPECT_TRUE(near(pixel(*opaqueRead, 3), kRed)) << pixel(*opaqueRead, 3);
+    EXPECT_EQ(pixel(*clearRead, 0).alpha, 0);
+    EXPECT_TRUE(near(pixel(*clearRead, 3), Color::rgb(255, 0, 0, 0.5), 2 / 255.0)) << pixel(*clearRead, 3);
+    std::filesystem::remove_all(folder);
+}
+
 }

@@ -720,12 +720,16 @@ TEST_F(TextInputTest, TextViewContentSizeIncludesInsets)
     view->setFont(Font::system(10));
     view->setTextContainerInset({ 10, 10, 0, 10 });
     std::string text;
-    for (int i = 0; i < 20; ++i)
-        text += "字"; // 20 ideographs of 10 points: two lines in 100 points
+    // 18 ideographs of 10 points: two lines of 90 points (100 between the
+    // insets, less the lines' padding), as they are drawn.
+    for (int i = 0; i < 18; ++i)
+        text += "字";
     view->setText(text);
 
     EXPECT_EQ(view->contentSize().width, 120);
     EXPECT_NEAR(view->contentSize().height, 10 + 2 * Font::system(10).lineHeight(), 0.05);
+    view->setText(text + "字");
+    EXPECT_NEAR(view->contentSize().height, 10 + 3 * Font::system(10).lineHeight(), 0.05);
 }
 
 }
