@@ -350,7 +350,7 @@ constexpr double kRoundingSlack = 0.5;
 }
 
 struct Canvas::PlacedText {
-    std::unique_ptr<ShapedText> shaped;
+    std::shared_ptr<const ShapedText> shaped;
     Point origin;
     // What of it shows; empty: all of it.
     Rect shown;

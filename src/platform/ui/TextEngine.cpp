@@ -8,6 +8,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +27,8 @@ constexpr const char* kFontFamily = "Noto Sans CJK SC";
 constexpr const char* kEmojiFamily = "Noto Color Emoji";
 // Measured sizes kept; more than a few screens' worth of texts.
 constexpr std::size_t kMeasureCacheLimit = 8192;
+// Texts kept for drawing: a few screens' worth.
+constexpr std::size_t kDrawnCacheLimit = 1024;
 
 guint16 channel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
 
@@ -125,6 +128,10 @@ struct Engine {
     PangoContext* drawingContext = nullptr;
     PangoFontDescription* font = nullptr;
     std::unordered_map<std::string, Size> measured;
+    // Texts shaped for drawing, kept while the drawing context stays at the
+    // scale it was set to.
+    std::unordered_map<std::string, std::shared_ptr<const ShapedText>> drawn;
+    std::array<double, 4> drawnScale {};
     double lineHeightPerPoint = 1.2;
 
     Engine()
@@ -241,12 +248,7 @@ struct Engine {
         if (largest <= 0)
             largest = Font().size;
 
-        PangoContext* shaping = context;
-        if (target) {
-            pango_cairo_update_context(target, drawingContext);
-            shaping = drawingContext;
-        }
-        auto* layout = pango_layout_new(shaping);
+        auto* layout = pango_layout_new(target ? drawingContext : context);
         pango_font_description_set_absolute_size(font, std::max(1.0, largest) * PANGO_SCALE);
         pango_layout_set_font_description(layout, font);
         pango_layout_set_text(layout, joined.c_str(), static_cast<int>(joined.size()));
@@ -325,22 +327,34 @@ std::string cacheKey(const AttributedString& text, const TextLayoutOptions& opti
 
 }
 
+// What makes a drawn text differ: its measuring key, its colours and
+// pictures, and how it is aligned and cut.
+std::string drawingKey(const AttributedString& text, const TextLayoutOptions& options)
+{
+    std::string key = cacheKey(text, options);
+    key += static_cast<char>(options.alignment);
+    key += options.ellipsize ? 'E' : 'W';
+    for (auto& run : text.runs()) {
+        for (double channel : { run.color.red, run.color.green, run.color.blue, run.color.alpha }) {
+            auto bits = std::bit_cast<std::uint64_t>(channel);
+            key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+        }
+        const void* picture = run.attachment ? run.attachment.get() : run.attachmentObject ? run.attachmentObject->image.get() : nullptr;
+        key.append(reinterpret_cast<const char*>(&picture), sizeof picture);
+    }
+    return key;
+}
+
 ShapedText::ShapedText(PangoLayout* layout, std::vector<Attachment> attachments, int numberOfLines)
     : layout_(layout)
     , attachments_(std::move(attachments))
-    , numberOfLines_(numberOfLines)
 {
+    auto extents = extentsOf(layout_, numberOfLines);
+    lineCount_ = extents.lines;
+    size_ = { extents.width, extents.height };
 }
 
 ShapedText::~ShapedText() { g_object_unref(layout_); }
-
-int ShapedText::lineCount() const { return extentsOf(layout_, numberOfLines_).lines; }
-
-Size ShapedText::size() const
-{
-    auto extents = extentsOf(layout_, numberOfLines_);
-    return { extents.width, extents.height };
-}
 
 Rect ShapedText::attachmentRect(const Attachment& attachment) const
 {
@@ -360,11 +374,34 @@ Rect ShapedText::caretRectAtEnd() const
 
 namespace TextEngine {
 
-std::unique_ptr<ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target)
+std::shared_ptr<const ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target)
 {
+    auto& engine = Engine::shared();
+    std::string key;
+    if (target) {
+        // The drawing context follows the target's scale (not where it is
+        // moved to); another scale starts the kept texts over.
+        cairo_matrix_t matrix;
+        cairo_get_matrix(target, &matrix);
+        std::array<double, 4> scale { matrix.xx, matrix.yx, matrix.xy, matrix.yy };
+        if (scale != engine.drawnScale) {
+            pango_cairo_update_context(target, engine.drawingContext);
+            engine.drawn.clear();
+            engine.drawnScale = scale;
+        }
+        key = drawingKey(text, options);
+        if (auto found = engine.drawn.find(key); found != engine.drawn.end())
+            return found->second;
+    }
     std::vector<ShapedText::Attachment> attachments;
-    auto* layout = Engine::shared().layOut(text, options, &attachments, target);
-    return std::make_unique<ShapedText>(layout, std::move(attachments), options.numberOfLines);
+    auto* layout = engine.layOut(text, options, &attachments, target);
+    auto shaped = std::make_shared<const ShapedText>(layout, std::move(attachments), options.numberOfLines);
+    if (target) {
+        if (engine.drawn.size() >= kDrawnCacheLimit)
+            engine.drawn.clear();
+        engine.drawn.emplace(std::move(key), shaped);
+    }
+    return shaped;
 }
 
 Size measure(const AttributedString& text, const TextLayoutOptions& options)

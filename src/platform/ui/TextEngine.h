@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
@@ -58,8 +59,8 @@ public:
     PangoLayout* layout() const { return layout_; }
     const std::vector<Attachment>& attachments() const { return attachments_; }
     // The lines laid out (after any limit), and what they take.
-    int lineCount() const;
-    Size size() const;
+    int lineCount() const { return lineCount_; }
+    Size size() const { return size_; }
     // Where an attachment's picture stands, relative to the text's top left.
     Rect attachmentRect(const Attachment& attachment) const;
     // The line's height at the end of the text, at the x where a caret
@@ -69,13 +70,16 @@ public:
 private:
     PangoLayout* layout_;
     std::vector<Attachment> attachments_;
-    int numberOfLines_;
+    int lineCount_ = 0;
+    Size size_;
 };
 
 namespace TextEngine {
 
 // Text laid out to be drawn on `target` (at its scale), or to be measured.
-std::unique_ptr<ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target = nullptr);
+// Text drawn on a target is kept for the next frames, which draw the same
+// texts again.
+std::shared_ptr<const ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target = nullptr);
 // What `text` takes laid out with `options` (cached; never ellipsized): the
 // widest of its first `numberOfLines` lines and their height.
 Size measure(const AttributedString& text, const TextLayoutOptions& options);
