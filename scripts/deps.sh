@@ -5,7 +5,7 @@ CARAPP_PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev libicu-dev
   libjpeg62-turbo-dev libpng-dev nlohmann-json3-dev libcpp-httplib-dev
   libpugixml-dev
-  libcairo2-dev libpango1.0-dev libsdl2-dev fonts-noto-cjk
+  libcairo2-dev libpango1.0-dev libsdl2-dev fonts-noto-cjk fonts-noto-color-emoji
   openssl
   libgtest-dev libgmock-dev libbenchmark-dev
 )

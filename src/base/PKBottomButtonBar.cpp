@@ -30,5 +30,5 @@ void PKBottomButtonBar::layout(const View& view, View& table) const
     auto bounds = view.bounds();
     table.setFrame(Rect { 0, 0, bounds.width(), bounds.height() - kHeight });
     area_->setFrame(Rect { 0, bounds.height() - kHeight, bounds.width(), kHeight });
-    button_->setFrame(Rect { 10, 5, bounds.width() - 20, 40 });
+    button_->setFrame(Rect { kButtonInset, 0, bounds.width() - 2 * kButtonInset, kButtonHeight });
 }

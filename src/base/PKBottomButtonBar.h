@@ -14,6 +14,10 @@
 class PKBottomButtonBar {
 public:
     static constexpr double kHeight = 50;
+    // The button: 40 points high, its top 50 points above the bottom edge
+    // (at the band's top), 10 points in from either side.
+    static constexpr double kButtonHeight = 40;
+    static constexpr double kButtonInset = 10;
 
     // Adds the band to the foot of `view`, sets `table` above it, and
     // returns the band's button, titled `title` on `color`.

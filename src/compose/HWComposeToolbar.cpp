@@ -1,5 +1,7 @@
 #include "compose/HWComposeToolbar.h"
 
+#include "platform/ui/Canvas.h"
+
 using namespace platform;
 
 HWComposeToolbar::HWComposeToolbar()
@@ -67,4 +69,22 @@ void HWComposeToolbar::layoutSubviews()
     double buttonWidth = width() / 5;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->setFrame({ static_cast<double>(i) * buttonWidth, 0, buttonWidth, height() });
+}
+
+void HWComposeToolbar::draw(Canvas& canvas) const
+{
+    auto pattern = backgroundPattern_;
+    Size tile = pattern ? pattern->size() : Size {};
+    if (tile.width <= 0 || tile.height <= 0)
+        return;
+    // A picture known only by its name stands for the pattern once, across
+    // the bar; a picture with pixels repeats at its own size.
+    if (pattern->isAsset()) {
+        canvas.drawImage(pattern, { 0, 0, width(), height() });
+        return;
+    }
+    for (double y = 0; y < height(); y += tile.height) {
+        for (double x = 0; x < width(); x += tile.width)
+            canvas.drawImage(pattern, { x, y, tile.width, tile.height });
+    }
 }

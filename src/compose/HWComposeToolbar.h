@@ -45,6 +45,7 @@ public:
     std::shared_ptr<platform::Image> backgroundPattern() const { return backgroundPattern_; }
 
     void layoutSubviews() override;
+    void draw(platform::Canvas& canvas) const override;
     std::string typeName() const override { return "HWComposeToolbar"; }
 
 private:

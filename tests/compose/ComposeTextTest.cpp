@@ -10,6 +10,9 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/TextMeasure.h"
 
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Renderer.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -147,7 +150,8 @@ TEST_F(ComposeTextTest, PicturesSitOnTheLineInTheViewsFont)
     ASSERT_EQ(runs.size(), 3u);
     auto attachment = std::dynamic_pointer_cast<HWEmotionAttachment>(runs[1].attachmentObject);
     ASSERT_TRUE(attachment);
-    EXPECT_EQ(attachment->bounds, (Rect { 0, -4, 24, 24 }));
+    double side = Font::system(20).lineHeight();
+    EXPECT_EQ(attachment->bounds, (Rect { 0, -4, side, side }));
     ASSERT_TRUE(attachment->image);
     EXPECT_EQ(attachment->image->name(), "emotion_default_03");
     EXPECT_EQ(runs[0].font, Font::system(20));
@@ -180,6 +184,19 @@ TEST_F(ComposeTextTest, InsertingAttributedTextRunsTheBlockOnTheWholeEditedText)
     insertAttributedText(*view, AttributedString("bye"));
     EXPECT_EQ(view->text(), "bye world");
     EXPECT_EQ(view->selectedRange(), (TextRange { 3, 0 }));
+}
+
+TEST_F(ComposeTextTest, ToolbarDrawsItsBackgroundPicture)
+{
+    auto toolbar = std::make_shared<HWComposeToolbar>(Rect { 0, 0, 320, 44 });
+    toolbar->layoutIfNeeded();
+    Canvas canvas({ 320, 44 }, 2);
+    Renderer::drawTree(canvas, *toolbar);
+    // Right of the buttons, the bar shows its picture (a placeholder tile
+    // while only its name is known), not nothing.
+    Color shown = canvas.pixel(600, 60);
+    EXPECT_GT(shown.alpha, 0.9);
+    EXPECT_LT(shown.red, 0.95);
 }
 
 TEST_F(ComposeTextTest, ToolbarButtonsShareTheBarAndReportTheirType)

@@ -5,7 +5,13 @@
 #include "compose/HWEmotionTool.h"
 
 #include "platform/runtime/RunLoop.h"
+#include "compose/HWEmotionButton.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +95,41 @@ TEST_F(EmotionKeyboardTest, TappedEmotionsGoIntoTheTextAndComeBackAsPlainText)
     ASSERT_TRUE(tap("完成"));
     EXPECT_FALSE(Keyboard::isVisible());
     EXPECT_EQ(Keyboard::inputViewHost(), nullptr);
+}
+
+// The Emoji page as it is drawn: each key shows its emoji in colour, and
+// the tab's title is whole.
+TEST_F(EmotionKeyboardTest, EmojiKeysAndTheirTabAreDrawn)
+{
+    openEmotionKeyboard();
+    ASSERT_TRUE(tap("Emoji"));
+    auto picture = Renderer::capture(*window());
+    auto colourful = [&](Rect area) {
+        for (double y = area.minY(); y < area.maxY(); y += 0.5) {
+            for (double x = area.minX(); x < area.maxX(); x += 0.5) {
+                Color c = picture->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+                if (c.alpha > 0.5 && std::max({ c.red, c.green, c.blue }) - std::min({ c.red, c.green, c.blue }) > 0.3)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int keys = 0;
+    for (auto& view : showing()->allDescendants()) {
+        auto key = std::dynamic_pointer_cast<HWEmotionButton>(view);
+        if (!key || key->currentTitle().empty() || !key->frameInWindow().intersects(window()->bounds()))
+            continue;
+        Rect frame = key->frameInWindow();
+        if (frame.minX() < 0 || frame.maxX() > 320)
+            continue;
+        ++keys;
+        EXPECT_TRUE(colourful(frame)) << key->currentTitle() << " at " << frame.x() << "," << frame.y();
+    }
+    EXPECT_EQ(keys, 20);
+    auto tab = host->keyboard->tabBar()->selectedBtn();
+    ASSERT_TRUE(tab);
+    Size title = measureText("Emoji", tab->titleLabel()->font(), {});
+    EXPECT_LE(title.width, tab->width()) << "the tab holds its title whole";
 }
 
 TEST_F(EmotionKeyboardTest, TabsSwitchListsThatAreMadeOnceAndKept)

@@ -10,6 +10,8 @@
 #include "platform/ui/HUD.h"
 #include "platform/ui/Window.h"
 
+#include "platform/ui/TextMeasure.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,18 +39,21 @@ TEST_F(ScreenUtilitiesTest, SizeWithFontMeasuresWrapsAndClips)
         Size maxSize;
         Size expected;
     };
+    // Ideographs take a square each, digits 0.555 of one; a line is as
+    // high as the font's line.
+    const double line10 = Font::system(10).lineHeight();
     for (auto c : std::vector<Case> {
-             { "narrow, unlimited", "abcd", 10, { 0, 0 }, { 20, 12 } },
-             { "wide characters count double", "你好", 14, { 1000, 1000 }, { 28, 16.8 } },
-             { "wraps at the width", "你好你好", 10, { 20, 0 }, { 20, 24 } },
-             { "line break", "ab\n你好", 10, { 0, 0 }, { 20, 24 } },
+             { "digits, unlimited", "1234", 10, { 0, 0 }, { 22.2, line10 } },
+             { "ideographs", "你好", 14, { 1000, 1000 }, { 28, Font::system(14).lineHeight() } },
+             { "wraps at the width", "你好你好", 10, { 20, 0 }, { 20, 2 * line10 } },
+             { "line break", "ab\n你好", 10, { 0, 0 }, { 20, 2 * line10 } },
              { "clipped to the height", "你好你好你好", 10, { 20, 15 }, { 20, 15 } },
              { "empty", "", 17, { 100, 100 }, { 0, 0 } },
          }) {
         SCOPED_TRACE(c.name);
         auto size = PKExtension::sizeWithFont(c.text, Font::system(c.fontSize), c.maxSize);
-        EXPECT_NEAR(size.width, c.expected.width, 1e-9);
-        EXPECT_NEAR(size.height, c.expected.height, 1e-9);
+        EXPECT_NEAR(size.width, c.expected.width, 0.05);
+        EXPECT_NEAR(size.height, c.expected.height, 0.05);
     }
 }
 
@@ -104,9 +109,12 @@ TEST_F(ScreenUtilitiesTest, DrawBackGroundImageKeepsTheSizeAndRecordsTheTitle)
         EXPECT_EQ(drawn->scale(), 2);
         EXPECT_EQ(drawn->title(), "12");
         EXPECT_EQ(drawn->titleColor(), Color::rgb(255, 0, 0));
-        // "12" in 9 points: 9 x 10.8, centred across, 3 points above the middle.
-        EXPECT_NEAR(drawn->titleFrame().x(), (30 - 9) / 2.0, 1e-9);
-        EXPECT_NEAR(drawn->titleFrame().y(), (20 - 10.8) / 2.0 - 3, 1e-9);
+        // "12" in 9 points, centred across, 3 points above the middle.
+        Size title = measureText("12", Font::system(9), {});
+        EXPECT_NEAR(title.width, 2 * 9 * 0.555, 0.05) << "two digits of the pinned face";
+        EXPECT_EQ(drawn->titleFrame().size, title);
+        EXPECT_NEAR(drawn->titleFrame().x(), (30 - title.width) / 2.0, 1e-9);
+        EXPECT_NEAR(drawn->titleFrame().y(), (20 - title.height) / 2.0 - 3, 1e-9);
     }
     EXPECT_EQ(PKUIExtension::DrawBackGroundImage(nullptr, "x", Color::white()), nullptr);
 }

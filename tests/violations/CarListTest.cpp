@@ -8,7 +8,9 @@
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTChangeCarAreaVC.h"
 #include "base/KLAccountTool.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,20 @@ TEST_F(ViolationCarList, AddCarOpensTheFormInQueryMode)
     EXPECT_EQ(title(), "添加车辆");
     EXPECT_EQ(form->addOrUpdateOrQuery().str(), "3");
     settle();
+}
+
+TEST_F(ViolationCarList, AddCarButtonStandsFiftyPointsAboveTheFoot)
+{
+    server.reply(kCars, Reply::envelope(1, Json::array()));
+    open();
+    std::shared_ptr<Button> button;
+    for (auto& view : window()->allDescendants()) {
+        if (auto candidate = std::dynamic_pointer_cast<Button>(view); candidate && candidate->currentTitle() == "添加车辆")
+            button = candidate;
+    }
+    ASSERT_TRUE(button);
+    double screenHeight = window()->bounds().height();
+    EXPECT_EQ(button->frameInWindow(), (Rect { 10, screenHeight - 50, 300, 40 }));
 }
 
 TEST_F(ViolationCarList, AFailedOrRefusedFetchKeepsTheCars)

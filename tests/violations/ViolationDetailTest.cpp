@@ -98,14 +98,21 @@ TEST_F(ViolationDetail, TheContentRowGrowsWithItsTextUpToAFixedHeight)
         std::string content;
         double height;
     };
-    // The value label is 200 points wide (320 less 120); 14-point text takes
-    // 7 points per narrow and 14 per wide character, 16.8 per line.
+    // The value label is 200 points wide (320 less 120): 14 ideographs of 14
+    // points to a line, each line as high as the font's.
+    const double line = Font::system(14).lineHeight();
+    auto ideographs = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "违";
+        return text;
+    };
     std::vector<Case> cases = {
         { "", 40 },
-        { std::string(28, 'a'), 16.8 + 40 },
-        { std::string(56, 'a'), 2 * 16.8 + 40 },
-        { std::string(57, 'a'), 3 * 16.8 + 40 },
-        { std::string(2000, 'a'), 200 + 40 },
+        { ideographs(14), line + 40 },
+        { ideographs(28), 2 * line + 40 },
+        { ideographs(29), 3 * line + 40 },
+        { ideographs(2000), 200 + 40 },
     };
     for (const auto& c : cases) {
         auto record = std::make_shared<JTEndorsementsListModel>();

@@ -10,7 +10,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
-#include <SDL.h>
+#include "platform/shell/Sdl.h"
 
 #include <cmath>
 #include <ostream>

@@ -123,10 +123,14 @@ void Button::draw(Canvas& canvas) const
     // colour of its own for that state.
     bool dims = !isEnabled();
     bool dimsTitle = dims && !titleColors_.contains(ControlState::Disabled);
+    bool hasTitle = !titleLabel_->text().empty();
     if (auto background = currentBackgroundImage()) {
         if (dims)
             canvas.beginLayer();
-        canvas.drawImage(background, area);
+        if (hasTitle)
+            canvas.drawImageUnderTitle(background, area, titleLabel_->textColor());
+        else
+            canvas.drawImage(background, area);
         if (dims)
             canvas.endLayer(0.45);
     }
@@ -135,7 +139,6 @@ void Button::draw(Canvas& canvas) const
         area.height() - contentEdgeInsets_.top - contentEdgeInsets_.bottom };
     auto image = currentImage();
     Size imageSize = image ? image->size() : Size {};
-    bool hasTitle = !titleLabel_->text().empty();
     Size titleSize = hasTitle ? titleLabel_->sizeThatFits({}) : Size {};
     titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
     titleSize.height = std::min(std::max(titleSize.height, 0.0), std::max(content.height(), titleSize.height));

@@ -2,22 +2,22 @@
 
 #include "platform/foundation/Image.h"
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/TextEngine.h"
 
 #include <cairo.h>
+#include <png.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
 namespace platform {
 
 namespace {
-
-// The face every text is set in: a Debian CJK font with Latin letters too.
-constexpr const char* kFontFamily = "Noto Sans CJK SC";
 
 void setSource(cairo_t* cr, Color color) { cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha); }
 
@@ -36,8 +36,6 @@ void roundedRectPath(cairo_t* cr, Rect rect, double radius)
     cairo_arc(cr, left + radius, top + radius, radius, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
 }
-
-guint16 channel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
 
 // Pictures turned into Cairo surfaces, kept for the next frames: a list
 // scrolled past the same banner converts it once. A few dozen at most. An
@@ -103,46 +101,6 @@ struct PictureCache {
 
 }
 
-struct Canvas::TextEngine {
-    PangoLayout* layout = nullptr;
-    PangoFontDescription* font = nullptr;
-    // The face's line height per point of size, so lines can be spaced at
-    // 1.2 times the size, as text is measured.
-    double faceLineHeight = 1.45;
-
-    explicit TextEngine(cairo_t* cr)
-    {
-        layout = pango_cairo_create_layout(cr);
-        auto* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
-        cairo_font_options_destroy(options);
-        pango_layout_context_changed(layout);
-        font = pango_font_description_new();
-        pango_font_description_set_family(font, kFontFamily);
-        pango_font_description_set_absolute_size(font, 100 * PANGO_SCALE);
-        auto* metrics = pango_context_get_metrics(pango_layout_get_context(layout), font, nullptr);
-        double height = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) / double(PANGO_SCALE);
-        pango_font_metrics_unref(metrics);
-        if (height > 0)
-            faceLineHeight = height / 100;
-    }
-    ~TextEngine()
-    {
-        pango_font_description_free(font);
-        g_object_unref(layout);
-    }
-
-    void setFont(Font f)
-    {
-        pango_font_description_set_absolute_size(font, std::max(1.0, f.size) * PANGO_SCALE);
-        pango_font_description_set_weight(font, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_layout_set_font_description(layout, font);
-    }
-};
-
 Canvas::Canvas(Size size, double scale)
     : size_(size)
     , scale_(scale)
@@ -152,12 +110,10 @@ Canvas::Canvas(Size size, double scale)
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, scale, scale);
-    text_ = std::make_unique<TextEngine>(cr_);
 }
 
 Canvas::~Canvas()
 {
-    text_.reset();
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
 }
@@ -184,10 +140,86 @@ Color Canvas::pixel(int x, int y) const
     return { un((value >> 16) & 0xff), un((value >> 8) & 0xff), un(value & 0xff), a / 255 };
 }
 
+namespace {
+
+// A screenshot is written after every command of a script that asks for
+// them: zlib's fastest level on rows filtered by their left neighbour keeps
+// that a fraction of the default level's time, and a screen of flat colours
+// compresses well at it still.
+constexpr int kPNGCompressionLevel = 1;
+
+// One row of Cairo's premultiplied native-endian ARGB as straight RGBA, or
+// as RGB when the picture is opaque.
+void unpremultiplyRow(const unsigned char* source, int width, bool opaque, unsigned char* out)
+{
+    auto* pixels = reinterpret_cast<const std::uint32_t*>(source);
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t value = pixels[x];
+        if (opaque) {
+            out[3 * x] = static_cast<unsigned char>(value >> 16);
+            out[3 * x + 1] = static_cast<unsigned char>(value >> 8);
+            out[3 * x + 2] = static_cast<unsigned char>(value);
+            continue;
+        }
+        std::uint32_t a = value >> 24;
+        auto un = [a](std::uint32_t c) { return static_cast<unsigned char>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)); };
+        out[4 * x] = un((value >> 16) & 0xff);
+        out[4 * x + 1] = un((value >> 8) & 0xff);
+        out[4 * x + 2] = un(value & 0xff);
+        out[4 * x + 3] = static_cast<unsigned char>(a);
+    }
+}
+
+bool isOpaque(const unsigned char* data, int stride, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((pixels[x] >> 24) != 0xff)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool writeRows(std::FILE* file, const unsigned char* data, int stride, int width, int height, std::vector<unsigned char>& row)
+{
+    // A screen is opaque (the window is black behind every view): three
+    // bytes a pixel instead of four is a quarter less to compress.
+    bool opaque = isOpaque(data, stride, width, height);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, kPNGCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+        opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        unpremultiplyRow(data + static_cast<std::size_t>(y) * stride, width, opaque, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}
+
 bool Canvas::writePNG(const std::string& path) const
 {
-    cairo_surface_flush(surface_);
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::vector<unsigned char> row(static_cast<std::size_t>(pixelWidth()) * 4);
+    bool written = writeRows(file, pixels(), stride(), pixelWidth(), pixelHeight(), row);
+    return std::fclose(file) == 0 && written;
 }
 
 void Canvas::clear()
@@ -300,16 +332,6 @@ void Canvas::strokeLine(std::initializer_list<Point> points, Color color, double
     cairo_stroke(cr_);
 }
 
-namespace {
-
-struct Attachment {
-    int index;
-    Size size;
-    std::shared_ptr<Image> image;
-};
-
-}
-
 void Canvas::drawText(const std::string& text, Font font, Color color, Rect box, TextStyle style)
 {
     if (text.empty() || color.isClear())
@@ -318,121 +340,131 @@ void Canvas::drawText(const std::string& text, Font font, Color color, Rect box,
     drawText(runs, box, style);
 }
 
-void Canvas::drawText(const AttributedString& text, Rect box, TextStyle style)
-{
-    if (text.runs().empty() || box.isEmpty())
-        return;
-    auto* layout = text_->layout;
-    std::string joined;
-    auto* attributes = pango_attr_list_new();
-    std::vector<Attachment> attachments;
-    double largest = 0;
-    for (auto& run : text.runs()) {
-        auto start = static_cast<guint>(joined.size());
-        if (run.isAttachment()) {
-            Size size = run.attachmentSize;
-            auto image = run.attachment;
-            if (run.attachmentObject) {
-                size = run.attachmentObject->bounds.size;
-                if (!image)
-                    image = run.attachmentObject->image;
-            }
-            joined += "\xEF\xBF\xBC"; // U+FFFC, the object replacement character
-            PangoRectangle logical { 0, static_cast<int>(-size.height * PANGO_SCALE), static_cast<int>(size.width * PANGO_SCALE),
-                static_cast<int>(size.height * PANGO_SCALE) };
-            auto* shape = pango_attr_shape_new(&logical, &logical);
-            shape->start_index = start;
-            shape->end_index = static_cast<guint>(joined.size());
-            pango_attr_list_insert(attributes, shape);
-            attachments.push_back({ static_cast<int>(start), size, image });
-            largest = std::max(largest, size.height / 1.2);
-            continue;
-        }
-        joined += run.text;
-        auto end = static_cast<guint>(joined.size());
-        largest = std::max(largest, run.font.size);
-        auto add = [&](PangoAttribute* attribute) {
-            attribute->start_index = start;
-            attribute->end_index = end;
-            pango_attr_list_insert(attributes, attribute);
-        };
-        add(pango_attr_size_new_absolute(static_cast<int>(std::max(1.0, run.font.size) * PANGO_SCALE)));
-        add(pango_attr_weight_new(run.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
-        add(pango_attr_foreground_new(channel(run.color.red), channel(run.color.green), channel(run.color.blue)));
-        add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color.alpha))));
-    }
-    // Words broken across lines get no hyphen, as the phone's labels.
-    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-    if (largest <= 0)
-        largest = 17;
-    text_->setFont(Font::system(largest));
-    pango_layout_set_text(layout, joined.c_str(), static_cast<int>(joined.size()));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+namespace {
 
-    // Lines follow one another at 1.2 times the size, as they are measured.
-    pango_layout_set_line_spacing(layout, static_cast<float>(1.2 / text_->faceLineHeight));
-    double lineStep = largest * 1.2;
-    int fitting = std::max(1, static_cast<int>(std::floor(box.height() / lineStep + 0.05)));
-    int lines = style.numberOfLines > 0 ? style.numberOfLines : fitting;
+// A box sized to its text holds it whole: the widths were measured with the
+// very layout that draws them, so only rounding of the box's edges is
+// forgiven.
+constexpr double kRoundingSlack = 0.5;
+
+}
+
+struct Canvas::PlacedText {
+    std::shared_ptr<const ShapedText> shaped;
+    Point origin;
+    // What of it shows; empty: all of it.
+    Rect shown;
+};
+
+Canvas::PlacedText Canvas::placeText(const AttributedString& text, Rect box, TextStyle style)
+{
+    double largest = 0;
+    for (auto& run : text.runs())
+        largest = std::max(largest, run.isAttachment() ? 0.0 : run.font.size);
+    double lineStep = Font::system(largest > 0 ? largest : Font().size).lineHeight();
     bool truncates = style.lineBreak == LineBreakMode::TruncatingTail || style.lineBreak == LineBreakMode::TruncatingHead
         || style.lineBreak == LineBreakMode::TruncatingMiddle;
+    // A label shows the lines its box holds (the last one ellipsized when it
+    // truncates), up to its number of lines; at least one, however low the
+    // box. A text view shows every line, as far as it reaches.
+    int lines = style.numberOfLines;
+    if (style.centreVertically) {
+        int fitting = std::max(1, static_cast<int>(std::floor(box.height() / lineStep + 0.05)));
+        lines = lines > 0 ? std::min(lines, fitting) : fitting;
+    }
     bool oneUnwrappedLine = lines == 1 && !truncates;
-    pango_layout_set_width(layout, oneUnwrappedLine ? -1 : static_cast<int>(box.width() * PANGO_SCALE));
-    pango_layout_set_wrap(layout, style.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
-    if (style.lineBreak == LineBreakMode::TruncatingTail)
-        ellipsize = PANGO_ELLIPSIZE_END;
-    else if (style.lineBreak == LineBreakMode::TruncatingHead)
-        ellipsize = PANGO_ELLIPSIZE_START;
-    else if (style.lineBreak == LineBreakMode::TruncatingMiddle)
-        ellipsize = PANGO_ELLIPSIZE_MIDDLE;
-    pango_layout_set_ellipsize(layout, ellipsize);
-    pango_layout_set_height(layout, truncates ? -lines : -1);
-    PangoAlignment alignment = PANGO_ALIGN_LEFT;
-    if (style.alignment == TextAlignment::Center)
-        alignment = PANGO_ALIGN_CENTER;
-    else if (style.alignment == TextAlignment::Right)
-        alignment = PANGO_ALIGN_RIGHT;
-    pango_layout_set_alignment(layout, alignment);
 
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    double textWidth = logical.width / double(PANGO_SCALE);
-    double textHeight = logical.height / double(PANGO_SCALE);
-    int laidLines = pango_layout_get_line_count(layout);
+    TextLayoutOptions options;
+    options.maxWidth = oneUnwrappedLine ? 0 : box.width() + kRoundingSlack;
+    options.numberOfLines = lines;
+    options.lineBreak = style.lineBreak;
+    options.alignment = style.alignment;
+    options.ellipsize = truncates;
+    PlacedText placed;
+    placed.shaped = TextEngine::shape(text, options, cr_);
+    Size size = placed.shaped->size();
+
     double x = box.x();
     if (oneUnwrappedLine) {
         if (style.alignment == TextAlignment::Center)
-            x += (box.width() - textWidth) / 2;
+            x += (box.width() - size.width) / 2;
         else if (style.alignment == TextAlignment::Right)
-            x += box.width() - textWidth;
+            x += box.width() - size.width;
+    } else if (style.alignment == TextAlignment::Center) {
+        x -= kRoundingSlack / 2;
+    } else if (style.alignment == TextAlignment::Right) {
+        x -= kRoundingSlack;
     }
-    // The face's first line is taller than a measured line; its extra room
-    // is shared above and below, so the glyphs sit where measuring put them.
-    double firstLineExtra = largest * (text_->faceLineHeight - 1.2);
-    double y = box.y() - firstLineExtra / 2;
-    double measuredHeight = std::min(laidLines, lines) * lineStep;
-    if (style.centreVertically && measuredHeight <= box.height() + 0.5)
-        y = box.y() + (box.height() - textHeight) / 2;
+    // A label centres its lines in its box, also when they are taller than
+    // it, and does not clip them; a text view starts at its top and shows
+    // only what lies inside it.
+    double y = style.centreVertically ? box.y() + (box.height() - size.height) / 2 : box.y();
+    placed.origin = { x, y };
+    // A line that neither wraps nor truncates is cut at the box's sides;
+    // lines past a label's limit do not show.
+    if (!style.centreVertically)
+        placed.shown = box;
+    else if (oneUnwrappedLine)
+        placed.shown = { box.x(), std::min(y, box.y()), box.width(), std::max(size.height, box.height()) };
+    else if (placed.shaped->lineCount() < pango_layout_get_line_count(placed.shaped->layout()))
+        placed.shown = { box.x() - kRoundingSlack, y, box.width() + 2 * kRoundingSlack, size.height };
+    return placed;
+}
 
+void Canvas::drawText(const AttributedString& text, Rect box, TextStyle style)
+{
+    if (text.runs().empty() || box.width() <= 0)
+        return;
+    auto placed = placeText(text, box, style);
     cairo_save(cr_);
-    cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
-    cairo_clip(cr_);
-    cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layout);
-    for (auto& attachment : attachments) {
-        PangoRectangle at;
-        pango_layout_index_to_pos(layout, attachment.index, &at);
-        Rect where { x + at.x / double(PANGO_SCALE), y + (at.y + at.height) / double(PANGO_SCALE) - attachment.size.height,
-            attachment.size.width, attachment.size.height };
+    if (!placed.shown.isEmpty()) {
+        cairo_rectangle(cr_, placed.shown.x(), placed.shown.y(), placed.shown.width(), placed.shown.height());
+        cairo_clip(cr_);
+    }
+    cairo_move_to(cr_, placed.origin.x, placed.origin.y);
+    pango_cairo_show_layout(cr_, placed.shaped->layout());
+    for (auto& attachment : placed.shaped->attachments()) {
+        Rect where = placed.shaped->attachmentRect(attachment);
         if (attachment.image)
-            drawImage(attachment.image, where);
+            drawImage(attachment.image, { where.x() + placed.origin.x, where.y() + placed.origin.y, where.width(), where.height() });
     }
     cairo_restore(cr_);
 }
 
+void Canvas::drawCaret(const AttributedString& text, Font font, Rect box, TextStyle style, Color color)
+{
+    if (box.width() <= 0)
+        return;
+    // An empty text puts the caret where its first character would stand.
+    static const std::string kZeroWidthSpace = "\xE2\x80\x8B";
+    auto placed = text.isEmpty() ? placeText(AttributedString(kZeroWidthSpace, font), box, style) : placeText(text, box, style);
+    Rect line = placed.shaped->caretRectAtEnd();
+    double x = std::clamp(placed.origin.x + line.x(), box.x(), box.maxX() - 1);
+    double inset = line.height() * 0.1;
+    fillRect({ x, placed.origin.y + line.y() + inset, 2, line.height() - 2 * inset }, color);
+}
+
+namespace {
+
+constexpr Color kPlaceholderTile = Color::rgb(212, 218, 226);
+// Under a light title: dark enough for white type, still a tile.
+constexpr Color kPlaceholderTileUnderLightTitle = Color::rgb(104, 118, 140);
+
+}
+
 void Canvas::drawImage(const std::shared_ptr<Image>& picture, Rect box, ContentMode mode)
+{
+    drawImageIn(picture, box, mode, { true, kPlaceholderTile });
+}
+
+void Canvas::drawImageUnderTitle(const std::shared_ptr<Image>& picture, Rect box, Color titleColor)
+{
+    double luminance = 0.2126 * titleColor.red + 0.7152 * titleColor.green + 0.0722 * titleColor.blue;
+    bool light = titleColor.alpha > 0.3 && luminance > 0.6;
+    drawImageIn(picture, box, ContentMode::ScaleToFill, { false, light ? kPlaceholderTileUnderLightTitle : kPlaceholderTile });
+}
+
+void Canvas::drawImageIn(const std::shared_ptr<Image>& picture, Rect box, ContentMode mode, const PlaceholderLook& look)
 {
     if (!picture)
         return;
@@ -468,7 +500,7 @@ void Canvas::drawImage(const std::shared_ptr<Image>& picture, Rect box, ContentM
     }
     }
     if (image.isAsset())
-        drawAssetPlaceholder(image, target);
+        drawAssetPlaceholder(image, target, look);
     else
         drawPicture(picture, target);
 }
@@ -493,13 +525,13 @@ void Canvas::drawPicture(const std::shared_ptr<Image>& picture, Rect box)
     cairo_restore(cr_);
 }
 
-void Canvas::drawAssetPlaceholder(const Image& image, Rect box)
+void Canvas::drawAssetPlaceholder(const Image& image, Rect box, const PlaceholderLook& look)
 {
     // Only the asset's name and size are known: a neutral tile of that size
-    // that says which picture stands there.
-    fillRect(box, Color::rgb(212, 218, 226));
+    // that says which picture stands there (unless a title stands on it).
+    fillRect(box, look.tile);
     strokeRect(box, Color::rgb(150, 158, 170), 0.5);
-    if (box.width() < 12 || box.height() < 7)
+    if (!look.named || box.width() < 12 || box.height() < 7)
         return;
     TextStyle style;
     Font font = Font::system(std::min(7.0, box.height() * 0.8));

@@ -5,9 +5,10 @@
 // picture. Each view draws in its own coordinates: the renderer moves the
 // origin to the view and clips before asking it to draw.
 //
-// Text is laid out by the shaping engine but always drawn inside the box the
-// view was given (measured by TextMeasure's fixed advances), wrapped,
-// ellipsized or clipped there, so what is drawn never moves the layout.
+// Text is laid out by the same engine that measures it (TextEngine.h) and
+// drawn in the box the view was given, wrapped or ellipsized to its width;
+// a label's lines stand in the middle of its box, also when they are taller
+// than the box.
 
 #include "platform/foundation/Geometry.h"
 #include "platform/ui/Font.h"
@@ -82,25 +83,37 @@ public:
     // Text in runs; attachments take their size on the line and show as
     // pictures.
     void drawText(const AttributedString& text, Rect box, TextStyle style);
+    // The caret after the end of `text` as drawText would draw it (at its
+    // start when it is empty, in `font`).
+    void drawCaret(const AttributedString& text, Font font, Rect box, TextStyle style, Color color);
 
     // A picture in `box` as an image view with `mode` shows it. The bundle's
     // named assets (only their names and sizes are known) show as a neutral
     // placeholder of their size with the name in small type; a resizable
     // picture stretches between its caps.
     void drawImage(const std::shared_ptr<Image>& image, Rect box, ContentMode mode = ContentMode::ScaleToFill);
+    // The same for a picture a title is drawn over (a button's background):
+    // a placeholder keeps its name to itself and takes a tone that a title
+    // in `titleColor` reads on.
+    void drawImageUnderTitle(const std::shared_ptr<Image>& image, Rect box, Color titleColor);
 
     cairo_t* context() const { return cr_; }
 
 private:
     void drawPicture(const std::shared_ptr<Image>& image, Rect box);
-    void drawAssetPlaceholder(const Image& image, Rect box);
+    struct PlacedText;
+    PlacedText placeText(const AttributedString& text, Rect box, TextStyle style);
+    struct PlaceholderLook {
+        bool named = true;
+        Color tile;
+    };
+    void drawImageIn(const std::shared_ptr<Image>& image, Rect box, ContentMode mode, const PlaceholderLook& look);
+    void drawAssetPlaceholder(const Image& image, Rect box, const PlaceholderLook& look);
 
     Size size_;
     double scale_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
-    struct TextEngine;
-    std::unique_ptr<TextEngine> text_;
 };
 
 }

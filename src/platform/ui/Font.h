@@ -1,6 +1,6 @@
 #pragma once
-// A font is only a size and a weight: text is measured with a fixed advance
-// per character (see TextMeasure.h), so no face or metrics are needed.
+// A font is a size and a weight of the one face every text is set in (see
+// TextEngine.h).
 
 namespace platform {
 
@@ -13,8 +13,9 @@ struct Font {
 
     // The same weight at `factor` times the size (labels that shrink to fit).
     Font scaled(double factor) const { return { size * factor, bold }; }
-    // The height of one line of text in this font.
-    double lineHeight() const { return size * 1.2; }
+    // The height of one line of text in this font: the face's ascent and
+    // descent, about 1.45 times the size.
+    double lineHeight() const;
 
     bool operator==(const Font&) const = default;
 };

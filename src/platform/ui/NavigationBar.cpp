@@ -187,6 +187,32 @@ void NavigationBar::layoutSubviews()
     }
 }
 
+void NavigationBar::drawBackButton(Canvas& canvas) const
+{
+    Color tint = tintColor();
+    double middle = height() / 2;
+    auto* below = backItem();
+    auto item = below ? below->backBarButtonItem() : nullptr;
+    Point adjustment = item ? item->backButtonTitlePositionAdjustment() : Point {};
+    // The screen below may dress its back item in a picture of its own: the
+    // picture is the button, in place of the standard arrow.
+    if (auto background = item ? item->backButtonBackgroundImage() : nullptr) {
+        Size size = background->size();
+        canvas.drawImage(background, { 8, middle - size.height / 2, size.width, size.height });
+    } else if (backIndicatorImage_) {
+        canvas.drawImage(backIndicatorImage_, { 8, middle - backIndicatorImage_->size().height / 2, backIndicatorImage_->size().width,
+            backIndicatorImage_->size().height });
+    } else {
+        canvas.strokeLine({ { 18, middle - 10 }, { 9, middle }, { 18, middle + 10 } }, tint, 3);
+    }
+    // A title moved off the bar (the picture alone is the button) shows
+    // nothing.
+    Rect titleBox { 22 + adjustment.x, adjustment.y, kBackButtonWidth - 22, height() };
+    if (titleBox.maxX() <= 0)
+        return;
+    canvas.drawText(backButtonTitle(), Font::system(17), tint, titleBox, { TextAlignment::Left, 1, LineBreakMode::TruncatingTail });
+}
+
 void NavigationBar::draw(Canvas& canvas) const
 {
     // The bar's colour runs up under the status bar, as the phone's does.
@@ -205,15 +231,7 @@ void NavigationBar::draw(Canvas& canvas) const
     TextStyle centred { TextAlignment::Center, 1, LineBreakMode::TruncatingTail };
     double left = kItemMargin;
     if (showsBackButton()) {
-        Color tint = tintColor();
-        double middle = height() / 2;
-        if (backIndicatorImage_)
-            canvas.drawImage(backIndicatorImage_, { 8, middle - backIndicatorImage_->size().height / 2, backIndicatorImage_->size().width,
-                backIndicatorImage_->size().height });
-        else
-            canvas.strokeLine({ { 18, middle - 10 }, { 9, middle }, { 18, middle + 10 } }, tint, 3);
-        canvas.drawText(backButtonTitle(), Font::system(17), tint, { 22, 0, kBackButtonWidth - 22, height() },
-            { TextAlignment::Left, 1, LineBreakMode::TruncatingTail });
+        drawBackButton(canvas);
         left = kBackButtonWidth;
     }
     // Bar items without a view of their own: a title or a picture.

@@ -71,6 +71,8 @@ public:
     static constexpr const char* kDefaultBackTitle = "返回";
 
 private:
+    // The back button: the back item's picture or the standard arrow, and its title.
+    void drawBackButton(Canvas& canvas) const;
     friend class NavigationController;
     struct PrototypeTag { };
     explicit NavigationBar(PrototypeTag);

@@ -4,6 +4,7 @@
 #include "platform/ui/ViewDescription.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,11 @@ void PickerView::draw(Canvas& canvas) const
     int components = picker.numberOfComponents();
     double x = 0;
     double middle = height() / 2;
+    // The wheels turn inside the picker: rows beyond its edges do not show
+    // (over a toolbar above it, say).
+    canvas.save();
+    canvas.clip({ 0, 0, width(), height() });
+    auto delegate = delegate_.lock();
     for (int component = 0; component < components; ++component) {
         double columnWidth = picker.widthForComponent(component);
         double rowHeight = picker.rowHeightForComponent(component);
@@ -184,6 +190,13 @@ void PickerView::draw(Canvas& canvas) const
             if (row < 0 || row >= rows)
                 continue;
             Rect box { x, middle - rowHeight / 2 + offset * rowHeight, columnWidth, rowHeight };
+            // A row the delegate makes a view of is that view, as it drew it.
+            if (auto view = delegate ? delegate->viewForRow(picker, row, component, nullptr) : nullptr) {
+                view->setFrame(box);
+                view->layoutIfNeeded();
+                Renderer::drawTree(canvas, *view);
+                continue;
+            }
             Color color = offset == 0 ? Color::black() : Color::rgb(160, 160, 160);
             double size = offset == 0 ? 21 : 18;
             canvas.drawText(picker.titleForRow(row, component), Font::system(size), color, box,
@@ -191,6 +204,7 @@ void PickerView::draw(Canvas& canvas) const
         }
         x += columnWidth;
     }
+    canvas.restore();
     // The lines around the selected row.
     canvas.fillRect({ 0, middle - 16, width(), 0.5 }, Color::rgb(200, 199, 204));
     canvas.fillRect({ 0, middle + 16, width(), 0.5 }, Color::rgb(200, 199, 204));

@@ -145,6 +145,12 @@ void TableViewCell::layoutLabels(double contentWidth)
         textLabel_->setFrame({ x, 0, available, height() });
         break;
     case TableViewCellStyle::Subtitle: {
+        // A title with no subtitle stands in the middle of the row.
+        if (detailTextLabel_->text().empty()) {
+            textLabel_->setFrame({ x, 0, available, height() });
+            detailTextLabel_->setFrame({ x, height() / 2, available, 0 });
+            break;
+        }
         double detailHeight = detailTextLabel_->font().lineHeight();
         double top = (height() - textHeight - detailHeight) / 2;
         textLabel_->setFrame({ x, top, available, textHeight });

@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ViewDescription.h"
 
@@ -346,10 +347,13 @@ void TextField::draw(Canvas& canvas) const
             canvas.drawText(*attributedPlaceholder_, box, style);
         else
             canvas.drawText(placeholder_, font_, Color::rgb(199, 199, 205), box, style);
-        return;
+    } else {
+        // Secure entry shows a dot for every character.
+        canvas.drawText(visibleText(), font_, textColor_, box, style);
     }
-    // Secure entry shows a dot for every character.
-    canvas.drawText(visibleText(), font_, textColor_, box, style);
+    // The field being edited shows where typing goes: after its text.
+    if (isEditing())
+        canvas.drawCaret(AttributedString(text_.empty() ? std::string() : visibleText(), font_), font_, box, style, tintColor());
 }
 
 }

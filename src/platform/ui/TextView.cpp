@@ -275,6 +275,9 @@ void TextView::draw(Canvas& canvas) const
         return;
     TextStyle style { alignment_, 0, LineBreakMode::WordWrap, false };
     canvas.drawText(text_, box, style);
+    // The text view being edited shows where typing goes: after its text.
+    if (isEditing())
+        canvas.drawCaret(text_, font(), box, style, tintColor());
 }
 
 }

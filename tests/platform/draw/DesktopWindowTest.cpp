@@ -19,7 +19,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
-#include <SDL.h>
+#include "platform/shell/Sdl.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -13,6 +13,8 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -22,11 +24,15 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -178,12 +184,13 @@ TEST_F(Drawing, LabelTextLandsInsideItsFrameWhereItsAlignmentPutsIt)
     double y = 10;
     for (auto& c : cases) {
         auto label = board->add(std::make_shared<Label>(c.text, Font::system(15)));
-        label->setFrame({ 20, y, 200, 18.0 * c.lines });
+        double height = Font::system(15).lineHeight() * c.lines;
+        label->setFrame({ 20, y, 200, height });
         label->setTextAlignment(c.alignment);
         label->setLineBreakMode(c.lineBreak);
         label->setNumberOfLines(c.lines);
         labels.push_back(label);
-        y += 18.0 * c.lines + 12;
+        y += height + 12;
     }
     auto picture = draw();
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -416,6 +423,312 @@ TEST_F(Drawing, ShellWritesTheScreenAsPngOnCommandAndAfterEveryCommand)
     shell.execute("tap 不存在的按钮");
     EXPECT_TRUE(std::filesystem::exists(strip / "001.png"));
     EXPECT_TRUE(std::filesystem::exists(strip / "002.png"));
+    std::filesystem::remove_all(folder);
+}
+
+// Text as the phone's labels draw it.
+
+// The runs of rows of `area` that hold pixels `matching`: one run per line
+// of text, top to bottom, each as the box of its ink.
+std::vector<Rect> inkLines(const Canvas& picture, Rect area, const std::function<bool(Color)>& matching = isDark)
+{
+    std::vector<Rect> lines;
+    double step = 1 / picture.scale();
+    std::optional<double> top;
+    for (double y = area.minY(); y <= area.maxY(); y += step) {
+        bool inked = y < area.maxY() && boxOf(picture, { area.x(), y, area.width(), step }, matching).has_value();
+        if (inked && !top)
+            top = y;
+        if (!inked && top) {
+            if (auto box = boxOf(picture, { area.x(), *top, area.width(), y - *top }, matching))
+                lines.push_back(*box);
+            top.reset();
+        }
+    }
+    return lines;
+}
+
+TEST_F(Drawing, LinesOfALabelAreSpacedByTheFontsLineHeight)
+{
+    const Font font = Font::system(15);
+    // "一" is one level stroke: each line's ink is a thin band.
+    auto label = board->add(std::make_shared<Label>("一\n一\n一", font));
+    label->setNumberOfLines(0);
+    label->setFrame({ 20, 20, 100, 3 * font.lineHeight() });
+    auto picture = draw();
+    Rect frame = onBoard(label->frame());
+    auto strokes = inkLines(*picture, { frame.x(), frame.y() - 20, frame.width(), frame.height() + 40 });
+    ASSERT_EQ(strokes.size(), 3u);
+    EXPECT_NEAR(strokes[1].midY() - strokes[0].midY(), font.lineHeight(), 0.6);
+    EXPECT_NEAR(strokes[2].midY() - strokes[1].midY(), font.lineHeight(), 0.6);
+    EXPECT_NEAR(strokes[1].midY(), frame.midY(), 2) << "the lines stand in the middle of the label";
+}
+
+TEST_F(Drawing, TwoLineHudShowsBothLinesWhole)
+{
+    HUD::showInfo("注册成功,请完善用户信息,否则部分功能无法使用");
+    auto picture = draw();
+    auto box = boxOf(*picture, { 0, 64, 320, 504 }, [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.3; });
+    ASSERT_TRUE(box);
+    // Inside the rounded corners.
+    Rect inner { box->x() + 10, box->y(), box->width() - 20, box->height() };
+    auto lines = inkLines(*picture, inner, [](Color c) { return luminance(c) > 0.8; });
+    ASSERT_EQ(lines.size(), 2u) << "two lines of white text";
+    for (auto& line : lines) {
+        EXPECT_GT(line.height(), 11) << "a whole line of 15-point glyphs: " << line;
+        EXPECT_TRUE(inside(line, *box)) << line;
+    }
+    EXPECT_NEAR(lines[1].midY() - lines[0].midY(), Font::system(15).lineHeight(), 1.5);
+}
+
+TEST_F(Drawing, TextTallerThanItsLabelIsCentredAndNotClipped)
+{
+    // A label 10 points high for 12-point text.
+    auto label = board->add(std::make_shared<Label>("发动机号 ABC123", Font::system(12)));
+    label->setFrame({ 20, 40, 200, 10 });
+    auto picture = draw();
+    Rect frame = onBoard(label->frame());
+    auto ink = boxOf(*picture, { frame.x(), frame.y() - 15, frame.width(), frame.height() + 30 }, isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_GT(ink->height(), 10) << "the glyphs are whole: " << *ink;
+    EXPECT_LE(ink->minY(), frame.minY());
+    EXPECT_GT(ink->maxY(), frame.maxY());
+    EXPECT_NEAR(ink->midY(), frame.midY(), 1.5) << *ink;
+}
+
+// A label or button sized to its text with digits and Latin letters shows
+// all of it: drawn in its own box, the ink is what the text draws with room
+// to spare.
+TEST_F(Drawing, BoxesSizedToTheirTextHoldItWhole)
+{
+    struct Case {
+        const char* text;
+        double size;
+    };
+    const Case cases[] = {
+        { "57秒后重发", 13 },
+        { "13800000000", 15 },
+        { "310101199001011234", 14 },
+        { "沪A12345", 14 },
+        { "Emoji", 13 },
+    };
+    double y = 10;
+    struct Placed {
+        std::shared_ptr<Label> fitted;
+        std::shared_ptr<Label> roomy;
+        std::shared_ptr<Button> button;
+    };
+    std::vector<Placed> placed;
+    for (auto& c : cases) {
+        Placed p;
+        p.fitted = board->add(std::make_shared<Label>(c.text, Font::system(c.size)));
+        p.fitted->setLineBreakMode(LineBreakMode::TruncatingTail);
+        p.fitted->sizeToFit();
+        p.fitted->setOrigin({ 10, y });
+        p.roomy = board->add(std::make_shared<Label>(c.text, Font::system(c.size)));
+        p.roomy->setFrame({ 10, y + 25, 300, 22 });
+        p.button = board->add(std::make_shared<Button>());
+        p.button->setTitle(c.text);
+        p.button->titleLabel()->setFont(Font::system(c.size));
+        p.button->setTitleColor(Color::black());
+        p.button->sizeToFit();
+        p.button->setOrigin({ 10, y + 50 });
+        placed.push_back(p);
+        y += 82;
+    }
+    auto picture = draw();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        auto area = [&](const std::shared_ptr<View>& view, double width) {
+            Rect frame = onBoard(view->frame());
+            return Rect { frame.x() - 4, frame.y() - 6, width, frame.height() + 12 };
+        };
+        auto fitted = boxOf(*picture, area(placed[i].fitted, 180), isDark);
+        auto roomy = boxOf(*picture, area(placed[i].roomy, 310), isDark);
+        auto button = boxOf(*picture, area(placed[i].button, 310), isDark);
+        ASSERT_TRUE(fitted && roomy && button) << cases[i].text;
+        EXPECT_NEAR(fitted->width(), roomy->width(), 0.6) << cases[i].text << " is cut short: " << *fitted << " of " << *roomy;
+        EXPECT_NEAR(button->width(), roomy->width(), 0.6) << cases[i].text << " on a button: " << *button << " of " << *roomy;
+    }
+}
+
+TEST_F(Drawing, EmojiAreDrawnInColour)
+{
+    auto key = board->add(std::make_shared<Button>(Rect { 20, 20, 44, 44 }));
+    key->titleLabel()->setFont(Font::system(32));
+    key->setTitle("\xF0\x9F\x98\x84"); // a smiling face
+    auto picture = draw();
+    auto colour = boxOf(*picture, onBoard(key->frame()), [](Color c) {
+        return c.alpha > 0.5 && std::max({ c.red, c.green, c.blue }) - std::min({ c.red, c.green, c.blue }) > 0.3;
+    });
+    ASSERT_TRUE(colour) << "the key shows its emoji";
+    EXPECT_GT(colour->width(), 20);
+}
+
+TEST_F(Drawing, FieldBeingEditedShowsACaretAfterItsText)
+{
+    auto field = board->add(std::make_shared<TextField>(Rect { 20, 20, 200, 30 }));
+    field->setText("138");
+    auto blue = [](Color c) { return c.alpha > 0.5 && c.blue > 0.7 && c.red < 0.4; };
+    EXPECT_FALSE(boxOf(*draw(), onBoard(field->frame()), blue)) << "no caret before editing";
+    field->becomeFirstResponder();
+    auto picture = draw();
+    auto caret = boxOf(*picture, onBoard(field->frame()), blue);
+    ASSERT_TRUE(caret);
+    auto text = boxOf(*picture, onBoard(field->frame()), isDark);
+    ASSERT_TRUE(text);
+    EXPECT_NEAR(caret->minX(), text->maxX(), 3) << "right after the text";
+    EXPECT_LE(caret->width(), 2.5);
+    EXPECT_GT(caret->height(), 12);
+    field->resignFirstResponder();
+}
+
+TEST_F(Drawing, TitleOnAPlaceholderBackgroundReadsAndKeepsItsOwnText)
+{
+    Image::registerAsset("draw_button_tile", { 120, 40 });
+    auto button = board->add(std::make_shared<Button>(Rect { 20, 20, 120, 40 }));
+    button->setBackgroundImage(Image::named("draw_button_tile"), ControlState::Normal);
+    button->setTitle("登 录");
+    button->setTitleColor(kWhite);
+    auto province = board->add(std::make_shared<Button>(Rect { 20, 80, 120, 40 }));
+    province->setBackgroundImage(Image::named("draw_button_tile"), ControlState::Normal);
+    province->setTitle("沪 >");
+    province->setTitleColor(Color::black());
+    auto picture = draw();
+    // White on the tile: the tile under it is dark enough to read it.
+    Rect frame = onBoard(button->frame());
+    auto white = boxOf(*picture, frame, [](Color c) { return luminance(c) > 0.9; });
+    ASSERT_TRUE(white);
+    EXPECT_NEAR(white->midX(), frame.midX(), 2);
+    EXPECT_LT(luminance(at(*picture, { frame.x() + 5, frame.midY() })), 0.6) << "the tile behind a white title";
+    // A dark title is the only text on its tile: no name of the tile runs
+    // into it.
+    Rect provinceFrame = onBoard(province->frame());
+    auto ink = boxOf(*picture, { provinceFrame.x() + 2, provinceFrame.y() + 2, provinceFrame.width() - 4, provinceFrame.height() - 4 }, isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->midX(), provinceFrame.midX(), 2) << *ink;
+    EXPECT_LT(ink->width(), measureText("沪 >", Font::system(15), {}).width + 2) << *ink;
+}
+
+TEST_F(Drawing, KeyboardShowsTheKeysOfTheFieldsTypeLabelled)
+{
+    auto field = board->add(std::make_shared<TextField>(Rect { 20, 20, 200, 30 }));
+    const Color keyColour = Color::rgb(252, 252, 254);
+    // The keys across the top row of the keyboard, counted just inside
+    // their top edge (above their labels).
+    auto keysInTopRow = [&](const Canvas& picture) {
+        double y = Keyboard::frame().y() + 8;
+        int keys = 0;
+        bool inKey = false;
+        for (double x = 0.25; x < 320; x += 0.5) {
+            bool key = near(at(picture, { x, y }), keyColour, 0.02);
+            keys += key && !inKey;
+            inKey = key;
+        }
+        return keys;
+    };
+    field->becomeFirstResponder();
+    auto letters = draw();
+    EXPECT_EQ(keysInTopRow(*letters), 10);
+    Rect firstLetter { 3, Keyboard::frame().y() + 6, 26, 40 };
+    EXPECT_TRUE(boxOf(*letters, firstLetter, isDark)) << "the q key has its label";
+    field->resignFirstResponder();
+
+    field->setKeyboardType(KeyboardType::NumberPad);
+    field->becomeFirstResponder();
+    auto pad = draw();
+    EXPECT_EQ(keysInTopRow(*pad), 3) << "a number pad, not the letters";
+    auto one = boxOf(*pad, { 3, Keyboard::frame().y() + 4, 100, 45 }, isDark);
+    ASSERT_TRUE(one) << "the 1 key has its label";
+    EXPECT_NEAR(one->midX(), 320.0 / 6, 3);
+    field->resignFirstResponder();
+}
+
+// A wheel of twenty rows whose delegate makes each row a view of its own:
+// 13-point text in the theme colour.
+class RowViewPicker : public PickerViewDataSource, public PickerViewDelegate {
+public:
+    static constexpr Color kRowColour = Color::rgb(0, 175, 220);
+    int numberOfComponents(PickerView&) override { return 1; }
+    int numberOfRows(PickerView&, int) override { return 20; }
+    std::shared_ptr<View> viewForRow(PickerView&, int row, int, std::shared_ptr<View>) override
+    {
+        auto label = std::make_shared<Label>("第" + std::to_string(row) + "行", Font::system(13));
+        label->setTextAlignment(TextAlignment::Center);
+        label->setTextColor(kRowColour);
+        return label;
+    }
+};
+
+TEST_F(Drawing, PickerTurnsInsideItsFrameAndDrawsTheRowsOwnViews)
+{
+    // A toolbar above the picker, as the day-and-time sheet has.
+    auto toolbar = board->add(std::make_shared<View>(Rect { 0, 100, 320, 40 }));
+    toolbar->setBackgroundColor(kRed);
+    auto picker = board->add(std::make_shared<PickerView>(Rect { 0, 140, 320, 120 }));
+    auto rows = std::make_shared<RowViewPicker>();
+    picker->setDataSource(rows);
+    picker->setDelegate(rows);
+    picker->selectRow(10, 0, false);
+    auto picture = draw();
+    auto notRed = [](Color c) { return c.alpha > 0.5 && !(c.red > 0.9 && c.green < 0.1 && c.blue < 0.1); };
+    EXPECT_FALSE(boxOf(*picture, onBoard(toolbar->frame()), notRed)) << "no row is drawn over the toolbar";
+    Rect frame = onBoard(picker->frame());
+    auto themed = [](Color c) { return c.alpha > 0.5 && c.blue > 0.6 && c.red < 0.3 && c.green > 0.4; };
+    auto selected = boxOf(*picture, { frame.x(), frame.midY() - 10, frame.width(), 20 }, themed);
+    ASSERT_TRUE(selected) << "the selected row is the delegate's view, in its colour";
+    EXPECT_NEAR(selected->midX(), frame.midX(), 2);
+    EXPECT_LT(selected->height(), 13.5) << "in its 13-point font";
+    EXPECT_NEAR(selected->width(), measureText("第10行", Font::system(13), {}).width, 2);
+}
+
+TEST_F(Drawing, BackItemsPictureIsTheBackButton)
+{
+    Image::registerAsset("draw_back_arrow", { 12, 20 });
+    auto item = std::make_shared<BarButtonItem>();
+    item->setBackButtonBackgroundImage(Image::named("draw_back_arrow"), ControlState::Normal);
+    item->setBackButtonTitlePositionAdjustment({ -400, 0 });
+    board->navigationItem().setBackBarButtonItem(item);
+    auto next = std::make_shared<Board>();
+    next->setTitle("下一页");
+    navigation->pushViewController(next, false);
+    auto picture = draw();
+    Rect bar = navigation->navigationBar()->frameInWindow();
+    Rect backArea { 0, bar.y(), 60, bar.height() - 1 };
+    auto tile = boxOf(*picture, backArea, [](Color c) { return near(c, Color::rgb(212, 218, 226), 0.02); });
+    ASSERT_TRUE(tile) << "the back item's picture";
+    EXPECT_NEAR(tile->width(), 12, 1);
+    EXPECT_NEAR(tile->height(), 20, 1);
+    Color tint = navigation->navigationBar()->tintColor();
+    EXPECT_FALSE(boxOf(*picture, backArea, [tint](Color c) { return near(c, tint, 0.05); })) << "no standard arrow or title";
+}
+
+TEST_F(Drawing, PngKeepsThePixelsOpaqueOrNot)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("carapp-png-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return Image::fromData(std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    // An opaque picture (as every screen is) and one with see-through parts.
+    Canvas opaque({ 4, 2 }, 1);
+    opaque.fillRect({ 0, 0, 4, 2 }, kBlue);
+    opaque.fillRect({ 2, 0, 2, 2 }, kRed);
+    Canvas clear({ 4, 2 }, 1);
+    clear.fillRect({ 2, 0, 2, 2 }, Color::rgb(255, 0, 0, 0.5));
+    ASSERT_TRUE(opaque.writePNG((folder / "opaque.png").string()));
+    ASSERT_TRUE(clear.writePNG((folder / "clear.png").string()));
+    auto opaqueRead = read(folder / "opaque.png");
+    auto clearRead = read(folder / "clear.png");
+    ASSERT_TRUE(opaqueRead && clearRead);
+    auto pixel = [](const Image& image, int x) {
+        const auto* p = &image.rgba()[static_cast<std::size_t>(x) * 4];
+        return Color::rgb(p[0], p[1], p[2], p[3] / 255.0);
+    };
+    EXPECT_TRUE(near(pixel(*opaqueRead, 0), kBlue)) << pixel(*opaqueRead, 0);
+    EXPECT_TRUE(near(pixel(*opaqueRead, 3), kRed)) << pixel(*opaqueRead, 3);
+    EXPECT_EQ(pixel(*clearRead, 0).alpha, 0);
+    EXPECT_TRUE(near(pixel(*clearRead, 3), Color::rgb(255, 0, 0, 0.5), 2 / 255.0)) << pixel(*clearRead, 3);
     std::filesystem::remove_all(folder);
 }
 

@@ -329,10 +329,12 @@ TEST_F(ControlsTest, ButtonFitsImageTitleAndInsets)
 {
     Button button;
     button.titleLabel()->setFont(Font::system(10));
-    button.setTitle("ab"); // 10 x 12
+    button.setTitle("车牌"); // 20 wide, a line of 10-point text high
     button.setImage(Image::solid(40, 40, Color::black(), 2)); // 20 x 20 points
     button.setContentEdgeInsets({ 1, 2, 3, 4 });
-    EXPECT_EQ(button.sizeThatFits({}), (Size { 36, 24 }));
+    Size size = button.sizeThatFits({});
+    EXPECT_NEAR(size.width, 2 + 20 + 20 + 4, 0.05);
+    EXPECT_NEAR(size.height, 1 + 20 + 3, 0.05);
 }
 
 // Image views and assets

@@ -540,8 +540,17 @@ TEST_F(TableViewTest, CellStylesLayOutTheirLabels)
     auto subtitle = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle);
     table->addSubview(subtitle);
     subtitle->setFrame({ 0, 0, 320, 60 });
+    subtitle->textLabel()->setText("订单详情");
+    subtitle->detailTextLabel()->setText("2016-03-01");
     subtitle->layoutIfNeeded();
     EXPECT_EQ(subtitle->detailTextLabel()->y(), subtitle->textLabel()->maxY());
+    EXPECT_NEAR(subtitle->textLabel()->y() + subtitle->detailTextLabel()->maxY(), 60, 0.01) << "the pair stands in the middle";
+
+    // A title with no subtitle stands in the middle of the row.
+    subtitle->detailTextLabel()->setText("");
+    subtitle->setNeedsLayout();
+    subtitle->layoutIfNeeded();
+    EXPECT_NEAR(subtitle->textLabel()->frame().midY(), 30, 0.01);
 }
 
 

@@ -424,8 +424,14 @@ TEST_F(ViewTest, AnimationCompletionKeepsWhatItCapturedAlive)
 
 // Text measuring
 
-TEST_F(ViewTest, TextMeasuringAdvancesByCharacterWidth)
+// The pinned face's own figures, which every machine with the set-up's fonts
+// measures alike: an ideograph is one em wide, a digit 0.555 em (wider than
+// half an em, which text sized for half an em lost), a line 1.448 em high.
+TEST_F(ViewTest, TextIsMeasuredWithThePinnedFace)
 {
+    const Font font = Font::system(10);
+    const double line = font.lineHeight();
+    EXPECT_NEAR(line, 14.48, 0.01);
     struct Case {
         const char* name;
         std::string text;
@@ -433,32 +439,50 @@ TEST_F(ViewTest, TextMeasuringAdvancesByCharacterWidth)
         int lines;
         Size expected;
     };
-    const Font font = Font::system(10); // narrow 5, wide 10, line 12
     const Case cases[] = {
         { "empty", "", {}, 0, { 0, 0 } },
-        { "ascii", "abcd", {}, 0, { 20, 12 } },
-        { "chinese counts characters not bytes", "车牌号", {}, 0, { 30, 12 } },
-        { "mixed", "京A12345", {}, 0, { 40, 12 } },
-        { "fullwidth punctuation", "，（）", {}, 0, { 30, 12 } },
-        { "emoji is wide", "\xF0\x9F\x98\x80", {}, 0, { 10, 12 } },
-        { "combining mark adds nothing", "e\xCC\x81", {}, 0, { 5, 12 } },
-        { "newline breaks", "ab\ncde", {}, 0, { 15, 24 } },
-        { "crlf is one break", "ab\r\ncd", {}, 0, { 10, 24 } },
-        { "trailing newline opens a line", "ab\n", {}, 0, { 10, 24 } },
-        { "wraps by character", "abcdefgh", { 22, 0 }, 0, { 20, 24 } },
-        { "wraps chinese", "一二三四五", { 25, 0 }, 0, { 20, 36 } },
-        { "line limit", "abcdefgh", { 22, 0 }, 1, { 20, 12 } },
-        { "clipped height", "a\nb\nc", { 0, 30 }, 0, { 5, 30 } },
-        { "too wide for one char still lays it out", "车", { 4, 0 }, 0, { 4, 12 } },
-        { "invalid utf8 bytes are narrow", "\xFF\xFE", {}, 0, { 10, 12 } },
+        { "ideographs are one em", "车牌号", {}, 0, { 30, line } },
+        { "fullwidth punctuation", "，（）", {}, 0, { 30, line } },
+        { "digits", "0123456789", {}, 0, { 55.5, line } },
+        { "newline breaks", "车\n车牌", {}, 0, { 20, 2 * line } },
+        { "crlf is one break", "车\r\n车", {}, 0, { 10, 2 * line } },
+        { "wraps within the width", "一二三四五", { 25, 0 }, 0, { 20, 3 * line } },
+        { "line limit", "一二三四五", { 25, 0 }, 1, { 20, line } },
+        { "clipped height", "一\n二\n三", { 0, 30 }, 0, { 10, 30 } },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(measureText(c.text, font, c.maxSize, c.lines), c.expected) << c.name;
+    for (const auto& c : cases) {
+        Size size = measureText(c.text, font, c.maxSize, c.lines);
+        EXPECT_NEAR(size.width, c.expected.width, 0.05) << c.name;
+        EXPECT_NEAR(size.height, c.expected.height, 0.05) << c.name;
+    }
+    // Sizes scale with the font, at any size.
+    EXPECT_NEAR(measureText("13800000000", Font::system(15), {}).width, 11 * 15 * 0.555, 0.05);
+}
+
+TEST_F(ViewTest, TextMeasuringNeverFails)
+{
+    const Font font = Font::system(10);
+    // Bytes that are not UTF-8 count as replacement characters.
+    Size invalid = measureText("\xFF\xFE", font, {});
+    EXPECT_GT(invalid.width, 0);
+    EXPECT_NEAR(invalid.height, font.lineHeight(), 0.05);
+    // A character wider than the limit still takes a line of its own.
+    EXPECT_EQ(wrapText("车车", font, 4), (std::vector<std::string> { "车", "车" }));
+    // Emoji are drawn by the colour face and measured by it.
+    EXPECT_GT(measureText("\xF0\x9F\x98\x80", font, {}).width, 9);
+    // A combining mark adds nothing to its letter.
+    EXPECT_NEAR(measureText("e\xCC\x81", font, {}).width, measureText("e", font, {}).width, 0.05);
 }
 
 TEST_F(ViewTest, WrapTextBreaksWhereMeasuringDoes)
 {
-    EXPECT_EQ(wrapText("abcdefgh", Font::system(10), 22), (std::vector<std::string> { "abcd", "efgh" }));
+    // Latin words stay whole when they fit on a line; a word longer than a
+    // line breaks inside it.
+    EXPECT_EQ(wrapText("ab cd", Font::system(10), 16), (std::vector<std::string> { "ab ", "cd" }));
+    auto broken = wrapText("abcdefgh", Font::system(10), 22);
+    EXPECT_EQ(broken.size(), 3u);
+    for (auto& line : broken)
+        EXPECT_LE(measureText(line, Font::system(10), {}).width, 22) << line;
     EXPECT_EQ(wrapText("车牌ab\n号", Font::system(10), 0), (std::vector<std::string> { "车牌ab", "号" }));
     EXPECT_EQ(wrapText("一二三四五", Font::system(10), 25, 2), (std::vector<std::string> { "一二", "三四" }));
 }
@@ -478,32 +502,42 @@ TEST_F(ViewTest, AttributedTextSplitsRunsAndMeasuresEachFont)
     EXPECT_EQ(text.runs()[2].text, ":");
     EXPECT_EQ(text.plainText(), "价格:100元");
 
-    // 10 + 10 + 5 at size 10, then 3 * 10 + 20 at size 20; the line is as
-    // high as its biggest font.
-    EXPECT_EQ(text.boundingSize({}), (Size { 75, 24 }));
+    // Each run in its own font; the line is as high as its biggest font.
+    Size both = text.boundingSize({});
+    EXPECT_NEAR(both.width, measureText("价格:", Font::system(10), {}).width + measureText("100元", Font::system(20), {}).width, 0.1);
+    EXPECT_NEAR(both.height, Font::system(20).lineHeight(), 0.05);
 
+    // A picture advances by its width and stands on the baseline, so a
+    // picture taller than the text makes its line taller.
     AttributedString withPicture("a", Font::system(10));
     withPicture.appendAttachment(Image::solid(2, 2, Color::black()), { 30, 30 }, "[smile]");
     EXPECT_EQ(withPicture.plainText(), "a[smile]");
-    EXPECT_EQ(withPicture.boundingSize({}), (Size { 35, 30 }));
+    Size pictured = withPicture.boundingSize({});
+    EXPECT_NEAR(pictured.width, measureText("a", Font::system(10), {}).width + 30, 0.05);
+    EXPECT_GT(pictured.height, 30);
 }
 
 TEST_F(ViewTest, LabelSizesToItsTextByLines)
 {
+    const Font font = Font::system(10);
     auto label = std::make_shared<Label>(Rect { 10, 10, 40, 0 });
-    label->setFont(Font::system(10));
-    label->setText("abcdefghij"); // 50 wide on one line
+    label->setFont(font);
+    label->setText("一二三四五");
     label->sizeToFit();
-    EXPECT_EQ(label->frame(), (Rect { 10, 10, 50, 12 }));
+    EXPECT_EQ(label->frame().origin, (Point { 10, 10 }));
+    EXPECT_NEAR(label->width(), 50, 0.05);
+    EXPECT_NEAR(label->height(), font.lineHeight(), 0.05);
 
     label->setWidth(20);
     label->setNumberOfLines(0);
     label->sizeToFit();
-    EXPECT_EQ(label->size(), (Size { 20, 36 }));
+    EXPECT_NEAR(label->width(), 20, 0.05);
+    EXPECT_NEAR(label->height(), 3 * font.lineHeight(), 0.05);
 
     label->setAttributedText(AttributedString("车", Font::system(20)));
     EXPECT_EQ(label->text(), "车");
-    EXPECT_EQ(label->intrinsicContentSize(), (Size { 20, 24 }));
+    EXPECT_NEAR(label->intrinsicContentSize().width, 20, 0.05);
+    EXPECT_NEAR(label->intrinsicContentSize().height, Font::system(20).lineHeight(), 0.05);
     label->setText("plain");
     EXPECT_FALSE(label->hasAttributedText());
     EXPECT_EQ(label->visibleText(), "plain");
@@ -513,14 +547,13 @@ TEST_F(ViewTest, LabelShrinksItsFontToFitButNotBelowTheMinimum)
 {
     Label label(Rect { 0, 0, 50, 20 });
     label.setFont(Font::system(10));
-    label.setText("abcdefghijklmnopqrst"); // 100 wide at size 10
+    label.setText("一二三四五六七八九十"); // 100 wide at size 10
     EXPECT_EQ(label.displayedFont(), Font::system(10));
     label.setAdjustsFontSizeToFitWidth(true);
-    EXPECT_DOUBLE_EQ(label.displayedFont().size, 5);
+    EXPECT_NEAR(label.displayedFont().size, 5, 0.01);
     label.setMinimumScaleFactor(0.8);
     EXPECT_DOUBLE_EQ(label.displayedFont().size, 8);
 }
-
 }
 
 namespace {
