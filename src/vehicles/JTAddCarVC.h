@@ -25,6 +25,7 @@
 #include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
+#include "base/PKRequestInFlight.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
@@ -78,7 +79,7 @@ public:
     // Every area of the cache (or of the fetch), for the area rules.
     const platform::RecordList<JTCarHouseModel>& dataSource() const { return dataSource_; }
     bool keyboardShow() const { return keyboardShow_; }
-    bool isSaving() const { return saving_; }
+    bool isSaving() const { return saving_.isOut(); }
 
     const std::shared_ptr<platform::Button>& carIDBtn() const { return carIDBtn_; }
     const std::shared_ptr<platform::Button>& engineBtn() const { return engineBtn_; }
@@ -146,7 +147,7 @@ private:
     std::string frameRule_;
     bool keyboardShow_ = false;
     double restingY_ = 0;
-    bool saving_ = false;
+    PKRequestInFlight saving_;
 
     std::vector<std::shared_ptr<platform::TextField>> fields_;
     std::shared_ptr<platform::Button> carIDBtn_;
