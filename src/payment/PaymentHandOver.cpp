@@ -8,6 +8,7 @@
 #include "platform/foundation/Record.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/HUD.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct State {
 State& state()
 {
     static State s;
+    [[maybe_unused]] static const bool registered = ProcessState::add("payment hand-over", [] { PaymentHandOver::forget(); });
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/pay/AlipayBridge.h"
 
 #include "platform/foundation/URL.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace platform {
 
@@ -17,20 +18,20 @@ struct AlipayState {
 
 AlipayBridge::OrderCheck& orderCheck()
 {
-    static AlipayBridge::OrderCheck check;
-    return check;
+    static Global<AlipayBridge::OrderCheck> check("Alipay order check");
+    return *check;
 }
 
 AlipayBridge::PaymentObserver& paymentObserver()
 {
-    static AlipayBridge::PaymentObserver observer;
-    return observer;
+    static Global<AlipayBridge::PaymentObserver> observer("Alipay payment observer");
+    return *observer;
 }
 
 AlipayState& alipayState()
 {
-    static AlipayState s;
-    return s;
+    static Global<AlipayState> s("Alipay");
+    return *s;
 }
 }
 
