@@ -15,12 +15,18 @@ using platform::RecordList;
 using platform::Text;
 
 // The cache's statements through the SQLite C API: the table and its index
-// made when the file is opened (outside the timings, as the app's opening of
-// its file is), then each fill in one write transaction that reads the ids
-// held in one pass and inserts the areas it lacks.
+// made when the file is opened, then each fill in one write transaction that
+// reads the ids held in one pass and inserts the areas it lacks. The table is
+// made apart (committed when the file is opened, outside the timings, as the
+// app's opening of its file is), or, as the app's writer opens its file to
+// store a downloaded list, in the transaction of the first fill: one commit
+// for both.
 struct RawAreaCache {
+    enum class Table { MadeApart, MadeInFirstFill };
+
     sqlite3* db = nullptr;
-    explicit RawAreaCache(const std::filesystem::path& file, bool fresh = true)
+    bool inTransaction = false;
+    explicit RawAreaCache(const std::filesystem::path& file, bool fresh = true, Table table = Table::MadeApart)
     {
         auto path = file.string();
         if (fresh)
@@ -29,13 +35,17 @@ struct RawAreaCache {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text);", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        inTransaction = table == Table::MadeInFirstFill;
+        if (!inTransaction)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     ~RawAreaCache() { sqlite3_close(db); }
 
     void add(const RecordList<JTCarHouseModel>& list)
     {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (!inTransaction)
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        inTransaction = false;
         std::unordered_set<long long> known;
         sqlite3_stmt *ids, *insert;
         sqlite3_prepare_v2(db, "SELECT carID FROM messagelist;", -1, &ids, nullptr);

@@ -2,7 +2,9 @@
 // side in every round, and prints the ratios against their goals:
 //   - one request round trip through PKRequestTool vs a raw libcurl POST to
 //     the same loopback server on a kept connection, its reply parsed and
-//     mapped to records;
+//     mapped to records; the server keeps its connections as a production
+//     server does, and each run counts the connections its requests came
+//     over ("connections": 1 when the connection was kept throughout);
 //   - a list reply of 10,000 areas read and mapped as a list request's reply
 //     is (checks, parse, the list handler) vs parsing it with nlohmann-json;
 //   - the area cache filled with 3,500 new areas, again with the same 3,500,
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace platform;
@@ -71,9 +74,19 @@ RecordList<JTCarHouseModel> areas(int first, int count)
 
 // --- request round trip ---------------------------------------------------
 
+// The connections the server saw the run's requests come over.
+void countConnections(benchmark::State& state)
+{
+    std::set<int> ports;
+    for (auto& request : server->requests())
+        ports.insert(request.remotePort);
+    state.counters["connections"] = static_cast<double>(ports.size());
+}
+
 void RequestThroughPKRequestTool(benchmark::State& state)
 {
     LogCapture quiet;
+    server->clear();
     for (auto _ : state) {
         int code = 0;
         PKRequestTool::requestWithURL("GetPrices.ashx", { { "UserID", "7" } }, ModelClass<JTCarHouseModel>(),
@@ -81,6 +94,7 @@ void RequestThroughPKRequestTool(benchmark::State& state)
         RunLoop::main().settle();
         benchmark::DoNotOptimize(code);
     }
+    countConnections(state);
 }
 
 size_t collect(char* data, size_t size, size_t count, void* sink)
@@ -102,6 +116,7 @@ void RequestThroughRawCurl(benchmark::State& state)
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    server->clear();
     for (auto _ : state) {
         body.clear();
         curl_easy_perform(curl);
@@ -112,6 +127,7 @@ void RequestThroughRawCurl(benchmark::State& state)
             records = recordsFromJson<JTCarHouseModel>(reply["Result"]);
         benchmark::DoNotOptimize(records.size());
     }
+    countConnections(state);
     curl_easy_cleanup(curl);
 }
 
@@ -240,7 +256,7 @@ BENCHMARK(RawLookUpCarorg)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    FakeServer fake;
+    FakeServer fake(FakeServer::Connections::Kept);
     server = &fake;
     fake.reply("GetPrices.ashx", FakeServer::Reply::envelope(1, Json::array({ Json::object() })));
     setServerBaseURL(fake.baseURL());

@@ -3,9 +3,13 @@
 // server that answers every launch request at once, until the first command
 // can run: the home screen settled and read, and the area list written to
 // the cache (the shell's first command waits for that write). The baseline
-// sends the very requests the app sent (same handlers, same bodies, same
-// order, all at once as the app does) with libcurl, parses the replies and
-// stores the area list with the cache's statements through the SQLite C API.
+// does the app's work and no more: it sends the very requests the app sent
+// (same handlers, same bodies, same order, all at once as the app does) with
+// libcurl, reads the area list into records as its text is parsed (the app's
+// list reader, with no JSON tree of the list), parses the other, small,
+// replies, and stores the areas with the cache's statements through the
+// SQLite C API, in one transaction with the table's making, as the app's
+// writer does: one commit.
 //   - cold: a fresh data folder, the server's area list of 3,500 areas;
 //   - warm: the same areas already in the area cache.
 
@@ -16,6 +20,7 @@
 
 #include "base/FHMessageTool.h"
 #include "base/JTCarHouseModel.h"
+#include "base/PKListReply.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -164,11 +169,15 @@ void bareClient(benchmark::State& state, bool warm)
         }
         std::size_t parsed = 0;
         for (std::size_t i = 0; i < bodies.size(); ++i) {
-            auto reply = Json::parse(bodies[i], nullptr, false);
-            parsed += reply.size();
-            if (launchRequests[i].handler == "GetTrafficAdminList.ashx" && reply.is_object() && reply.contains("Result")) {
-                RawAreaCache cache(cacheFile, !warm);
-                cache.add(recordsFromJson<JTCarHouseModel>(reply["Result"]));
+            if (launchRequests[i].handler != "GetTrafficAdminList.ashx") {
+                parsed += Json::parse(bodies[i], nullptr, false).size();
+                continue;
+            }
+            auto reply = PKListReplyReader<JTCarHouseModel>::read(bodies[i]);
+            parsed += reply.records.size();
+            if (reply.resultIsList) {
+                RawAreaCache cache(cacheFile, !warm, RawAreaCache::Table::MadeInFirstFill);
+                cache.add(reply.records);
             }
         }
         for (auto* easy : easies) {

@@ -8,6 +8,7 @@ CARAPP_PACKAGES=(
   libcairo2-dev libpango1.0-dev libsdl2-dev fonts-noto-cjk fonts-noto-color-emoji
   openssl
   libgtest-dev libgmock-dev libbenchmark-dev
+  jq
 )
 # Fuzzing (scripts/fuzz) needs libFuzzer, which comes with clang.
 CARAPP_FUZZ_PACKAGES=(clang libclang-rt-dev)

@@ -168,7 +168,7 @@ void KMAddressFormVC::BackToParent()
 
 void KMAddressFormVC::goSubmit()
 {
-    if (submitting_)
+    if (submitting_.isOut())
         return;
     writeAddressID();
     auto stored = account();
@@ -197,21 +197,16 @@ void KMAddressFormVC::goSubmit()
     writeLocationDetail(textAddress_->text());
 
     auto screen = sharedSelf(this);
-    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         submitHandler(), submitParams(),
-        [screen](const Json& result, int code) { screen->submitDidFinish(result, code); },
-        [screen](const HttpError&) {
-            screen->submitting_ = false;
-            HUD::showError(kTransportFailureText);
-        });
+        submitting_.ending([screen](const Json& result, int code) { screen->submitDidFinish(result, code); }),
+        submitting_.ending([](const HttpError&) { HUD::showError(kTransportFailureText); }));
 }
 
 // Only the screen on top closes, so a late success never pops the list
 // under it.
 void KMAddressFormVC::submitDidFinish(const Json& result, int code)
 {
-    submitting_ = false;
     if (code != 1) {
         HUD::showError(PKReplyText::refusalText(result, kTransportFailureText));
         return;

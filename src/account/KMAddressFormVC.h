@@ -17,6 +17,7 @@
 #include "account/KMSelectCityModel.h"
 #include "account/YMCityPickView.h"
 #include "base/JTUserModel.h"
+#include "base/PKRequestInFlight.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
@@ -124,6 +125,6 @@ private:
     std::vector<std::shared_ptr<platform::TableViewCell>> cells_;
     bool observingKeyboard_ = false;
     // A submission on its way: another tap sends nothing until its reply.
-    bool submitting_ = false;
+    PKRequestInFlight submitting_;
     bool keyboardShow_ = false;
 };

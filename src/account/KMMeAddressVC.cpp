@@ -244,49 +244,39 @@ void KMMeAddressVC::loadAgain()
 void KMMeAddressVC::setDefault(Button& sender)
 {
     auto address = addressAt(sender.tag());
-    if (!address || changing_)
+    if (!address || changing_.isOut())
         return;
     listModel_ = address;
     auto screen = sharedSelf(this);
-    changing_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDefaultHandler, Params { { "UserID", address->AddressUserID.str() }, { "AddressID", address->AddressID.str() } },
-        [screen](const Json& result, int code) {
-            screen->changing_ = false;
+        changing_.ending([screen](const Json& result, int code) {
             if (code == 1)
                 screen->ShowFresh(0);
             else
                 HUD::showError(PKReplyText::refusalText(result, kDefaultFailedText));
-        },
-        [screen](const HttpError&) {
-            screen->changing_ = false;
-            HUD::showError(kDefaultFailedText);
-        });
+        }),
+        changing_.ending([](const HttpError&) { HUD::showError(kDefaultFailedText); }));
 }
 
 void KMMeAddressVC::goDelete(Button& sender)
 {
     auto address = addressAt(sender.tag());
-    if (!address || changing_)
+    if (!address || changing_.isOut())
         return;
     listModel_ = address;
     auto screen = sharedSelf(this);
-    changing_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", address->AddressUserID.str() }, { "AddressID", address->AddressID.str() } },
-        [screen](const Json& result, int code) {
-            screen->changing_ = false;
+        changing_.ending([screen](const Json& result, int code) {
             if (code == 1) {
                 HUD::showSuccess(PKRequestTool::resultText(result));
                 screen->ShowFresh(0);
             } else {
                 HUD::showError(PKReplyText::refusalText(result, kDeleteFailedText));
             }
-        },
-        [screen](const HttpError&) {
-            screen->changing_ = false;
-            HUD::showError(kDeleteFailedText);
-        });
+        }),
+        changing_.ending([](const HttpError&) { HUD::showError(kDeleteFailedText); }));
 }
 
 std::shared_ptr<KMAddressListModel> KMMeAddressVC::addressAt(int section) const

@@ -13,6 +13,7 @@
 
 #include "account/KMMeAddressVCDelegate.h"
 #include "base/KMAddressListModel.h"
+#include "base/PKRequestInFlight.h"
 #include "base/PKTableViewVC.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
@@ -159,5 +160,5 @@ private:
     int flag_ = 0;
     // A default mark or a deletion on its way: further taps on either send
     // nothing until its reply.
-    bool changing_ = false;
+    PKRequestInFlight changing_;
 };

@@ -49,7 +49,7 @@ bool ResetPasswordVC::shouldReturn(TextField& field)
 
 void ResetPasswordVC::submit()
 {
-    if (submitting_)
+    if (submitting_.isOut())
         return;
     const auto& password = passwordTF_->text();
     const auto& again = rPasswordTF_->text();
@@ -64,19 +64,14 @@ void ResetPasswordVC::submit()
 
     Params params { { "Mobile", userId_ }, { "Password", password } };
     auto screen = sharedSelf(this);
-    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
-        kHandler, params, [screen](const Json&, int code) { screen->resetDidFinish(code); },
-        [screen](const HttpError&) {
-            screen->submitting_ = false;
-            HUD::showError(kFailureText);
-        });
+        kHandler, params, submitting_.ending([screen](const Json&, int code) { screen->resetDidFinish(code); }),
+        submitting_.ending([](const HttpError&) { HUD::showError(kFailureText); }));
 }
 
 // The user signs in again with the new password from the home screen.
 void ResetPasswordVC::resetDidFinish(int code)
 {
-    submitting_ = false;
     if (code != 1) {
         HUD::showError(kFailureText);
         return;

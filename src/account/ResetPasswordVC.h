@@ -5,6 +5,7 @@
 // home screen (the root), where the user signs in again; no account is
 // stored here.
 
+#include "base/PKRequestInFlight.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
@@ -45,7 +46,7 @@ private:
 
     std::string userId_;
     // A reset on its way: another tap sends nothing until its reply.
-    bool submitting_ = false;
+    PKRequestInFlight submitting_;
     std::shared_ptr<platform::TextField> passwordTF_;
     std::shared_ptr<platform::TextField> rPasswordTF_;
     std::shared_ptr<platform::Button> submitBtn_;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <sqlite3.h>
@@ -75,6 +76,7 @@ struct Connection {
 Connection& connection()
 {
     static Connection c;
+    [[maybe_unused]] static const bool registered = ProcessState::add("area cache", [] { FHMessageTool::closeDatabase(); });
     return c;
 }
 
@@ -207,6 +209,7 @@ public:
         // what is still queued when the program ends.
         RunLoop::main();
         static BackgroundStore store;
+        [[maybe_unused]] static const bool registered = ProcessState::add("area cache writer", [] { FHMessageTool::closeDatabase(); });
         return store;
     }
 

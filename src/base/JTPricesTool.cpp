@@ -1,6 +1,7 @@
 #include "base/JTPricesTool.h"
 
 #include "base/PKRequestTool.h"
+#include "platform/runtime/ProcessState.h"
 
 #include <mutex>
 
@@ -9,6 +10,7 @@ std::mutex instanceMutex;
 std::shared_ptr<JTPricesTool>& instanceSlot()
 {
     static std::shared_ptr<JTPricesTool> instance;
+    [[maybe_unused]] static const bool registered = platform::ProcessState::add("prices", [] { JTPricesTool::resetSharedInstance(); });
     return instance;
 }
 }

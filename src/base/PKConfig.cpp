@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <map>
 #include "BuildPaths.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace {
 std::string& baseURL()
 {
-    static std::string url = "http://127.0.0.1:8001/API/";
-    return url;
+    static platform::Global<std::string> url("server address", [] { return std::string("http://127.0.0.1:8001/API/"); });
+    return *url;
 }
 }
 
@@ -35,8 +36,8 @@ std::string resourcesDirectory()
 namespace {
 std::map<std::string, std::string>& replacedResources()
 {
-    static std::map<std::string, std::string> replaced;
-    return replaced;
+    static platform::Global<std::map<std::string, std::string>> replaced("replaced resources");
+    return *replaced;
 }
 }
 

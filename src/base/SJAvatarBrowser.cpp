@@ -1,5 +1,6 @@
 #include "base/SJAvatarBrowser.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -17,8 +18,8 @@ struct ViewerState {
 
 ViewerState& state()
 {
-    static ViewerState viewer;
-    return viewer;
+    static Global<ViewerState> viewer("picture viewer");
+    return *viewer;
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 
 #include <optional>
 
@@ -16,8 +17,8 @@ namespace {
 // The one process-wide slot of the default set; main thread only.
 std::optional<HWEmotionTool::EmotionList>& defaultSlot()
 {
-    static std::optional<HWEmotionTool::EmotionList> slot;
-    return slot;
+    static Global<std::optional<HWEmotionTool::EmotionList>> slot("emotion sets");
+    return *slot;
 }
 
 std::optional<HWEmotionTool::EmotionList> readSet(const std::string& name)

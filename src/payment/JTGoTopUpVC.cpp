@@ -181,7 +181,7 @@ void JTGoTopUpVC::chooserList(PKChooserView&, int index)
 void JTGoTopUpVC::GoTopay()
 {
     // A second tap while the order is being made would make a second order.
-    if (ordering_)
+    if (ordering_.isOut())
         return;
     if (!allPrice_.isPositive()) {
         HUD::showError(kChooseAmountText);
@@ -191,12 +191,10 @@ void JTGoTopUpVC::GoTopay()
     std::string fee = std::to_string(allPrice_.roundedYuan());
     auto account = KLAccountTool::GetAccount();
     auto screen = sharedSelf(this);
-    ordering_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kDepositHandler,
         Params { { "UserID", account ? account->UserID.str() : std::string() }, { "Fee", fee } },
-        [screen](const Json& result, int code) {
-            screen->ordering_ = false;
+        ordering_.ending([screen](const Json& result, int code) {
             // An order without a number could be neither paid nor confirmed.
             auto orderNo = code == 1 ? PKReplyText::orderNumberOf(result) : std::nullopt;
             if (!orderNo) {
@@ -208,11 +206,8 @@ void JTGoTopUpVC::GoTopay()
                 screen->httpService();
             else
                 screen->Alipay();
-        },
-        [screen](const HttpError&) {
-            screen->ordering_ = false;
-            HUD::showError(kOrderFailedText);
-        });
+        }),
+        ordering_.ending([](const HttpError&) { HUD::showError(kOrderFailedText); }));
 }
 
 // A hand-over that did not reach the payment app leaves an earlier one

@@ -8,6 +8,7 @@
 // home screen.
 
 #include "base/PKChooserView.h"
+#include "base/PKRequestInFlight.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Money.h"
@@ -77,6 +78,6 @@ private:
     // when none waits.
     std::uint64_t handOver_ = 0;
     // AddDeposit.ashx is out.
-    bool ordering_ = false;
+    PKRequestInFlight ordering_;
     std::vector<std::shared_ptr<platform::Button>> radioButtons_;
 };

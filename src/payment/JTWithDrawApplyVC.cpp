@@ -221,7 +221,7 @@ bool JTWithDrawApplyVC::shouldChangeCharacters(TextField& field, TextRange, cons
 void JTWithDrawApplyVC::btnSubmitClick()
 {
     // A second tap while the application is out would pay out twice.
-    if (submitting_)
+    if (submitting_.isOut())
         return;
     if (noCard_) {
         askToBindCard();
@@ -255,7 +255,6 @@ void JTWithDrawApplyVC::btnSubmitClick()
     std::string money = field->text();
     Money paidOut = *amount;
     auto screen = sharedSelf(this);
-    submitting_ = true;
     PKRequestTool::requestResultCodeWithURL(
         kWithDrawHandler,
         Params {
@@ -265,8 +264,7 @@ void JTWithDrawApplyVC::btnSubmitClick()
             { "Money", money },
             { "RealName", card_->BankAccountUserName.str() },
         },
-        [screen, paidOut](const Json& result, int code) {
-            screen->submitting_ = false;
+        submitting_.ending([screen, paidOut](const Json& result, int code) {
             if (code != 1) {
                 HUD::showError(PKReplyText::refusalText(result, "提现申请失败"));
                 return;
@@ -281,9 +279,6 @@ void JTWithDrawApplyVC::btnSubmitClick()
             }
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
-        },
-        [screen](const HttpError&) {
-            screen->submitting_ = false;
-            HUD::showError("提现申请失败");
-        });
+        }),
+        submitting_.ending([](const HttpError&) { HUD::showError("提现申请失败"); }));
 }

@@ -9,6 +9,7 @@
 // stored balance (checked on "提 交"). An accepted request lowers the stored
 // balance at once, exactly to the fen.
 
+#include "base/PKRequestInFlight.h"
 #include "base/PKViewController.h"
 #include "payment/JTGetBankCardModel.h"
 #include "platform/foundation/Money.h"
@@ -80,6 +81,6 @@ private:
     std::shared_ptr<platform::TextField> textMoney_;
     std::shared_ptr<platform::View> accessoryView_;
     // WithDrawApply.ashx is out.
-    bool submitting_ = false;
+    PKRequestInFlight submitting_;
     std::shared_ptr<platform::View> bar_;
 };

@@ -229,7 +229,7 @@ void KMGoToPayVC::btnCheck(const std::shared_ptr<Button>& sender)
 void KMGoToPayVC::GoTopay(const std::shared_ptr<Button>&)
 {
     // A second tap while the balance payment is out would pay twice.
-    if (paying_)
+    if (paying_.isOut())
         return;
     // No method is asked to pay nothing, or less than nothing.
     if (!isPayable(allPrice_)) {
@@ -287,21 +287,16 @@ void KMGoToPayVC::PayProcess()
         { "CategoryID", CategoryID_.value_or(std::string()) },
     };
     auto self = sharedSelf(this);
-    paying_ = true;
     PKRequestTool::requestResultCodeWithURL(PaymentHandOver::kPayProcessHandler, param,
-        [self](const Json& result, int code) {
-            self->paying_ = false;
+        paying_.ending([self](const Json& result, int code) {
             if (code != 1) {
                 HUD::showError(PKReplyText::refusalText(result, kPayFailedText));
                 return;
             }
             if (auto navigation = self->navigationController())
                 navigation->popToRootViewController(true);
-        },
-        [self](const HttpError&) {
-            self->paying_ = false;
-            HUD::showError(kPayFailedText);
-        });
+        }),
+        paying_.ending([](const HttpError&) { HUD::showError(kPayFailedText); }));
 }
 
 void KMGoToPayVC::back(const Notification& notification)

@@ -9,6 +9,7 @@
 // wallet balance is paid by the confirmation PayProcess.ashx alone, which
 // this screen sends, never twice at once.
 
+#include "base/PKRequestInFlight.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/Image.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -98,7 +99,7 @@ private:
     // when there is none waiting.
     std::uint64_t handOver_ = 0;
     // The balance payment is out.
-    bool paying_ = false;
+    PKRequestInFlight paying_;
 
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<KMGoToPayTableSource> source_;

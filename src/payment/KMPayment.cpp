@@ -11,6 +11,7 @@
 #include "platform/pay/AlipayBridge.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
 
@@ -22,13 +23,13 @@ namespace {
 
 KMPayment::AlipayMerchant& merchant()
 {
-    static KMPayment::AlipayMerchant merchant = [] {
+    static Global<KMPayment::AlipayMerchant> merchant("Alipay merchant", [] {
         KMPayment::AlipayMerchant configured { "2088307153180362", "pay@quelvo.com", {} };
         if (const char* key = std::getenv("CARAPP_ALIPAY_PRIVATE_KEY"))
             configured.privateKey = key;
         return configured;
-    }();
-    return merchant;
+    });
+    return *merchant;
 }
 
 std::function<std::string()>& keySource()
@@ -68,7 +69,8 @@ void showMissingMerchantAlert()
 {
     // An alert over the window has no presenting screen to own it: the
     // last one is kept here until the next takes its place.
-    static std::shared_ptr<AlertController> shown;
+    static Global<std::shared_ptr<AlertController>> kept("missing merchant alert");
+    auto& shown = *kept;
     shown = AlertController::create("提示", "缺少partner或者seller或者私钥。", AlertControllerStyle::Alert);
     shown->addAction({ "确定", AlertActionStyle::Default, {} });
     shown->show();

@@ -10,6 +10,7 @@
 #include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/HUD.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ struct State {
 State& state()
 {
     static State s;
+    [[maybe_unused]] static const bool registered = ProcessState::add("payment hand-over", [] { PaymentHandOver::forget(); });
     return s;
 }
 

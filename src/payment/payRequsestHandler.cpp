@@ -4,6 +4,7 @@
 #include "payment/XMLHelper.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -12,8 +13,8 @@ namespace {
 
 std::string& configuredURL()
 {
-    static std::string url = payRequsestHandler::kDefaultUnifiedOrderURL;
-    return url;
+    static platform::Global<std::string> url("unified-order address", [] { return std::string(payRequsestHandler::kDefaultUnifiedOrderURL); });
+    return *url;
 }
 
 long long nowSeconds()

@@ -464,7 +464,7 @@ void JTAddCarVC::applyRule(const JTCarHouseModel& area)
 
 void JTAddCarVC::save()
 {
-    if (saving_)
+    if (saving_.isOut())
         return;
     auto plate = field(kPlateField)->text();
     auto engine = field(kEngineField)->text();
@@ -512,12 +512,10 @@ Params JTAddCarVC::carParams() const
 
 void JTAddCarVC::addCar(Params params)
 {
-    saving_ = true;
     auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kAddHandler, params,
-        [screen](const Json& result, int code) {
-            screen->saving_ = false;
+        saving_.ending([screen](const Json& result, int code) {
             if (code != 1) {
                 HUD::showError(PKReplyText::refusalText(result, kAddFailed));
                 return;
@@ -525,34 +523,26 @@ void JTAddCarVC::addCar(Params params)
             HUD::showSuccess(PKRequestTool::resultText(result));
             if (auto stack = screen->navigationController())
                 stack->popViewController(true);
-        },
-        [screen](const HttpError&) {
-            screen->saving_ = false;
-            HUD::showError(kAddFailed);
-        });
+        }),
+        saving_.ending([](const HttpError&) { HUD::showError(kAddFailed); }));
 }
 
 void JTAddCarVC::updateCar(Params params)
 {
     Log::write(model_->CarID.str());
     params["CarID"] = model_->CarID.str();
-    saving_ = true;
     auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kUpdateHandler, params,
-        [screen](const Json& result, int code) {
-            screen->saving_ = false;
+        saving_.ending([screen](const Json& result, int code) {
             if (code != 1) {
                 HUD::showError(PKReplyText::refusalText(result, kUpdateFailed));
                 return;
             }
             HUD::showSuccess(PKRequestTool::resultText(result));
             screen->carDidUpdate();
-        },
-        [screen](const HttpError&) {
-            screen->saving_ = false;
-            HUD::showError(kUpdateFailed);
-        });
+        }),
+        saving_.ending([](const HttpError&) { HUD::showError(kUpdateFailed); }));
 }
 
 // Back to the screen that opened the edit; the car record itself takes the

@@ -27,6 +27,7 @@
 #include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
+#include "base/PKRequestInFlight.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Record.h"
@@ -80,7 +81,7 @@ public:
     // Every area of the cache (or of the fetch), for the area rules.
     const platform::RecordList<JTCarHouseModel>& dataSource() const { return dataSource_; }
     bool keyboardShow() const { return keyboardShow_; }
-    bool isSaving() const { return saving_; }
+    bool isSaving() const { return saving_.isOut(); }
 
     const std::shared_ptr<platform::Button>& carIDBtn() const { return carIDBtn_; }
     const std::shared_ptr<platform::Button>& engineBtn() const { return engineBtn_; }
@@ -157,7 +158,7 @@ private:
     std::string engineRule_;
     std::string frameRule_;
     bool keyboardShow_ = false;
-    bool saving_ = false;
+    PKRequestInFlight saving_;
 
     std::vector<std::shared_ptr<platform::TextField>> fields_;
     std::shared_ptr<platform::Button> carIDBtn_;

@@ -147,17 +147,15 @@ void JTCarInfoVC::queryViolations()
 // is still on top: a late answer must not pop the list below.
 void JTCarInfoVC::deleteCar()
 {
-    if (!model_ || deleting_)
+    if (!model_ || deleting_.isOut())
         return;
     auto account = KLAccountTool::GetAccount();
     if (!account)
         return;
-    deleting_ = true;
     auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", account->UserID.str() }, { "CarID", model_->CarID.str() } },
-        [screen](const Json& result, int code) {
-            screen->deleting_ = false;
+        deleting_.ending([screen](const Json& result, int code) {
             if (code != 1) {
                 auto message = PKRequestTool::resultText(result);
                 HUD::showError(message.empty() ? kDeleteFailed : message);
@@ -166,11 +164,8 @@ void JTCarInfoVC::deleteCar()
             auto stack = screen->navigationController();
             if (stack && stack->topViewController() == screen)
                 stack->popViewController(true);
-        },
-        [screen](const HttpError& error) {
-            screen->deleting_ = false;
-            HUD::showError(error.localizedDescription());
-        });
+        }),
+        deleting_.ending([](const HttpError& error) { HUD::showError(error.localizedDescription()); }));
 }
 
 void JTCarInfoVC::backItem()

@@ -13,6 +13,7 @@
 #include "vehicles/JTChooseAreaVCDelegate.h"
 #include "base/JTMyCarListModel.h"
 #include "base/JTCarHouseModel.h"
+#include "base/PKRequestInFlight.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -75,5 +76,5 @@ private:
     std::optional<JTCarAreaForm::QueryArea> queryArea_;
     JTCarAreaForm form_ { JTCarAreaForm::Variant::CarInfo };
     std::shared_ptr<platform::Button> cancelBtn_;
-    bool deleting_ = false;
+    PKRequestInFlight deleting_;
 };

@@ -206,7 +206,7 @@ void JTMyCarVC::commitEditingStyle(TableView&, TableViewCellEditingStyle style, 
     if (style != TableViewCellEditingStyle::Delete)
         return;
     auto car = rowAt<JTMyCarListModel>(static_cast<std::size_t>(indexPath.row));
-    if (!car || deleting_)
+    if (!car || deleting_.isOut())
         return;
     deleteCar(car);
 }
@@ -216,21 +216,16 @@ void JTMyCarVC::commitEditingStyle(TableView&, TableViewCellEditingStyle style, 
 void JTMyCarVC::deleteCar(const std::shared_ptr<JTMyCarListModel>& car)
 {
     Log::write(car->CarID.str());
-    deleting_ = true;
     auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kDeleteHandler, Params { { "UserID", userID_.str() }, { "CarID", car->CarID.str() } },
-        [screen](const Json& result, int code) {
-            screen->deleting_ = false;
+        deleting_.ending([screen](const Json& result, int code) {
             if (code == 1) {
                 HUD::showSuccess(kDeletedText);
             } else {
                 HUD::showError(PKReplyText::refusalText(result, kDeleteFailedText));
             }
             screen->refreshCars();
-        },
-        [screen](const HttpError&) {
-            screen->deleting_ = false;
-            HUD::showError(kDeleteFailedText);
-        });
+        }),
+        deleting_.ending([](const HttpError&) { HUD::showError(kDeleteFailedText); }));
 }

@@ -14,6 +14,7 @@
 
 #include "vehicles/JTMyCarVCDelegate.h"
 #include "base/JTMyCarListModel.h"
+#include "base/PKRequestInFlight.h"
 #include "base/PKTableViewVC.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Label.h"
@@ -81,7 +82,7 @@ public:
     // information, which has no back button of its own.
     void backItem();
     // Whether a delete is on its way to the server.
-    bool isDeleting() const { return deleting_; }
+    bool isDeleting() const { return deleting_.isOut(); }
 
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
@@ -104,6 +105,6 @@ private:
 
     platform::Text userID_;
     std::weak_ptr<JTMyCarVCDelegate> delegate_;
-    bool deleting_ = false;
+    PKRequestInFlight deleting_;
     bool refreshAgain_ = false;
 };

@@ -49,12 +49,6 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        AlipayBridge::reset();
-        WeChatBridge::reset();
-        PaymentHandOver::reset();
-        saved_ = KMPayment::alipayMerchant();
-        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
-        payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
         server.reply("unifiedorder",
             Reply::raw(paytest::unifiedOrderReply({ { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" },
                                                       { "prepay_id", "wx201612121" }, { "appid", kAppId }, { "mch_id", "8450617293" } },
@@ -68,14 +62,13 @@ protected:
         WeChatBridge::registerApp(kAppId, AppDelegate::kWeChatDescription);
         navigation_ = show(std::make_shared<PKViewController>());
     }
-    void TearDown() override
+    // The merchant's key and WeChat Pay's address, as the program's options
+    // give them, again after every restart.
+    void setUpProcess() override
     {
-        KMPayment::setAlipayMerchant(saved_);
-        payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL);
-        AlipayBridge::reset();
-        WeChatBridge::reset();
-        PaymentHandOver::reset();
-        AppTester::TearDown();
+        AppTester::setUpProcess();
+        KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
+        payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
     }
 
     std::shared_ptr<KMGoToPayVC> openPayment(const std::string& orderNo = "T88", std::int64_t yuan = 8)
@@ -124,7 +117,6 @@ protected:
     }
     static bool successWasShown() { return wasShown("支付成功") || wasShown("支付结果: 成功!"); }
 
-    KMPayment::AlipayMerchant saved_;
     std::shared_ptr<NavigationController> navigation_;
 };
 

@@ -26,6 +26,12 @@ protected:
         operatorServer.start();
         setServerBaseURL(operatorServer.baseURL());
     }
+    void setUpProcess() override
+    {
+        RegisterFixture::setUpProcess();
+        if (operatorServer.port() > 0)
+            setServerBaseURL(operatorServer.baseURL());
+    }
 
     // A fresh login screen, signed in with `phone` and `password`, or not:
     // whether the stored account now holds `phone`.

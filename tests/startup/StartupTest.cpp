@@ -63,23 +63,12 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        PushService::reset();
-        MapManager::reset();
-        MapSearchServices::shared().reset();
         server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, areas()));
         server.reply("GetPrices.ashx", Reply::envelope(1, seed::pricesList()));
         server.reply("getservicephone.ashx", Reply::envelope(1, Json::array({ { { "ServicePhoneNumber", "400-820-1234" } } })));
         server.reply("GetBanners.ashx", Reply::envelope(1, Json::array()));
         server.reply("GetNoticeList.ashx", Reply::envelope(1, Json::array()));
     }
-    void TearDown() override
-    {
-        AppTester::TearDown();
-        PushService::reset();
-        MapManager::reset();
-        MapSearchServices::shared().reset();
-    }
-
     void signIn(const std::string& nickName = "老用户")
     {
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(storedUser(nickName)));

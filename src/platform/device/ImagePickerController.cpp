@@ -1,5 +1,6 @@
 #include "platform/device/ImagePickerController.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShownList.h"
@@ -14,14 +15,14 @@ namespace {
 
 std::set<ImagePickerSourceType>& unavailableSources()
 {
-    static std::set<ImagePickerSourceType> sources;
-    return sources;
+    static Global<std::set<ImagePickerSourceType>> sources("unavailable picture sources");
+    return *sources;
 }
 
 ShownList<ImagePickerController>& loadedPickers()
 {
-    static ShownList<ImagePickerController> pickers;
-    return pickers;
+    static Global<ShownList<ImagePickerController>> pickers("shown image pickers");
+    return *pickers;
 }
 
 const char* sourceName(ImagePickerSourceType type)

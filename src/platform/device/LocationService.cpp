@@ -1,5 +1,6 @@
 #include "platform/device/LocationService.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <cmath>
@@ -42,8 +43,8 @@ constexpr double kReachDegrees = 2.7;
 
 ReverseGeoCodeSearcher::Geocoder& installedGeocoder()
 {
-    static ReverseGeoCodeSearcher::Geocoder geocoder;
-    return geocoder;
+    static Global<ReverseGeoCodeSearcher::Geocoder> geocoder("geocoder");
+    return *geocoder;
 }
 
 }

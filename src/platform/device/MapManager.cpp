@@ -1,10 +1,13 @@
 #include "platform/device/MapManager.h"
 
+#include "platform/runtime/ProcessState.h"
+
 namespace platform {
 
 namespace {
 bool startAnswer = true;
 bool inBackground = false;
+[[maybe_unused]] const bool mapManagerRegistered = ProcessState::add("map manager", [] { MapManager::reset(); });
 }
 
 bool MapManager::start(const std::string& key, std::weak_ptr<MapManagerDelegate> delegate)

@@ -1,5 +1,6 @@
 #include "platform/device/MapView.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/ViewDescription.h"
 
 #include <cstdio>
@@ -27,8 +28,8 @@ const Font kCalloutSubtitleFont = Font::system(12);
 
 std::optional<MapCoordinate>& device()
 {
-    static std::optional<MapCoordinate> location = MapView::kDefaultDeviceLocation;
-    return location;
+    static Global<std::optional<MapCoordinate>> location("device location", [] { return std::optional<MapCoordinate>(MapView::kDefaultDeviceLocation); });
+    return *location;
 }
 
 double worldSize(double zoomLevel)

@@ -1,5 +1,7 @@
 #include "platform/device/NetworkInterfaces.h"
 
+#include "platform/runtime/ProcessState.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -13,14 +15,14 @@ namespace {
 
 NetworkInterfaces::Source& source()
 {
-    static NetworkInterfaces::Source source;
-    return source;
+    static Global<NetworkInterfaces::Source> source("network interfaces");
+    return *source;
 }
 
 std::string& configuredWiFi()
 {
-    static std::string name;
-    return name;
+    static Global<std::string> name("Wi-Fi interface");
+    return *name;
 }
 
 std::optional<std::vector<InterfaceAddress>> machineAddresses()

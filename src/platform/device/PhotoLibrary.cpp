@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Screen.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 std::optional<fs::path>& folderSlot()
 {
-    static std::optional<fs::path> slot;
-    return slot;
+    static Global<std::optional<fs::path>> slot("photo library folder");
+    return *slot;
 }
 
 bool isPicture(const fs::directory_entry& entry)

@@ -1,6 +1,7 @@
 #include "platform/device/PlaceSearch.h"
 
 #include "platform/device/MapSearchServices.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ struct Service {
 Service& service()
 {
     static Service instance;
+    [[maybe_unused]] static const bool registered = ProcessState::add("place search", [] { PlaceSearch::reset(); });
     return instance;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/device/PushService.h"
 
+#include "platform/runtime/ProcessState.h"
+
 namespace platform {
 
 namespace {
@@ -13,8 +15,8 @@ struct State {
 
 State& state()
 {
-    static State s;
-    return s;
+    static Global<State> s("push service");
+    return *s;
 }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/foundation/Image.h"
 
+#include "platform/runtime/ProcessState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
@@ -207,8 +209,8 @@ namespace {
 // sharing one is safe.
 std::map<std::pair<std::string, double>, std::shared_ptr<Image>>& namedCache()
 {
-    static std::map<std::pair<std::string, double>, std::shared_ptr<Image>> cache;
-    return cache;
+    static Global<std::map<std::pair<std::string, double>, std::shared_ptr<Image>>> cache("named images");
+    return *cache;
 }
 
 }
@@ -247,8 +249,8 @@ namespace {
 
 std::map<std::string, std::string>& captionTable()
 {
-    static std::map<std::string, std::string> table;
-    return table;
+    static Global<std::map<std::string, std::string>> table("image captions");
+    return *table;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
+#include "platform/runtime/ProcessState.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -14,6 +16,7 @@ bool expired(const auto& entry)
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     static NotificationCenter center;
+    [[maybe_unused]] static const bool registered = ProcessState::add("notification centre", [] { center.reset(); });
     return center;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/foundation/URL.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <curl/curl.h>
@@ -46,7 +47,9 @@ void initializeCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::atomic<double> defaultTimeoutSeconds { 60.0 };
+constexpr double kDefaultTimeoutSeconds = 60.0;
+std::atomic<double> defaultTimeoutSeconds { kDefaultTimeoutSeconds };
+[[maybe_unused]] const bool timeoutRegistered = ProcessState::add("HTTP time-out", [] { defaultTimeoutSeconds = kDefaultTimeoutSeconds; });
 
 // One request in the hands of libcurl. Held by pointer so that the buffers
 // libcurl reads from and writes to never move.
@@ -231,6 +234,8 @@ public:
         // for the rest of the program, and a static destructor racing a late
         // send would be worse than a leak.
         static auto* transfers = new Transfers;
+        // Each transfer driven to its end, every kept connection closed.
+        [[maybe_unused]] static const bool registered = ProcessState::add("HTTP client", [] { transfers->shutdown(); });
         return *transfers;
     }
 

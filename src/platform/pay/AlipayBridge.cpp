@@ -2,6 +2,7 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/pay/StandInClient.h"
+#include "platform/runtime/ProcessState.h"
 
 namespace platform {
 
@@ -20,8 +21,8 @@ struct AlipayState {
 
 AlipayState& alipayState()
 {
-    static AlipayState s;
-    return s;
+    static Global<AlipayState> s("Alipay");
+    return *s;
 }
 
 void clearWaiting()

@@ -3,6 +3,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Text.h"
 #include "platform/pay/StandInClient.h"
+#include "platform/runtime/ProcessState.h"
 
 #include <cctype>
 
@@ -23,8 +24,8 @@ struct WeChatState {
 
 WeChatState& weChatState()
 {
-    static WeChatState s;
-    return s;
+    static Global<WeChatState> s("WeChat Pay");
+    return *s;
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b)

@@ -1,5 +1,7 @@
 #include "platform/runtime/Clock.h"
 
+#include "platform/runtime/ProcessState.h"
+
 #include <chrono>
 #include <mutex>
 
@@ -10,6 +12,7 @@ std::mutex clockMutex;
 std::shared_ptr<Clock>& clockSlot()
 {
     static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
+    [[maybe_unused]] static const bool registered = ProcessState::add("clock", [] { Clock::setCurrent(nullptr); });
     return clock;
 }
 }

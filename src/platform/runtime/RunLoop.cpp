@@ -1,6 +1,7 @@
 #include "platform/runtime/RunLoop.h"
 
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/ProcessState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,6 +99,7 @@ void Timer::stop()
 RunLoop& RunLoop::main()
 {
     static RunLoop loop;
+    [[maybe_unused]] static const bool registered = ProcessState::add("main loop", [] { loop.reset(); });
     return loop;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonDialog.h"
 #include "platform/ui/Label.h"
@@ -17,8 +18,8 @@ using dialog::kRowHeight;
 namespace {
 ShownList<AlertController>& loadedAlerts()
 {
-    static ShownList<AlertController> alerts;
-    return alerts;
+    static Global<ShownList<AlertController>> alerts("shown alerts");
+    return *alerts;
 }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ std::string schemeOf(const std::string& url)
 Application& Application::shared()
 {
     static Application application;
+    [[maybe_unused]] static const bool registered = ProcessState::add("application", [] { application.reset(); });
     return application;
 }
 

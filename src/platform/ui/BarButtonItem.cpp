@@ -1,5 +1,7 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/runtime/ProcessState.h"
+
 namespace platform {
 
 BarButtonItem::BarButtonItem(PrototypeTag) { }
@@ -102,6 +104,7 @@ std::string BarButtonItem::visibleText() const
 BarButtonItem& BarButtonItem::appearance()
 {
     static BarButtonItem prototype { PrototypeTag {} };
+    [[maybe_unused]] static const bool registered = ProcessState::add("bar button appearance", [] { BarButtonItem::resetAppearance(); });
     return prototype;
 }
 

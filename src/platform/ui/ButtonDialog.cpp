@@ -1,5 +1,6 @@
 #include "platform/ui/ButtonDialog.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/ShownList.h"
 #include "platform/ui/Window.h"
 
@@ -10,8 +11,8 @@ namespace platform {
 namespace {
 ShownList<ButtonDialog>& shownDialogs()
 {
-    static ShownList<ButtonDialog> dialogs;
-    return dialogs;
+    static Global<ShownList<ButtonDialog>> dialogs("shown dialogs");
+    return *dialogs;
 }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/HUD.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
@@ -99,6 +100,7 @@ struct HUDState {
 HUDState& state()
 {
     static HUDState hud;
+    [[maybe_unused]] static const bool registered = ProcessState::add("HUD", [] { HUD::reset(); });
     return hud;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +46,7 @@ std::string fileNameFor(const std::string& url)
 ImageLoader& ImageLoader::shared()
 {
     static ImageLoader loader;
+    [[maybe_unused]] static const bool registered = ProcessState::add("image loader", [] { loader.reset(); });
     return loader;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -57,6 +58,7 @@ public:
 KeyboardState& state()
 {
     static KeyboardState keyboard;
+    [[maybe_unused]] static const bool registered = ProcessState::add("keyboard", [] { Keyboard::reset(); });
     return keyboard;
 }
 

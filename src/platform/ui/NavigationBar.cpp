@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextMeasure.h"
@@ -42,6 +43,7 @@ void NavigationBar::copyAppearance()
 NavigationBar& NavigationBar::appearance()
 {
     static NavigationBar prototype { PrototypeTag {} };
+    [[maybe_unused]] static const bool registered = ProcessState::add("navigation bar appearance", [] { NavigationBar::resetAppearance(); });
     return prototype;
 }
 

@@ -1,11 +1,15 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/runtime/ProcessState.h"
+
 namespace platform {
 
 namespace {
 
 Rect gBounds = Screen::kDefaultBounds;
 double gScale = 2;
+
+[[maybe_unused]] const bool screenRegistered = ProcessState::add("screen", [] { Screen::reset(); });
 
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -22,8 +23,8 @@ std::weak_ptr<View>& firstResponderSlot()
 
 std::vector<AnimationRecord>& animationRecords()
 {
-    static std::vector<AnimationRecord> records;
-    return records;
+    static Global<std::vector<AnimationRecord>> records("animation log");
+    return *records;
 }
 
 }

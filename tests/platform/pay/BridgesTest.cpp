@@ -14,16 +14,8 @@ struct RecordingDelegate : WeChatApiDelegate {
     void onResp(const WeChatBaseResp& response) override { responses.push_back(response); }
 };
 
-class BridgesTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        WeChatBridge::reset();
-        AlipayBridge::reset();
-        PushService::reset();
-        MapManager::reset();
-    }
-};
+// The bridges' and services' state is fresh in every case (ProcessState).
+class BridgesTest : public testing::Test { };
 
 }
 

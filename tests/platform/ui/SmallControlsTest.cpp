@@ -133,7 +133,6 @@ class ToolbarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BarButtonItem::resetAppearance();
         toolbar = std::make_shared<Toolbar>(Rect { 0, 0, 320, 50 });
         cancel = std::make_shared<BarButtonItem>("取消", BarButtonItemStyle::Plain, [this] { taps.push_back("取消"); });
         done = std::make_shared<BarButtonItem>("确定", BarButtonItemStyle::Plain, [this] { taps.push_back("确定"); });
@@ -183,11 +182,7 @@ TEST_F(ToolbarTest, AnActionThatRemovesTheSheetIsSafe)
     EXPECT_TRUE(weakToolbar.expired());
 }
 
-class WebViewTest : public ::testing::Test {
-protected:
-    void SetUp() override { Application::shared().reset(); }
-    void TearDown() override { Application::shared().reset(); }
-};
+class WebViewTest : public ::testing::Test { };
 
 TEST_F(WebViewTest, PhoneNumbersGoToTheSystemAndPagesAreLoaded)
 {

@@ -5,9 +5,9 @@
 #include "base/PKConfig.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 
 #include "BuildPaths.h"
@@ -31,15 +31,19 @@ std::filesystem::path freshDirectory()
 
 void AppFixture::SetUp()
 {
+    // Whatever a case before this one left, of any fixture.
+    ProcessState::resetAll();
     clock = std::make_shared<ManualClock>(0, "Asia/Shanghai");
-    Clock::setCurrent(clock);
     setLocalTime("2016-03-01 09:05:07");
-    RunLoop::main().reset();
-    NotificationCenter::defaultCenter().reset();
     dataDirectory = freshDirectory();
+    setUpProcess();
+    log = std::make_unique<LogCapture>();
+}
+
+void AppFixture::setUpProcess()
+{
+    Clock::setCurrent(clock);
     Files::setDataDirectory(dataDirectory);
-    FHMessageTool::closeDatabase();
-    JTPricesTool::resetSharedInstance();
     HttpClient::setDefaultTimeout(10);
     setServerBaseURL(server.baseURL());
     loadBundleResources();
@@ -47,22 +51,21 @@ void AppFixture::SetUp()
     // province with a city without districts, plain ones), so that their
     // tests keep their rows whatever the shipped list holds.
     replaceResource("area.plist", CARAPP_SOURCE_DIR "/tests/fixtures/area.plist");
-    log = std::make_unique<LogCapture>();
+}
+
+void AppFixture::freshProcess()
+{
+    ProcessState::resetAll();
+    setUpProcess();
 }
 
 void AppFixture::TearDown()
 {
     settle();
-    HttpClient::shutdown();
-    RunLoop::main().reset();
-    NotificationCenter::defaultCenter().reset();
-    FHMessageTool::closeDatabase();
-    JTPricesTool::resetSharedInstance();
+    ProcessState::resetAll();
     log.reset();
-    replaceResource("area.plist", "");
     std::error_code ignored;
     std::filesystem::remove_all(dataDirectory, ignored);
-    Clock::setCurrent(nullptr);
 }
 
 double AppFixture::localTime(const std::string& text)

@@ -2,8 +2,8 @@
 // Per-test ground for the app's tests: a fake operator server the app points
 // at, a manual clock standing at a chosen local time in Asia/Shanghai, a fresh
 // data folder (documents and user defaults), captured log lines, and the
-// app's one-per-process state (prices, area cache connection, main loop,
-// notification observers) reset before and after each test.
+// process's global state made fresh before and after each test (every piece
+// that registered with ProcessState, whoever made it).
 
 #include "server/FakeServer.h"
 
@@ -41,9 +41,18 @@ protected:
     // no user defaults), no area cache, no prices, and a server that has
     // received nothing yet (its scripted replies stay: they are the test's).
     void clearAppData();
+    // Makes the process's global state fresh, as a process that starts, and
+    // points it again at this test's clock, data folder and server.
+    void freshProcess();
 
     FakeServer server;
     std::shared_ptr<platform::ManualClock> clock;
     std::filesystem::path dataDirectory;
     std::unique_ptr<platform::LogCapture> log;
+
+    // Points the process at this test's clock, data folder and server: what
+    // a program's options set, which a fresh process (freshProcess(), a
+    // restart) is given again. A fixture that sets more of the kind (another
+    // server, a merchant key) does it in its override, after the base's.
+    virtual void setUpProcess();
 };

@@ -1,22 +1,11 @@
 #include "support/app/AppTester.h"
 
-#include "platform/device/LocationService.h"
-#include "platform/device/MapView.h"
-
 #include "app/AppDelegate.h"
 #include "base/PKViewController.h"
-#include "payment/PaymentHandOver.h"
-#include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
-#include "platform/pay/AlipayBridge.h"
-#include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -28,7 +17,6 @@ using namespace platform;
 void AppTester::SetUp()
 {
     AppFixture::SetUp();
-    resetToolkit();
     AppDelegate::linkScreens();
     prepareApp();
 }
@@ -39,14 +27,11 @@ void AppTester::TearDown()
     // what they own), then the window goes; whatever still runs after that
     // outlived its screen.
     closeScreens();
-    HUD::reset();
-    Keyboard::reset();
     EXPECT_TRUE(RunLoop::main().settle(30)) << "transfers still in flight at the end of the test";
     if (auto timers = RunLoop::main().liveTimers(); timers > 0)
         ADD_FAILURE() << timers << " timer(s) still running after every screen was closed (an owner outlived its screen)";
     if (auto transfers = RunLoop::main().externalWorkInFlight(); transfers > 0)
         ADD_FAILURE() << transfers << " transfer(s) still in flight after every screen was closed";
-    resetToolkit();
     AppFixture::TearDown();
 }
 
@@ -61,6 +46,8 @@ void AppTester::closeScreens()
     }
     windows.clear();
     Application::shared().reset();
+    HUD::reset();
+    Keyboard::reset();
 }
 
 void AppTester::startOver()
@@ -69,9 +56,7 @@ void AppTester::startOver()
     // What the closed screens sent lands now, so that it counts for none of
     // what follows.
     settle();
-    RunLoop::main().reset();
-    NotificationCenter::defaultCenter().reset();
-    resetToolkit();
+    freshProcess();
     clearAppData();
     AppDelegate::linkScreens();
     prepareApp();
@@ -94,31 +79,8 @@ void AppTester::restart()
 {
     closeScreens();
     settle();
-    RunLoop::main().reset();
-    NotificationCenter::defaultCenter().reset();
-    resetToolkit(true);
+    freshProcess();
     AppDelegate::linkScreens();
-}
-
-void AppTester::resetToolkit(bool keepData)
-{
-    Application::shared().reset();
-    HUD::reset();
-    Keyboard::reset();
-    NavigationBar::resetAppearance();
-    BarButtonItem::resetAppearance();
-    View::clearAnimationLog();
-    ImagePickerController::resetAvailability();
-    Screen::reset();
-    WeChatBridge::reset();
-    AlipayBridge::reset();
-    if (keepData)
-        PaymentHandOver::forget();
-    else
-        PaymentHandOver::reset();
-    MapView::resetDevice();
-    ReverseGeoCodeSearcher::resetGeocoder();
-    ImageLoader::shared().reset();
 }
 
 std::shared_ptr<NavigationController> AppTester::show(std::shared_ptr<ViewController> screen)

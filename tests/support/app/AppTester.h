@@ -158,6 +158,4 @@ public:
 private:
     bool check(const platform::DriverResult& result, const Where& where, bool failOnNote = false);
     void closeScreens();
-    // `keepData`: what the app stored stays on disk (a restart).
-    void resetToolkit(bool keepData = false);
 };

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -107,15 +108,21 @@ std::vector<FakeServer::Part> FakeServer::ReceivedRequest::fileParts() const
     return files;
 }
 
-FakeServer::FakeServer()
+FakeServer::FakeServer(Connections connections)
     : impl_(std::make_unique<Impl>())
 {
     auto& server = impl_->server;
     // Enough workers that delayed replies never hold up the others.
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    // One request per connection: an idle kept-alive connection would hold a
-    // worker, and stopping the server would wait for it to time out.
-    server.set_keep_alive_max_count(1);
+    if (connections == Connections::OnePerRequest) {
+        server.set_keep_alive_max_count(1);
+    } else {
+        server.set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
+        // A reply goes out in two writes (head, then body): on a kept
+        // connection Nagle's algorithm would hold the body until the client
+        // acknowledged the head, which it delays (40 ms on Linux).
+        server.set_tcp_nodelay(true);
+    }
 
     server.Post(R"(/API/.*)", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         ReceivedRequest received;
@@ -125,6 +132,7 @@ FakeServer::FakeServer()
         received.contentType = req.get_header_value("Content-Type");
         for (const auto& [name, value] : req.headers)
             received.headers.emplace_back(name, value);
+        received.remotePort = req.remote_port;
         if (req.is_multipart_form_data()) {
             reader(
                 [&](const httplib::MultipartFormData& header) {

@@ -5,8 +5,10 @@
 // and records every request it receives with its form fields and multipart
 // parts decoded, so a test can check what the app sent.
 //
-// The server runs on its own threads from construction to destruction; every
-// member function is thread-safe. A reply with a delay waits in real time,
+// It answers one request per connection, unless made to keep connections
+// (the request benchmark's, whose client keeps its connection as the app's
+// does). The server runs on its own threads from construction to
+// destruction; every member function is thread-safe. A reply with a delay waits in real time,
 // but stops waiting as soon as the server is being destroyed, so a test whose
 // client gave up early does not hang in teardown.
 
@@ -60,6 +62,8 @@ public:
         std::vector<Part> parts;
         // Every request header, name as sent.
         std::vector<std::pair<std::string, std::string>> headers;
+        // The client's port: requests over one connection share it.
+        int remotePort = 0;
 
         bool hasField(const std::string& key) const { return form.count(key) != 0; }
         // The field's value, "" when absent.
@@ -70,7 +74,16 @@ public:
         std::vector<Part> fileParts() const;
     };
 
-    FakeServer();
+    enum class Connections {
+        // Closed after each reply: an idle connection would hold a worker,
+        // and stopping the server would wait for it to time out.
+        OnePerRequest,
+        // Kept open for the client's next request, as a production server
+        // keeps them; stopping waits for a client that left one open.
+        Kept,
+    };
+
+    explicit FakeServer(Connections connections = Connections::OnePerRequest);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
