@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace platform {
+class NavigationBar;
+class ViewController;
+}
+
 namespace platform::reader {
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator);
@@ -30,6 +35,14 @@ void compose(ScreenElement& group);
 // Marks an element (and its children) as lying beyond the edges of
 // `scroll`, and for a row read without a cell, which row it is.
 void markOffscreen(ScreenElement& element, const std::shared_ptr<ScrollView>& scroll, std::optional<IndexPath> row);
+
+// What lies over the screen: the HUD (null view for one that has none), an
+// alert, a sheet or the photo picker (none for any other view), anything
+// else over the window; and the navigation bar's elements and its line.
+Overlay readHUD(std::shared_ptr<View> view);
+std::optional<Overlay> readDialog(const std::shared_ptr<View>& view);
+Overlay readOther(const std::shared_ptr<View>& view);
+std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, std::string& line);
 
 // Walks a view tree into elements as each view describes itself. What lies
 // in front of an element hides it: an opaque view drawn later (a panel over
