@@ -162,6 +162,41 @@ void collectMatches(const ScreenElement& element, const Query& query, Driver::Pu
         out.back().shown = touchedAt->shown;
 }
 
+// Whether `text` holds `wanted` somewhere, blanks in either left out: a
+// quick test that rules out what cannot read as `wanted`, without a copy.
+bool holdsIgnoringSpaces(std::string_view text, std::string_view wanted)
+{
+    auto next = [](std::string_view s, std::size_t i) {
+        while (i < s.size() && s[i] == ' ')
+            ++i;
+        return i;
+    };
+    if (next(wanted, 0) == wanted.size())
+        return true;
+    for (std::size_t start = next(text, 0); start < text.size(); start = next(text, start + 1)) {
+        std::size_t i = start;
+        std::size_t j = next(wanted, 0);
+        while (i < text.size() && j < wanted.size() && text[i] == wanted[j]) {
+            i = next(text, i + 1);
+            j = next(wanted, j + 1);
+        }
+        if (j == wanted.size())
+            return true;
+    }
+    return false;
+}
+
+// Whether anything shown in `view` holds the text: a row that holds none
+// cannot match, and is not read into an element.
+bool mayShowText(const View& view, std::string_view wanted)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return false;
+    if (holdsIgnoringSpaces(view.visibleText(), wanted))
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(), [&](auto& child) { return mayShowText(*child, wanted); });
+}
+
 bool sameOffscreenRow(const ScreenElement& a, const ScreenElement& b)
 {
     return a.offscreenRow && a.offscreenIn == b.offscreenIn && a.offscreenRow == b.offscreenRow;
@@ -191,7 +226,13 @@ Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Drive
     for (auto& element : snapshot.barElements)
         take(element);
     if (whole) {
-        ScreenReader::forEachWholeContent(snapshot, take);
+        // Rows beyond the edges are many: one that holds no such text is
+        // not read into an element at all.
+        std::function<bool(const View&)> mayShow;
+        auto wanted = trimmedView(query.value);
+        if (query.by == Query::By::Text && !byCaption)
+            mayShow = [wanted](const View& cell) { return mayShowText(cell, wanted); };
+        ScreenReader::forEachWholeContent(snapshot, take, mayShow);
     } else {
         for (auto& element : snapshot.elements)
             take(element);

@@ -194,7 +194,11 @@ public:
     // what `show all` prints. Its time is the lists' length; its memory is
     // one row's, as the rows beyond the edges are read one at a time in a
     // cell reused for each and none is kept.
-    static void forEachWholeContent(const ScreenSnapshot& shown, const std::function<bool(const ScreenElement&)>& visit);
+    // `mayShow`, when given, is asked first of each row read beyond the
+    // edges, with its cell: a row it rules out is not read into an element
+    // (a finder's quick test of the texts a row holds).
+    static void forEachWholeContent(const ScreenSnapshot& shown, const std::function<bool(const ScreenElement&)>& visit,
+        const std::function<bool(const View& cell)>& mayShow = {});
 
     // The screen a user looks at in `window`: its top screen, below any alert
     // or photo picker presented over it.

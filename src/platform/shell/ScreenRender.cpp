@@ -168,7 +168,7 @@ Places placesOf(const ScreenSnapshot& snapshot)
 // its edges that have views of their own: section headers, a cut row's
 // hidden part). Returns false once `visit` asked to stop.
 bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const ScreenElement*>& others,
-    const std::function<bool(const ScreenElement&)>& visit)
+    const std::function<bool(const ScreenElement&)>& visit, const std::function<bool(const View&)>& mayShow)
 {
     std::size_t next = 0;
     auto othersUntil = [&](const Rect* row) {
@@ -202,6 +202,8 @@ bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const
             if (!othersUntil(&where))
                 return false;
             table->readRow(indexPath, [&](TableViewCell& cell) {
+                if (mayShow && !mayShow(cell))
+                    return;
                 auto element = rows.collectRow(cell.shared_from_this());
                 if (!element)
                     return;
@@ -213,14 +215,15 @@ bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const
     return going && othersUntil(nullptr);
 }
 
-bool visitBeyond(const ScreenSnapshot& snapshot, const Beyond& beyond, const std::function<bool(const ScreenElement&)>& visit)
+bool visitBeyond(const ScreenSnapshot& snapshot, const Beyond& beyond, const std::function<bool(const ScreenElement&)>& visit,
+    const std::function<bool(const View&)>& mayShow)
 {
     std::vector<const ScreenElement*> others;
     for (auto& element : snapshot.beyondEdges) {
         if (!element.cutFromRow && element.offscreenIn == beyond.extent->scroll && (element.frame.minY() < beyond.extent->visible.minY()) == beyond.above)
             others.push_back(&element);
     }
-    return visitBeyond(*beyond.extent, beyond.above, others, visit);
+    return visitBeyond(*beyond.extent, beyond.above, others, visit, mayShow);
 }
 
 // A row that shows in part, with the parts of it beyond the edges put
@@ -246,13 +249,14 @@ ScreenElement wholeRow(const ScreenSnapshot& snapshot, const ScreenElement& row)
 
 }
 
-void ScreenReader::forEachWholeContent(const ScreenSnapshot& shown, const std::function<bool(const ScreenElement&)>& visit)
+void ScreenReader::forEachWholeContent(const ScreenSnapshot& shown, const std::function<bool(const ScreenElement&)>& visit,
+    const std::function<bool(const View&)>& mayShow)
 {
     auto places = placesOf(shown);
     const auto& elements = shown.elements;
     for (std::size_t i = 0; i <= elements.size(); ++i) {
         for (auto& beyond : places.before[i]) {
-            if (!visitBeyond(shown, beyond, visit))
+            if (!visitBeyond(shown, beyond, visit, mayShow))
                 return;
         }
         if (i == elements.size())
@@ -260,7 +264,7 @@ void ScreenReader::forEachWholeContent(const ScreenSnapshot& shown, const std::f
         if (!visit(wholeRow(shown, elements[i])))
             return;
         for (auto& beyond : places.after[i]) {
-            if (!visitBeyond(shown, beyond, visit))
+            if (!visitBeyond(shown, beyond, visit, mayShow))
                 return;
         }
     }
