@@ -201,15 +201,16 @@ bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const
             }
             if (!othersUntil(&where))
                 return false;
-            table->readRow(indexPath, [&](TableViewCell& cell) {
-                if (mayShow && !mayShow(cell))
-                    return;
-                auto element = rows.collectRow(cell.shared_from_this());
-                if (!element)
-                    return;
-                markOffscreen(*element, table, indexPath);
-                going = visit(*element);
-            });
+            table->readRow(
+                indexPath,
+                [&](TableViewCell& cell) {
+                    auto element = rows.collectRow(cell.shared_from_this());
+                    if (!element)
+                        return;
+                    markOffscreen(*element, table, indexPath);
+                    going = visit(*element);
+                },
+                mayShow ? [&](const TableViewCell& cell) { return mayShow(cell); } : std::function<bool(const TableViewCell&)>());
         }
     }
     return going && othersUntil(nullptr);
