@@ -1,6 +1,6 @@
 // What the screen hides is neither read nor touched: a bar fixed over the
-// bottom of a list, the keyboard, and the navigation bar over a form the
-// keyboard lifted. And each view performs its own touch at a point, so a
+// bottom of a list, the keyboard (what it alone hides is reached by putting
+// it away first), and the navigation bar over a form the keyboard lifted. And each view performs its own touch at a point, so a
 // click in the window and a `tap` do the same: segments, bar items.
 
 #include "platform/shell/Shell.h"
@@ -119,6 +119,26 @@ public:
     std::shared_ptr<TableView> table;
     std::shared_ptr<TextField> field;
     std::vector<int> selected;
+};
+
+// A field above a button that the keyboard covers; a tap on the
+// background puts the keyboard away, as the app's screens do.
+class KeyboardFormVC : public ViewController {
+public:
+    void viewDidLoad() override
+    {
+        setTitle("提现申请");
+        field = std::make_shared<TextField>(Rect { 10, 20, 300, 30 });
+        field->setPlaceholder("请输入金额");
+        view()->addSubview(field);
+        auto submit = std::make_shared<Button>(Rect { 10, 400, 300, 40 });
+        submit->setTitle("提 交");
+        submit->addTarget(ControlEvent::TouchUpInside, [this] { submittedWhileEditing.push_back(field->isFirstResponder()); });
+        view()->addSubview(submit);
+    }
+    void touchesBegan() override { view()->endEditing(true); }
+    std::shared_ptr<TextField> field;
+    std::vector<bool> submittedWhileEditing;
 };
 
 class SegmentsVC : public ViewController {
@@ -358,4 +378,22 @@ TEST_F(Covered, ALongTextReadsAsTheLinesThatShowAndScrollsAsAListDoes)
     EXPECT_EQ(screen->notice->contentOffset().y, 400);
     EXPECT_EQ(run("show"), "公告详情\n(20 more above)\n" + noticeLines(20, 29));
     EXPECT_EQ(run("scroll down"), "error: the list is at its end\n");
+}
+
+TEST_F(Covered, WhatOnlyTheKeyboardHidesIsReachedByPuttingTheKeyboardAway)
+{
+    auto form = open<KeyboardFormVC>();
+    run("type 请输入金额 = 30");
+    ASSERT_TRUE(Keyboard::isVisible());
+    EXPECT_EQ(run("show").find("[提 交]"), std::string::npos) << "the button lies under the keys";
+
+    auto out = run("tap 提 交");
+    EXPECT_EQ(out.rfind("note: put the keyboard away to reach \"提 交\"\n", 0), 0u) << out;
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_EQ(form->submittedWhileEditing, std::vector<bool> { false });
+
+    // A miss changes nothing: the keyboard stays for a text nothing shows.
+    run("type 请输入金额 = 40");
+    EXPECT_EQ(run("tap 确认").rfind("error: no view shows \"确认\"", 0), 0u);
+    EXPECT_TRUE(Keyboard::isVisible());
 }
