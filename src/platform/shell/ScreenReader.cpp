@@ -327,17 +327,26 @@ std::shared_ptr<ViewController> ScreenReader::visibleScreen(const Window& window
     return screen;
 }
 
+namespace {
+// The window as a user sees it; with `keyboardCovers` false, as if the
+// keyboard were put away.
 ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCovers);
+}
 
-ScreenSnapshot ScreenReader::read()
+namespace {
+// The key window, else the last window made.
+std::shared_ptr<Window> windowShown()
 {
     auto window = Application::shared().keyWindow();
     if (!window)
         window = Window::keyWindow();
     if (!window)
         window = Application::shared().lastWindow();
-    return read(window);
+    return window;
 }
+}
+
+ScreenSnapshot ScreenReader::read() { return read(windowShown()); }
 
 namespace {
 std::uint64_t screenReads = 0;
@@ -347,15 +356,9 @@ std::uint64_t ScreenReader::readCount() { return screenReads; }
 
 ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window) { return readWindow(window, true); }
 
-ScreenSnapshot ScreenReader::readPastKeyboard()
-{
-    auto window = Application::shared().keyWindow();
-    if (!window)
-        window = Window::keyWindow();
-    if (!window)
-        window = Application::shared().lastWindow();
-    return readWindow(window, false);
-}
+ScreenSnapshot ScreenReader::readPastKeyboard() { return readWindow(windowShown(), false); }
+
+namespace {
 
 ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCovers)
 {
@@ -429,6 +432,8 @@ ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCo
     if (HUD::isVisible() && !hudView)
         snapshot.overlays.push_back(readHUD(nullptr));
     return snapshot;
+}
+
 }
 
 }
