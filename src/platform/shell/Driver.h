@@ -170,6 +170,9 @@ private:
     const ScreenSnapshot& screen() const;
 
     FoundElement findCounting(const Query& query, Purpose purpose, int* rankInRow) const;
+    // The target brought where a finger reaches it (see DriverFind.cpp):
+    // `reach` scrolls it out from beyond the edges or from under a bar;
+    // `locate` also puts the keyboard away when only the keyboard hides it.
     FoundElement locate(const Query& query, Purpose purpose, std::string& note);
     FoundElement reach(const Query& query, Purpose purpose, std::string& note);
     DriverResult activate(const std::shared_ptr<View>& start, Point where, const ScreenElement* element, const std::string& name);
