@@ -47,6 +47,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,6 +206,34 @@ std::string rowInView(const ScreenSnapshot& shown)
     return {};
 }
 
+// A text of the list's last row that no other row shows, found over the
+// whole list (untimed): what a user names to reach the end of the list.
+std::string lastRowText(const ScreenSnapshot& shown)
+{
+    std::vector<std::string> candidates;
+    ScreenReader::forEachWholeContent(shown, [&](const ScreenElement& element) {
+        if (element.kind != ElementKind::Row)
+            return true;
+        candidates.clear();
+        for (auto& child : element.children) {
+            if (child.kind == ElementKind::Text && !child.text.empty())
+                candidates.push_back(child.text);
+        }
+        return true;
+    });
+    for (auto& text : candidates) {
+        int seen = 0;
+        ScreenReader::forEachWholeContent(shown, [&](const ScreenElement& element) {
+            for (auto& each : element.texts)
+                seen += ScreenReader::trimmed(each) == ScreenReader::trimmed(text) ? 1 : 0;
+            return seen < 2;
+        });
+        if (seen == 1)
+            return text;
+    }
+    return {};
+}
+
 struct ListCase {
     // The server's replies for `rows` rows (untimed).
     std::function<void(Stage&, int rows)> script;
@@ -284,6 +313,27 @@ std::vector<double> tapRows(Stage& stage, Run& run, const std::shared_ptr<ViewCo
     return taps;
 }
 
+// What a command that reads the whole list costs: its time, and the growth
+// of the resident memory at its peak while it runs, a row (none where the
+// system does not let the peak start again).
+struct WholeListCost {
+    double milliseconds = 0;
+    std::optional<double> peakPerRow;
+};
+
+WholeListCost wholeListCommand(Run& run, const std::string& command, int rows)
+{
+    malloc_trim(0);
+    bool restarted = restartResidentPeak();
+    auto before = resident("VmRSS");
+    WholeListCost cost;
+    cost.milliseconds = run.timed(command);
+    auto peak = resident("VmHWM");
+    if (restarted)
+        cost.peakPerRow = static_cast<double>(peak - std::min(peak, before)) / rows;
+    return cost;
+}
+
 void runList(benchmark::State& state, const ListCase& list)
 {
     int rows = static_cast<int>(state.range(0));
@@ -319,7 +369,27 @@ void runList(benchmark::State& state, const ListCase& list)
             shows.push_back(run->timed("show"));
         for (int i = 0; i < kRepeats; ++i)
             pullUps.push_back(run->timed("pull up"));
+        // The whole list, printed as it is read.
+        std::optional<WholeListCost> showAll = wholeListCommand(*run, "show all", rows);
         auto taps = tapRows(*stage, *run, screen, static_cast<std::size_t>(rows));
+        // A tap on the last row, found by reading every row (to be sure no
+        // other shows its text). The order list reloads its first page on
+        // coming back from a tap: it is measured only on the other lists.
+        if (stage->navigation->topViewController() != screen)
+            run->untimed("back");
+        std::optional<WholeListCost> tapLast;
+        if (!list.paged) {
+            // From the list's top (the pulls left it at its end), as a user
+            // who names a row far below.
+            for (auto& extent : run->shell().driver().snapshot().scrollViews)
+                extent.scroll->setContentOffset({ 0, extent.scroll->minimumContentOffset().y });
+            run->shell().show();
+            auto last = lastRowText(run->shell().driver().snapshot());
+            if (last.empty())
+                std::fprintf(stderr, "no text names the last row alone\n");
+            else
+                tapLast = wholeListCommand(*run, "tap " + last, rows);
+        }
 
         state.SetIterationTime(opened / 1000);
         state.counters["open"] = opened;
@@ -328,6 +398,16 @@ void runList(benchmark::State& state, const ListCase& list)
         state.counters["show"] = medianOf(shows);
         state.counters["pullUp"] = medianOf(pullUps);
         state.counters["tap"] = taps.empty() ? 0 : medianOf(taps);
+        if (showAll) {
+            state.counters["showAll"] = showAll->milliseconds;
+            if (showAll->peakPerRow)
+                state.counters["showAllRow"] = *showAll->peakPerRow;
+        }
+        if (tapLast) {
+            state.counters["tapLast"] = tapLast->milliseconds;
+            if (tapLast->peakPerRow)
+                state.counters["tapLastRow"] = *tapLast->peakPerRow;
+        }
         state.counters["perRow"] = static_cast<double>(after - std::min(after, before)) / rows;
         if (peakRestarted)
             state.counters["peakRow"] = static_cast<double>(residentPeak - std::min(residentPeak, residentBefore)) / rows;
@@ -432,6 +512,11 @@ int main(int argc, char** argv)
     for (const char* name : { "Orders", "Wallet", "Notices", "Violations", "MyCars" }) {
         pairs.push_back({ std::string(name) + "/100000", "", 1.5, "perRow", 1.0 / 1024, "(KiB a row, held)" });
         pairs.push_back({ std::string(name) + "/100000", "", 1.5, "peakRow", 1.0 / 1024, "(KiB a row, at the peak)" });
+        pairs.push_back({ std::string(name) + "/100000", "", 1.5, "showAllRow", 1.0 / 1024, "(KiB a row, show all)" });
+    }
+    for (const char* name : { "Wallet", "Notices", "Violations", "MyCars" }) {
+        pairs.push_back({ std::string(name) + "/100000", "", 1.5, "tapLastRow", 1.0 / 1024, "(KiB a row, tap last)" });
+        pairs.push_back({ std::string(name) + "/100000", "", 100, "tapLast", 1, "(ms, tap on the last row)" });
     }
     return paired::run(argc, argv, pairs) == 0 ? 0 : 1;
 }

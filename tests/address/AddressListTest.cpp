@@ -10,6 +10,7 @@
 #include "platform/ui/HUD.h"
 #include "platform/ui/RefreshHeader.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,7 +156,8 @@ TEST_F(AddressList, TheReloadButtonFetchesAgainAndPullingUpFetchesNothing)
     auto list = openList();
     ASSERT_TRUE(isShown("重新加载"));
     EXPECT_FALSE(list->refreshFooter());
-    pullUp();
+    // The overlay covers the list whole: a finger finds no list to pull.
+    EXPECT_NONFATAL_FAILURE(pullUp(), "the screen has no list to pull");
     settle();
     EXPECT_EQ(server.count("GetAddressList.ashx"), 1u);
 

@@ -194,6 +194,21 @@ TEST_F(ImageViewer, ATapAnywhereClosesItBackIntoThePhotosPlace)
     EXPECT_TRUE(topScreenIs<PhotoHostVC>());
 }
 
+// A script closes it as a user does, without naming the picture (whose
+// name comes from the server): `back` is a tap anywhere on it.
+TEST_F(ImageViewer, BackClosesItAsATapAnywhereDoes)
+{
+    host->photo->setImage(Image::solid(200, 100, Color::white()));
+    host->showPhoto();
+    advance(0.3);
+    ASSERT_NE(SJAvatarBrowser::scrollView(), nullptr);
+
+    EXPECT_TRUE(back());
+    advance(0.3);
+    EXPECT_EQ(SJAvatarBrowser::scrollView(), nullptr);
+    EXPECT_TRUE(topScreenIs<PhotoHostVC>());
+}
+
 TEST_F(ImageViewer, ASecondViewerReplacesTheStateAndTheFirstClosesIntoItsPlace)
 {
     host->photo->setImage(Image::solid(200, 100, Color::white()));

@@ -7,6 +7,7 @@
 
 #include "CarFormSupport.h"
 #include "vehicles/JTAddCarVC.h"
+#include "vehicles/JTChooseAreaVC.h"
 #include "vehicles/JTCarInfoVC.h"
 #include "vehicles/JTMyCarVC.h"
 #include "services/JTEndorsementsVC.h"
@@ -407,4 +408,23 @@ TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)
     EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "JTMyCarVC" }));
 }
 
+}
+
+// The keyboard lifts the form so far that its first row goes half under the
+// bar: what shows of it is still a row a finger reaches, and a tap there
+// opens the area chooser rather than landing on the bar.
+TEST_F(CarInfo, WithTheKeyboardUpTheAreaRowHalfUnderTheBarIsTouchedWhereItShows)
+{
+    auto info = open(makeCar());
+    info->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
+    ASSERT_TRUE(type("请输入完整的发动机号", "ENG999"));
+    auto bar = snapshot().bar;
+    ASSERT_TRUE(bar);
+    auto area = driver.find(Query::text("江苏"));
+    ASSERT_TRUE(area.ok()) << area.error;
+    ASSERT_LT(area.element.frame.minY(), bar->frameInWindow().maxY()) << "the row lies partly under the bar";
+    EXPECT_GE(area.element.shown.minY(), bar->frameInWindow().maxY()) << "what shows of it lies below the bar";
+
+    ASSERT_TRUE(tap("江苏"));
+    EXPECT_TRUE(topScreenIs<JTChooseAreaVC>());
 }

@@ -289,9 +289,9 @@ TEST_F(Registration, TheViewMovesOutOfTheKeyboardsWayOnce)
         ASSERT_FALSE(View::animationLog().empty());
         EXPECT_EQ(View::animationLog().back().duration, Keyboard::kAnimationDuration);
 
-        // Moving to another field with the keyboard up keeps the place (the
-        // phone field lies above the screen while the view is up by 150).
-        type(c.field == kAgain ? kPassword : kPhone, "1");
+        // Moving to another field that shows with the keyboard up keeps
+        // the place.
+        type("请输入短信验证码", "1");
         EXPECT_EQ(screen->view()->y(), resting - c.shift);
 
         ASSERT_TRUE(tapBackground());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 using Reply = FakeServer::Reply;
 
@@ -149,14 +151,19 @@ TEST_F(Withdrawal, SubmitChecksTheAmountInOrder)
         SCOPED_TRACE(std::string(c.amount) + " of " + c.balance);
         storeBalance(c.balance);
         auto screen = open();
+        auto shownBefore = static_cast<long>(HUD::history().size());
         if (*c.amount) {
             ASSERT_TRUE(type("请输入金额", c.amount));
         }
         ASSERT_TRUE(tap("提 交"));
         settle();
         if (c.message) {
-            EXPECT_EQ(hud().kind, HUDKind::Error);
-            EXPECT_EQ(hud().text, c.message);
+            // The button lies under the keyboard: the user puts it away
+            // first, which checks the cap already (and empties the field).
+            auto& history = HUD::history();
+            bool shown = std::any_of(history.begin() + std::min(shownBefore, static_cast<long>(history.size())), history.end(),
+                [&](const HUDMessage& message) { return message.kind == HUDKind::Error && message.text == c.message; });
+            EXPECT_TRUE(shown) << c.message;
             EXPECT_EQ(server.count("WithDrawApply.ashx"), 0u);
             EXPECT_TRUE(topScreenIs<JTWithDrawApplyVC>());
         } else {

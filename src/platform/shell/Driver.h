@@ -13,13 +13,19 @@
 // says what could have been meant. While an alert or a sheet is up, its
 // buttons are found first.
 //
-// A tap goes where a finger would: a control gets touch-down and
-// touch-up-inside, a row or a collection item is selected, a bar item runs
-// its action, a field takes the focus, and anything passive (a label) passes
-// the tap to whatever takes touches under it: a control, a view with a tap
-// recognizer, a row, or in the end the screen's background. A tap on a view
-// that lies under a modal HUD, a dimmed alert or sheet or any other overlay
-// that takes touches is refused, as is one on a disabled control.
+// A tap goes where a finger would: to the middle of what shows of the
+// element (the segment that bears the text, for a segmented control), where
+// the window's hit test picks the view under the finger and that view
+// performs the touch itself, as it does for a click in the desktop window:
+// a control gets touch-down and touch-up-inside, a row or a collection item
+// is selected, the bar's back button or item acts, a field takes the focus,
+// and anything passive (a label) passes the tap to whatever takes touches
+// under it: a control, a view with a tap recognizer, a row, or in the end
+// the screen's background. What the navigation bar, the keyboard or a bar
+// over a list hides is not touched: an element of a list or a form is
+// scrolled out from under them first. A tap on a view that lies under a
+// modal HUD, a dimmed alert or sheet or any other overlay that takes
+// touches is refused, as is one on a disabled control.
 
 #include "platform/shell/ScreenReader.h"
 
@@ -93,7 +99,8 @@ public:
     // The return key of the field being edited.
     DriverResult returnKey();
     // The bar's back button, else the first left item the bar shows; a
-    // screen that shows neither offers no way back and says so.
+    // screen that shows neither offers no way back and says so. A picture
+    // shown over everything that a tap anywhere closes is closed so.
     DriverResult back();
     // Drags the screen's list beyond its top (or its end) and lets go.
     DriverResult pullDown();
@@ -163,8 +170,12 @@ private:
     const ScreenSnapshot& screen() const;
 
     FoundElement findCounting(const Query& query, Purpose purpose, int* rankInRow) const;
+    // The target brought where a finger reaches it (see DriverFind.cpp):
+    // `reach` scrolls it out from beyond the edges or from under a bar;
+    // `locate` also puts the keyboard away when only the keyboard hides it.
     FoundElement locate(const Query& query, Purpose purpose, std::string& note);
-    DriverResult activate(const std::shared_ptr<View>& start, Point where);
+    FoundElement reach(const Query& query, Purpose purpose, std::string& note);
+    DriverResult activate(const std::shared_ptr<View>& start, Point where, const ScreenElement* element, const std::string& name);
     std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
     FoundElement bringIntoView(const Query& query, Purpose purpose, FoundElement found, std::string& note);
     const ScrollExtent* mainScrollView(const ScreenSnapshot& snapshot) const;

@@ -11,16 +11,25 @@
 // line count as the same line (a label beside a taller button).
 //
 // Visibility: an element is read when it and its ancestors are shown and
-// not transparent and it lies on the window. Content scrolled sideways out
+// not transparent, it lies on the window, and something of it shows past
+// what covers it: the navigation bar and the keyboard over the screen, and
+// any opaque view drawn in front of it (a bar or a button fixed over a
+// list's bottom, a menu over a list). What a cover hides across an
+// element's width (its top or its bottom) is cut off what shows of it, and
+// a finger touches the middle of what is left. Content scrolled sideways out
 // of a scroll view is not there (the other pages of a carousel). Content a
 // vertically scrolling view (a list, a form) holds beyond its edges is
 // reachable but not on screen: the snapshot keeps it apart and counts it,
 // so that a user is told how much more there is above and below. An
 // element is on screen when any part of it shows in the scroll view's
 // visible rectangle (its bounds at its content offset, clipped by the
-// window and by the scroll views around it), as a row cut at a list's edge
-// is. Table rows and collection items are read as one element each,
-// holding the elements of the cell.
+// window, by the scroll views around it and by the covers across its top
+// or bottom), as a row cut at a list's edge is; the elements of such a row
+// that lie wholly beyond are set aside (found, not printed, and not counted:
+// their row is read). Table
+// rows and collection items are read as one element each, holding the
+// elements of the cell. A text that scrolls in its own view reads as the
+// lines of it that show, the others counted as a list's rows are.
 //
 // The text rendering, one element a line:
 //   first line   the bar: "[< back]" or left items, the title (or "@image"
@@ -46,6 +55,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,24 +73,19 @@ class ViewController;
 class Window;
 
 
-struct ScreenElement {
-    ElementKind kind = ElementKind::Text;
-    // What it shows ("" for an image only).
-    std::string text;
-    // Every text a finder matches it by (segment titles, a row's texts).
-    std::vector<std::string> texts;
-    std::string placeholder;
-    std::string imageName;
-    // The words the image carries, from the asset table ("返回" for the back
-    // arrow): printed beside its name and matched when no text matches.
-    std::string caption;
+// An element is its view's own description (what it reads as, what finders
+// match it by) and where it lies on the screen.
+struct ScreenElement : ViewDescription {
     std::shared_ptr<View> view;
     std::shared_ptr<BarButtonItem> barItem;
     // In window coordinates.
     Rect frame;
+    // What a user sees of it, in window coordinates: its frame less what
+    // covers it (the navigation bar, a bar or a button fixed over the bottom
+    // of a list, the keyboard) and less what lies beyond the edges of the
+    // lists and forms that hold it. A finger lands in its middle.
+    Rect shown;
     std::vector<ScreenElement> children;
-    // How the element reads in the text rendering.
-    std::string line;
     // Overlay buttons: what pressing it does (returns whether it happened).
     std::function<bool()> press;
     // Where its view came in the drawing (later is in front); none for what
@@ -88,14 +93,20 @@ struct ScreenElement {
     std::optional<std::size_t> drawn;
     // An element read while it lies beyond the edges of a scroll view (a
     // row beyond its list's edges and the elements of such a row, a field
-    // below a form's fold): the scroll view that must move before a finger
-    // can touch it, and for a row read without a cell of its own, the row.
+    // below a form's fold, the part of a row that a bar over the list's
+    // bottom hides): the scroll view that must move before a finger can
+    // touch it, and for a row read without a cell of its own, the row.
     std::shared_ptr<ScrollView> offscreenIn;
     std::optional<IndexPath> offscreenRow;
+    // Set aside from a row that shows in part: the whole content puts it
+    // back into its row.
+    bool cutFromRow = false;
 
     // An element a tap acts on by itself (a control, a field), as opposed to
     // a passive one whose tap goes to what lies under it (a label in a row).
     bool isActionable() const;
+    // Where a finger touches it: the middle of what shows of it.
+    Point touchPoint() const;
 };
 
 enum class OverlayKind { HUD, Alert, Sheet, PhotoPicker, Other };
@@ -150,9 +161,16 @@ struct ScreenSnapshot {
 
     // The whole text screen, each line ending in "\n".
     std::string render() const;
+    // The same with the whole content of its lists and forms in place of
+    // the lines that count it (what `show all` prints), written as it is
+    // read: a list's rows are read one at a time and none is kept.
+    void renderWhole(std::ostream& out) const;
     // Every text a user reads: the bar, the screen (each text of a row on
     // its own) and the overlays.
     std::vector<std::string> texts() const;
+    // Where `scroll` shows on the screen (see ScrollExtent::visible); none
+    // when it is not one of the snapshot's lists or forms.
+    std::optional<Rect> visibleRectOf(const ScrollView& scroll) const;
 };
 
 class ScreenReader {
@@ -161,15 +179,26 @@ public:
     // with no window when there is none.
     static ScreenSnapshot read();
     static ScreenSnapshot read(const std::shared_ptr<Window>& window);
+    // The screen as it would read with the keyboard put away: what the
+    // keyboard alone hides shows (for telling a user that a tap must put
+    // the keyboard away first).
+    static ScreenSnapshot readPastKeyboard();
     // How many times a screen has been read since the program started (a
     // long list makes every read costly).
     static std::uint64_t readCount();
-    // `shown` with the whole content of its scroll views: the elements
-    // beyond their edges and every row of its lists, the rows read where
-    // they lie in the list (marked offscreen), in reading order: what
+    // The screen's elements of `shown` with the whole content of its
+    // scroll views: the elements beyond their edges and every row of its
+    // lists, the rows read where they lie in the list (marked offscreen),
+    // in reading order, each handed to `visit` until it returns false: what
     // finders count over when a text names an element by its place, and
-    // what `show all` prints. Its cost is the lists' length.
-    static ScreenSnapshot withWholeContent(const ScreenSnapshot& shown);
+    // what `show all` prints. Its time is the lists' length; its memory is
+    // one row's, as the rows beyond the edges are read one at a time in a
+    // cell reused for each and none is kept.
+    // `mayShow`, when given, is asked first of each row read beyond the
+    // edges, with its cell: a row it rules out is not read into an element
+    // (a finder's quick test of the texts a row holds).
+    static void forEachWholeContent(const ScreenSnapshot& shown, const std::function<bool(const ScreenElement&)>& visit,
+        const std::function<bool(const View& cell)>& mayShow = {});
 
     // The screen a user looks at in `window`: its top screen, below any alert
     // or photo picker presented over it.

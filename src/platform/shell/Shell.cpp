@@ -366,9 +366,10 @@ void Shell::show()
     auto shown = ScreenReader::read();
     if (showAll_) {
         // The whole content of lists and forms, each element read where it
-        // lies; what the next command finds is still what shows.
+        // lies and printed as it is read; what the next command finds is
+        // still what shows.
         showAll_ = false;
-        out_ << ScreenReader::withWholeContent(shown).render();
+        shown.renderWhole(out_);
     } else {
         out_ << shown.render();
     }

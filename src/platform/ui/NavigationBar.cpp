@@ -286,4 +286,77 @@ void NavigationBar::draw(Canvas& canvas) const
     canvas.drawText(title(), titleFont_, titleColor_, { width() / 2 - room, 0, 2 * room, height() }, centred);
 }
 
+Rect NavigationBar::backButtonFrame() const
+{
+    return showsBackButton() ? Rect { 0, 0, kBackButtonWidth, height() } : Rect {};
+}
+
+Rect NavigationBar::frameOfItem(const BarButtonItem& wanted) const
+{
+    auto* item = topItem();
+    if (!item)
+        return {};
+    if (auto view = wanted.customView())
+        return view->frame();
+    auto itemWidth = [](const BarButtonItem& barItem) {
+        if (barItem.width() > 0)
+            return barItem.width();
+        if (auto image = barItem.image())
+            return image->size().width;
+        return measureText(barItem.title(), Font::system(17), {}).width;
+    };
+    double left = showsBackButton() ? kBackButtonWidth : kItemMargin;
+    for (auto& barItem : item->leftBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            left = view->frame().maxX() + kItemMargin;
+            continue;
+        }
+        double w = itemWidth(*barItem);
+        if (barItem.get() == &wanted)
+            return { left, 0, w, height() };
+        left += w + kItemMargin;
+    }
+    double right = width() - kItemMargin;
+    for (auto& barItem : item->rightBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            right = view->frame().minX() - kItemMargin;
+            continue;
+        }
+        double w = itemWidth(*barItem);
+        right -= w;
+        if (barItem.get() == &wanted)
+            return { right, 0, w, height() };
+        right -= kItemMargin;
+    }
+    return {};
+}
+
+std::optional<std::string> NavigationBar::performTap(Point where)
+{
+    Point local = convertPointFrom(where, nullptr);
+    if (backButtonFrame().contains(local)) {
+        if (!tapBackButton())
+            return std::string("did not go back");
+        return std::string();
+    }
+    auto* item = topItem();
+    if (!item)
+        return std::nullopt;
+    for (const auto* items : { &item->leftBarButtonItems(), &item->rightBarButtonItems() }) {
+        for (auto& barItem : *items) {
+            if (barItem->customView() || barItem->isSpace() || !frameOfItem(*barItem).contains(local))
+                continue;
+            auto protector = barItem;
+            if (!barItem->isEnabled())
+                return "item \"" + barItem->visibleText() + "\" is disabled";
+            if (!barItem->performAction())
+                return "item \"" + barItem->visibleText() + "\" does nothing";
+            return std::string();
+        }
+    }
+    // Nothing of the bar's own is there: the touch goes nowhere, as on the
+    // bar's empty middle.
+    return std::nullopt;
+}
+
 }

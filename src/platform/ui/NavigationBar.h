@@ -56,6 +56,15 @@ public:
     // bar shows no back button.
     bool tapBackButton();
 
+    // Where the back button and the top item's bar items lie, in the bar's
+    // own coordinates, as the bar draws them (an item with a view of its
+    // own lies where its view does); empty for what the bar does not show.
+    Rect backButtonFrame() const;
+    Rect frameOfItem(const BarButtonItem& item) const;
+    // A finger on the back button goes back; on a plain item, runs its
+    // action (an item with a view of its own takes the touch in its view).
+    std::optional<std::string> performTap(Point where) override;
+
     // Re-reads the top item: places its title view and custom views.
     void refresh();
 

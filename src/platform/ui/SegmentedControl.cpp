@@ -122,10 +122,8 @@ void SegmentedControl::draw(Canvas& canvas) const
     if (count == 0)
         return;
     Color tint = tintColor();
-    Rect area { 0.5, 0.5, width() - 1, height() - 1 };
-    double segment = area.width() / count;
     for (int i = 0; i < count; ++i) {
-        Rect box { area.x() + i * segment, area.y(), segment, area.height() };
+        Rect box = segmentFrame(i);
         bool selected = i == selectedSegmentIndex();
         if (selected)
             canvas.fillRect(box, tint);
@@ -145,6 +143,34 @@ void SegmentedControl::draw(Canvas& canvas) const
 
 namespace platform {
 
+Rect SegmentedControl::segmentFrame(int segment) const
+{
+    if (!isValid(segment))
+        return {};
+    Rect area { 0.5, 0.5, width() - 1, height() - 1 };
+    double each = area.width() / numberOfSegments();
+    return { area.x() + segment * each, area.y(), each, area.height() };
+}
+
+std::optional<std::string> SegmentedControl::performTap(Point where)
+{
+    if (!isEnabled())
+        return std::string("is disabled");
+    if (!takesTouches(*this))
+        return std::string("does not take touches");
+    Point local = convertPointFrom(where, nullptr);
+    for (int i = 0; i < numberOfSegments(); ++i) {
+        Rect box = segmentFrame(i);
+        // The hairlines between segments belong to the segment on the left.
+        if (local.x >= box.minX() - 0.5 && local.x < box.maxX() + (i + 1 == numberOfSegments() ? 1 : 0)) {
+            if (!userSelectSegment(i))
+                return std::string("has segment \"" + titleForSegment(i) + "\" disabled");
+            return std::string();
+        }
+    }
+    return std::string("has no segment there");
+}
+
 bool SegmentedControl::describe(ViewDescription& out, bool&) const
 {
     out.kind = ElementKind::Segments;
@@ -152,6 +178,7 @@ bool SegmentedControl::describe(ViewDescription& out, bool&) const
     for (int i = 0; i < numberOfSegments(); ++i) {
         auto title = titleForSegment(i);
         out.texts.push_back(title);
+        out.parts.push_back({ title, segmentFrame(i) });
         out.text += (i ? " " : "") + title;
         inner += (i ? "|" : "") + (i == selectedSegmentIndex() ? "*" + title + "*" : title);
     }

@@ -52,6 +52,11 @@ public:
     void draw(Canvas& canvas) const override;
     std::string typeName() const override { return "SegmentedControl"; }
     bool describe(ViewDescription& out, bool& readChildren) const override;
+    // A finger on a segment chooses it.
+    std::optional<std::string> performTap(Point where) override;
+    // Where segment `segment` lies, in the control's own coordinates: the
+    // control's width shared evenly, as it draws them.
+    Rect segmentFrame(int segment) const;
 
     // The titles, " | " between them.
     std::string visibleText() const override;

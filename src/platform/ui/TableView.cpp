@@ -654,12 +654,14 @@ int TableView::numberOfRowsBelow(double y) const
     return count;
 }
 
-void TableView::readRow(IndexPath indexPath, const std::function<void(TableViewCell&)>& read)
+void TableView::readRow(IndexPath indexPath, const std::function<void(TableViewCell&)>& read,
+    const std::function<bool(const TableViewCell&)>& worthPlacing)
 {
     if (!isValid(indexPath))
         return;
     if (auto shown = cellForRow(indexPath)) {
-        read(*shown);
+        if (!worthPlacing || worthPlacing(*shown))
+            read(*shown);
         return;
     }
     auto dataSource = dataSource_.lock();
@@ -669,7 +671,7 @@ void TableView::readRow(IndexPath indexPath, const std::function<void(TableViewC
     // A reload the data source asks for meanwhile waits for the read.
     reloading_ = true;
     auto cell = makeCell(*dataSource, indexPath);
-    if (isValid(indexPath)) {
+    if (isValid(indexPath) && (!worthPlacing || worthPlacing(*cell))) {
         cell->setFrame(rectForRow(indexPath));
         if (cell->superview().get() != this)
             addSubview(cell);

@@ -178,7 +178,11 @@ public:
     // of the whole list does: a row that shows is read in its own cell; for
     // any other the data source makes a cell, placed where the row lies, and
     // it goes back to the pool after `read`. Nothing else changes.
-    void readRow(IndexPath indexPath, const std::function<void(TableViewCell&)>& read);
+    // `worthPlacing`, when given, sees such a cell first, as the data source
+    // made it: a row it turns down is not placed, laid out or read (a
+    // search over a long list places only the rows that may match).
+    void readRow(IndexPath indexPath, const std::function<void(TableViewCell&)>& read,
+        const std::function<bool(const TableViewCell&)>& worthPlacing = {});
     std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
     std::shared_ptr<View> headerView(int section) const;
     std::shared_ptr<View> footerView(int section) const;

@@ -111,17 +111,15 @@ bool TextField::canBecomeFirstResponder() const
 
 bool TextField::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    auto protector = weak_from_this().lock();
-    if (auto delegate = this->delegate(); delegate && !delegate->shouldBeginEditing(*this))
-        return false;
-    // The input that has the keyboard now resigns inside this call; the
-    // keyboard passes to this field without hiding in between.
-    Keyboard::Handoff handoff;
-    return View::becomeFirstResponder();
+    return beginEditing(*this, [this] {
+        auto delegate = this->delegate();
+        return !delegate || delegate->shouldBeginEditing(*this);
+    });
+}
+
+std::string TextField::whyNotTypable() const
+{
+    return isEnabled() ? std::string() : std::string("is disabled");
 }
 
 void TextField::setEnabled(bool enabled)

@@ -29,6 +29,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
 
 #include <memory>
 #include <optional>
@@ -55,7 +56,7 @@ public:
     virtual void didEndEditing(TextField& field) { }
 };
 
-class TextField : public Control {
+class TextField : public Control, public TextInput {
 public:
     static constexpr const char* kTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 
@@ -67,7 +68,7 @@ public:
     void setText(std::string text);
     bool hasText() const { return !text_.empty(); }
     // The text's length in Unicode characters.
-    std::size_t length() const;
+    std::size_t length() const override;
 
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
@@ -94,10 +95,10 @@ public:
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
     // The characters of `text` this field's keyboard has no key for ("" when
     // a user can type it all).
-    std::string keysMissing(const std::string& text) const { return keysMissingFrom(keyboardType_, text); }
+    std::string keysMissing(const std::string& text) const override { return keysMissingFrom(keyboardType_, text); }
     // The most characters the field holds; an edit that would make its text
     // longer is refused. None by default.
-    std::optional<std::size_t> maximumLength() const { return maximumLength_; }
+    std::optional<std::size_t> maximumLength() const override { return maximumLength_; }
     void setMaximumLength(std::optional<std::size_t> length) { maximumLength_ = length; }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
@@ -139,16 +140,17 @@ public:
     // What a user does. Each returns whether the edit was made.
     // Types `text` one character at a time, each a separate edit as a
     // keyboard sends it; returns false when any character was refused.
-    bool userTypes(const std::string& text);
+    bool userTypes(const std::string& text) override;
     // Inserts `text` at the end in one edit (a paste).
     bool userPastes(const std::string& text);
     // Replaces `range` (Unicode characters, clamped to the text) in one edit.
-    bool userReplace(TextRange range, const std::string& text);
-    bool userDeletesBackward();
+    bool userReplace(TextRange range, const std::string& text) override;
+    bool userDeletesBackward() override;
     // The clear button: asks shouldClear, then empties the field as an edit.
     bool userTapsClear();
     // The return key: asks shouldReturn and sends EditingDidEndOnExit.
-    bool userReturns();
+    bool userReturns() override;
+    std::string whyNotTypable() const override;
 
     void setFrame(Rect frame) override;
     void layoutSubviews() override;

@@ -129,15 +129,15 @@ void TextView::setSelectedRange(TextRange range)
 
 bool TextView::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder())
-        return false;
-    auto protector = weak_from_this().lock();
-    if (auto delegate = this->delegate(); delegate && !delegate->shouldBeginEditing(*this))
-        return false;
-    Keyboard::Handoff handoff;
-    return View::becomeFirstResponder();
+    return beginEditing(*this, [this] {
+        auto delegate = this->delegate();
+        return !delegate || delegate->shouldBeginEditing(*this);
+    });
+}
+
+std::string TextView::whyNotTypable() const
+{
+    return isEditable() ? std::string() : std::string("is not editable");
 }
 
 void TextView::didBecomeFirstResponder()
@@ -298,6 +298,17 @@ bool TextView::describe(ViewDescription& out, bool& readChildren) const
         return false;
     out.kind = ElementKind::Text;
     out.line = out.text;
+    // Its lines where they lie in its content, as it draws them: a reader
+    // reads of a long text the lines that show and counts the rest.
+    double textWidth = this->textWidth();
+    if (textWidth <= 0)
+        return true;
+    double lineHeight = font_.lineHeight();
+    double y = textContainerInset_.top;
+    for (auto& line : wrapText(out.text, font_, textWidth)) {
+        out.parts.push_back({ line, { textContainerInset_.left + kLineFragmentPadding, y, textWidth, lineHeight } });
+        y += lineHeight;
+    }
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +53,7 @@ public:
     virtual void didEndEditing(TextView& view) { }
 };
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextInput {
 public:
     static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
     // What an inline picture reads as in text().
@@ -69,7 +70,7 @@ public:
     virtual void setAttributedText(AttributedString text);
     bool hasText() const { return !text_.runs().empty(); }
     // Characters in text().
-    std::size_t length() const;
+    std::size_t length() const override;
 
     // Setting the font or the colour restyles the whole text, as on the
     // platform; inline pictures keep their size.
@@ -103,7 +104,7 @@ public:
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
     // The characters of `text` this view's keyboard has no key for.
-    std::string keysMissing(const std::string& text) const { return keysMissingFrom(keyboardType_, text); }
+    std::string keysMissing(const std::string& text) const override { return keysMissingFrom(keyboardType_, text); }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     std::shared_ptr<View> inputView() const { return inputView_; }
@@ -124,12 +125,15 @@ public:
     // What a user does; each returns whether the edit was made. Editing
     // needs an editable view that takes touches; it begins editing first.
     // Types one character at a time, each a separate edit.
-    bool userTypes(const std::string& text);
+    bool userTypes(const std::string& text) override;
     // Replaces the selection with `text` in one edit.
     bool userPastes(const std::string& text);
-    bool userReplace(TextRange range, const std::string& text);
+    bool userReplace(TextRange range, const std::string& text) override;
     // Deletes the selection, or the character before the cursor.
-    bool userDeletesBackward();
+    bool userDeletesBackward() override;
+    // The return key starts a new line.
+    bool userReturns() override { return userTypes("\n"); }
+    std::string whyNotTypable() const override;
     // Selecting needs a selectable (or editable) view.
     bool userSelects(TextRange range);
     // What a keyboard of the app's own does (an emotion key): replaces the

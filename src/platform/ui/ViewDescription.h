@@ -3,6 +3,8 @@
 // finds what a command names. Each kind of view describes itself (View::
 // describe), so that a new control is taught to the reader in its own file.
 
+#include "platform/foundation/Geometry.h"
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ struct ViewDescription {
     // How it reads in the text rendering; "" reads nothing (a picture that
     // only decorates).
     std::string line;
+    // The places within the view that a finger picks by their text (a
+    // segment of a segmented control), in the view's own coordinates: a
+    // finder that names one touches the view there, and the view's own tap
+    // at that point does the rest.
+    struct Part {
+        std::string text;
+        Rect frame;
+    };
+    std::vector<Part> parts;
 };
 
 // An image as it reads: "@name", and beside it the words it carries.

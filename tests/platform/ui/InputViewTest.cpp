@@ -178,8 +178,8 @@ TEST_F(InputViewTest, ReplacingCharactersKeepsAttachmentsWhole)
 }
 
 // With the standard keys, which are not drawn, the accessory bar alone
-// stands where the keyboard's top is; what lies under the keys stays
-// tappable.
+// stands where the keyboard's top is; what lies under the keys is hidden by
+// them all the same, neither read nor tapped.
 TEST_F(InputViewTest, AnAccessoryBarOverStandardKeysCoversOnlyItself)
 {
     int taps = 0;
@@ -196,5 +196,6 @@ TEST_F(InputViewTest, AnAccessoryBarOverStandardKeysCoversOnlyItself)
     EXPECT_EQ(host->frame(), (Rect { 0, 568 - 216 - 44, 320, 44 }));
     ASSERT_TRUE(driver.tap(Query::text("完成")).ok());
     EXPECT_EQ(taps, 1);
-    EXPECT_TRUE(driver.tap(Query::text("提交")).ok());
+    auto under = driver.tap(Query::text("提交"));
+    EXPECT_EQ(under.error.rfind("no view shows \"提交\"", 0), 0u) << under.error;
 }

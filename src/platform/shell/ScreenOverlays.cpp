@@ -1,0 +1,287 @@
+// Reading what lies over the screen (the HUD, alerts and sheets, the photo
+// picker, anything else over the window) and the navigation bar.
+
+#include "platform/shell/ReaderParts.h"
+
+#include "platform/device/ImagePickerController.h"
+#include "platform/foundation/Image.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/HUD.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform::reader {
+
+namespace {
+
+// What a back button is called, whatever it shows.
+constexpr const char* kBackText = "返回";
+
+std::string imageNameOf(const std::shared_ptr<Image>& image)
+{
+    return image ? image->name() : std::string();
+}
+
+std::string hudKindName(HUDKind kind)
+{
+    switch (kind) {
+    case HUDKind::Progress:
+        return "progress";
+    case HUDKind::Success:
+        return "success";
+    case HUDKind::Error:
+        return "error";
+    case HUDKind::Info:
+        return "info";
+    case HUDKind::Status:
+        return "status";
+    case HUDKind::None:
+        break;
+    }
+    return "none";
+}
+
+std::string sourceName(ImagePickerSourceType type)
+{
+    switch (type) {
+    case ImagePickerSourceType::Camera:
+        return "camera";
+    case ImagePickerSourceType::SavedPhotosAlbum:
+        return "saved photos";
+    case ImagePickerSourceType::PhotoLibrary:
+        break;
+    }
+    return "photo library";
+}
+
+ScreenElement overlayButton(const std::string& title, std::shared_ptr<View> view, std::function<bool()> press)
+{
+    ScreenElement element;
+    element.kind = ElementKind::OverlayButton;
+    element.text = title;
+    element.texts = { title };
+    element.line = "[" + title + "]";
+    element.view = std::move(view);
+    if (element.view)
+        element.frame = element.view->frameInWindow();
+    element.shown = element.frame;
+    element.press = std::move(press);
+    return element;
+}
+
+std::string overlayLine(const std::string& head, const Overlay& overlay, const std::vector<std::string>& fields)
+{
+    std::vector<std::string> buttons;
+    for (auto& title : overlay.buttons)
+        buttons.push_back("[" + title + "]");
+    std::vector<std::string> parts { overlay.title, overlay.message };
+    for (auto& field : fields)
+        parts.push_back(field);
+    parts.push_back(joined(buttons, " "));
+    return head + ": " + joined(parts, " | ");
+}
+
+Overlay readAlertController(const std::shared_ptr<AlertController>& alert, std::shared_ptr<View> view)
+{
+    Overlay overlay;
+    bool isSheet = alert->preferredStyle() == AlertControllerStyle::ActionSheet;
+    overlay.kind = isSheet ? OverlayKind::Sheet : OverlayKind::Alert;
+    overlay.view = view;
+    overlay.isModal = true;
+    overlay.title = alert->title();
+    overlay.message = alert->message();
+    std::vector<std::string> fields;
+    for (auto& field : alert->textFields()) {
+        ScreenElement element;
+        element.kind = ElementKind::Field;
+        element.view = field;
+        element.frame = field->frameInWindow();
+        element.shown = element.frame;
+        element.text = field->visibleText();
+        element.placeholder = field->placeholder();
+        element.texts = { element.text };
+        element.line = "{" + element.text + "}";
+        fields.push_back(element.line);
+        overlay.elements.push_back(std::move(element));
+    }
+    std::weak_ptr<AlertController> weakAlert = alert;
+    for (std::size_t i = 0; i < alert->actions().size(); ++i) {
+        auto& action = alert->actions()[i];
+        overlay.buttons.push_back(action.title);
+        overlay.elements.push_back(overlayButton(action.title, view, [weakAlert, i] {
+            auto strong = weakAlert.lock();
+            return strong && strong->tapButton(i);
+        }));
+    }
+    overlay.line = overlayLine(isSheet ? "SHEET" : "ALERT", overlay, fields);
+    return overlay;
+}
+
+template<typename LegacyView>
+Overlay readLegacy(const std::shared_ptr<LegacyView>& legacy, OverlayKind kind, const std::string& message)
+{
+    Overlay overlay;
+    overlay.kind = kind;
+    overlay.view = legacy;
+    overlay.isModal = true;
+    overlay.title = legacy->title();
+    overlay.message = message;
+    std::weak_ptr<LegacyView> weak = legacy;
+    for (int i = 0; i < legacy->numberOfButtons(); ++i) {
+        auto title = legacy->buttonTitleAtIndex(i);
+        overlay.buttons.push_back(title);
+        overlay.elements.push_back(overlayButton(title, legacy, [weak, i] {
+            auto strong = weak.lock();
+            return strong && strong->tapButton(i);
+        }));
+    }
+    overlay.line = overlayLine(kind == OverlayKind::Sheet ? "SHEET" : "ALERT", overlay, {});
+    return overlay;
+}
+
+}
+
+Overlay readHUD(std::shared_ptr<View> view)
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::HUD;
+    overlay.view = std::move(view);
+    overlay.isModal = HUD::isModal();
+    overlay.message = HUD::text();
+    overlay.line = "HUD: " + hudKindName(HUD::kind());
+    if (!HUD::text().empty())
+        overlay.line += " " + HUD::text();
+    return overlay;
+}
+
+Overlay readOther(const std::shared_ptr<View>& view)
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::Other;
+    overlay.view = view;
+    overlay.isModal = view->isUserInteractionEnabled() && view->frameInWindow().width() > 0;
+    overlay.elements = Collector(true).collect(view);
+    std::vector<std::string> lines;
+    for (auto& element : overlay.elements)
+        lines.push_back(element.line);
+    overlay.line = "OVERLAY: " + joined(lines, " | ");
+    return overlay;
+}
+
+std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, std::string& line)
+{
+    std::vector<ScreenElement> elements;
+    std::vector<std::string> parts;
+    const NavigationItem& item = screen.navigationItem();
+    auto addItem = [&](const std::shared_ptr<BarButtonItem>& barItem) {
+        if (barItem->isSpace())
+            return;
+        // A hidden custom view shows nothing and takes no touch: the item is
+        // not there for a user.
+        if (auto custom = barItem->customView(); custom && (custom->isHidden() || custom->alpha() < 0.01))
+            return;
+        ScreenElement element;
+        element.kind = ElementKind::BarItem;
+        element.barItem = barItem;
+        element.view = barItem->customView();
+        element.frame = bar.convertRect(bar.frameOfItem(*barItem), nullptr);
+        element.shown = element.frame;
+        element.text = barItem->visibleText();
+        element.imageName = imageNameOf(barItem->image());
+        if (auto button = std::dynamic_pointer_cast<Button>(barItem->customView()); button && element.imageName.empty())
+            element.imageName = imageNameOf(button->currentImage() ? button->currentImage() : button->currentBackgroundImage());
+        if (!element.text.empty())
+            element.texts = { element.text };
+        bool enabled = barItem->isEnabled();
+        if (auto control = std::dynamic_pointer_cast<Control>(barItem->customView()); control && !control->isEnabled())
+            enabled = false;
+        element.line = describeButton(element.text, element.imageName, enabled);
+        element.caption = captionForButton(element.text, element.imageName);
+        if (element.line.empty())
+            element.line = "[]";
+        parts.push_back(element.line);
+        elements.push_back(std::move(element));
+    };
+
+    if (bar.showsBackButton()) {
+        ScreenElement back;
+        back.kind = ElementKind::BackButton;
+        // The bar's own back button: a chevron with the title of the
+        // screen below, or nothing; either way it is the way back.
+        back.text = bar.backButtonTitle().empty() ? std::string(kBackText) : bar.backButtonTitle();
+        back.texts = { back.text };
+        if (back.text != kBackText)
+            back.texts.push_back(kBackText);
+        back.frame = bar.convertRect(bar.backButtonFrame(), nullptr);
+        back.shown = back.frame;
+        back.view = bar.shared_from_this();
+        back.line = "[< " + back.text + "]";
+        parts.push_back(back.line);
+        elements.push_back(std::move(back));
+    }
+    for (auto& barItem : item.leftBarButtonItems())
+        addItem(barItem);
+
+    if (auto titleView = item.titleView(); titleView && !titleView->isHidden()) {
+        auto titleElements = Collector(true).collect(titleView);
+        if (auto image = std::dynamic_pointer_cast<ImageView>(titleView); image && titleElements.empty() && !image->imageName().empty()) {
+            ScreenElement element;
+            element.kind = ElementKind::Image;
+            element.view = titleView;
+            element.imageName = image->imageName();
+            element.caption = captionForButton({}, element.imageName);
+            element.frame = titleView->frameInWindow();
+            element.shown = element.frame;
+            element.line = describeImage(element.imageName);
+            titleElements.push_back(element);
+        }
+        std::vector<std::string> lines;
+        for (auto& element : titleElements) {
+            lines.push_back(element.line);
+            elements.push_back(element);
+        }
+        parts.push_back(joined(lines, " "));
+    } else {
+        std::string title = item.title().empty() ? screen.title() : item.title();
+        parts.push_back(title);
+    }
+
+    auto right = item.rightBarButtonItems();
+    // Right items are listed from the right edge inwards; a user reads them
+    // from the left.
+    for (auto it = right.rbegin(); it != right.rend(); ++it)
+        addItem(*it);
+    line = joined(parts, " ");
+    return elements;
+}
+
+std::optional<Overlay> readDialog(const std::shared_ptr<View>& view)
+{
+    if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(view))
+        return readLegacy(sheet, OverlayKind::Sheet, {});
+    if (auto alert = std::dynamic_pointer_cast<AlertView>(view))
+        return readLegacy(alert, OverlayKind::Alert, alert->message());
+    auto controller = view->viewController();
+    if (auto alert = std::dynamic_pointer_cast<AlertController>(controller))
+        return readAlertController(alert, view);
+    if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(controller)) {
+        Overlay overlay;
+        overlay.kind = OverlayKind::PhotoPicker;
+        overlay.view = view;
+        overlay.isModal = true;
+        overlay.title = sourceName(picker->sourceType());
+        overlay.line = "PHOTO: " + overlay.title;
+        return overlay;
+    }
+    return std::nullopt;
+}
+
+}
