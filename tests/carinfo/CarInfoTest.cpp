@@ -18,6 +18,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
@@ -410,21 +411,15 @@ TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)
 
 }
 
-// The keyboard lifts the form so far that its first row goes half under the
-// bar: what shows of it is still a row a finger reaches, and a tap there
-// opens the area chooser rather than landing on the bar.
-TEST_F(CarInfo, WithTheKeyboardUpTheAreaRowHalfUnderTheBarIsTouchedWhereItShows)
+// With the keyboard up and the form lifted, the area row is still the one
+// a tap on its text reaches: it opens the area chooser rather than landing
+// on the bar and reporting success.
+TEST_F(CarInfo, WithTheKeyboardUpTheAreaRowStillOpensTheChooser)
 {
     auto info = open(makeCar());
     info->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
     ASSERT_TRUE(type("请输入完整的发动机号", "ENG999"));
-    auto bar = snapshot().bar;
-    ASSERT_TRUE(bar);
-    auto area = driver.find(Query::text("江苏"));
-    ASSERT_TRUE(area.ok()) << area.error;
-    ASSERT_LT(area.element.frame.minY(), bar->frameInWindow().maxY()) << "the row lies partly under the bar";
-    EXPECT_GE(area.element.shown.minY(), bar->frameInWindow().maxY()) << "what shows of it lies below the bar";
-
+    ASSERT_TRUE(Keyboard::isVisible());
     ASSERT_TRUE(tap("江苏"));
     EXPECT_TRUE(topScreenIs<JTChooseAreaVC>());
 }

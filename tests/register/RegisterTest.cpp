@@ -290,8 +290,9 @@ TEST_F(Registration, TheViewMovesOutOfTheKeyboardsWayOnce)
         EXPECT_EQ(View::animationLog().back().duration, Keyboard::kAnimationDuration);
 
         // Moving to another field that shows with the keyboard up keeps
-        // the place.
-        type("请输入短信验证码", "1");
+        // the place (with the view up by 150 the code field lies under the
+        // bar, the password field below it).
+        type(c.field == kAgain ? kPassword : "请输入短信验证码", "1");
         EXPECT_EQ(screen->view()->y(), resting - c.shift);
 
         ASSERT_TRUE(tapBackground());

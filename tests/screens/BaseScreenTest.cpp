@@ -36,7 +36,7 @@ public:
     {
         PKViewController::viewDidLoad();
         setTitle("详情");
-        field = std::make_shared<TextField>(Rect { 20, 20, 200, 30 });
+        field = std::make_shared<TextField>(Rect { 20, 84, 200, 30 });
         field->setPlaceholder("请输入手机号");
         view()->addSubview(field);
     }

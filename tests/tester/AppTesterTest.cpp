@@ -296,8 +296,8 @@ TEST_F(AppTesterTest, PullsAndSwipesDriveTheList)
 struct Sender {
     explicit Sender(FormVC& form, const std::string& url)
     {
-        auto status = form.addLabel("待发送", { 120, 500, 100, 30 });
-        auto button = form.addButton("发送", { 10, 500, 100, 30 });
+        auto status = form.addLabel("待发送", { 120, 240, 100, 30 });
+        auto button = form.addButton("发送", { 10, 240, 100, 30 });
         button->addTarget(ControlEvent::TouchUpInside, [status, url, answers = answers] {
             status->setText("发送中");
             HttpClient::send(

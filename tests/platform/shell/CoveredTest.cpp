@@ -235,7 +235,10 @@ protected:
     std::shared_ptr<Screen> open()
     {
         auto screen = std::make_shared<Screen>();
-        window->setRootViewController(std::make_shared<NavigationController>(screen));
+        auto navigation = std::make_shared<NavigationController>(screen);
+        // An opaque bar: the screens here are laid out below it.
+        navigation->navigationBar()->setTranslucent(false);
+        window->setRootViewController(navigation);
         RunLoop::main().settle();
         return screen;
     }

@@ -37,7 +37,8 @@ public:
     void viewDidLoad() override
     {
         status = std::make_shared<Label>("等待中");
-        status->setFrame({ 10, 10, 200, 20 });
+        // Just below the bar, which covers the top of the screen's view.
+        status->setFrame({ 10, 74, 200, 20 });
         view()->addSubview(status);
     }
     std::shared_ptr<Label> status;
