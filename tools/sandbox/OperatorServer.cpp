@@ -30,14 +30,12 @@
 
 #include <httplib.h>
 
-#include <sys/socket.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
@@ -49,8 +47,6 @@ namespace {
 
 // The app's request layer accepts only "text/html" and "text/plain" replies.
 constexpr const char* kEnvelopeType = "text/plain; charset=utf-8";
-
-using WideBacklogServer = GuardedHttpServer;
 
 constexpr const char* kHandlerPrefix = "/API/";
 
@@ -176,12 +172,12 @@ struct OperatorServer::Impl {
     HandlerRegistry handlers;
     std::chrono::milliseconds deadline = GuardedHttpServer::kDefaultDeadline;
 
-    std::unique_ptr<WideBacklogServer> http;
+    std::unique_ptr<GuardedHttpServer> http;
     std::thread thread;
     std::atomic<bool> listenReturned { false };
     int port = 0;
 
-    void route(WideBacklogServer& server);
+    void route(GuardedHttpServer& server);
     HandlerRequest decode(const httplib::Request& request, const Body& body) const;
     void answerPost(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
     void answerHandler(const httplib::Request& request, const Body& body, httplib::Response& response);
@@ -199,7 +195,7 @@ struct OperatorServer::Impl {
     auto changeState(Change change) -> decltype(change());
 };
 
-void OperatorServer::Impl::route(WideBacklogServer& server)
+void OperatorServer::Impl::route(GuardedHttpServer& server)
 {
     server.setDeadline(deadline);
     server.set_payload_max_length(kMostRequestBody);
@@ -214,7 +210,6 @@ void OperatorServer::Impl::route(WideBacklogServer& server)
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.set_keep_alive_max_count(1);
     // Without httplib's SO_REUSEPORT: a second server on a taken port must
     // fail, not share the port and answer half of the first one's requests.
     server.set_socket_options([](int socket) {
@@ -341,7 +336,7 @@ void OperatorServer::Impl::answerFile(const httplib::Request& request, httplib::
 OperatorServer::OperatorServer(std::string scenarioDir, std::optional<std::filesystem::path> stateFolder)
     : impl_(std::make_unique<Impl>())
 {
-    impl_->state = ScenarioState::load(scenarioDir);
+    impl_->state = ScenarioState::load(scenarioDir, stateFolder ? ScenarioState::Seeding::Later : ScenarioState::Seeding::InMemory);
     if (stateFolder)
         StateStore(*stateFolder).open(impl_->state);
     ViolationHandlers::load(impl_->state, std::filesystem::path(scenarioDir) / "violations.json");
@@ -374,7 +369,7 @@ void OperatorServer::start(int port)
 {
     if (impl_->http)
         throw std::logic_error("the operator server already runs on port " + std::to_string(impl_->port));
-    auto http = std::make_unique<WideBacklogServer>();
+    auto http = std::make_unique<GuardedHttpServer>();
     impl_->route(*http);
     int bound = port == 0 ? http->bind_to_any_port("127.0.0.1") : (http->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)

@@ -147,7 +147,7 @@ void hashClearPasswords(Json& users)
 
 }
 
-ScenarioState ScenarioState::load(const std::filesystem::path& directory)
+ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seeding seeding)
 {
     const SeedRule areas { "areas.json", true, { "id", "province", "city", "lsprefix", "carorg", "frameno", "engineno" }, "id", {} };
     const SeedRule prices { "prices.json", false,
@@ -180,7 +180,8 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory)
     checkCarOwners(state.seed, directory / cars.fileName);
     if (std::filesystem::exists(directory / "addresses.json"))
         state.seed.addresses = readSeed(directory, addresses);
-    state.seedDatabase();
+    if (seeding == Seeding::InMemory)
+        state.seedDatabase();
     return state;
 }
 

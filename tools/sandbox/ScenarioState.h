@@ -94,10 +94,12 @@ struct ScenarioState {
     // Reads areas.json, prices.json, service.json, users.json, banners.json,
     // notices.json and cars.json of `directory`, and addresses.json when it
     // is there, and draws the banner pictures; the state starts on a
-    // database in memory holding the seed.
+    // database in memory, holding the seed unless another database is to be
+    // opened (seeding hashes the seed's passwords, which takes a while).
     // A missing or malformed file throws std::runtime_error naming the file
     // and what is wrong with it.
-    static ScenarioState load(const std::filesystem::path& directory);
+    enum class Seeding { InMemory, Later };
+    static ScenarioState load(const std::filesystem::path& directory, Seeding seeding = Seeding::InMemory);
 
     // Puts the seed into a new database (and marks it seeded); a database
     // that was seeded before is left as it is.

@@ -1,11 +1,12 @@
-// operator_server [--port N] [--scenario DIR]: runs the local operator
-// server in the foreground until SIGINT or SIGTERM.
+// operator_server [--port N] [--scenario DIR] [--state DIR]: runs the local
+// operator server in the foreground until SIGINT or SIGTERM.
 
 #include "sandbox/OperatorServer.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ namespace {
 struct Options {
     int port = 8001;
     std::string scenario = sandbox::OperatorServer::defaultScenarioDir();
+    std::optional<std::filesystem::path> state;
 };
 
 std::optional<int> portNumber(const std::string& text)
@@ -31,9 +33,10 @@ std::optional<int> portNumber(const std::string& text)
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: operator_server [--port N] [--scenario DIR]\n"
+    out << "usage: operator_server [--port N] [--scenario DIR] [--state DIR]\n"
         << "  --port N        listen on 127.0.0.1:N (default 8001, 0 for a free port)\n"
-        << "  --scenario DIR  seed files (default " << sandbox::OperatorServer::defaultScenarioDir() << ")\n";
+        << "  --scenario DIR  seed files (default " << sandbox::OperatorServer::defaultScenarioDir() << ")\n"
+        << "  --state DIR     keep what users make in DIR across runs (default: in memory only)\n";
 }
 
 int usage(const std::string& problem)
@@ -64,6 +67,8 @@ int main(int argc, char** argv)
             options.port = *port;
         } else if (argument == "--scenario") {
             options.scenario = value;
+        } else if (argument == "--state") {
+            options.state = value;
         } else {
             return usage("unknown option: " + argument);
         }
@@ -78,7 +83,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
-        sandbox::OperatorServer server(options.scenario);
+        sandbox::OperatorServer server(options.scenario, options.state);
         server.start(options.port);
         std::cout << server.baseURL() << std::endl;
         int received = 0;
