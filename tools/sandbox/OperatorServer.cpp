@@ -301,10 +301,21 @@ Reply OperatorServer::Impl::run(const Handler& handler, const HandlerRequest& re
 {
     if (auto refusal = HandlerChecks::boundsRefusal(request))
         return *refusal;
-    return changeState([&] {
-        AppealHandlers::review(state);
-        return handler(state, request);
-    });
+    // A refusal keeps nothing of what its handler did before refusing.
+    struct Refused {
+        Reply reply;
+    };
+    try {
+        return changeState([&] {
+            AppealHandlers::review(state);
+            auto reply = handler(state, request);
+            if (reply.code != 1 && !reply.ownEnvelope)
+                throw Refused { std::move(reply) };
+            return reply;
+        });
+    } catch (Refused& refused) {
+        return std::move(refused.reply);
+    }
 }
 
 std::string OperatorServer::Impl::runWeChat(std::string (*service)(ScenarioState&, const std::string&), const std::string& body)

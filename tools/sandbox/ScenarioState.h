@@ -30,7 +30,7 @@ struct StoredFile {
     const std::string& content();
 };
 
-// The kinds of records users make, kept in `ScenarioState::collections`.
+// The kinds of records users make, each a collection of the state's database.
 enum class Collection {
     TrafficOrders,
     TempLicenseOrders,
