@@ -9,7 +9,9 @@
 #   tools/sandbox-fill/measure.sh [build/perf] [ROUNDS]
 #
 # Prints one line a measurement: the size, what was run and the median of
-# its rounds (wall seconds; KiB of the peak resident set).
+# its rounds (wall seconds, CPU seconds of the process, user and system;
+# KiB of the peak resident set). On a loaded machine the wall times of runs
+# this short scatter by tens of milliseconds: take many rounds.
 set -eu
 build=${1:-build/perf}
 rounds=${2:-5}
@@ -19,42 +21,29 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/launch.txt" <<'SCRIPT'
 quit
 SCRIPT
-# Signs in, opens 我的订单 (its first page) and pages on ten times.
-cat > "$work/orders.txt" <<'SCRIPT'
-tap 个人中心
+# Signs in, the way back to 个人中心 (the sign-in screen closes itself after
+# two seconds, on the script's manual clock at once).
+signin='tap 个人中心
 type 请输入您的手机号 = 13800000000
 type 请输入密码 = 123456
 tap 登    录
-settle
-tap 我的订单
-settle
-pull up
-pull up
-pull up
-pull up
-pull up
-pull up
-pull up
-pull up
-pull up
-pull up
-quit
-SCRIPT
-# The same without the order list.
-cat > "$work/signin.txt" <<'SCRIPT'
-tap 个人中心
-type 请输入您的手机号 = 13800000000
-type 请输入密码 = 123456
-tap 登    录
-settle
-quit
-SCRIPT
+wait 2
+tap 个人中心'
+printf '%s\nquit\n' "$signin" > "$work/signin.txt"
+# The same, then 我的订单 (its first page of violation orders) and thirty
+# pages more, one `pull up` each.
+{
+    printf '%s\ntap 我的订单\nsettle\n' "$signin"
+    i=0
+    while [ $i -lt 30 ]; do echo "pull up"; i=$((i + 1)); done
+    echo quit
+} > "$work/orders.txt"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-timed() { # data-folder script: "seconds KiB" of one run
-    /usr/bin/time -f "%e %M" -o "$work/time" "$build/carapp" --data "$1" --at "2026-12-13 10:00:00" --script "$2" >/dev/null 2>&1
-    cat "$work/time"
+timed() { # data-folder script: "seconds KiB cpu-seconds" of one run
+    /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$build/carapp" --data "$1" --at "2026-12-13 10:00:00" --script "$2" >/dev/null 2>&1
+    awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time"
 }
 
 for size in 1000 100000; do
@@ -72,17 +61,20 @@ for size in 1000 100000; do
             # run left it.
             rm -rf "$work/run"
             cp -a "$data" "$work/run"
+            sync
             timed "$work/run" "$work/$script.txt" >> "$work/runs"
             i=$((i + 1))
         done
-        echo "$size $script seconds $(cut -d' ' -f1 "$work/runs" | median) peakKiB $(cut -d' ' -f2 "$work/runs" | median)"
+        echo "$size $script seconds $(cut -d' ' -f1 "$work/runs" | median) cpuSeconds $(cut -d' ' -f3 "$work/runs" | median) peakKiB $(cut -d' ' -f2 "$work/runs" | median)"
     done
 
     # The server on its own: its resident memory once it has served a
     # page of each list, against the records it keeps.
+    rm -f "$work/url"
     "$build/operator_server" --port 0 --state "$data/sandbox" > "$work/url" &
     server=$!
     while [ ! -s "$work/url" ]; do sleep 0.1; done
+    sleep 0.2
     url=$(cat "$work/url")
     start=$(date +%s.%N)
     for page in 1 2 3 4 5 6 7 8 9 10; do
