@@ -259,24 +259,24 @@ Record ScenarioState::userWithName(const std::string& userName)
 CollectionKeys keysOf(const std::string& collection)
 {
     static const std::map<std::string, CollectionKeys> keys {
-        { "users", { "UserID", "UserName", "" } },
-        { "cars", { "CarUserID", "CarID", "" } },
-        { "trafficOrders", { "TrafficTicketUserID", "TrafficTicketOrderNo", "TrafficTicketOrderStatus" } },
-        { "tempLicenseOrders", { "TempLicenseUserID", "TempLicenseOrderNo", "TempLicenseStatus" } },
-        { "validateCarOrders", { "ValidateCarUserID", "ValidateCarOrderNo", "ValidateCarStatus" } },
-        { "appeals", { "AppealUserID", "AppealOrderNo", "AppealStatus" } },
-        { "deposits", { "DepositUserID", "DepositOrderNo", "DepositStatus" } },
-        { "walletRecords", { "WalletUserID", "WalletID", "" } },
-        { "addresses", { "AddressUserID", "AddressID", "" } },
-        { "bankAccounts", { "BankAccountUserID", "BankAccountID", "" } },
-        { "driveLicenses", { "DriveLicenseUserID", "DriveLicenseID", "" } },
-        { "idCards", { "IDCardUserID", "IDCardID", "" } },
-        { "vehicleLicences", { "DLicenseUserID", "DLicenseID", "" } },
-        { "insurances", { "InsuranceUserID", "InsuranceID", "" } },
+        { "users", { "UserID", "UserName", "", "" } },
+        { "cars", { "CarUserID", "CarID", "", "" } },
+        { "trafficOrders", { "TrafficTicketUserID", "TrafficTicketOrderNo", "TrafficTicketOrderStatus", "" } },
+        { "tempLicenseOrders", { "TempLicenseUserID", "TempLicenseOrderNo", "TempLicenseStatus", "" } },
+        { "validateCarOrders", { "ValidateCarUserID", "ValidateCarOrderNo", "ValidateCarStatus", "" } },
+        { "appeals", { "AppealUserID", "AppealOrderNo", "AppealStatus", "" } },
+        { "deposits", { "DepositUserID", "DepositOrderNo", "DepositStatus", "" } },
+        { "walletRecords", { "WalletUserID", "WalletID", "", "" } },
+        { "addresses", { "AddressUserID", "AddressID", "", "" } },
+        { "bankAccounts", { "BankAccountUserID", "BankAccountID", "", "" } },
+        { "driveLicenses", { "DriveLicenseUserID", "DriveLicenseID", "", "" } },
+        { "idCards", { "IDCardUserID", "IDCardID", "", "" } },
+        { "vehicleLicences", { "DLicenseUserID", "DLicenseID", "", "" } },
+        { "insurances", { "InsuranceUserID", "InsuranceID", "", "" } },
         // A payment's records belong to the order they pay.
-        { "wechatPrepays", { "out_trade_no", "prepay_id", "" } },
-        { "alipayOrders", { "out_trade_no", "", "" } },
-        { "paymentNotices", { "OrderNo", "TradeNo", "" } },
+        { "wechatPrepays", { "out_trade_no", "prepay_id", "", "" } },
+        { "alipayOrders", { "out_trade_no", "", "", "" } },
+        { "paymentNotices", { "OrderNo", "TradeNo", "", "" } },
     };
     auto found = keys.find(collection);
     return found != keys.end() ? found->second : CollectionKeys {};

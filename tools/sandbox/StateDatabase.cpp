@@ -13,10 +13,11 @@ namespace {
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS records(id INTEGER PRIMARY KEY, collection TEXT NOT NULL, owner TEXT, number TEXT, status TEXT,
-    pictures INTEGER NOT NULL DEFAULT 0, body TEXT NOT NULL);
+    reference TEXT, pictures INTEGER NOT NULL DEFAULT 0, body TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS records_by_owner ON records(collection, owner, id);
 CREATE INDEX IF NOT EXISTS records_by_number ON records(collection, number);
 CREATE INDEX IF NOT EXISTS records_by_status ON records(collection, status) WHERE status IS NOT NULL;
+CREATE INDEX IF NOT EXISTS records_by_reference ON records(collection, reference) WHERE reference IS NOT NULL;
 CREATE INDEX IF NOT EXISTS records_with_pictures ON records(id) WHERE pictures = 1;
 CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, type TEXT NOT NULL, bytes BLOB NOT NULL);
@@ -372,6 +373,8 @@ std::string Table::columnOf(const std::string& field) const
         return "owner";
     if (!field.empty() && field == keys_.status)
         return "status";
+    if (!field.empty() && field == keys_.reference)
+        return "reference";
     return {};
 }
 
@@ -491,11 +494,12 @@ std::int64_t Table::largestOf(const std::string& field) const
 Record Table::append(Json value)
 {
     auto body = dumped(value);
-    Query query(*database_, "INSERT INTO records(collection, owner, number, status, pictures, body) VALUES(?, ?, ?, ?, ?, ?)");
+    Query query(*database_, "INSERT INTO records(collection, owner, number, status, reference, pictures, body) VALUES(?, ?, ?, ?, ?, ?, ?)");
     query.bind(collection_)
         .bindNullable(text(value, keys_.owner), keys_.owner.empty())
         .bindNullable(text(value, keys_.number), keys_.number.empty())
         .bindNullable(text(value, keys_.status), keys_.status.empty())
+        .bindNullable(text(value, keys_.reference), keys_.reference.empty())
         .bind(std::int64_t { holdsPicture(body) })
         .bind(body)
         .run();
@@ -505,10 +509,11 @@ Record Table::append(Json value)
 void Table::save(const Record& record)
 {
     auto body = dumped(record.value);
-    Query query(*database_, "UPDATE records SET owner = ?, number = ?, status = ?, pictures = ?, body = ? WHERE id = ? AND collection = ?");
+    Query query(*database_, "UPDATE records SET owner = ?, number = ?, status = ?, reference = ?, pictures = ?, body = ? WHERE id = ? AND collection = ?");
     query.bindNullable(text(record.value, keys_.owner), keys_.owner.empty())
         .bindNullable(text(record.value, keys_.number), keys_.number.empty())
         .bindNullable(text(record.value, keys_.status), keys_.status.empty())
+        .bindNullable(text(record.value, keys_.reference), keys_.reference.empty())
         .bind(std::int64_t { holdsPicture(body) })
         .bind(body)
         .bind(record.row)

@@ -6,7 +6,7 @@
 //
 // Every record is one row of `records`: the collection it belongs to, its
 // JSON text as the handlers build it, and the few fields that find it copied
-// into indexed columns (its owner, its number, its status), so a handler
+// into indexed columns (its owner, its number, its status, what it refers to), so a handler
 // reads the one user's page or the one order it needs instead of the whole
 // list. Counters, uploaded pictures and the server's origin have tables of
 // their own. One connection, used under the server's state lock; each
@@ -51,6 +51,7 @@ struct CollectionKeys {
     std::string owner; // the owning user's ID (or the order a payment record is of)
     std::string number; // an ID or order number
     std::string status; // the status an order is in; "" when it has none
+    std::string reference; // another record it refers to; "" when none
 };
 
 // One stored record: its row (0: none found) and its JSON object.
