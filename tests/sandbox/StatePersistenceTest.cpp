@@ -15,6 +15,8 @@
 #include <csignal>
 
 #include <fstream>
+#include <future>
+#include <set>
 
 using namespace sandboxtest;
 using sandbox::OperatorServer;
@@ -218,6 +220,30 @@ TEST_F(StatePersistence, AKilledServerLosesNothingItAnswered)
         auto name = entry.path().filename().string();
         EXPECT_TRUE(name.rfind("state.db", 0) == 0) << name;
     }
+}
+
+// Two apps on one data folder: each request waits for the other's to end,
+// so both servers' users are kept, each with an ID of its own.
+TEST_F(StatePersistence, TwoServersOnOneFolderTakeTurnsAndLoseNothing)
+{
+    auto first = startServer();
+    auto second = startServer();
+    auto registerOn = [](OperatorServer& server, int from) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < 10; ++i) {
+            auto answer = call(server, "Register.ashx", { { "UserName", "139000001" + std::to_string(from + i) }, { "Password", "pw" } });
+            ids.push_back(answer.code() == 1 ? answer.result().at(0).at("UserID").get<std::string>() : answer.body);
+        }
+        return ids;
+    };
+    auto fromSecond = std::async(std::launch::async, registerOn, std::ref(*second), 50);
+    auto ids = registerOn(*first, 10);
+    auto others = fromSecond.get();
+    ids.insert(ids.end(), others.begin(), others.end());
+    std::set<std::string> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), 20u) << ::testing::PrintToString(ids);
+    EXPECT_EQ(call(*first, "Login.ashx", { { "UserName", "13900000150" }, { "Password", "pw" } }).code(), 1);
+    EXPECT_EQ(call(*second, "Login.ashx", { { "UserName", "13900000110" }, { "Password", "pw" } }).code(), 1);
 }
 
 // Saved states on disk name their collections: each keeps its own name, and a

@@ -225,7 +225,10 @@ void StateDatabase::execute(const std::string& sql)
 
 void StateDatabase::begin()
 {
-    execute("BEGIN");
+    // Writing from the start: a second process on the same folder (two
+    // carapps on one data folder) waits for this one's request to end,
+    // instead of failing when both read first and then write.
+    execute("BEGIN IMMEDIATE");
 }
 
 void StateDatabase::commit()
