@@ -167,6 +167,14 @@ TEST_F(RequestBounds, AChangeThatCannotBeSavedIsUndoneReadsGoOnAndTheServerSaves
     EXPECT_EQ(avatarWithName("有空了").code(), 1);
     expectAnswered(*server, "13900000024");
     EXPECT_NE(stateText().find("有空了"), std::string::npos);
+
+    // A disk that takes no write at all: the smallest change is refused too.
+    server->setStateWritable(false);
+    auto small = post(server->baseURL() + "UpdateUserInfo.ashx", { { "UserID", "1" }, { "NickName", "小" } });
+    EXPECT_EQ(small.result(), "服务器暂时不能保存，请稍后再试");
+    EXPECT_EQ(post(server->baseURL() + "GetUserInfo.ashx", { { "UserID", "1" } }).result().at(0).at("UserNickName"), "有空了");
+    server->setStateWritable(true);
+    EXPECT_EQ(post(server->baseURL() + "UpdateUserInfo.ashx", { { "UserID", "1" }, { "NickName", "小" } }).code(), 1);
 }
 
 TEST_F(RequestBounds, OnlyRequestsAddressedToTheServersOwnNamesAreAnswered)

@@ -429,6 +429,12 @@ void OperatorServer::limitStateSize(std::uint64_t bytes)
     impl_->state.database->limitSize(bytes);
 }
 
+void OperatorServer::setStateWritable(bool writable)
+{
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->state.database->setWritable(writable);
+}
+
 void OperatorServer::setRequestDeadline(std::chrono::milliseconds deadline)
 {
     impl_->deadline = deadline;

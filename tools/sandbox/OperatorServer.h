@@ -83,6 +83,10 @@ public:
     // refused as on a full disk, while reads go on being answered.
     void limitStateSize(std::uint64_t bytes);
 
+    // While false, the state takes no change at all, as on a disk that takes
+    // no more writes: every change is refused, reads go on being answered.
+    void setStateWritable(bool writable);
+
     // How long one connection may take to send its request and read the
     // reply before it is cut (10 s unless set). Set it before start().
     void setRequestDeadline(std::chrono::milliseconds deadline);

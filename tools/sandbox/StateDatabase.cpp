@@ -227,8 +227,12 @@ void StateDatabase::begin()
 {
     // Writing from the start: a second process on the same folder (two
     // carapps on one data folder) waits for this one's request to end,
-    // instead of failing when both read first and then write.
-    execute("BEGIN IMMEDIATE");
+    // instead of failing when both read first and then write. A database
+    // that takes no writes is still read.
+    int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((code & 0xFF) == SQLITE_READONLY)
+        code = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    check(code);
 }
 
 void StateDatabase::commit()
@@ -325,6 +329,11 @@ void StateDatabase::limitSize(std::uint64_t bytes)
             pageSize = query.integer(0);
     }
     execute("PRAGMA max_page_count=" + std::to_string(std::max<std::uint64_t>(1, bytes / static_cast<std::uint64_t>(pageSize))));
+}
+
+void StateDatabase::setWritable(bool writable)
+{
+    execute(writable ? "PRAGMA query_only=OFF" : "PRAGMA query_only=ON");
 }
 
 std::vector<std::string> StateDatabase::collections()

@@ -154,6 +154,9 @@ public:
     // now): a change past it fails as on a full disk.
     void limitSize(std::uint64_t bytes);
 
+    // While false, every write fails (as SQLite's read-only database does).
+    void setWritable(bool writable);
+
     // Every collection that holds a record.
     std::vector<std::string> collections();
     // Rewrites the strings of every record that starts with `from` to start
