@@ -2,10 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <sys/stat.h>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace sandbox {
 
