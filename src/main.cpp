@@ -2,15 +2,18 @@
 //
 //   carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at "yyyy-MM-dd HH:mm:ss"]
 //          [--tz ZONE] [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]
+//          [--alipay-key FILE]
 //
 // Without --server the local operator server starts in-process on a free
 // loopback port, so the app works with no network; it keeps its state in
 // the data folder's "sandbox" folder across runs and also plays the WeChat
-// Pay unified-order service, which the app then uses. --wechat-endpoint
-// sends WeChat Pay's unified orders elsewhere. With the local server and no
-// Alipay key of the deployment's (CARAPP_ALIPAY_PRIVATE_KEY), the app signs
-// Alipay orders with a development key made on the first run and kept in
-// the same folder; the Alipay stand-in checks every order's signature. --at runs on a manual
+// Pay unified-order service and the payment apps, which the app then uses;
+// with --server they are asked at that server's origin. --wechat-endpoint
+// sends WeChat Pay's unified orders elsewhere. With no Alipay key of the
+// deployment's (CARAPP_ALIPAY_PRIVATE_KEY, or the PEM file --alipay-key
+// names), the app signs Alipay orders with a development key made at the
+// first payment and kept in the local server's folder; the Alipay stand-in
+// checks every order's signature. --at runs on a manual
 // clock standing at that local time, which only `wait` moves; otherwise the
 // real clock runs. The phone keeps China time (Asia/Shanghai), as the
 // operator's server does, whatever this machine's zone; --tz ZONE (an IANA
@@ -40,10 +43,13 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/shell/DesktopWindow.h"
+#include "platform/shell/PaymentAnswers.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
 #include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
+#include "sandbox/PaymentApps.h"
+#include "sandbox/WeChatPayService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,11 +76,12 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> log;
     std::optional<std::string> screenshots;
+    std::optional<std::string> alipayKey;
     bool window = false;
 };
 
 const char* const kUsage = "usage: carapp [--server URL] [--wechat-endpoint URL] [--data DIR] [--at \"yyyy-MM-dd HH:mm:ss\"] "
-                           "[--tz ZONE] [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window]\n";
+                           "[--tz ZONE] [--script FILE|-] [--log FILE|-] [--screenshots DIR] [--window] [--alipay-key FILE]\n";
 
 std::optional<Options> parseOptions(int argc, char** argv)
 {
@@ -102,6 +109,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             slot = &options.log;
         else if (name == "--screenshots")
             slot = &options.screenshots;
+        else if (name == "--alipay-key")
+            slot = &options.alipayKey;
         if (!slot || i + 1 >= argc) {
             std::cerr << (slot ? "missing value for " + name : "unknown option " + name) << "\n" << kUsage;
             return std::nullopt;
@@ -161,8 +170,7 @@ void addAppCommands(platform::Shell& shell)
             }
             if (used != arguments.size())
                 return "pay wechat wants an integer code, not \"" + arguments + "\"";
-            platform::Application::shared().deliverURL(platform::WeChatBridge::answer(code), "com.tencent.xin");
-            return {};
+            return platform::PaymentAnswers::answerWeChat(code);
         },
         "pay wechat CODE");
     shell.addCommand(
@@ -170,10 +178,7 @@ void addAppCommands(platform::Shell& shell)
         [](const std::string& arguments) -> std::string {
             if (!platform::AlipayBridge::hasPaymentInProgress())
                 return "Alipay is not waiting for a payment (the app sent it none)";
-            if (arguments.empty())
-                return "pay alipay wants a result status";
-            platform::Application::shared().deliverURL(platform::AlipayBridge::answer(arguments), "com.alipay.iphoneclient");
-            return {};
+            return platform::PaymentAnswers::answerAlipay(arguments);
         },
         "pay alipay STATUS");
     shell.addCommand(
@@ -190,42 +195,53 @@ void addAppCommands(platform::Shell& shell)
         "openurl URL");
 }
 
-// The payment services on this machine. Alipay: the merchant's key, or a
-// development one, signs the orders, and the Alipay stand-in refuses an
-// order whose signature its public half does not verify, or that the server
-// would not take payment for. When the stand-in's user pays (`pay alipay
-// 9000`, `pay wechat 0`) the service tells the local server before the app
-// confirms, as the real services do: Alipay with a notice signed by a key of
-// its own, whose public half the server trusts; WeChat Pay with a notice
-// signed with the merchant key.
-void setUpPaymentServices(sandbox::OperatorServer& server, const std::filesystem::path& stateFolder)
+// The payment services on this machine. The payment apps' stand-ins are
+// services of the operator server in use (carapp's own, or the one --server
+// names), reached over HTTP; they keep what they are handed and tell that
+// server of each payment with a notice signed by a key of their own.
+// Alipay: the merchant's key signs the orders (CARAPP_ALIPAY_PRIVATE_KEY,
+// or the PEM file of --alipay-key); with carapp's own server and neither, a
+// development key made at the first payment and kept in the server's
+// folder, which it registers with that server as a merchant registers with
+// Alipay. The stand-in checks every order with the registered key.
+void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::OperatorServer* server,
+    const std::filesystem::path& stateFolder, const std::optional<std::string>& keyFile)
 {
-    auto merchant = KMPayment::alipayMerchant();
-    if (merchant.privateKey.empty()) {
-        merchant.privateKey = sandbox::AlipayKeys::loadOrCreate(stateFolder).privateKey;
-        KMPayment::setAlipayMerchant(merchant);
-    }
-    auto publicKey = sandbox::AlipayKeys::publicKeyOf(merchant.privateKey);
-    platform::AlipayBridge::setOrderCheck([publicKey, &server](const std::string& orderString) {
-        if (!publicKey || !sandbox::AlipayKeys::isSignedBy(orderString, *publicKey))
-            return false;
-        auto fields = sandbox::AlipayKeys::fieldsOf(orderString);
-        return server.handToAlipay(fields["out_trade_no"], fields["total_fee"]).empty();
+    platform::AlipayBridge::setStandIn(paymentAppsURL);
+    platform::WeChatBridge::setStandIn(paymentAppsURL);
+    if (!KMPayment::alipayMerchant().privateKey.empty())
+        return;
+    KMPayment::setAlipayKeySource([server, stateFolder, keyFile]() -> std::string {
+        try {
+            std::string key;
+            if (keyFile) {
+                // The merchant's own key, registered with its server beforehand.
+                auto path = std::filesystem::path(*keyFile);
+                if (!std::filesystem::exists(path))
+                    throw std::runtime_error(path.string() + " does not exist");
+                auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+                key = sandbox::AlipayKeys::loadOrCreate(folder, path.filename().c_str()).privateKey;
+            } else if (server) {
+                key = sandbox::AlipayKeys::loadOrCreate(stateFolder).privateKey;
+            }
+            auto publicKey = sandbox::AlipayKeys::publicKeyOf(key);
+            if (server && publicKey)
+                server->registerAlipayMerchant(KMPayment::alipayMerchant().partner, *publicKey);
+            return key;
+        } catch (const std::exception& error) {
+            platform::Log::write(std::string("no Alipay key: ") + error.what());
+            return {};
+        }
     });
-    auto noticeKey = sandbox::AlipayKeys::loadOrCreate(stateFolder, sandbox::AlipayKeys::kNoticeKeyFile).privateKey;
-    if (auto noticePublicKey = sandbox::AlipayKeys::publicKeyOf(noticeKey))
-        server.trustAlipayNotices(*noticePublicKey);
-    platform::AlipayBridge::setPaymentObserver([&server, noticeKey](const std::string& orderString) {
-        auto fields = sandbox::AlipayKeys::fieldsOf(orderString);
-        // Alipay's own number of the trade: one trade per order here.
-        auto tradeNo = "2016" + fields["out_trade_no"];
-        auto notice = sandbox::AlipayKeys::signedNotice({ { "notify_type", "trade_status_sync" }, { "notify_id", "n" + tradeNo },
-                                                            { "out_trade_no", fields["out_trade_no"] }, { "trade_no", tradeNo },
-                                                            { "trade_status", "TRADE_SUCCESS" }, { "total_fee", fields["total_fee"] } },
-            noticeKey);
-        server.answer("AlipayReturnURL.ashx", notice);
-    });
-    platform::WeChatBridge::setPaymentObserver([&server](const platform::WeChatPayReq& request) { server.payWeChatPrepay(request.prepayId); });
+}
+
+// "http://host:port" of the server at `baseURL` ("http://host:port/API/"):
+// the payment providers' services answer at that origin too.
+std::string originOf(const std::string& baseURL)
+{
+    auto scheme = baseURL.find("://");
+    auto path = scheme == std::string::npos ? std::string::npos : baseURL.find('/', scheme + 3);
+    return path == std::string::npos ? baseURL : baseURL.substr(0, path);
 }
 
 // An account stored on the device that the local server does not know (its
@@ -391,18 +407,19 @@ int main(int argc, char** argv)
     platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswerer(resourcesDirectory() + "/sandbox/places.json"));
 
     std::unique_ptr<sandbox::OperatorServer> sandboxServer;
+    auto stateFolder = platform::Files::dataDirectory() / "sandbox";
     if (options->server) {
         setServerBaseURL(*options->server);
+        // The providers' services live where the operator's server does.
+        payRequsestHandler::setUnifiedOrderURL(originOf(*options->server) + sandbox::WeChatPayService::kPath);
     } else {
         try {
-            auto stateFolder = platform::Files::dataDirectory() / "sandbox";
             sandboxServer = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
             // The server dates its records by the app's clock, so a run with
             // --at writes the same records every time, and `wait` lets the
             // operator's review of an appeal come.
             sandboxServer->setClock([] { return static_cast<std::int64_t>(platform::Clock::current().wallTime()); });
             sandboxServer->start();
-            setUpPaymentServices(*sandboxServer, stateFolder);
         } catch (const std::exception& error) {
             std::cerr << "cannot start the local operator server: " << error.what() << "\n";
             return 1;
@@ -412,6 +429,8 @@ int main(int argc, char** argv)
     }
     if (options->wechatEndpoint)
         payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);
+    setUpPaymentServices(sandboxServer ? sandboxServer->paymentAppsURL() : originOf(*options->server) + sandbox::PaymentApps::kPrefix,
+        sandboxServer.get(), stateFolder, options->alipayKey);
 
     int status = runShell(*options, sandboxServer ? noticeOfUnknownAccount(*sandboxServer) : std::string());
 

@@ -196,9 +196,11 @@ void AppDelegate::didReceiveRemoteNotification(const platform::UserInfo& userInf
         completionHandler(BackgroundFetchResult::NewData);
 }
 
+// The oldest form does not say which app opened this one: a payment result
+// through it is nobody's answer.
 bool AppDelegate::handleOpenURL(const std::string& url)
 {
-    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
+    return takeWeChatURL(url, {});
 }
 
 void AppDelegate::handOverToAlipay(const std::string& url)
@@ -216,17 +218,43 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
 {
     URL parsed(url);
     Log::write(parsed.host());
-    if (isAlipayResult(parsed))
-        handOverToAlipay(url);
-    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
+    takeAlipayResult(url, sourceApplication);
+    return takeWeChatURL(url, sourceApplication);
 }
 
 bool AppDelegate::openURL(const std::string& url, const OpenURLOptions& options)
 {
-    WeChatBridge::handleOpenURL(url, weak_from_this().lock());
-    if (isAlipayResult(URL(url)))
-        handOverToAlipay(url);
+    std::string source;
+    if (auto found = options.find(kSourceApplicationKey); found != options.end()) {
+        if (auto text = std::any_cast<std::string>(&found->second))
+            source = *text;
+    }
+    takeWeChatURL(url, source);
+    takeAlipayResult(url, source);
     return true;
+}
+
+// Any app may open this one with a payment result URL; the phone tells
+// which app did. A result is taken only from the payment app it is the
+// answer of: another app's "success" would confirm a payment nobody made,
+// and would take the place of the real answer.
+void AppDelegate::takeAlipayResult(const std::string& url, const std::string& sourceApplication)
+{
+    if (!isAlipayResult(URL(url)))
+        return;
+    if (sourceApplication == AlipayBridge::kSourceApplication)
+        handOverToAlipay(url);
+    else
+        Log::write("Alipay result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+}
+
+bool AppDelegate::takeWeChatURL(const std::string& url, const std::string& sourceApplication)
+{
+    if (URL(url).host() == "pay" && sourceApplication != WeChatBridge::kSourceApplication) {
+        Log::write("WeChat result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+        return WeChatBridge::handleOpenURL(url, nullptr);
+    }
+    return WeChatBridge::handleOpenURL(url, weak_from_this().lock());
 }
 
 void AppDelegate::willResignActive()
@@ -251,12 +279,13 @@ void AppDelegate::onResp(const WeChatBaseResp& response)
     // Any app can open this one with a result URL: a result means something
     // only as the answer to the order handed to WeChat, and only once. A
     // success is told once the server has confirmed it.
+    // The returnKey names the prepay the answer is of, when WeChat gives one.
     if (response.errCode == 0) {
-        if (!PaymentHandOver::succeed(PaymentHandOver::App::WeChat, std::nullopt, static_cast<const ApplicationDelegate*>(this)))
+        if (!PaymentHandOver::succeed(PaymentHandOver::App::WeChat, std::nullopt, static_cast<const ApplicationDelegate*>(this), response.returnKey))
             Log::write("WeChat result for no waiting payment ignored");
         return;
     }
-    if (!PaymentHandOver::end(PaymentHandOver::App::WeChat)) {
+    if (!PaymentHandOver::end(PaymentHandOver::App::WeChat, std::nullopt, response.returnKey)) {
         Log::write("WeChat result for no waiting payment ignored");
         return;
     }

@@ -53,8 +53,10 @@ public:
     void didReceiveRemoteNotification(const platform::UserInfo& userInfo, const std::function<void(BackgroundFetchResult)>& completionHandler);
     bool handleOpenURL(const std::string& url) override;
     bool openURL(const std::string& url, const std::string& sourceApplication) override;
-    // The form newer systems call.
+    // The form newer systems call; the options name the app that opened
+    // this one under kSourceApplicationKey.
     bool openURL(const std::string& url, const OpenURLOptions& options);
+    static constexpr const char* kSourceApplicationKey = "UIApplicationOpenURLOptionsSourceApplicationKey";
     void willResignActive() override;
     void didBecomeActive() override;
     void didEnterBackground() override { }
@@ -85,6 +87,8 @@ public:
 private:
     void makeRootStack();
     void handOverToAlipay(const std::string& url);
+    void takeAlipayResult(const std::string& url, const std::string& sourceApplication);
+    bool takeWeChatURL(const std::string& url, const std::string& sourceApplication);
 
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::MapManager> mapManager_;

@@ -241,6 +241,3 @@ void JTGoTopUpVC::back(const Notification& notification)
     if (auto stack = navigationController())
         stack->popToRootViewController(true);
 }
-
-// The confirmations of top-ups that were paid and are not confirmed yet.
-void JTGoTopUpVC::PayProcess() { PaymentHandOver::retry(); }

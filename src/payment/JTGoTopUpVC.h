@@ -26,7 +26,6 @@ class JTGoTopUpVC : public PKViewController
     , public PKChooserViewDelegate {
 public:
     static constexpr const char* kDepositHandler = "AddDeposit.ashx";
-    static constexpr const char* kPayProcessHandler = "PayProcess.ashx";
     static constexpr const char* kSubject = "Quelvo充值订单";
 
     using PKViewController::PKViewController;
@@ -50,8 +49,6 @@ public:
     void btnCheck(int row);
     void Alipay();
     void httpService();
-    // Sends the confirmations still missing (PaymentHandOver::retry).
-    void PayProcess();
     // The payment-success observer: returns home when the success answers
     // this screen's own hand-over.
     void back(const platform::Notification& notification);

@@ -288,7 +288,7 @@ void KMGoToPayVC::PayProcess()
     };
     auto self = sharedSelf(this);
     paying_ = true;
-    PKRequestTool::requestResultCodeWithURL(kPayProcessHandler, param,
+    PKRequestTool::requestResultCodeWithURL(PaymentHandOver::kPayProcessHandler, param,
         [self](const Json& result, int code) {
             self->paying_ = false;
             if (code != 1) {

@@ -28,7 +28,6 @@ class KMGoToPayTableSource;
 
 class KMGoToPayVC : public PKViewController {
 public:
-    static constexpr const char* kPayProcessHandler = "PayProcess.ashx";
     static constexpr const char* kSubject = "Quelvo订单";
     // Shown instead of paying, or of opening this screen, for an amount
     // that cannot be paid.

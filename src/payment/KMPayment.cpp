@@ -31,6 +31,39 @@ KMPayment::AlipayMerchant& merchant()
     return merchant;
 }
 
+std::function<std::string()>& keySource()
+{
+    static std::function<std::string()> source;
+    return source;
+}
+
+// The order number an Alipay result names: out_trade_no="..." in its result.
+std::string orderNumberOf(const AlipayBridge::Result& result)
+{
+    auto found = result.find("result");
+    if (found == result.end())
+        return {};
+    static const std::string mark = "out_trade_no=\"";
+    auto start = found->second.find(mark);
+    if (start == std::string::npos)
+        return {};
+    start += mark.size();
+    auto end = found->second.find('"', start);
+    return end == std::string::npos ? std::string() : found->second.substr(start, end - start);
+}
+
+// A payment app holds one payment at a time, and an order goes to one
+// payment app at a time: what stands in the way is closed first, and the
+// user is told. False when the order must not be handed over now.
+bool makeRoomFor(PaymentHandOver::App app, const std::string& orderNo, std::string& told)
+{
+    auto refusal = PaymentHandOver::makeRoomFor(app, orderNo, told);
+    if (refusal.empty())
+        return true;
+    HUD::showError(refusal);
+    return false;
+}
+
 void showMissingMerchantAlert()
 {
     // An alert over the window has no presenting screen to own it: the
@@ -50,12 +83,13 @@ void KMPayment::answerAlipay(const AlipayBridge::Result& result, std::optional<s
     // A payment started since then took the place of this one: its result
     // answers nothing that waits. The success is told once the server has
     // confirmed the payment.
+    auto orderNo = orderNumberOf(result);
     if (status == "9000") {
-        if (!PaymentHandOver::succeed(PaymentHandOver::App::Alipay, handOver, screen))
+        if (!PaymentHandOver::succeed(PaymentHandOver::App::Alipay, handOver, screen, orderNo))
             Log::write("Alipay result for no waiting payment ignored");
         return;
     }
-    if (!PaymentHandOver::end(PaymentHandOver::App::Alipay, handOver)) {
+    if (!PaymentHandOver::end(PaymentHandOver::App::Alipay, handOver, orderNo)) {
         Log::write("Alipay result for no waiting payment ignored");
         return;
     }
@@ -70,6 +104,7 @@ void KMPayment::answerAlipay(const AlipayBridge::Result& result, std::optional<s
 
 const KMPayment::AlipayMerchant& KMPayment::alipayMerchant() { return merchant(); }
 void KMPayment::setAlipayMerchant(AlipayMerchant configured) { merchant() = std::move(configured); }
+void KMPayment::setAlipayKeySource(std::function<std::string()> source) { keySource() = std::move(source); }
 
 std::string KMPayment::amountText(Money price)
 {
@@ -85,6 +120,8 @@ std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, 
     const std::string& categoryID, const void* screen)
 {
     Product product { price, subject, subject, {} };
+    if (merchant().privateKey.empty() && keySource())
+        merchant().privateKey = keySource()();
     const auto& config = merchant();
     if (config.partner.empty() || config.seller.empty() || config.privateKey.empty()) {
         showMissingMerchantAlert();
@@ -119,13 +156,18 @@ std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, 
         return 0;
     }
     auto orderString = orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";
+    std::string closed;
+    if (!makeRoomFor(PaymentHandOver::App::Alipay, orderNo, closed))
+        return 0;
     // Only the identity of the screen goes with the callback: the bridge
     // keeps it until the Alipay app returns, perhaps never.
-    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::Alipay, orderNo, categoryID, price);
+    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::Alipay, orderNo, categoryID, price, orderNo);
     if (!handOver) {
         HUD::showError("支付宝支付失败");
         return 0;
     }
+    if (!closed.empty())
+        HUD::showInfo(closed);
     AlipayBridge::payOrder(orderString, kAlipayScheme,
         [screen, handOver](const AlipayBridge::Result& result) { answerAlipay(result, handOver, screen); });
     return handOver;
@@ -133,6 +175,9 @@ std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, 
 
 std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo, const std::string& categoryID)
 {
+    std::string closed;
+    if (!makeRoomFor(PaymentHandOver::App::WeChat, orderNo, closed))
+        return 0;
     payRequsestHandler handler;
     handler.init(kWeChatAppId, kWeChatMerchantId);
     handler.setKey(kWeChatApiKey);
@@ -150,6 +195,7 @@ std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo, 
     Log::write(described + "\n\n");
 
     WeChatPayReq request;
+    request.appId = (*dictionary)["appid"];
     request.partnerId = (*dictionary)["partnerid"];
     request.prepayId = (*dictionary)["prepayid"];
     request.nonceStr = (*dictionary)["noncestr"];
@@ -158,7 +204,7 @@ std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo, 
     request.sign = (*dictionary)["sign"];
     HUD::dismiss();
     // Recorded before WeChat has it, so that no answer finds it missing.
-    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::WeChat, orderNo, categoryID, price);
+    auto handOver = PaymentHandOver::begin(PaymentHandOver::App::WeChat, orderNo, categoryID, price, request.prepayId);
     if (!handOver) {
         HUD::showError("支付错误");
         return 0;
@@ -167,5 +213,7 @@ std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo, 
         PaymentHandOver::end(PaymentHandOver::App::WeChat, handOver);
         return 0;
     }
+    if (!closed.empty())
+        HUD::showInfo(closed);
     return handOver;
 }

@@ -17,6 +17,7 @@
 #include "platform/pay/AlipayBridge.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ public:
     };
     static const AlipayMerchant& alipayMerchant();
     static void setAlipayMerchant(AlipayMerchant merchant);
+    // Where the private key comes from when the merchant configuration has
+    // none: asked when first needed (the first Alipay payment), so that
+    // making a key costs nothing before then. It answers the key, or "".
+    static void setAlipayKeySource(std::function<std::string()> source);
 
     // `screen` is the object of the success notification; only its
     // identity is kept.
@@ -51,7 +56,8 @@ public:
     }
     static std::uint64_t payWithWeChat(platform::Money price, const std::string& orderNo, const std::string& categoryID);
     // The Alipay app's result for the hand-over `handOver`; without one (the
-    // app was restarted meanwhile), for the Alipay hand-over that waits.
+    // app was restarted meanwhile), for the Alipay hand-over of the order the
+    // result names (out_trade_no), or the one that waits when it names none.
     static void answerAlipay(const platform::AlipayBridge::Result& result, std::optional<std::uint64_t> handOver,
         const void* screen);
 

@@ -6,6 +6,8 @@
 #include "base/PKRequestTool.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Record.h"
+#include "platform/pay/AlipayBridge.h"
+#include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -59,6 +61,7 @@ Json toJson(const Record& record)
         { "userID", record.userID },
         { "time", record.time },
         { "paid", record.paid },
+        { "reference", record.reference },
         { "told", record.told },
         { "refusals", record.refusals },
     };
@@ -89,6 +92,7 @@ std::optional<Record> fromJson(const Json& json)
     record.userID = text("userID");
     record.time = time != json.end() && time->is_number() ? time->get<double>() : 0;
     record.paid = paid != json.end() && paid->is_boolean() && paid->get<bool>();
+    record.reference = text("reference");
     record.told = text("told");
     auto refusals = json.find("refusals");
     record.refusals = refusals != json.end() && refusals->is_number_integer() ? refusals->get<int>() : 0;
@@ -96,8 +100,8 @@ std::optional<Record> fromJson(const Json& json)
 }
 
 // The file as this app last wrote it. One that cannot be read is set aside
-// (never overwritten: it may hold a payment still to confirm) and the app
-// goes on with none.
+// (never overwritten: it may hold a payment still to confirm), the user is
+// told so once, and the app goes on with none.
 void load(State& s)
 {
     auto path = PaymentHandOver::filePath();
@@ -116,6 +120,7 @@ void load(State& s)
         Log::write("unreadable payment records set aside");
         std::error_code ignored;
         std::filesystem::rename(path, path.string() + ".unreadable", ignored);
+        HUD::showError(PaymentHandOver::kUnreadableText);
         return;
     }
     if (auto last = json.find("lastNumber"); last != json.end() && last->is_number_unsigned())
@@ -145,19 +150,36 @@ Record* find(State& s, std::uint64_t number)
     return found == s.records.end() ? nullptr : &*found;
 }
 
-Record* waitingRecord(State& s)
+Record* matching(State& s, PaymentHandOver::App app, std::optional<std::uint64_t> number, const std::string& reference)
 {
-    auto found = std::find_if(s.records.begin(), s.records.end(), [](const Record& r) { return !r.paid; });
+    auto found = std::find_if(s.records.begin(), s.records.end(), [&](const Record& r) {
+        // A record written before references were kept matches any.
+        return !r.paid && r.app == app && (!number || r.number == *number) && (reference.empty() || r.reference.empty() || r.reference == reference);
+    });
     return found == s.records.end() ? nullptr : &*found;
 }
 
-Record* matching(State& s, PaymentHandOver::App app, std::optional<std::uint64_t> number)
+enum class Closing { Closed, Paid, Unreachable };
+
+// Has the payment app give up the payment it holds.
+Closing closeAt(PaymentHandOver::App app)
 {
-    auto* waiting = waitingRecord(s);
-    if (!waiting || waiting->app != app || (number && waiting->number != *number))
-        return nullptr;
-    return waiting;
+    if (app == PaymentHandOver::App::WeChat) {
+        switch (WeChatBridge::closePayment()) {
+        case WeChatBridge::Closing::Closed: return Closing::Closed;
+        case WeChatBridge::Closing::Paid: return Closing::Paid;
+        case WeChatBridge::Closing::Unreachable: return Closing::Unreachable;
+        }
+    }
+    switch (AlipayBridge::closePayment()) {
+    case AlipayBridge::Closing::Closed: return Closing::Closed;
+    case AlipayBridge::Closing::Paid: return Closing::Paid;
+    case AlipayBridge::Closing::Unreachable: return Closing::Unreachable;
+    }
+    return Closing::Unreachable;
 }
+
+std::string appName(PaymentHandOver::App app) { return app == PaymentHandOver::App::WeChat ? "微信支付" : "支付宝"; }
 
 void erase(State& s, std::uint64_t number)
 {
@@ -222,11 +244,12 @@ void confirm(const Record& record)
                 NotificationCenter::defaultCenter().post(PKPaymentConfirmedNotification, nullptr);
                 return;
             }
-            // The server's refusal is told in its own words.
+            // The server's refusal is told in its own words, and the payment
+            // is kept: the provider's notice may reach the server later.
             tell(number, PKReplyText::refusalText(result, PaymentHandOver::kConfirmingText));
-            if (auto* refused = find(s, number); refused && ++refused->refusals >= PaymentHandOver::kMaxRefusals) {
-                Log::write("payment " + refused->orderNo + " given up after " + std::to_string(refused->refusals) + " refusals");
-                erase(s, number);
+            if (auto* refused = find(s, number)) {
+                ++refused->refusals;
+                Log::write("payment " + refused->orderNo + " refused " + std::to_string(refused->refusals) + " times; kept");
             }
             save(s);
         },
@@ -244,18 +267,51 @@ void confirm(const Record& record)
 
 std::filesystem::path PaymentHandOver::filePath() { return Files::documentsDirectory() / kFileName; }
 
-std::uint64_t PaymentHandOver::begin(App app, std::string orderNo, std::string categoryID, Money amount)
+std::string PaymentHandOver::makeRoomFor(App app, const std::string& orderNo, std::string& told)
 {
     auto& s = state();
     load(s);
-    // Only the latest hand-over waits; paid ones stay until confirmed.
-    std::erase_if(s.records, [](const Record& r) { return !r.paid; });
+    told.clear();
+    for (const auto& record : s.records) {
+        if (record.paid && record.orderNo == orderNo)
+            return kAlreadyPaidText;
+    }
+    std::vector<Record> closing;
+    for (const auto& record : s.records) {
+        if (!record.paid && (record.orderNo == orderNo || record.app == app))
+            closing.push_back(record);
+    }
+    for (const auto& record : closing) {
+        auto closed = closeAt(record.app);
+        if (closed == Closing::Unreachable)
+            return "无法连接" + appName(record.app) + "，请稍后再试";
+        if (closed == Closing::Paid) {
+            // Paid at the payment app, whose answer did not come back: it is
+            // confirmed now, and nothing more is paid for that order.
+            succeed(record.app, record.number, nullptr);
+            if (record.orderNo == orderNo)
+                return kAlreadyPaidText;
+            continue;
+        }
+        erase(s, record.number);
+        save(s);
+        Log::write("payment " + record.orderNo + " closed at " + appName(record.app));
+        told = "已取消" + appName(record.app) + "中未完成的付款";
+    }
+    return {};
+}
+
+std::uint64_t PaymentHandOver::begin(App app, std::string orderNo, std::string categoryID, Money amount, std::string reference)
+{
+    auto& s = state();
+    load(s);
     Record record;
     record.number = ++s.lastNumber;
     record.app = app;
     record.orderNo = std::move(orderNo);
     record.categoryID = std::move(categoryID);
     record.amount = amount;
+    record.reference = std::move(reference);
     auto account = KLAccountTool::GetAccount();
     record.userID = account ? account->UserID.str() : std::string();
     record.time = Clock::current().wallTime();
@@ -268,11 +324,11 @@ std::uint64_t PaymentHandOver::begin(App app, std::string orderNo, std::string c
     return record.number;
 }
 
-std::optional<Record> PaymentHandOver::end(App app, std::optional<std::uint64_t> number)
+std::optional<Record> PaymentHandOver::end(App app, std::optional<std::uint64_t> number, const std::string& reference)
 {
     auto& s = state();
     load(s);
-    auto* waiting = matching(s, app, number);
+    auto* waiting = matching(s, app, number, reference);
     if (!waiting)
         return std::nullopt;
     Record answered = *waiting;
@@ -281,11 +337,11 @@ std::optional<Record> PaymentHandOver::end(App app, std::optional<std::uint64_t>
     return answered;
 }
 
-std::optional<Record> PaymentHandOver::succeed(App app, std::optional<std::uint64_t> number, const void* object)
+std::optional<Record> PaymentHandOver::succeed(App app, std::optional<std::uint64_t> number, const void* object, const std::string& reference)
 {
     auto& s = state();
     load(s);
-    auto* waiting = matching(s, app, number);
+    auto* waiting = matching(s, app, number, reference);
     if (!waiting)
         return std::nullopt;
     waiting->paid = true;
@@ -314,13 +370,13 @@ std::optional<Record> PaymentHandOver::answeredBy(const Notification& notificati
     return std::nullopt;
 }
 
-std::optional<Record> PaymentHandOver::waiting()
+std::vector<Record> PaymentHandOver::waiting()
 {
     auto& s = state();
     load(s);
-    if (auto* record = waitingRecord(s))
-        return *record;
-    return std::nullopt;
+    std::vector<Record> waiting;
+    std::copy_if(s.records.begin(), s.records.end(), std::back_inserter(waiting), [](const Record& r) { return !r.paid; });
+    return waiting;
 }
 
 std::vector<Record> PaymentHandOver::unconfirmed()

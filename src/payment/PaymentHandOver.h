@@ -5,25 +5,29 @@
 // payment app's answer, and a payment the user made must still reach the
 // operator's server.
 //
-// Each hand-over is written to a file in the documents folder (0600,
-// rewritten atomically) with its order number, order kind, amount, method,
-// user and time, and stays there until the server has confirmed it
-// (PayProcess.ashx answers Code 1). The payment app's success marks it paid
-// and sends the confirmation at once, whichever screen is on top; a failure
-// or a cancel ends it with nothing sent. A confirmation that fails (no
-// network, a refusal, an unreadable reply) is kept and sent again by
-// retry(): at start-up, when the app returns to the foreground and when the
-// order list opens (a payment the server keeps refusing, kMaxRefusals times,
-// is given up). The user is told in words what became of it: success
-// only once the server confirmed, the server's own message when it answered
-// otherwise, and once that the result is still being confirmed.
+// Each hand-over is its own record, written to a file in the documents
+// folder (0600, rewritten atomically) with its order number, order kind,
+// amount, method, user and time, and it stays there until the server has
+// confirmed it (PayProcess.ashx answers Code 1). The payment app's success
+// marks it paid and sends the confirmation at once, whichever screen is on
+// top; a failure or a cancel ends it with nothing sent. A confirmation that
+// fails (no network, a refusal, an unreadable reply) is kept, whatever the
+// number of refusals, and sent again by retry(): at start-up, when the app
+// returns to the foreground and when the order list opens. The user is told
+// in words what became of it: success only once the server confirmed, the
+// server's own words when it answered otherwise (once for the same words),
+// and once that the result is still being confirmed.
 //
-// Anyone can open the app with a result URL, so a success is believed only
-// as the answer to a hand-over: a success with nothing handed over, a second
-// success for one hand-over, or the success of another payment app confirms
-// nothing. Only the latest hand-over waits for its answer; a new one
-// replaces it. Each has a number of its own, never reused (also across
-// restarts), which the paying screen keeps to know its own success.
+// A success is believed only as the answer to a hand-over, from the payment
+// app it went to: a success with nothing handed over, a second success for
+// one hand-over, or the success of another payment app confirms nothing.
+// Each payment app holds one payment at a time, and an order is handed to
+// one payment app at a time: before a new hand-over, makeRoomFor() has the
+// payment app close what it holds for that order (or for another order, at
+// the same app), and says so; an order already paid and not yet confirmed
+// is not handed over again. Each hand-over has a number of its own, never
+// reused (also across restarts), which the paying screen keeps to know its
+// own success.
 
 #include "platform/foundation/Money.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -51,10 +55,14 @@ public:
         double time = 0;
         // The payment app answered success; only the server's confirmation is missing.
         bool paid = false;
+        // What the payment app knows the payment by: WeChat's prepay id,
+        // Alipay's order number.
+        std::string reference;
         // The last thing the user was told about an unconfirmed payment, so
         // that a retry failing the same way says nothing new.
         std::string told;
-        // How many times the server refused the confirmation.
+        // How many times the server refused the confirmation (for the log:
+        // a payment is never given up).
         int refusals = 0;
         bool operator==(const Record&) const = default;
         bool isTopUp() const { return categoryID == "6"; }
@@ -62,11 +70,6 @@ public:
 
     static constexpr const char* kFileName = "PendingPayments.json";
     static constexpr const char* kPayProcessHandler = "PayProcess.ashx";
-    // A refusal may be passing (the payment service's notice has not reached
-    // the server yet) or final (the order was cancelled and the money went
-    // back to the wallet): a payment is given up after this many refusals;
-    // one that could not be sent at all is never given up.
-    static constexpr int kMaxRefusals = 5;
     // Told when a confirmation could not be made yet; it is retried.
     static constexpr const char* kConfirmingText = "支付结果确认中，请稍后在我的订单中查看";
 
@@ -74,27 +77,43 @@ public:
     // information.
     static constexpr const char* kUserInfoKey = "PaymentHandOver";
 
-    // Records that the order went to `app`; returns the hand-over's number,
-    // 0 when it could not be recorded (then nothing may be handed over).
-    static std::uint64_t begin(App app, std::string orderNo, std::string categoryID, platform::Money amount);
+    // Told when a payment of an order would start while an earlier one of
+    // the same order was paid and waits for the server's confirmation.
+    static constexpr const char* kAlreadyPaidText = "该订单已付款，支付结果确认中";
+    // Told once when the payment records cannot be read (the file is kept
+    // beside, under this suffix).
+    static constexpr const char* kUnreadableText = "付款记录无法读取，已另存为PendingPayments.json.unreadable";
+
+    // Before `orderNo` goes to `app`: has the payment apps close what they
+    // hold for that order, and what `app` holds for another order, ending
+    // those hand-overs. Answers the refusal to tell when the order must not
+    // be handed over now (it was paid already, or a payment app cannot be
+    // reached), else "" and, in `told`, what was closed ("" for nothing).
+    static std::string makeRoomFor(App app, const std::string& orderNo, std::string& told);
+    // Records that the order went to `app` under `reference`; returns the
+    // hand-over's number, 0 when it could not be recorded (then nothing may
+    // be handed over).
+    static std::uint64_t begin(App app, std::string orderNo, std::string categoryID, platform::Money amount, std::string reference = {});
     // The payment app answered with a failure or a cancel: ends and returns
     // the waiting hand-over when it went to `app` (and, with `number`, when
-    // it is that one); otherwise nothing waits for this answer and nothing
+    // it is that one; with a `reference`, when it is the payment of that
+    // reference); otherwise nothing waits for this answer and nothing
     // changes.
-    static std::optional<Record> end(App app, std::optional<std::uint64_t> number = std::nullopt);
+    static std::optional<Record> end(App app, std::optional<std::uint64_t> number = std::nullopt, const std::string& reference = {});
     // The payment app answered success for the waiting hand-over (matched as
     // by end()): it is kept as paid, PKFreshPaySuccessNotification is posted
     // with `object` as the poster (the paying screen, if still there, leaves)
     // and the confirmation goes out. Nothing when no hand-over matches.
-    static std::optional<Record> succeed(App app, std::optional<std::uint64_t> number, const void* object);
+    static std::optional<Record> succeed(App app, std::optional<std::uint64_t> number, const void* object, const std::string& reference = {});
     // Sends the confirmation of every paid payment that has none in flight.
     static void retry();
 
     // The hand-over a success notification answers, if it carries one.
     static std::optional<Record> answeredBy(const platform::Notification& notification);
 
-    // The hand-over waiting for its payment app's answer.
-    static std::optional<Record> waiting();
+    // The hand-overs waiting for their payment app's answer (one a payment
+    // app at most), oldest first.
+    static std::vector<Record> waiting();
     // Paid payments whose confirmation the server has not given yet.
     static std::vector<Record> unconfirmed();
     // "1" for Alipay, "2" for WeChat Pay.

@@ -56,6 +56,7 @@ void WechatPayManager::handleReply(const std::string& body)
         return;
     }
     WeChatPayReq request;
+    request.appId = kPayRequestAppId;
     request.partnerId = valueOr(reply, "mch_id");
     request.prepayId = prepayId;
     request.package = "Sign=WXPay";

@@ -105,10 +105,13 @@ protected:
         settle();
     }
 
-    // The payment app opens this app with `url`, through the older hand-over.
-    void returnWith(const std::string& url)
+    // The payment app whose result `url` looks like opens this app with it,
+    // through the older hand-over; `source` names another app.
+    void returnWith(const std::string& url, std::string source = {})
     {
-        Application::shared().deliverURL(url, "com.example.payapp");
+        if (source.empty())
+            source = url.find("://safepay") != std::string::npos ? AlipayBridge::kSourceApplication : WeChatBridge::kSourceApplication;
+        Application::shared().deliverURL(url, source);
         settle();
     }
 
@@ -310,7 +313,7 @@ TEST_F(PaymentConfirmation, ASuccessAfterTheUserLeftThePayingScreenIsStillConfir
         EXPECT_EQ(hud().kind, HUDKind::Success);
         EXPECT_EQ(hud().text, c.message);
         EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
-        EXPECT_FALSE(PaymentHandOver::waiting());
+        EXPECT_TRUE(PaymentHandOver::waiting().empty());
     }
 }
 
@@ -367,7 +370,7 @@ TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
         EXPECT_EQ(server.last("PayProcess.ashx")->form,
             (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T71" }, { "CategoryID", "2" } }));
         EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
-        EXPECT_FALSE(PaymentHandOver::waiting());
+        EXPECT_TRUE(PaymentHandOver::waiting().empty());
 
         // Confirmed once: a later start sends nothing.
         restart();
@@ -382,7 +385,7 @@ TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
     }
 }
 
-TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
+TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwrittenAndTold)
 {
     // It may hold a payment still to confirm: someone can read it later.
     const std::string garbage = "{\"payments\": [ {\"orderNo\": \"T75\", \"fen";
@@ -392,6 +395,12 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
     settle();
     EXPECT_EQ(confirmations(), 0u);
     EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    // The user is told, once.
+    auto told = [] {
+        const auto& history = HUD::history();
+        return std::count_if(history.begin(), history.end(), [](const HUDMessage& m) { return m.text == PaymentHandOver::kUnreadableText; });
+    };
+    EXPECT_EQ(told(), 1);
 
     // Payments go on as before.
     navigation_ = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
@@ -402,6 +411,7 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwritten)
     ASSERT_EQ(confirmations(), 1u);
     EXPECT_EQ(server.last("PayProcess.ashx")->field("OrderNo"), "T76");
     EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    EXPECT_EQ(told(), 1);
     // The launched home screen goes with its stack.
     navigation_.reset();
 }
@@ -488,16 +498,17 @@ TEST_F(PaymentConfirmation, APaymentForAnOrderCancelledMeanwhileShowsTheServersA
         EXPECT_EQ(hud().text, refunded);
         EXPECT_FALSE(successWasShown());
 
-        // A refusal is asked again a few times, quietly, then given up.
-        for (int again = 1; again < PaymentHandOver::kMaxRefusals + 2; ++again) {
+        // A refusal is asked again, quietly, and never given up.
+        for (int again = 1; again < 8; ++again) {
             Application::shared().enterBackground();
             Application::shared().enterForeground();
             settle();
         }
         bool refused = std::string(name).starts_with("refused");
-        EXPECT_EQ(confirmations(), refused ? static_cast<std::size_t>(PaymentHandOver::kMaxRefusals) : 1u);
+        EXPECT_EQ(confirmations(), refused ? 8u : 1u);
         EXPECT_EQ(HUD::history().size(), 1u);
-        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+        EXPECT_EQ(PaymentHandOver::unconfirmed().size(), refused ? 1u : 0u);
+        PaymentHandOver::reset();
     }
 }
 

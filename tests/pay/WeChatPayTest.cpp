@@ -110,6 +110,8 @@ TEST_F(WeChatPayment, SendsASignedUnifiedOrderAndHandsTheClientASignedPayRequest
 
     ASSERT_EQ(WeChatBridge::sentRequests().size(), 1u);
     const auto& request = WeChatBridge::sentRequests().front();
+    // The application id the request was signed with travels with it.
+    EXPECT_EQ(request.appId, AppDelegate::kWeChatAppId);
     EXPECT_EQ(request.partnerId, "8450617293");
     EXPECT_EQ(request.prepayId, "wx201612121");
     EXPECT_EQ(request.package, "Sign=WXPay");

@@ -5,7 +5,6 @@
 
 #include "payment/RSADataSigner.h"
 #include "platform/foundation/Files.h"
-#include "platform/pay/AlipayBridge.h"
 #include "sandbox/AlipayKeys.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,6 @@ protected:
     }
     ~AlipayKeysTest() override
     {
-        platform::AlipayBridge::reset();
         platform::Files::setDataDirectory({});
         std::filesystem::remove_all(folder);
     }
@@ -80,46 +78,11 @@ TEST_F(AlipayKeysTest, AKeyFileThatHoldsNoKeyIsRefusedNotReplaced)
     EXPECT_FALSE(AlipayKeys::publicKeyOf("AAAA"));
 }
 
-TEST_F(AlipayKeysTest, TheStandInAnswers4000ForAnOrderItsCheckRefuses)
+TEST_F(AlipayKeysTest, AnOrderStringsFieldsAreReadAsTheStandInReadsThem)
 {
-    auto key = AlipayKeys::loadOrCreate(folder / "sandbox").privateKey;
-    auto publicKey = *AlipayKeys::publicKeyOf(key);
-    platform::AlipayBridge::setOrderCheck([publicKey](const std::string& order) { return AlipayKeys::isSignedBy(order, publicKey); });
-    auto resultOf = [](const std::string& order) {
-        std::string status = "(none)";
-        platform::AlipayBridge::payOrder(order, "zudozizaraVI", [&](const platform::AlipayBridge::Result& result) { status = result.at("resultStatus"); });
-        platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::resultURL("9000"), nullptr);
-        return status;
-    };
-    EXPECT_EQ(resultOf(signedOrder(key, orderText)), "9000");
-    EXPECT_EQ(resultOf(orderText + "&sign=\"AAAA\"&sign_type=\"RSA\""), "4000");
-    // A refused order does not taint the next one.
-    EXPECT_EQ(resultOf(signedOrder(key, orderText)), "9000");
-}
-
-TEST_F(AlipayKeysTest, OnlyAPaidOrderThatPassedTheCheckIsToldToTheObserverAndBeforeTheApp)
-{
-    auto key = AlipayKeys::loadOrCreate(folder / "sandbox").privateKey;
-    auto publicKey = *AlipayKeys::publicKeyOf(key);
-    platform::AlipayBridge::setOrderCheck([publicKey](const std::string& order) { return AlipayKeys::isSignedBy(order, publicKey); });
-    std::vector<std::string> events;
-    platform::AlipayBridge::setPaymentObserver([&](const std::string& order) { events.push_back("told " + AlipayKeys::fieldsOf(order)["out_trade_no"]); });
-    auto pay = [&](const std::string& order, const std::string& status) {
-        platform::AlipayBridge::payOrder(order, "zudozizaraVI", [&](const platform::AlipayBridge::Result& result) { events.push_back("app " + result.at("resultStatus")); });
-        platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::answer(status), nullptr);
-    };
-    // A result URL that any app may open pays nothing.
-    platform::AlipayBridge::payOrder(signedOrder(key, orderText), "zudozizaraVI", nullptr);
-    platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::resultURL("9000"), nullptr);
-    EXPECT_TRUE(events.empty());
-    pay(signedOrder(key, orderText), "6001");
-    pay(orderText + "&sign=\"AAAA\"&sign_type=\"RSA\"", "9000");
-    pay(signedOrder(key, orderText), "9000");
-    // Answered again, the same order is not told twice.
-    platform::AlipayBridge::processOrderWithPaymentResult(platform::AlipayBridge::answer("9000"), nullptr);
-    EXPECT_EQ(events, (std::vector<std::string> { "app 6001", "app 4000", "told YC100001", "app 9000" }));
     EXPECT_EQ(AlipayKeys::fieldsOf(orderText)["total_fee"], "200.00");
     EXPECT_EQ(AlipayKeys::fieldsOf(orderText)["subject"], "Quelvo订单");
+    EXPECT_EQ(AlipayKeys::fieldsOf(orderText)["out_trade_no"], "YC100001");
 }
 
 }

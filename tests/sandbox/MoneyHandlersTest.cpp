@@ -240,7 +240,10 @@ TEST_F(MoneyHandlers, AnAlipayTopUpCreditsTheWalletOnceHoweverOftenItIsToldAndTh
     ASSERT_EQ(server.handToAlipay(orderNo, "300.00"), "");
     ASSERT_EQ(notice().code(), 1);
     EXPECT_EQ(pay(orderNo, "6", "1").code(), 1);
-    EXPECT_EQ(notice().code(), 0) << "told once";
+    // Alipay repeats its notice until it hears that it was taken: taken
+    // before, it credits nothing more; another trade of it is refused.
+    EXPECT_EQ(notice().code(), 1);
+    EXPECT_EQ(call("AlipayReturnURL.ashx", alipayNotice(orderNo, "300.00", "2016030121007777")).code(), 0);
     EXPECT_EQ(balance(), "568.50");
     auto records = list("GetWalletList.ashx");
     ASSERT_EQ(records.size(), 1u);

@@ -1,6 +1,6 @@
 // What makes an order paid on the local operator server: only the payment
-// service's own signed notice (Alipay's signed with the service's key,
-// WeChat Pay's with the merchant key), once, for an order handed to that
+// service's own signed notice (signed with a key of the service's own, never
+// the merchant key that ships in the app), once, for an order handed to that
 // service, for the amount the server bills from its own prices, fines and
 // discounts; the app's confirmation only reports what the notice did. Money
 // that arrives for a cancelled order goes back to the wallet.
@@ -9,6 +9,7 @@
 
 #include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
+#include "sandbox/PaymentApps.h"
 #include "sandbox/WeChatPayService.h"
 
 #include <gtest/gtest.h>
@@ -145,15 +146,16 @@ TEST_F(PaymentNotices, AnAlipayOrderIsPaidOnlyByTheServicesSignedNoticeOfItsAmou
     EXPECT_EQ(inspectionStatus(orderNo), "2");
     EXPECT_EQ(confirm(orderNo, "1").code(), 1);
     EXPECT_EQ(confirm(orderNo, "1").code(), 1) << "a confirmation sent again reads the same";
-    // Told again, under the same or another trade number: nothing more.
-    EXPECT_EQ(call("AlipayReturnURL.ashx", alipayNotice(orderNo, "170.00")).result(), "重复的通知");
+    // Told again, as a provider repeats its notice: taken before, nothing
+    // more; under another trade number: refused.
+    EXPECT_EQ(call("AlipayReturnURL.ashx", alipayNotice(orderNo, "170.00")).code(), 1);
     EXPECT_EQ(call("AlipayReturnURL.ashx", alipayNotice(orderNo, "170.00", "2016030121005555")).result(), "重复的通知");
     EXPECT_EQ(balance(), "268.50");
     // Another provider's confirmation of it is not taken.
     EXPECT_EQ(confirm(orderNo, "2").code(), 0);
 }
 
-TEST_F(PaymentNotices, AWeChatOrderIsPaidOnlyByItsNoticeSignedWithTheMerchantKey)
+TEST_F(PaymentNotices, AWeChatOrderIsPaidOnlyByTheStandInsNoticeNeverByOneSignedWithTheAppsKey)
 {
     auto orderNo = inspectionOrder();
     auto prepay = weChatPrepay(orderNo, "17000");
@@ -162,43 +164,38 @@ TEST_F(PaymentNotices, AWeChatOrderIsPaidOnlyByItsNoticeSignedWithTheMerchantKey
 
     EXPECT_FALSE(server.payWeChatPrepay("wx999")) << "a prepay id the service never gave has no notice";
 
-    auto sendNotice = [&](sandbox::WeChatPayService::Fields fields, bool resign) {
-        if (resign)
-            fields["sign"] = sandbox::WeChatPayService::signatureOf(fields);
+    // What anyone holding a copy of the app can make: the merchant key
+    // ships in it.
+    auto sendNotice = [&](sandbox::WeChatPayService::Fields fields, const std::string& signType) {
+        fields["sign_type"] = signType;
+        fields["sign"] = signType == "MD5" ? sandbox::WeChatPayService::signatureOf(fields)
+                                           : sandbox::PaymentApps::weChatNoticeSignature(fields, sandbox::WeChatPayService::kApiKey);
         auto answer = postRaw(server.port(), sandbox::WeChatPayService::kNoticePath, sandbox::WeChatPayService::xmlOf(fields), "text/xml");
         auto reply = sandbox::WeChatPayService::fieldsOf(answer.body);
         return reply ? reply->at("return_code") : std::string("(no reply)");
     };
-    sandbox::WeChatPayService::Fields genuine { { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" },
+    sandbox::WeChatPayService::Fields forged { { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" },
         { "appid", sandbox::WeChatPayService::kAppId }, { "mch_id", sandbox::WeChatPayService::kMerchantId }, { "nonce_str", "abc" },
         { "out_trade_no", orderNo }, { "total_fee", "17000" }, { "transaction_id", "4200000001" }, { "trade_type", "APP" } };
-    struct Case {
-        const char* name;
-        const char* key;
-        const char* value;
-        bool resign;
-    };
-    const Case forged[] = {
-        { "unsigned", "sign", "", false },
-        { "signed with another key", "sign", "0123456789ABCDEF0123456789ABCDEF", false },
-        { "another amount", "total_fee", "1", true },
-        { "an order never sent to WeChat Pay", "out_trade_no", "YC999999", true },
-        { "a failed payment", "result_code", "FAIL", true },
-    };
-    for (const auto& c : forged) {
-        SCOPED_TRACE(c.name);
-        auto fields = genuine;
-        fields[c.key] = c.value;
-        EXPECT_EQ(sendNotice(fields, c.resign), "FAIL");
+    for (const char* signType : { "MD5", "HMAC-SHA256" }) {
+        SCOPED_TRACE(signType);
+        EXPECT_EQ(sendNotice(forged, signType), "FAIL");
+        // Also once the stand-in has a key of its own.
+        if (std::string(signType) == "MD5")
+            continue;
+        auto other = inspectionOrder();
+        ASSERT_TRUE(server.payWeChatPrepay(weChatPrepay(other, "17000")));
+        EXPECT_EQ(sendNotice(forged, "MD5"), "FAIL");
+        EXPECT_EQ(sendNotice(forged, signType), "FAIL");
     }
     EXPECT_EQ(inspectionStatus(orderNo), "1");
+    EXPECT_EQ(confirm(orderNo, "2").code(), 0);
 
-    EXPECT_EQ(sendNotice(genuine, true), "SUCCESS");
+    // The WeChat app's user pays: its stand-in tells the server.
+    ASSERT_TRUE(server.payWeChatPrepay(prepay));
     EXPECT_EQ(inspectionStatus(orderNo), "2");
     EXPECT_EQ(confirm(orderNo, "2").code(), 1);
-    auto again = genuine;
-    again["transaction_id"] = "4200000002";
-    EXPECT_EQ(sendNotice(again, true), "FAIL") << "one notice per order";
+    EXPECT_FALSE(server.payWeChatPrepay(prepay)) << "a prepay is paid once";
     EXPECT_EQ(balance(), "268.50");
 }
 
@@ -227,12 +224,13 @@ TEST_F(PaymentNotices, AnOrderCancelledWhileItsPaymentWasOpenIsRefundedToTheWall
     // The user pays in the payment apps all the same.
     ASSERT_EQ(call("AlipayReturnURL.ashx", alipayNotice(alipayOrder, "170.00")).code(), 1);
     ASSERT_TRUE(server.payWeChatPrepay(prepay));
-    EXPECT_FALSE(server.payWeChatPrepay(prepay)) << "told twice, refunded once";
+    EXPECT_FALSE(server.payWeChatPrepay(prepay)) << "paid once, refunded once";
 
+    // The payment is settled: the confirmation says where the money went.
     for (const auto& [orderNo, method] : { std::pair { alipayOrder, "1" }, std::pair { weChatOrder, "2" } }) {
         SCOPED_TRACE(method);
         auto answer = confirm(orderNo, method);
-        EXPECT_EQ(answer.code(), 0);
+        EXPECT_EQ(answer.code(), 1);
         EXPECT_EQ(answer.result(), "订单已取消，款项已退回钱包");
         EXPECT_EQ(inspectionStatus(orderNo), "0");
     }

@@ -18,6 +18,7 @@
 #include "platform/device/PushService.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RegularExpression.h"
+#include "platform/foundation/URL.h"
 #include "platform/pay/AlipayBridge.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/RunLoop.h"
@@ -89,11 +90,17 @@ protected:
         return std::dynamic_pointer_cast<AppDelegate>(Application::shared().delegate());
     }
 
-    // Sends the app an incoming URL through one of the two hand-over forms.
+    // Sends the app an incoming URL through one of the two hand-over forms,
+    // from the payment app whose result it looks like (another app's
+    // results are ignored: see PaymentConfirmation).
     bool handOver(const std::string& url, bool withOptions)
     {
-        bool answer = withOptions ? appDelegate()->openURL(url, OpenURLOptions {})
-                                  : Application::shared().deliverURL(url, "com.example.source");
+        URL parsed(url);
+        std::string source = parsed.host() == "safepay" ? AlipayBridge::kSourceApplication
+            : parsed.host() == "pay"                    ? WeChatBridge::kSourceApplication
+                                                        : "com.example.source";
+        bool answer = withOptions ? appDelegate()->openURL(url, OpenURLOptions { { AppDelegate::kSourceApplicationKey, source } })
+                                  : Application::shared().deliverURL(url, source);
         runOwnWork();
         return answer;
     }
@@ -312,7 +319,7 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
         EXPECT_EQ(posters, c.posted ? std::vector<const void*> { delegateObject } : std::vector<const void*> {});
         EXPECT_EQ(log->contains("微信不支持"), c.code == -5);
         EXPECT_EQ(stack(), std::vector<std::string> { "JTHomeVC" });
-        EXPECT_FALSE(PaymentHandOver::waiting()) << "a result ends the hand-over";
+        EXPECT_TRUE(PaymentHandOver::waiting().empty()) << "a result ends the hand-over";
 
         // The same result again answers nothing.
         HUD::reset();
@@ -338,7 +345,7 @@ TEST_F(Startup, WeChatPaymentResultsFollowTheirErrorCode)
     }
 }
 
-TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
+TEST_F(Startup, WeChatResultFromWeChatThroughEitherFormReachesTheDelegate)
 {
     launch();
     settle();
@@ -350,9 +357,13 @@ TEST_F(Startup, WeChatResultThroughEitherFormReachesTheDelegate)
     EXPECT_TRUE(handOver(WeChatBridge::resultURL(-3), false));
     EXPECT_EQ(HUD::text(), "发送失败");
     HUD::reset();
+    // The form that does not say which app opened this one is taken by the
+    // bridge, but its result is nobody's answer.
     PaymentHandOver::begin(PaymentHandOver::App::WeChat, "T1", "2", Money::fromYuan(8));
     EXPECT_TRUE(appDelegate()->handleOpenURL(WeChatBridge::resultURL(-4)));
-    EXPECT_EQ(HUD::text(), "授权失败");
+    runOwnWork();
+    EXPECT_TRUE(HUD::history().empty());
+    EXPECT_EQ(PaymentHandOver::waiting().size(), 1u);
 }
 
 // URL hand-overs.

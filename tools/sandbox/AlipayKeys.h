@@ -1,9 +1,10 @@
 #pragma once
 // The Alipay side of payments on this machine. There is no Alipay merchant
-// account here, so the local operator server's setting makes a development
-// key pair once and keeps it in its state folder; the app signs its order
-// strings with the private half, and the Alipay stand-in checks them with
-// the public half, as Alipay checks them with the key the merchant gave it.
+// account here, so carapp makes a development key pair at its first payment
+// and keeps it in its server's state folder (or uses the merchant's key
+// file); the app signs its order strings with the private half, and the
+// Alipay stand-in checks them with the public half the merchant registered,
+// as Alipay checks them with the key the merchant gave it.
 
 #include <filesystem>
 #include <map>
@@ -19,9 +20,6 @@ struct DevelopmentKey {
 };
 
 constexpr const char* kDevelopmentKeyFile = "alipay-development-key.pem";
-// The Alipay stand-in's own key, with which it signs its notices to the
-// server; the server holds its public half.
-constexpr const char* kNoticeKeyFile = "alipay-notice-key.pem";
 
 // Reads `fileName` from `folder`, or makes a 2048-bit RSA key and writes it
 // there first (0600). Throws std::runtime_error when the file can be

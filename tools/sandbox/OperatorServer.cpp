@@ -14,6 +14,7 @@
 #include "sandbox/InspectionHandlers.h"
 #include "sandbox/OrderHandlers.h"
 #include "sandbox/PaperHandlers.h"
+#include "sandbox/PaymentApps.h"
 #include "sandbox/PaymentHandlers.h"
 #include "sandbox/PaymentNotices.h"
 #include "sandbox/ProfileHandlers.h"
@@ -171,6 +172,7 @@ struct OperatorServer::Impl {
     ScenarioState state;
     HandlerRegistry handlers;
     std::chrono::milliseconds deadline = GuardedHttpServer::kDefaultDeadline;
+    std::unique_ptr<PaymentApps> paymentApps;
 
     std::unique_ptr<GuardedHttpServer> http;
     std::thread thread;
@@ -182,9 +184,14 @@ struct OperatorServer::Impl {
     void answerPost(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
     void answerHandler(const httplib::Request& request, const Body& body, httplib::Response& response);
     void answerFile(const httplib::Request& request, httplib::Response& response);
+    // The payment apps' stand-ins (see PaymentApps).
+    bool answerPaymentApps(const httplib::Request& request, const Body& body, httplib::Response& response);
+    void makePaymentApps(std::optional<std::filesystem::path> keyFolder);
     // Runs one of the WeChat Pay service's addresses (its unified order, or
     // the notice of a payment it sends to this server) on an XML body.
     std::string runWeChat(std::string (*service)(ScenarioState&, const std::string&), const std::string& body);
+    // Runs `handler` with `form` as a request would, without HTTP.
+    std::string answer(const std::string& handler, const std::map<std::string, std::string>& form);
     // Runs a handler of the state, refusing a request out of bounds first.
     Reply run(const Handler& handler, const HandlerRequest& request);
     // Runs `change` with the state locked, as one transaction: when it
@@ -219,6 +226,9 @@ void OperatorServer::Impl::route(GuardedHttpServer& server)
     server.Post(R"(.*)", [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
         answerPost(request, response, reader);
     });
+    server.Get(R"(/payment-apps/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        answerPaymentApps(request, Body {}, response);
+    });
     server.Get(R"(/API/.*)", [this](const httplib::Request& request, httplib::Response& response) { answerHandler(request, Body {}, response); });
     server.Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) { answerFile(request, response); });
 }
@@ -251,6 +261,8 @@ void OperatorServer::Impl::answerPost(const httplib::Request& request, httplib::
         sendEnvelope(response, Reply::refusal("请求内容过大或不完整"), 413);
         return;
     }
+    if (answerPaymentApps(request, body, response))
+        return;
     if (request.path == WeChatPayService::kPath || request.path == WeChatPayService::kNoticePath) {
         auto service = request.path == WeChatPayService::kPath ? &WeChatPayService::unifiedOrder : &WeChatPayService::takeNotice;
         response.set_content(runWeChat(service, body.text), "text/xml; charset=utf-8");
@@ -327,6 +339,55 @@ std::string OperatorServer::Impl::runWeChat(std::string (*service)(ScenarioState
     }
 }
 
+bool OperatorServer::Impl::answerPaymentApps(const httplib::Request& request, const Body& body, httplib::Response& response)
+{
+    auto reply = paymentApps->answer(request.method, request.path, decode(request, body).form);
+    if (!reply)
+        return false;
+    response.set_content(*reply, "application/json; charset=utf-8");
+    return true;
+}
+
+void OperatorServer::Impl::makePaymentApps(std::optional<std::filesystem::path> keyFolder)
+{
+    auto run = [this](const PaymentApps::Change& change) { return changeState([&] { return change(state); }); };
+    // The stand-ins hand their notices to this server's own notice
+    // handlers, which check them as they check any notice that arrives.
+    auto alipay = [this](const std::map<std::string, std::string>& notice) {
+        auto reply = Json::parse(answer("AlipayReturnURL.ashx", notice), nullptr, false);
+        if (reply.is_object() && reply.value("Code", 0) == 1)
+            return std::string();
+        return reply.is_object() && reply["Result"].is_string() ? reply["Result"].get<std::string>() : std::string("通知未被接受");
+    };
+    auto weChat = [this](const std::string& xml) {
+        auto reply = WeChatPayService::fieldsOf(runWeChat(&WeChatPayService::takeNotice, xml));
+        if (reply && reply->count("return_code") && reply->at("return_code") == "SUCCESS")
+            return std::string();
+        return reply && reply->count("return_msg") ? reply->at("return_msg") : std::string("通知未被接受");
+    };
+    auto look = [this](const PaymentApps::Change& look) {
+        std::lock_guard lock(stateMutex);
+        return look(state);
+    };
+    paymentApps = std::make_unique<PaymentApps>(std::move(keyFolder), run, look, alipay, weChat);
+}
+
+std::string OperatorServer::Impl::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)
+{
+    HandlerRequest request;
+    request.handler = handlerName;
+    request.form = form;
+    request.origin = "http://127.0.0.1:" + std::to_string(port);
+    const Handler* handler = handlers.find(handlerName);
+    if (!handler)
+        return Reply::refusal(handlerName + " is not available on this server").envelope().dump();
+    try {
+        return run(*handler, request).envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        return Reply::refusal(failureText(e)).envelope().dump();
+    }
+}
+
 void OperatorServer::Impl::answerFile(const httplib::Request& request, httplib::Response& response)
 {
     std::optional<std::pair<std::string, std::string>> file;
@@ -351,6 +412,7 @@ OperatorServer::OperatorServer(std::string scenarioDir, std::optional<std::files
     if (stateFolder)
         StateStore(*stateFolder).open(impl_->state);
     ViolationHandlers::load(impl_->state, std::filesystem::path(scenarioDir) / "violations.json");
+    impl_->makePaymentApps(stateFolder);
     AccountHandlers::registerHandlers(impl_->handlers);
     AddressHandlers::registerHandlers(impl_->handlers);
     AddCarHandlers::registerHandlers(impl_->handlers);
@@ -400,12 +462,14 @@ void OperatorServer::start(int port)
     while (!http->is_running() && !impl_->listenReturned)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     impl_->http = std::move(http);
+    impl_->paymentApps->start();
 }
 
 void OperatorServer::stop()
 {
     if (!impl_->http)
         return;
+    impl_->paymentApps->stop();
     impl_->http->stop();
     if (impl_->thread.joinable())
         impl_->thread.join();
@@ -448,18 +512,7 @@ void OperatorServer::setClock(std::function<std::int64_t()> clock)
 
 std::string OperatorServer::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)
 {
-    HandlerRequest request;
-    request.handler = handlerName;
-    request.form = form;
-    request.origin = "http://127.0.0.1:" + std::to_string(impl_->port);
-    const Handler* handler = impl_->handlers.find(handlerName);
-    if (!handler)
-        return Reply::refusal(handlerName + " is not available on this server").envelope().dump();
-    try {
-        return impl_->run(*handler, request).envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
-    } catch (const std::exception& e) {
-        return Reply::refusal(failureText(e)).envelope().dump();
-    }
+    return impl_->answer(handlerName, form);
 }
 
 void OperatorServer::trustAlipayNotices(std::string publicKeyPem)
@@ -482,18 +535,38 @@ std::string OperatorServer::handToAlipay(const std::string& orderNo, const std::
 
 bool OperatorServer::payWeChatPrepay(const std::string& prepayID)
 {
-    std::optional<std::string> notice;
-    try {
-        // Numbering the transaction is a change like any other: it is kept
-        // only with the rest of a request that could be saved.
-        notice = impl_->changeState([&] { return WeChatPayService::paymentNotice(impl_->state, prepayID); });
-    } catch (const std::exception&) {
+    // The app's pay request, as the WeChat app is given it, then the user's "0".
+    std::map<std::string, std::string> request { { "appid", WeChatPayService::kAppId }, { "partnerid", WeChatPayService::kMerchantId },
+        { "prepayid", prepayID }, { "noncestr", "sandbox" }, { "timestamp", "1" }, { "package", "Sign=WXPay" } };
+    request["sign"] = WeChatPayService::signatureOf(request);
+    auto given = Json::parse(impl_->paymentApps->answer("POST", std::string(PaymentApps::kPrefix) + "wechat/pay", request).value_or(""), nullptr, false);
+    if (!given.is_object() || !given.value("accepted", false))
         return false;
-    }
-    if (!notice)
-        return false;
-    auto reply = WeChatPayService::fieldsOf(impl_->runWeChat(&WeChatPayService::takeNotice, *notice));
-    return reply && reply->count("return_code") && reply->at("return_code") == "SUCCESS";
+    auto id = given.value("payment", "");
+    impl_->paymentApps->answer("POST", std::string(PaymentApps::kPrefix) + "answer", { { "payment", id }, { "answer", "0" } });
+    std::lock_guard lock(impl_->stateMutex);
+    auto payment = impl_->state.records(Collection::PaymentAppPayments).find("Payment", id);
+    return payment && payment->value("Notice", "") == "taken";
+}
+
+void OperatorServer::registerAlipayMerchant(const std::string& partner, const std::string& publicKeyPem)
+{
+    impl_->paymentApps->registerAlipayMerchant(partner, publicKeyPem);
+}
+
+void OperatorServer::setNoticeGate(std::function<bool()> open)
+{
+    impl_->paymentApps->setNoticeGate(std::move(open));
+}
+
+std::string OperatorServer::paymentAppsURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + PaymentApps::kPrefix;
+}
+
+std::string OperatorServer::origin() const
+{
+    return "http://127.0.0.1:" + std::to_string(impl_->port);
 }
 
 std::string OperatorServer::noticeURL() const

@@ -13,8 +13,9 @@
 // the next server on that folder.
 //
 // Beside the operator's handlers it plays the WeChat Pay unified-order
-// service at POST /pay/unifiedorder and takes WeChat Pay's notices at POST
-// /pay/notify (see WeChatPayService).
+// service at POST /pay/unifiedorder, takes WeChat Pay's notices at POST
+// /pay/notify (see WeChatPayService), and plays the phone's payment apps
+// under /payment-apps/ (see PaymentApps), which send it their notices.
 //
 // It answers only requests addressed to 127.0.0.1 or localhost (the Host
 // header) that no page of another site sent (Origin, Referer); others get
@@ -60,24 +61,36 @@ public:
     // "http://127.0.0.1:<port>/pay/unifiedorder"
     std::string unifiedOrderURL() const;
 
-    // Runs `handler` with `form` as a request would, without HTTP: how a
-    // stand-in of the same process (the Alipay app's) tells the server what
-    // the payment service would tell it. The reply envelope.
+    // Runs `handler` with `form` as a request would, without HTTP. The reply
+    // envelope.
     std::string answer(const std::string& handler, const std::map<std::string, std::string>& form);
 
-    // Believes the Alipay notices (AlipayReturnURL.ashx) signed by the holder
-    // of this public key (PEM): the Alipay service's. Until set, none.
+    // The Alipay stand-in checks the order strings of merchant `partner`
+    // with this public key (PEM): what a merchant gives Alipay as it
+    // registers. Orders of a merchant not registered are refused.
+    void registerAlipayMerchant(const std::string& partner, const std::string& publicKeyPem);
+    // "http://127.0.0.1:<port>/payment-apps/": the payment apps' stand-ins.
+    std::string paymentAppsURL() const;
+    // "http://127.0.0.1:<port>"
+    std::string origin() const;
+
+    // For tests of the server's checks without the stand-ins. Believes the
+    // Alipay notices signed by the holder of this public key (PEM) in place
+    // of the Alipay stand-in's.
     void trustAlipayNotices(std::string publicKeyPem);
     // What the Alipay service learns when its app is given an order string:
     // the order `orderNo` for `totalFee` (yuan), which its notice may then
     // pay. The refusal when the server bills no such amount for an order it
     // would take payment for; "" once recorded.
     std::string handToAlipay(const std::string& orderNo, const std::string& totalFee);
-    // WeChat Pay tells the server that the prepay `prepayID` was paid, with
-    // its signed notice; answers whether the server took it.
+    // The WeChat stand-in is handed the prepay `prepayID` and its user pays
+    // it; answers whether the server took the stand-in's notice.
     bool payWeChatPrepay(const std::string& prepayID);
     // "http://127.0.0.1:<port>/pay/notify": where WeChat Pay's notices go.
     std::string noticeURL() const;
+    // While `open` answers false, every notice the stand-ins send is refused,
+    // as by a server that cannot take it (they send it again later).
+    void setNoticeGate(std::function<bool()> open);
 
     // The most the state's database may grow to: a change past it is
     // refused as on a full disk, while reads go on being answered.

@@ -64,8 +64,16 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
     if (tradeNo.empty() || orderNo.empty())
         return "通知不完整";
     auto notices = state.records(kNotices);
-    if (noticeOf(state, payMethod, orderNo))
+    for (const auto& record : notices.ownedBy(orderNo)) {
+        const Json& notice = *record;
+        if (textOf(notice, "PayMethod") != payMethod)
+            continue;
+        // A provider repeats its notice until it hears that it was taken:
+        // the same trade told again was taken before and changes nothing.
+        if (textOf(notice, "TradeNo") == tradeNo && textOf(notice, "Fee") == HandlerChecks::yuanText(fen))
+            return {};
         return "重复的通知";
+    }
     for (const auto& notice : notices.findAll("TradeNo", tradeNo)) {
         if (textOf(*notice, "PayMethod") == payMethod)
             return "重复的通知";

@@ -35,7 +35,9 @@ bool wasHandedTo(ScenarioState& state, const std::string& payMethod, const std::
 // Takes the provider's verified notice that `fen` was paid for `orderNo`
 // under its trade number `tradeNo`: pays the order, or refunds the money.
 // Answers the refusal text for a notice of an order the provider was never
-// given, of another amount, or told before; "" once taken.
+// given, of another amount, or of another trade told before; "" once taken
+// (a notice repeated as it was, as providers repeat them, changes nothing
+// more).
 std::string accept(ScenarioState& state, const std::string& payMethod, const std::string& tradeNo, const std::string& orderNo, std::int64_t fen);
 
 // The notice the provider gave for the order, or nothing.

@@ -277,6 +277,9 @@ CollectionKeys keysOf(const std::string& collection)
         { "wechatPrepays", { "out_trade_no", "prepay_id", "", "" } },
         { "alipayOrders", { "out_trade_no", "", "", "" } },
         { "paymentNotices", { "OrderNo", "TradeNo", "", "" } },
+        // The payment apps' payments, found by the phone that handed them
+        // over, their own number, whether a notice is due, and their order.
+        { "paymentAppPayments", { "Device", "Payment", "Notice", "OrderNo" } },
     };
     auto found = keys.find(collection);
     return found != keys.end() ? found->second : CollectionKeys {};
@@ -315,6 +318,8 @@ const char* collectionName(Collection collection)
         return "alipayOrders";
     case Collection::PaymentNotices:
         return "paymentNotices";
+    case Collection::PaymentAppPayments:
+        return "paymentAppPayments";
     }
     throw std::logic_error("unknown collection");
 }

@@ -47,6 +47,8 @@ enum class Collection {
     WechatPrepays,
     AlipayOrders,
     PaymentNotices,
+    // The payments handed to the payment apps' stand-ins (see PaymentApps).
+    PaymentAppPayments,
 };
 
 // The name a collection is saved under ("trafficOrders", "addresses", ...):
@@ -70,6 +72,9 @@ struct ScenarioState {
     // The public key (PEM) of the Alipay service's notices; none: no notice
     // is believed. Not saved.
     std::string alipayNoticeKey;
+    // The key with which the WeChat Pay stand-in signs its notices
+    // (HMAC-SHA256); none: no WeChat notice is believed. Not saved.
+    std::string wechatNoticeKey;
     // What a new database starts with: the seed's users (passwords hashed),
     // cars and addresses.
     struct Seed {

@@ -2,6 +2,7 @@
 
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/Orders.h"
+#include "sandbox/PaymentApps.h"
 #include "sandbox/PaymentNotices.h"
 
 #include <openssl/evp.h>
@@ -170,27 +171,15 @@ std::string unifiedOrder(ScenarioState& state, const std::string& body)
         { "prepay_id", prepayID } });
 }
 
-std::optional<std::string> paymentNotice(ScenarioState& state, const std::string& prepayID)
-{
-    if (auto found = state.records(Collection::WechatPrepays).find("prepay_id", prepayID)) {
-        const Json& prepay = *found;
-        Fields notice { { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" }, { "appid", kAppId }, { "mch_id", kMerchantId },
-            { "nonce_str", nonce() }, { "openid", "oSandboxUser" }, { "trade_type", "APP" }, { "bank_type", "CFT" }, { "fee_type", "CNY" },
-            { "out_trade_no", prepay.value("out_trade_no", "") }, { "total_fee", prepay.value("total_fee", "") },
-            { "cash_fee", prepay.value("total_fee", "") }, { "transaction_id", "42" + state.nextNumber("wechatTransaction", 100000000) },
-            { "time_end", HandlerChecks::now(state) } };
-        notice["sign"] = signatureOf(notice);
-        return xmlOf(notice);
-    }
-    return std::nullopt;
-}
-
 std::string takeNotice(ScenarioState& state, const std::string& body)
 {
     auto fields = fieldsOf(body);
     if (!fields)
         return failure("XML格式错误");
-    if (valueOf(*fields, "sign").empty() || valueOf(*fields, "sign") != signatureOf(*fields))
+    // Signed by the WeChat Pay stand-in's own key, which the app never holds:
+    // the merchant key ships in every copy of the app and proves nothing.
+    if (state.wechatNoticeKey.empty() || valueOf(*fields, "sign_type") != "HMAC-SHA256" || valueOf(*fields, "sign").empty()
+        || valueOf(*fields, "sign") != PaymentApps::weChatNoticeSignature(*fields, state.wechatNoticeKey))
         return failure("签名错误");
     if (valueOf(*fields, "appid") != kAppId || valueOf(*fields, "mch_id") != kMerchantId)
         return failure("appid和mch_id不匹配");

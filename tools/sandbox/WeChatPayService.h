@@ -4,10 +4,11 @@
 // checks the merchant, the signature and the order, and answers with a
 // signed XML reply carrying a prepay id. It knows the operator's merchant
 // account as the provider would, and it remembers every prepay id it gave
-// (the state's "wechatPrepays"). When the user pays a prepay id, WeChat Pay
-// tells the server with a notice signed with the merchant key; the server
-// takes it only for an order that was really sent to WeChat Pay, for that
-// amount, once.
+// (the state's "wechatPrepays"). When the user pays a prepay id, the WeChat
+// stand-in (PaymentApps) tells the server with a notice signed with a key of
+// its own (HMAC-SHA256), never the merchant key that ships in the app; the
+// server takes it only for an order that was really sent to WeChat Pay, for
+// that amount, once.
 
 #include "sandbox/ScenarioState.h"
 
@@ -39,14 +40,10 @@ std::optional<Fields> fieldsOf(const std::string& xml);
 // "<xml>", one line per field, "</xml>", values escaped.
 std::string xmlOf(const Fields& fields);
 
-// WeChat Pay's notice that the prepay `prepayID` was paid: the order's
-// number and amount, a transaction id, signed with the merchant key as
-// WeChat Pay signs it. Nothing for a prepay id it never gave.
-std::optional<std::string> paymentNotice(ScenarioState& state, const std::string& prepayID);
-// The server's answer to a notice body: it takes a notice with a good
-// signature of a payment of an order that was sent to WeChat Pay for that
-// amount, once (see PaymentNotices); "<xml>" with return_code SUCCESS, or
-// FAIL and the reason.
+// The server's answer to a notice body: it takes a notice signed with the
+// WeChat stand-in's key (the state's wechatNoticeKey) of a payment of an
+// order that was sent to WeChat Pay for that amount, once (see
+// PaymentNotices); "<xml>" with return_code SUCCESS, or FAIL and the reason.
 std::string takeNotice(ScenarioState& state, const std::string& body);
 
 bool hasPrepay(ScenarioState& state, const std::string& orderNo, std::int64_t fen);

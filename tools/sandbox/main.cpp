@@ -1,7 +1,12 @@
-// operator_server [--port N] [--scenario DIR] [--state DIR]: runs the local
-// operator server in the foreground until SIGINT or SIGTERM.
+// operator_server [--port N] [--scenario DIR] [--state DIR]
+// [--alipay-merchant-key FILE]: runs the local operator server in the
+// foreground until SIGINT or SIGTERM.
 
+#include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
+#include "sandbox/PaymentApps.h"
+
+#include "platform/foundation/Files.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +22,7 @@ struct Options {
     int port = 8001;
     std::string scenario = sandbox::OperatorServer::defaultScenarioDir();
     std::optional<std::filesystem::path> state;
+    std::optional<std::string> alipayMerchantKey;
 };
 
 std::optional<int> portNumber(const std::string& text)
@@ -33,10 +39,33 @@ std::optional<int> portNumber(const std::string& text)
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: operator_server [--port N] [--scenario DIR] [--state DIR]\n"
+    out << "usage: operator_server [--port N] [--scenario DIR] [--state DIR] [--alipay-merchant-key FILE]\n"
         << "  --port N        listen on 127.0.0.1:N (default 8001, 0 for a free port)\n"
         << "  --scenario DIR  seed files (default " << sandbox::OperatorServer::defaultScenarioDir() << ")\n"
-        << "  --state DIR     keep what users make in DIR across runs (default: in memory only)\n";
+        << "  --state DIR     keep what users make in DIR across runs (default: in memory only)\n"
+        << "  --alipay-merchant-key FILE\n"
+        << "                  the merchant's Alipay key (PEM, public or private): the Alipay\n"
+        << "                  stand-in checks the app's orders with its public half; a missing\n"
+        << "                  FILE is made (a new private key, 0600) for carapp --alipay-key FILE\n";
+}
+
+// The public half of the merchant's key in `file`, which is made (a new
+// private key) when it is missing. Throws std::runtime_error when the file
+// holds no key.
+std::string merchantPublicKey(const std::filesystem::path& file)
+{
+    auto pem = platform::Files::readFile(file);
+    if (pem && pem->find("-----BEGIN PUBLIC KEY-----") != std::string::npos)
+        return *pem;
+    auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    bool made = !pem;
+    auto key = sandbox::AlipayKeys::loadOrCreate(folder, file.filename().c_str());
+    if (made)
+        std::cout << "made the Alipay merchant key " << file.string() << " (give it to carapp --alipay-key)" << std::endl;
+    auto publicKey = sandbox::AlipayKeys::publicKeyOf(key.privateKey);
+    if (!publicKey)
+        throw std::runtime_error(file.string() + " holds no RSA key");
+    return *publicKey;
 }
 
 int usage(const std::string& problem)
@@ -69,6 +98,8 @@ int main(int argc, char** argv)
             options.scenario = value;
         } else if (argument == "--state") {
             options.state = value;
+        } else if (argument == "--alipay-merchant-key") {
+            options.alipayMerchantKey = value;
         } else {
             return usage("unknown option: " + argument);
         }
@@ -84,6 +115,8 @@ int main(int argc, char** argv)
 
     try {
         sandbox::OperatorServer server(options.scenario, options.state);
+        if (options.alipayMerchantKey)
+            server.registerAlipayMerchant(sandbox::PaymentApps::kOperatorAlipayPartner, merchantPublicKey(*options.alipayMerchantKey));
         server.start(options.port);
         std::cout << server.baseURL() << std::endl;
         int received = 0;

@@ -1,6 +1,7 @@
 #include "platform/pay/AlipayBridge.h"
 
 #include "platform/foundation/URL.h"
+#include "platform/pay/StandInClient.h"
 
 namespace platform {
 
@@ -8,53 +9,129 @@ namespace {
 struct AlipayState {
     std::vector<AlipayBridge::Order> orders;
     AlipayBridge::Callback pending;
-    // Whether the order of the payment in progress passed the check.
-    bool pendingRefused = false;
-    // The last order given, until its user answers it; whether it passed.
-    bool awaitingAnswer = false;
-    bool awaitingRefused = false;
+    std::string standIn;
+    // The payment the Alipay app holds until its user answers it: the
+    // stand-in's number of it ("local" when played here), its order number
+    // and the scheme to return with.
+    std::string waiting;
+    std::string waitingOrderNo;
+    std::string waitingScheme;
 };
-
-AlipayBridge::OrderCheck& orderCheck()
-{
-    static AlipayBridge::OrderCheck check;
-    return check;
-}
-
-AlipayBridge::PaymentObserver& paymentObserver()
-{
-    static AlipayBridge::PaymentObserver observer;
-    return observer;
-}
 
 AlipayState& alipayState()
 {
     static AlipayState s;
     return s;
 }
+
+void clearWaiting()
+{
+    alipayState().waiting.clear();
+    alipayState().waitingOrderNo.clear();
+    alipayState().waitingScheme.clear();
+}
+
+// What the stand-in kept of an order: its out_trade_no="...".
+std::string orderNumberIn(const std::string& orderString)
+{
+    static const std::string mark = "out_trade_no=\"";
+    auto start = orderString.find(mark);
+    if (start == std::string::npos)
+        return {};
+    start += mark.size();
+    auto end = orderString.find('"', start);
+    return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
+}
+}
+
+void AlipayBridge::setStandIn(std::string url)
+{
+    alipayState().standIn = std::move(url);
+    clearWaiting();
+    if (alipayState().standIn.empty())
+        return;
+    StandInClient::Failure error;
+    auto reply = StandInClient::get(alipayState().standIn + "waiting?device=" + StandInClient::deviceID(), error);
+    if (!reply || !(*reply)["payments"].is_array())
+        return;
+    for (const auto& payment : (*reply)["payments"]) {
+        if (payment.value("app", "") != "alipay")
+            continue;
+        alipayState().waiting = payment.value("payment", "");
+        alipayState().waitingOrderNo = payment.value("orderNo", "");
+        alipayState().waitingScheme = payment.value("scheme", "");
+    }
 }
 
 void AlipayBridge::payOrder(const std::string& orderString, const std::string& scheme, Callback callback)
 {
-    alipayState().orders.push_back({ orderString, scheme });
-    alipayState().pending = std::move(callback);
-    alipayState().pendingRefused = orderCheck() && !orderCheck()(orderString);
-    alipayState().awaitingAnswer = true;
-    alipayState().awaitingRefused = alipayState().pendingRefused;
-}
-
-std::string AlipayBridge::answer(const std::string& status)
-{
-    if (alipayState().awaitingAnswer) {
-        alipayState().awaitingAnswer = false;
-        if (status == "9000" && !alipayState().awaitingRefused && paymentObserver())
-            paymentObserver()(alipayState().orders.back().orderString);
+    auto& s = alipayState();
+    s.orders.push_back({ orderString, scheme });
+    s.pending = std::move(callback);
+    clearWaiting();
+    if (s.standIn.empty()) {
+        s.waiting = "local";
+    } else {
+        StandInClient::Failure error;
+        auto reply = StandInClient::post(s.standIn + "alipay/pay", { { "order", orderString }, { "scheme", scheme }, { "device", StandInClient::deviceID() } }, error);
+        if (!reply) {
+            // The Alipay app could not be opened: its SDK answers 6002.
+            Callback failed = std::move(s.pending);
+            s.pending = nullptr;
+            if (failed)
+                failed({ { "resultStatus", "6002" }, { "memo", error.text }, { "result", "" } });
+            return;
+        }
+        s.waiting = reply->value("payment", "");
     }
-    return resultURL(status);
+    s.waitingOrderNo = orderNumberIn(orderString);
+    s.waitingScheme = scheme;
 }
 
-void AlipayBridge::setOrderCheck(OrderCheck check) { orderCheck() = std::move(check); }
-void AlipayBridge::setPaymentObserver(PaymentObserver observer) { paymentObserver() = std::move(observer); }
+AlipayBridge::Answer AlipayBridge::answer(const std::string& status)
+{
+    auto& s = alipayState();
+    if (s.waiting.empty())
+        return { {}, "Alipay is not waiting for a payment (the app sent it none)" };
+    auto orderNo = s.waitingOrderNo;
+    auto scheme = s.waitingScheme;
+    auto answered = status;
+    if (!s.standIn.empty()) {
+        StandInClient::Failure error;
+        auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", status } }, error);
+        if (!reply) {
+            if (!error.gone)
+                return { {}, error.text };
+            // The stand-in holds it no more (answered elsewhere, or closed).
+            clearWaiting();
+            return { {}, "Alipay: " + error.text };
+        }
+        answered = reply->value("answer", status);
+        orderNo = reply->value("orderNo", orderNo);
+    }
+    clearWaiting();
+    return { resultURL(answered, scheme, orderNo), {} };
+}
+
+AlipayBridge::Closing AlipayBridge::closePayment()
+{
+    auto& s = alipayState();
+    if (s.waiting.empty())
+        return Closing::Closed;
+    if (!s.standIn.empty()) {
+        StandInClient::Failure error;
+        auto reply = StandInClient::post(s.standIn + "close", { { "payment", s.waiting } }, error);
+        if (!reply && !error.gone)
+            return Closing::Unreachable;
+        if (reply && !reply->value("closed", true)) {
+            clearWaiting();
+            return Closing::Paid;
+        }
+    }
+    s.pending = nullptr;
+    clearWaiting();
+    return Closing::Closed;
+}
 
 void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callback fallback)
 {
@@ -71,14 +148,10 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
     }
     for (const char* key : { "resultStatus", "memo", "result" })
         result[key];
-    // A refused order is never paid, whatever the driver says.
-    if (alipayState().pending && alipayState().pendingRefused)
-        result["resultStatus"] = "4000";
     // The callback runs once: a second result URL for the same payment goes
     // to the fallback, as after a restart.
     Callback callback = std::move(alipayState().pending);
     alipayState().pending = nullptr;
-    alipayState().pendingRefused = false;
     if (callback)
         callback(result);
     else if (fallback)
@@ -86,23 +159,20 @@ void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callba
 }
 
 const std::vector<AlipayBridge::Order>& AlipayBridge::orders() { return alipayState().orders; }
-bool AlipayBridge::hasPaymentInProgress() { return static_cast<bool>(alipayState().pending); }
+bool AlipayBridge::hasPaymentInProgress() { return !alipayState().waiting.empty(); }
+const std::string& AlipayBridge::waitingOrderNo() { return alipayState().waitingOrderNo; }
 
-std::string AlipayBridge::resultURL(const std::string& status, const std::string& scheme)
+std::string AlipayBridge::resultURL(const std::string& status, const std::string& scheme, const std::string& orderNo)
 {
     std::string chosen = scheme;
     if (chosen.empty() && !alipayState().orders.empty())
         chosen = alipayState().orders.back().scheme;
     if (chosen.empty())
         chosen = "alipayreturn";
-    return chosen + "://safepay/?resultStatus=" + URL::percentEncode(status) + "&memo=&result=";
+    std::string result = orderNo.empty() ? std::string() : "out_trade_no=\"" + orderNo + "\"&success=\"" + (status == "9000" ? "true" : "false") + "\"";
+    return chosen + "://safepay/?resultStatus=" + URL::percentEncode(status) + "&memo=&result=" + URL::percentEncode(result);
 }
 
-void AlipayBridge::reset()
-{
-    alipayState() = {};
-    orderCheck() = nullptr;
-    paymentObserver() = nullptr;
-}
+void AlipayBridge::reset() { alipayState() = {}; }
 
 }

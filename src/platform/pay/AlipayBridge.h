@@ -4,15 +4,17 @@
 // returns to this app through a URL whose host is "safepay", which the app
 // hands back to the bridge. The result goes to the callback of the payment in
 // progress; with none (the app was restarted meanwhile) it goes to the
-// fallback callback given with the URL. There is no Alipay app here: orders
-// are recorded, and the user of the stand-in answers the order it holds with
-// `answer(status)`, which gives the URL the Alipay app returns with. With an
-// order check set, the stand-in refuses, as Alipay would, an order string
-// that fails it: whatever is answered, the result is "4000". A payment
-// observer hears of the order the user paid ("9000" answered for an order
-// that passed the check) before the app does, as Alipay tells the
-// merchant's server on its own. A result URL alone (any app may open one)
-// pays nothing and tells the observer nothing.
+// fallback callback given with the URL.
+//
+// There is no Alipay app here. With a stand-in set (setStandIn), the Alipay
+// app is a service of the local operator server, reached over HTTP: the
+// order goes there and is kept there (also across a restart of the app or
+// of the server), the stand-in checks it (the merchant's signature, the
+// amount the server bills), and the user answers it with answer(status),
+// which the stand-in passes on: on "9000" for an order it took, it tells
+// the merchant's server (a notice signed with a key of its own) before the
+// Alipay app returns. Without a stand-in (tests of screens) the Alipay app
+// is played here, in memory, and takes every order.
 
 #include <functional>
 #include <map>
@@ -23,6 +25,9 @@ namespace platform {
 
 class AlipayBridge {
 public:
+    // The application that opens this app with Alipay's results.
+    static constexpr const char* kSourceApplication = "com.alipay.iphoneclient";
+
     using Result = std::map<std::string, std::string>; // resultStatus, memo, result
     using Callback = std::function<void(const Result&)>;
 
@@ -31,26 +36,38 @@ public:
         std::string scheme;
     };
 
-    using OrderCheck = std::function<bool(const std::string& orderString)>;
-    // The check of each order string's signature; none (the default, and
-    // after reset) accepts every order. reset() also forgets the observer.
-    static void setOrderCheck(OrderCheck check);
-    using PaymentObserver = std::function<void(const std::string& orderString)>;
-    static void setPaymentObserver(PaymentObserver observer);
+    // The stand-in's address ("http://127.0.0.1:<port>/payment-apps/"); an
+    // empty one plays the Alipay app in memory. Asks the stand-in what it
+    // still holds, so that a payment handed over before a restart can be
+    // answered. Kept until reset().
+    static void setStandIn(std::string url);
 
     static void payOrder(const std::string& orderString, const std::string& scheme, Callback callback);
     // A URL that names a result key twice is unreadable and ignored.
     static void processOrderWithPaymentResult(const std::string& url, Callback fallback);
 
-    // The stand-in's user answers the order awaiting an answer: "9000" pays
-    // it (the observer hears of it once), anything else leaves it unpaid.
-    // Returns resultURL(status).
-    static std::string answer(const std::string& status);
+    // The Alipay app's user answers the payment it holds. `url` is what the
+    // Alipay app returns to this app with (its result carries the order
+    // number: out_trade_no="..."), or `error` says why nothing was answered.
+    struct Answer {
+        std::string url;
+        std::string error;
+    };
+    static Answer answer(const std::string& status);
+    // The app gives up the payment the Alipay app holds, which can then no
+    // longer be paid: Closed (or nothing was held), Paid (the user paid it
+    // already; its result is on its way), Unreachable (nothing changed).
+    enum class Closing { Closed, Paid, Unreachable };
+    static Closing closePayment();
 
     static const std::vector<Order>& orders();
+    // Whether the Alipay app holds a payment its user has not answered.
     static bool hasPaymentInProgress();
-    // The URL the Alipay app returns with: "<scheme>://safepay/?resultStatus=<status>&memo=&result=".
-    static std::string resultURL(const std::string& status, const std::string& scheme = "");
+    // The order number of that payment, "" when none.
+    static const std::string& waitingOrderNo();
+    // The URL the Alipay app returns with: "<scheme>://safepay/?resultStatus=<status>&memo=&result=",
+    // the result carrying out_trade_no="<orderNo>" when one is given.
+    static std::string resultURL(const std::string& status, const std::string& scheme = "", const std::string& orderNo = "");
     static void reset();
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Text.h"
+#include "platform/pay/StandInClient.h"
 
 #include <cctype>
 
@@ -13,9 +14,11 @@ struct WeChatState {
     std::vector<WeChatPayReq> sent;
     std::vector<std::string> handled;
     bool installed = true;
-    // The last request sent, until its user answers it.
-    bool awaitingAnswer = false;
-    WeChatBridge::PaymentObserver observer;
+    std::string standIn;
+    // The request the WeChat app holds until its user answers it: the
+    // stand-in's number of it ("local" when played here) and its prepay id.
+    std::string waiting;
+    std::string waitingPrepayId;
 };
 
 WeChatState& weChatState()
@@ -98,25 +101,94 @@ bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<
     return true;
 }
 
+void WeChatBridge::setStandIn(std::string url)
+{
+    auto& s = weChatState();
+    s.standIn = std::move(url);
+    s.waiting.clear();
+    s.waitingPrepayId.clear();
+    if (s.standIn.empty())
+        return;
+    StandInClient::Failure error;
+    auto reply = StandInClient::get(s.standIn + "waiting?device=" + StandInClient::deviceID(), error);
+    if (!reply || !(*reply)["payments"].is_array())
+        return;
+    for (const auto& payment : (*reply)["payments"]) {
+        if (payment.value("app", "") != "wechat")
+            continue;
+        s.waiting = payment.value("payment", "");
+        s.waitingPrepayId = payment.value("prepayId", "");
+    }
+}
+
 bool WeChatBridge::sendReq(const WeChatPayReq& request)
 {
-    if (!weChatState().installed || weChatState().appId.empty())
+    auto& s = weChatState();
+    if (!s.installed || s.appId.empty())
         return false;
-    weChatState().sent.push_back(request);
-    weChatState().awaitingAnswer = true;
+    if (s.standIn.empty()) {
+        s.waiting = "local";
+    } else {
+        StandInClient::Failure error;
+        auto reply = StandInClient::post(s.standIn + "wechat/pay",
+            { { "appid", request.appId }, { "partnerid", request.partnerId }, { "prepayid", request.prepayId },
+                { "noncestr", request.nonceStr }, { "timestamp", std::to_string(request.timeStamp) }, { "package", request.package },
+                { "sign", request.sign }, { "device", StandInClient::deviceID() } },
+            error);
+        if (!reply)
+            return false;
+        s.waiting = reply->value("payment", "");
+    }
+    s.sent.push_back(request);
+    s.waitingPrepayId = request.prepayId;
     return true;
 }
 
-void WeChatBridge::setPaymentObserver(PaymentObserver observer) { weChatState().observer = std::move(observer); }
-
-std::string WeChatBridge::answer(int errCode)
+WeChatBridge::Answer WeChatBridge::answer(int errCode)
 {
-    if (weChatState().awaitingAnswer) {
-        weChatState().awaitingAnswer = false;
-        if (errCode == 0 && weChatState().observer)
-            weChatState().observer(weChatState().sent.back());
+    auto& s = weChatState();
+    if (s.waiting.empty())
+        return { {}, "WeChat is not waiting for a payment (the app sent it none)" };
+    int answered = errCode;
+    std::string returnKey;
+    if (!s.standIn.empty()) {
+        StandInClient::Failure error;
+        auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", std::to_string(errCode) } }, error);
+        if (!reply) {
+            if (!error.gone)
+                return { {}, error.text };
+            s.waiting.clear();
+            s.waitingPrepayId.clear();
+            return { {}, "WeChat: " + error.text };
+        }
+        auto text = reply->value("answer", std::to_string(errCode));
+        answered = resultCode(text).value_or(-1);
+        returnKey = reply->value("prepayId", s.waitingPrepayId);
     }
-    return resultURL(errCode);
+    s.waiting.clear();
+    s.waitingPrepayId.clear();
+    return { resultURL(answered, returnKey), {} };
+}
+
+WeChatBridge::Closing WeChatBridge::closePayment()
+{
+    auto& s = weChatState();
+    if (s.waiting.empty())
+        return Closing::Closed;
+    if (!s.standIn.empty()) {
+        StandInClient::Failure error;
+        auto reply = StandInClient::post(s.standIn + "close", { { "payment", s.waiting } }, error);
+        if (!reply && !error.gone)
+            return Closing::Unreachable;
+        if (reply && !reply->value("closed", true)) {
+            s.waiting.clear();
+            s.waitingPrepayId.clear();
+            return Closing::Paid;
+        }
+    }
+    s.waiting.clear();
+    s.waitingPrepayId.clear();
+    return Closing::Closed;
 }
 
 const std::string& WeChatBridge::registeredAppId() { return weChatState().appId; }
@@ -124,12 +196,13 @@ const std::string& WeChatBridge::registeredDescription() { return weChatState().
 const std::vector<WeChatPayReq>& WeChatBridge::sentRequests() { return weChatState().sent; }
 const std::vector<std::string>& WeChatBridge::handledURLs() { return weChatState().handled; }
 
-std::string WeChatBridge::resultURL(int errCode)
+std::string WeChatBridge::resultURL(int errCode, const std::string& returnKey)
 {
-    return weChatState().appId + "://pay/?returnKey=&ret=" + std::to_string(errCode);
+    return weChatState().appId + "://pay/?returnKey=" + URL::percentEncode(returnKey) + "&ret=" + std::to_string(errCode);
 }
 
-bool WeChatBridge::isWaiting() { return weChatState().awaitingAnswer; }
+bool WeChatBridge::isWaiting() { return !weChatState().waiting.empty(); }
+const std::string& WeChatBridge::waitingPrepayId() { return weChatState().waitingPrepayId; }
 void WeChatBridge::setInstalled(bool installed) { weChatState().installed = installed; }
 bool WeChatBridge::isInstalled() { return weChatState().installed; }
 void WeChatBridge::reset() { weChatState() = {}; }

@@ -2,12 +2,16 @@
 // The WeChat client bridge. The app registers its application id at launch,
 // sends pay requests to the WeChat app, and hands every URL it is opened with
 // back to the bridge, which turns a payment result URL into a pay response for
-// the response delegate. There is no WeChat app here: the pay request is
-// recorded, and the user of the stand-in answers the request it holds with
-// `answer(code)`, which gives the URL the WeChat app returns with. A payment
-// observer hears of the request the user paid (code 0) before the app does,
-// as WeChat Pay tells the merchant's server on its own; a result URL alone
-// (any app may open one) pays nothing and tells the observer nothing.
+// the response delegate.
+//
+// There is no WeChat app here. With a stand-in set (setStandIn), the WeChat
+// app is a service of the local operator server, reached over HTTP: the pay
+// request goes there and is kept there (also across a restart), the stand-in
+// checks it (application id, merchant, signature, prepay id), and the user
+// answers it with answer(code), which the stand-in passes on: on 0 for a
+// request it took, WeChat Pay tells the merchant's server (a notice signed
+// with a key of its own) before the WeChat app returns. Without a stand-in
+// (tests of screens) the WeChat app is played here, in memory.
 
 #include <functional>
 #include <memory>
@@ -26,7 +30,7 @@ struct WeChatBaseResp {
 };
 
 struct WeChatPayReq {
-    std::string partnerId, prepayId, nonceStr, package, sign;
+    std::string appId, partnerId, prepayId, nonceStr, package, sign;
     unsigned int timeStamp = 0;
 };
 
@@ -38,6 +42,13 @@ public:
 
 class WeChatBridge {
 public:
+    // The application that opens this app with WeChat's results.
+    static constexpr const char* kSourceApplication = "com.tencent.xin";
+
+    // The stand-in's address ("http://127.0.0.1:<port>/payment-apps/"); an
+    // empty one plays the WeChat app in memory. Asks the stand-in what it
+    // still holds. Kept until reset().
+    static void setStandIn(std::string url);
     static bool registerApp(const std::string& appId, const std::string& description);
     // Answers yes for a URL of the registered app id (its scheme, in any
     // case); a pay result URL ("<appid>://pay/?ret=<code>") becomes a pay
@@ -47,12 +58,19 @@ public:
     // the app id is registered).
     static bool sendReq(const WeChatPayReq& request);
 
-    using PaymentObserver = std::function<void(const WeChatPayReq& request)>;
-    // Kept until reset().
-    static void setPaymentObserver(PaymentObserver observer);
-    // The stand-in's user answers the request awaiting an answer: 0 pays it
-    // (the observer hears of it once). Returns resultURL(code).
-    static std::string answer(int errCode);
+    // The WeChat app's user answers the request it holds. `url` is what the
+    // WeChat app returns to this app with (its returnKey is the prepay id
+    // when a stand-in answered), or `error` says why nothing was answered.
+    struct Answer {
+        std::string url;
+        std::string error;
+    };
+    static Answer answer(int errCode);
+    // The app gives up the request the WeChat app holds, which can then no
+    // longer be paid: Closed (or nothing was held), Paid (the user paid it
+    // already), Unreachable (nothing changed).
+    enum class Closing { Closed, Paid, Unreachable };
+    static Closing closePayment();
 
     static const std::string& registeredAppId();
     static const std::string& registeredDescription();
@@ -60,10 +78,11 @@ public:
     // Every URL handed to handleOpenURL, in order, whether the bridge took it
     // or not.
     static const std::vector<std::string>& handledURLs();
-    static std::string resultURL(int errCode);
-    // Whether the WeChat app holds a pay request its user has not answered
-    // (answer() not called since the last one was sent).
+    static std::string resultURL(int errCode, const std::string& returnKey = "");
+    // Whether the WeChat app holds a pay request its user has not answered.
     static bool isWaiting();
+    // The prepay id of that request, "" when none.
+    static const std::string& waitingPrepayId();
     static void setInstalled(bool installed);
     static bool isInstalled();
     static void reset();

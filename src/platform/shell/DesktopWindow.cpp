@@ -1,5 +1,7 @@
 #include "platform/shell/DesktopWindow.h"
 
+#include "platform/shell/PaymentAnswers.h"
+
 #include "platform/pay/AlipayBridge.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/RunLoop.h"
@@ -208,11 +210,10 @@ void DesktopWindow::answerPayment(int choice)
 {
     auto asking = asking_;
     asking_ = Asking::None;
-    if (asking == Asking::WeChat)
-        Application::shared().deliverURL(WeChatBridge::resultURL(kWeChatCodes[choice]), "com.tencent.xin");
-    else
-        Application::shared().deliverURL(AlipayBridge::resultURL(kAlipayStatuses[choice]), "com.alipay.iphoneclient");
-    report(std::string("payment ") + kAnswers[choice], {});
+    // The terminal's `pay` takes the same road.
+    auto error = asking == Asking::WeChat ? PaymentAnswers::answerWeChat(kWeChatCodes[choice])
+                                          : PaymentAnswers::answerAlipay(kAlipayStatuses[choice]);
+    report(std::string("payment ") + kAnswers[choice], error);
 }
 
 void DesktopWindow::report(const std::string& action, const std::string& error)
@@ -232,14 +233,20 @@ void DesktopWindow::report(const std::string& action, const std::string& error)
 
 void DesktopWindow::watchPayments()
 {
+    // A payment app that starts waiting (or already waits when the window
+    // opens, after a restart) asks its question.
     auto wechat = WeChatBridge::sentRequests().size();
     auto alipay = AlipayBridge::orders().size();
-    if (wechat > wechatSeen_)
+    bool wechatWaits = WeChatBridge::isWaiting();
+    bool alipayWaits = AlipayBridge::hasPaymentInProgress();
+    if (wechatWaits && (wechat > wechatSeen_ || !wechatWaited_))
         asking_ = Asking::WeChat;
-    else if (alipay > alipaySeen_)
+    else if (alipayWaits && (alipay > alipaySeen_ || !alipayWaited_))
         asking_ = Asking::Alipay;
     wechatSeen_ = wechat;
     alipaySeen_ = alipay;
+    wechatWaited_ = wechatWaits;
+    alipayWaited_ = alipayWaits;
 }
 
 Rect DesktopWindow::answerButton(int choice) const

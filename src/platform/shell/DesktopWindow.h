@@ -87,6 +87,8 @@ private:
     Asking asking_ = Asking::None;
     std::size_t wechatSeen_ = 0;
     std::size_t alipaySeen_ = 0;
+    bool wechatWaited_ = false;
+    bool alipayWaited_ = false;
 };
 
 }

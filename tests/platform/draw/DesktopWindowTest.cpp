@@ -228,6 +228,9 @@ TEST_F(DesktopWindowTest, PaymentAppAsksItsOutcomeInTheWindow)
     EXPECT_FALSE(desktop->isAskingPayment());
     ASSERT_EQ(receiver->received.size(), 1u);
     EXPECT_EQ(receiver->received[0], "wx0123://pay/?returnKey=&ret=-2 from com.tencent.xin");
+    // The answer went to the WeChat app, as `pay wechat -2` does: it holds
+    // nothing more to answer.
+    EXPECT_FALSE(WeChatBridge::isWaiting());
     WeChatBridge::reset();
 }
 

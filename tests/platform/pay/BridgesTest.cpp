@@ -84,30 +84,24 @@ TEST_F(BridgesTest, AlipayResultGoesToThePaymentInProgressOnce)
     EXPECT_EQ(AlipayBridge::orders().size(), 1u);
 }
 
-// Only the stand-in's own user pays: a result URL, which any app may open,
-// tells the service nothing; a success answered by the user tells it of
-// that request once, a failure not at all.
-TEST_F(BridgesTest, WeChatTellsItsServiceOnlyOfARequestItsUserPaid)
+// The WeChat app played in memory holds the request it was sent until its
+// user answers it, once; a result URL, which any app may open, answers
+// nothing it holds.
+TEST_F(BridgesTest, WeChatAnswersTheRequestItHoldsOnce)
 {
     WeChatBridge::registerApp("wx0123456789abcdef", "payWinxin");
-    std::vector<std::string> told;
-    WeChatBridge::setPaymentObserver([&](const WeChatPayReq& request) { told.push_back(request.prepayId); });
     auto delegate = std::make_shared<RecordingDelegate>();
     WeChatPayReq first;
     first.prepayId = "wx1";
     ASSERT_TRUE(WeChatBridge::sendReq(first));
     EXPECT_TRUE(WeChatBridge::handleOpenURL(WeChatBridge::resultURL(0), delegate));
-    EXPECT_TRUE(told.empty());
-    EXPECT_EQ(WeChatBridge::answer(-2), WeChatBridge::resultURL(-2));
-    EXPECT_EQ(WeChatBridge::answer(0), WeChatBridge::resultURL(0)) << "answered already";
-    EXPECT_TRUE(told.empty());
-
-    WeChatPayReq second;
-    second.prepayId = "wx2";
-    ASSERT_TRUE(WeChatBridge::sendReq(second));
-    WeChatBridge::answer(0);
-    WeChatBridge::answer(0);
-    EXPECT_EQ(told, std::vector<std::string> { "wx2" });
+    EXPECT_TRUE(WeChatBridge::isWaiting());
+    EXPECT_EQ(WeChatBridge::waitingPrepayId(), "wx1");
+    EXPECT_EQ(WeChatBridge::answer(-2).url, WeChatBridge::resultURL(-2));
+    EXPECT_FALSE(WeChatBridge::isWaiting());
+    auto again = WeChatBridge::answer(0);
+    EXPECT_TRUE(again.url.empty());
+    EXPECT_NE(again.error, "") << "answered already";
 }
 
 TEST_F(BridgesTest, PushClientAndMapManagerRecordWhatTheyAreTold)

@@ -980,7 +980,10 @@ TEST_F(ShellTest, AWaitingPaymentAppPrintsUnderTheScreen)
     EXPECT_EQ(run("show"), kFirstScreen + wechat + alipay);
     WeChatBridge::answer(0);
     EXPECT_EQ(run("show"), kFirstScreen + alipay);
+    // A result URL is not the Alipay app's answer: it still waits.
     AlipayBridge::processOrderWithPaymentResult(AlipayBridge::resultURL("9000", "carapp"), {});
+    EXPECT_EQ(run("show"), kFirstScreen + alipay);
+    AlipayBridge::answer("9000");
     EXPECT_EQ(run("show"), kFirstScreen);
     WeChatBridge::reset();
     AlipayBridge::reset();

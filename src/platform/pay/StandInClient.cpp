@@ -1,0 +1,67 @@
+#include "platform/pay/StandInClient.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/net/HttpClient.h"
+
+#include <random>
+
+namespace platform::StandInClient {
+
+namespace {
+
+// The stand-ins answer at once on this machine; a few seconds is plenty.
+constexpr double kTimeoutSeconds = 5;
+constexpr std::size_t kMostReplyBytes = 64 * 1024;
+
+std::optional<Json> exchange(HttpRequest request, Failure& failure)
+{
+    request.timeoutSeconds = kTimeoutSeconds;
+    request.maxResponseBytes = kMostReplyBytes;
+    HttpError error;
+    auto response = HttpClient::sendSynchronously(std::move(request), kTimeoutSeconds, &error);
+    if (!response) {
+        failure = { "the payment app cannot be reached: " + error.description, false };
+        return std::nullopt;
+    }
+    auto reply = Json::parse(response->body, nullptr, false);
+    if (!reply.is_object()) {
+        failure = { "the payment app answered something unreadable", false };
+        return std::nullopt;
+    }
+    if (auto refusal = reply.find("error"); refusal != reply.end()) {
+        failure = { refusal->is_string() ? refusal->get<std::string>() : std::string("refused"), reply.value("gone", false) };
+        return std::nullopt;
+    }
+    return reply;
+}
+
+}
+
+std::optional<Json> post(const std::string& url, const Params& form, Failure& failure)
+{
+    return exchange(HttpRequest::form(url, form), failure);
+}
+
+std::string deviceID()
+{
+    auto path = Files::dataDirectory() / "payment-apps-device";
+    if (auto kept = Files::readFile(path); kept && kept->size() == 32)
+        return *kept;
+    std::random_device random;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i)
+        id += kDigits[random() % 16];
+    Files::writeFileAtomically(path, id);
+    return id;
+}
+
+std::optional<Json> get(const std::string& url, Failure& failure)
+{
+    HttpRequest request;
+    request.url = url;
+    request.method = "GET";
+    return exchange(std::move(request), failure);
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+// How a payment app's client bridge reaches its stand-in: the payment apps
+// of this machine are services of the local operator server (see
+// tools/sandbox/PaymentApps.h), asked over HTTP, one short request at a time
+// on the calling thread, as the phone hands an app over to another at once.
+
+#include "platform/foundation/Record.h"
+
+#include <optional>
+#include <string>
+
+namespace platform::StandInClient {
+
+// Why a stand-in gave no answer: `text` for the user; `gone` when the
+// payment asked about is held no more (answered, closed or unknown), as
+// opposed to a stand-in that cannot be reached or cannot work now.
+struct Failure {
+    std::string text;
+    bool gone = false;
+};
+
+// POSTs `form` to `url` (or GETs `url`) and reads the JSON object it
+// answers; nothing, with `failure` set, when the stand-in cannot be reached
+// or refuses ("error" in its reply, "gone" with it).
+std::optional<Json> post(const std::string& url, const Params& form, Failure& failure);
+std::optional<Json> get(const std::string& url, Failure& failure);
+// This phone, as the stand-ins tell one phone's payments from another's (a
+// server of its own may serve several): random, made once and kept in the
+// data folder.
+std::string deviceID();
+
+}

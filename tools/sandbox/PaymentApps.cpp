@@ -1,0 +1,445 @@
+#include "sandbox/PaymentApps.h"
+
+#include "sandbox/AlipayKeys.h"
+#include "sandbox/HandlerChecks.h"
+#include "sandbox/PaymentNotices.h"
+#include "sandbox/WeChatPayService.h"
+
+#include "platform/foundation/Files.h"
+
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace sandbox {
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+constexpr Collection kPayments = Collection::PaymentAppPayments;
+constexpr const char* kAlipay = "alipay";
+constexpr const char* kWeChat = "wechat";
+constexpr const char* kWaiting = "waiting";
+constexpr const char* kPaid = "paid";
+constexpr const char* kEnded = "ended";
+constexpr const char* kClosed = "closed";
+constexpr const char* kNoticeDue = "due";
+constexpr const char* kNoticeTaken = "taken";
+constexpr auto kFirstRetry = std::chrono::seconds(1);
+constexpr auto kLongestRetry = std::chrono::seconds(30);
+
+std::string valueOf(const Fields& fields, const char* key)
+{
+    auto found = fields.find(key);
+    return found == fields.end() ? std::string() : found->second;
+}
+
+std::string textOf(const Json& record, const char* key)
+{
+    auto found = record.find(key);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+Json refusedWith(const std::string& message) { return Json { { "error", message } }; }
+// The payment asked about is held no more: the phone forgets it too.
+Json goneWith(const std::string& message) { return Json { { "error", message }, { "gone", true } }; }
+
+Record paymentWithID(ScenarioState& state, const std::string& id)
+{
+    if (id.empty())
+        return {};
+    return state.records(kPayments).find("Payment", id);
+}
+
+std::string hex(const unsigned char* bytes, std::size_t length, const char* format)
+{
+    std::string text;
+    char byte[3];
+    for (std::size_t i = 0; i < length; ++i) {
+        std::snprintf(byte, sizeof byte, format, bytes[i]);
+        text += byte;
+    }
+    return text;
+}
+
+Json newPayment(ScenarioState& state, const char* app, const std::string& orderNo, std::int64_t fen, const std::string& refusal)
+{
+    std::string prefix = app == std::string(kAlipay) ? "A" : "W";
+    return Json { { "Payment", prefix + state.nextNumber("paymentAppPayment", 100000) }, { "App", app }, { "OrderNo", orderNo },
+        { "Fee", std::to_string(fen) }, { "Status", kWaiting }, { "Refusal", refusal }, { "Time", HandlerChecks::now(state) } };
+}
+
+Json handedOver(const Json& payment)
+{
+    auto refusal = textOf(payment, "Refusal");
+    return Json { { "payment", textOf(payment, "Payment") }, { "accepted", refusal.empty() }, { "message", refusal } };
+}
+
+// The notice the provider sends for a paid payment.
+Fields alipayNotice(const Json& payment, const std::string& key)
+{
+    auto fen = std::stoll(textOf(payment, "Fee"));
+    auto tradeNo = textOf(payment, "TradeNo");
+    return AlipayKeys::signedNotice({ { "notify_type", "trade_status_sync" }, { "notify_id", "n" + tradeNo },
+                                        { "out_trade_no", textOf(payment, "OrderNo") }, { "trade_no", tradeNo },
+                                        { "trade_status", "TRADE_SUCCESS" }, { "total_fee", HandlerChecks::yuanText(fen) } },
+        key);
+}
+
+std::string weChatNotice(const Json& payment, const std::string& key)
+{
+    Fields notice { { "return_code", "SUCCESS" }, { "result_code", "SUCCESS" }, { "appid", WeChatPayService::kAppId },
+        { "mch_id", WeChatPayService::kMerchantId }, { "nonce_str", textOf(payment, "Payment") }, { "openid", "oSandboxUser" },
+        { "trade_type", "APP" }, { "bank_type", "CFT" }, { "fee_type", "CNY" }, { "out_trade_no", textOf(payment, "OrderNo") },
+        { "total_fee", textOf(payment, "Fee") }, { "cash_fee", textOf(payment, "Fee") }, { "transaction_id", textOf(payment, "TradeNo") },
+        { "time_end", textOf(payment, "PaidTime") }, { "sign_type", "HMAC-SHA256" } };
+    notice["sign"] = PaymentApps::weChatNoticeSignature(notice, key);
+    return WeChatPayService::xmlOf(notice);
+}
+
+}
+
+std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::string& key)
+{
+    std::string text;
+    for (const auto& [name, value] : fields) {
+        if (value.empty() || name == "sign" || name == "key")
+            continue;
+        text += name + "=" + value + "&";
+    }
+    text += "key=" + key;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+            digest, &length))
+        throw std::runtime_error("cannot sign a WeChat Pay notice");
+    return hex(digest, length, "%02X");
+}
+
+PaymentApps::PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, Look look, DeliverAlipay alipay, DeliverWeChat weChat)
+    : keyFolder_(std::move(keyFolder))
+    , run_(std::move(run))
+    , look_(std::move(look))
+    , deliverAlipay_(std::move(alipay))
+    , deliverWeChat_(std::move(weChat))
+{
+}
+
+PaymentApps::~PaymentApps() { stop(); }
+
+void PaymentApps::registerAlipayMerchant(const std::string& partner, const std::string& publicKeyPem)
+{
+    std::lock_guard lock(mutex_);
+    merchants_[partner] = publicKeyPem;
+}
+
+void PaymentApps::setNoticeGate(std::function<bool()> open)
+{
+    std::lock_guard lock(mutex_);
+    gate_ = std::move(open);
+}
+
+// The stand-ins' keys are made when first needed: a notice is the first
+// thing they sign, so a server that takes no payment never makes one.
+std::string PaymentApps::alipayNoticeKey()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!alipayKey_.empty())
+            return alipayKey_;
+    }
+    auto key = keyFolder_ ? AlipayKeys::loadOrCreate(*keyFolder_, kAlipayNoticeKeyFile).privateKey : AlipayKeys::makeKey().privateKey;
+    auto publicKey = AlipayKeys::publicKeyOf(key).value_or(std::string());
+    // The server believes the notices its public half verifies.
+    run_([&publicKey](ScenarioState& state) {
+        state.alipayNoticeKey = publicKey;
+        return Json();
+    });
+    std::lock_guard lock(mutex_);
+    alipayKey_ = key;
+    return alipayKey_;
+}
+
+std::string PaymentApps::weChatNoticeKey()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!weChatKey_.empty())
+            return weChatKey_;
+    }
+    auto path = keyFolder_ ? std::optional(*keyFolder_ / kWeChatNoticeKeyFile) : std::nullopt;
+    auto key = path ? platform::Files::readFile(*path).value_or(std::string()) : std::string();
+    if (key.size() != 64 || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        unsigned char bytes[32];
+        if (RAND_bytes(bytes, sizeof bytes) != 1)
+            throw std::runtime_error("cannot make the WeChat Pay stand-in's key");
+        key = hex(bytes, sizeof bytes, "%02x");
+        std::error_code ignored;
+        if (path && (std::filesystem::create_directories(*keyFolder_, ignored), !platform::Files::writeFileAtomically(*path, key)))
+            throw std::runtime_error("cannot keep the WeChat Pay stand-in's key");
+    }
+    run_([&key](ScenarioState& state) {
+        state.wechatNoticeKey = key;
+        return Json();
+    });
+    std::lock_guard lock(mutex_);
+    weChatKey_ = key;
+    return weChatKey_;
+}
+
+std::optional<std::string> PaymentApps::answer(const std::string& method, const std::string& path, const Fields& form)
+{
+    if (path.rfind(kPrefix, 0) != 0)
+        return std::nullopt;
+    auto route = method + " " + path.substr(std::char_traits<char>::length(kPrefix));
+    Json reply;
+    try {
+        if (route == "POST alipay/pay") {
+            reply = run_([&](ScenarioState& state) { return payAlipay(state, form); });
+        } else if (route == "POST wechat/pay") {
+            reply = run_([&](ScenarioState& state) { return payWeChat(state, form); });
+        } else if (route == "POST answer") {
+            reply = run_([&](ScenarioState& state) { return answerPayment(state, form); });
+            // The provider tells the merchant's server before its app
+            // returns to the merchant's app; what the server does not take
+            // now is sent again by the sender.
+            if (sendDueNotices() > 0) {
+                std::lock_guard lock(mutex_);
+                due_ = true;
+                wake_.notify_all();
+            }
+        } else if (route == "POST close") {
+            reply = run_([&](ScenarioState& state) {
+                auto payment = paymentWithID(state, valueOf(form, "payment"));
+                if (!payment)
+                    return goneWith("没有这笔付款");
+                if (textOf(*payment, "Status") == kWaiting) {
+                    (*payment)["Status"] = kClosed;
+                    state.records(kPayments).save(payment);
+                }
+                return Json { { "closed", textOf(*payment, "Status") != kPaid } };
+            });
+        } else if (route == "GET waiting") {
+            reply = look_([&form](ScenarioState& state) {
+                // A phone's payment apps hold that phone's payments only.
+                Json waiting = Json::array();
+                for (const auto& record : state.records(kPayments).ownedBy(valueOf(form, "device"))) {
+                    const Json& payment = *record;
+                    if (textOf(payment, "Status") == kWaiting)
+                        waiting.push_back({ { "payment", textOf(payment, "Payment") }, { "app", textOf(payment, "App") },
+                            { "orderNo", textOf(payment, "OrderNo") }, { "prepayId", textOf(payment, "PrepayID") },
+                            { "scheme", textOf(payment, "Scheme") } });
+                }
+                return Json { { "payments", waiting } };
+            });
+        } else {
+            reply = refusedWith(path + " is not available on this server");
+        }
+    } catch (const std::exception&) {
+        reply = refusedWith("服务器暂时无法处理该付款");
+    }
+    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json PaymentApps::payAlipay(ScenarioState& state, const Fields& form)
+{
+    auto order = valueOf(form, "order");
+    auto fields = AlipayKeys::fieldsOf(order);
+    std::string publicKey;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = merchants_.find(fields["partner"]);
+        publicKey = found == merchants_.end() ? std::string() : found->second;
+    }
+    auto fen = HandlerChecks::fenOf(fields["total_fee"]);
+    std::string refusal;
+    // The key the merchant registered, never one that comes with the order.
+    if (publicKey.empty() || !AlipayKeys::isSignedBy(order, publicKey))
+        refusal = "商户签名验证失败";
+    else if (!fen)
+        refusal = "订单金额不符";
+    else
+        refusal = PaymentNotices::handToAlipay(state, fields["out_trade_no"], *fen);
+    auto payment = newPayment(state, kAlipay, fields["out_trade_no"], fen.value_or(0), refusal);
+    // The Alipay app returns to the app that paid through its scheme.
+    payment["Scheme"] = valueOf(form, "scheme");
+    payment["Device"] = valueOf(form, "device");
+    state.records(kPayments).append(payment);
+    return handedOver(payment);
+}
+
+Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
+{
+    Fields signedFields;
+    for (const char* key : { "appid", "partnerid", "prepayid", "noncestr", "timestamp", "package" })
+        signedFields[key] = valueOf(form, key);
+    std::string refusal;
+    std::string orderNo;
+    std::int64_t fen = 0;
+    // The last prepay given with that id.
+    auto given = state.records(Collection::WechatPrepays).findAll("prepay_id", valueOf(form, "prepayid"));
+    const Json* prepay = given.empty() ? nullptr : &given.back().value;
+    if (valueOf(form, "appid") != WeChatPayService::kAppId)
+        refusal = "应用ID不符";
+    else if (valueOf(form, "partnerid") != WeChatPayService::kMerchantId)
+        refusal = "商户号不符";
+    else if (valueOf(form, "sign") != WeChatPayService::signatureOf(signedFields))
+        refusal = "签名错误";
+    else if (!prepay)
+        refusal = "预支付交易不存在";
+    // A payment of that prepay is one of its order's.
+    for (const auto& payment : state.records(kPayments).findAll("OrderNo", prepay ? textOf(*prepay, "out_trade_no") : std::string())) {
+        if (refusal.empty() && textOf(*payment, "PrepayID") == valueOf(form, "prepayid") && textOf(*payment, "Status") == kPaid)
+            refusal = "该订单已支付";
+    }
+    if (prepay) {
+        orderNo = textOf(*prepay, "out_trade_no");
+        // The unified order's total_fee: whole fen, checked when it was given.
+        auto fee = textOf(*prepay, "total_fee");
+        fen = fee.empty() || fee.size() > 15 || fee.find_first_not_of("0123456789") != std::string::npos ? 0 : std::stoll(fee);
+    }
+    auto payment = newPayment(state, kWeChat, orderNo, fen, refusal);
+    payment["PrepayID"] = valueOf(form, "prepayid");
+    payment["Device"] = valueOf(form, "device");
+    state.records(kPayments).append(payment);
+    return handedOver(payment);
+}
+
+Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
+{
+    auto payment = paymentWithID(state, valueOf(form, "payment"));
+    if (!payment)
+        return goneWith("没有这笔付款");
+    if (textOf(*payment, "Status") != kWaiting)
+        return goneWith("这笔付款已经答复过了");
+    bool alipay = textOf(*payment, "App") == kAlipay;
+    bool refused = !textOf(*payment, "Refusal").empty();
+    // The same order (or prepay) handed over twice is paid once: the
+    // provider has that trade paid already.
+    for (const auto& other : state.records(kPayments).findAll("OrderNo", textOf(*payment, "OrderNo"))) {
+        if (other.row != payment.row && textOf(*other, "Status") == kPaid && textOf(*other, "App") == textOf(*payment, "App"))
+            refused = true;
+    }
+    auto given = valueOf(form, "answer");
+    // An order the payment app refused is never paid, whatever is answered.
+    auto answered = refused ? (alipay ? "4000" : "-1") : given;
+    bool paid = answered == (alipay ? "9000" : "0");
+    (*payment)["Status"] = paid ? kPaid : kEnded;
+    (*payment)["Answer"] = answered;
+    if (paid) {
+        (*payment)["TradeNo"] = alipay ? "2016" + state.nextNumber("alipayTrade", 10000000) : "42" + state.nextNumber("wechatTransaction", 100000000);
+        (*payment)["PaidTime"] = HandlerChecks::now(state);
+        (*payment)["Notice"] = kNoticeDue;
+    }
+    state.records(kPayments).save(payment);
+    return Json { { "answer", answered }, { "orderNo", textOf(*payment, "OrderNo") }, { "prepayId", textOf(*payment, "PrepayID") } };
+}
+
+int PaymentApps::sendDueNotices()
+{
+    std::lock_guard sending(sending_);
+    Json due;
+    try {
+        due = look_([](ScenarioState& state) {
+            Json due = Json::array();
+            for (auto& payment : state.records(kPayments).withStatus(kNoticeDue))
+                due.push_back(std::move(*payment));
+            return due;
+        });
+    } catch (const std::exception&) {
+        // The server cannot work now; what is due is sent later.
+        return 1;
+    }
+    if (due.empty())
+        return 0;
+    int remaining = 0;
+    for (const auto& payment : due) {
+        std::string refusal;
+        try {
+            std::function<bool()> gate;
+            {
+                std::lock_guard lock(mutex_);
+                gate = gate_;
+            }
+            if (gate && !gate())
+                refusal = "服务器暂时无法处理通知";
+            else if (textOf(payment, "App") == kAlipay)
+                refusal = deliverAlipay_(alipayNotice(payment, alipayNoticeKey()));
+            else
+                refusal = deliverWeChat_(weChatNotice(payment, weChatNoticeKey()));
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        try {
+            run_([&](ScenarioState& state) {
+                auto kept = paymentWithID(state, textOf(payment, "Payment"));
+                if (kept) {
+                    (*kept)["Notice"] = refusal.empty() ? kNoticeTaken : kNoticeDue;
+                    (*kept)["NoticeRefusal"] = refusal;
+                    (*kept)["NoticeTries"] = kept->value("NoticeTries", 0) + 1;
+                    state.records(kPayments).save(kept);
+                }
+                return Json();
+            });
+        } catch (const std::exception&) {
+            // Not marked: it is sent again, and the server takes a notice it
+            // already took as taken.
+        }
+        if (!refusal.empty())
+            ++remaining;
+    }
+    return remaining;
+}
+
+void PaymentApps::start()
+{
+    std::lock_guard lock(mutex_);
+    if (sender_.joinable())
+        return;
+    stopping_ = false;
+    // Notices due before a restart go out at once.
+    due_ = true;
+    sender_ = std::thread([this] { senderLoop(); });
+}
+
+void PaymentApps::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        wake_.notify_all();
+    }
+    if (sender_.joinable())
+        sender_.join();
+}
+
+void PaymentApps::senderLoop()
+{
+    auto delay = kFirstRetry;
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!due_)
+            wake_.wait(lock, [this] { return stopping_ || due_; });
+        if (stopping_)
+            break;
+        due_ = false;
+        lock.unlock();
+        int remaining = sendDueNotices();
+        lock.lock();
+        if (remaining == 0) {
+            delay = kFirstRetry;
+            continue;
+        }
+        // Repeated less and less often while the server does not take them.
+        wake_.wait_for(lock, delay, [this] { return stopping_; });
+        delay = std::min(delay * 2, std::chrono::duration_cast<std::chrono::seconds>(kLongestRetry));
+        due_ = true;
+    }
+}
+
+}
