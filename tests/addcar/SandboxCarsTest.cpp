@@ -34,9 +34,10 @@ std::map<std::string, std::string> carFields(std::string userID, std::string pla
 sandbox::ScenarioState twoUsers()
 {
     sandbox::ScenarioState state;
-    state.users = Json::array({ Json { { "UserID", "1" } }, Json { { "UserID", "2" } } });
-    state.cars = Json::array({ Json { { "CarID", "101" }, { "CarUserID", "1" }, { "CarNo", "沪A12345" } },
-        Json { { "CarID", "205" }, { "CarUserID", "2" }, { "CarNo", "浙B12345" } } });
+    for (const char* id : { "1", "2" })
+        state.users().append(Json { { "UserID", id } });
+    state.cars().append(Json { { "CarID", "101" }, { "CarUserID", "1" }, { "CarNo", "沪A12345" } });
+    state.cars().append(Json { { "CarID", "205" }, { "CarUserID", "2" }, { "CarNo", "浙B12345" } });
     return state;
 }
 
@@ -45,11 +46,11 @@ TEST(AddCarHandlers, AddsWithTheNextIdAndTheWholePlate)
     auto state = twoUsers();
     auto reply = sandbox::AddCarHandlers::addCar(state, request(carFields("1", "B12345")));
     EXPECT_EQ(reply.code, 1);
-    ASSERT_EQ(state.cars.size(), 3u);
-    EXPECT_EQ(state.cars[2]["CarID"], "206");
-    EXPECT_EQ(state.cars[2]["CarUserID"], "1");
-    EXPECT_EQ(state.cars[2]["CarNo"], "浙B12345");
-    EXPECT_EQ(state.cars[2]["carorg"], "zhejiang");
+    ASSERT_EQ(state.cars().size(), 3u);
+    EXPECT_EQ(state.cars().list()[2]["CarID"], "206");
+    EXPECT_EQ(state.cars().list()[2]["CarUserID"], "1");
+    EXPECT_EQ(state.cars().list()[2]["CarNo"], "浙B12345");
+    EXPECT_EQ(state.cars().list()[2]["carorg"], "zhejiang");
 }
 
 TEST(AddCarHandlers, Refusals)
@@ -74,7 +75,7 @@ TEST(AddCarHandlers, Refusals)
         auto reply = sandbox::AddCarHandlers::addCar(state, request(c.form));
         EXPECT_EQ(reply.code, 0);
         EXPECT_EQ(reply.result, c.message);
-        EXPECT_EQ(state.cars.size(), 2u);
+        EXPECT_EQ(state.cars().size(), 2u);
     }
 }
 
@@ -108,12 +109,12 @@ TEST(AddCarHandlers, PlatesOfEveryProvinceAndBothNewEnergyForms)
         auto reply = sandbox::AddCarHandlers::addCar(state, request(form));
         if (c.accepted) {
             EXPECT_EQ(reply.code, 1) << reply.result;
-            ASSERT_EQ(state.cars.size(), 3u);
-            EXPECT_EQ(state.cars[2]["CarNo"], c.province + c.body);
+            ASSERT_EQ(state.cars().size(), 3u);
+            EXPECT_EQ(state.cars().list()[2]["CarNo"], c.province + c.body);
         } else {
             EXPECT_EQ(reply.code, 0);
             EXPECT_EQ(reply.result, "车牌号不合法");
-            EXPECT_EQ(state.cars.size(), 2u);
+            EXPECT_EQ(state.cars().size(), 2u);
         }
     }
 }
@@ -124,13 +125,13 @@ TEST(AddCarHandlers, UpdatesOnlyTheOwnersCar)
     auto fields = carFields("1", "C12345");
     fields["CarID"] = "205";
     EXPECT_EQ(sandbox::AddCarHandlers::updateCar(state, request(fields)).result, "车辆不存在");
-    EXPECT_EQ(state.cars[1]["CarNo"], "浙B12345");
+    EXPECT_EQ(state.cars().list()[1]["CarNo"], "浙B12345");
 
     fields["CarID"] = "101";
     auto reply = sandbox::AddCarHandlers::updateCar(state, request(fields));
     EXPECT_EQ(reply.code, 1);
-    EXPECT_EQ(state.cars[0]["CarNo"], "浙C12345");
-    EXPECT_EQ(state.cars[0]["QueryProvince"], "浙江");
+    EXPECT_EQ(state.cars().list()[0]["CarNo"], "浙C12345");
+    EXPECT_EQ(state.cars().list()[0]["QueryProvince"], "浙江");
 }
 
 class SandboxCars : public AppTester {

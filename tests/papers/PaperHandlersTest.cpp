@@ -22,8 +22,8 @@ protected:
     {
         PaperHandlers::registerHandlers(registry);
         state.origin = "http://127.0.0.1:9";
-        state.users = Json::array({ Json { { "UserID", "42" }, { "UserName", "13800000000" }, { "HaveDLicense", "0" } },
-            Json { { "UserID", "43" }, { "UserName", "13900000000" } } });
+        state.users().append(Json { { "UserID", "42" }, { "UserName", "13800000000" }, { "HaveDLicense", "0" } });
+        state.users().append(Json { { "UserID", "43" }, { "UserName", "13900000000" } });
     }
 
     sandbox::Reply call(const std::string& handler, std::map<std::string, std::string> form, bool withPhoto = false)
@@ -82,8 +82,9 @@ TEST_F(PaperHandlersTest, AddPageUpdateAndDeleteEachKind)
         // The photo is served back at the record's address.
         std::string pic = first.result[0][k.picKey];
         auto path = pic.substr(std::string("http://127.0.0.1:9/").size());
-        ASSERT_TRUE(state.files.count(path)) << pic;
-        EXPECT_EQ(state.files[path].content(), "JPEGBYTES");
+        auto file = state.file(path);
+        ASSERT_TRUE(file) << pic;
+        EXPECT_EQ(file->first, "JPEGBYTES");
 
         // A change without a photo keeps the stored one.
         std::string id = first.result[0][k.idKey];
@@ -101,7 +102,7 @@ TEST_F(PaperHandlersTest, AddPageUpdateAndDeleteEachKind)
         EXPECT_EQ(call(get, { { "UserID", "42" }, { "PageNum", "1" } }).result[0][k.textKey], "N1");
     }
     // Only a vehicle licence marks the user.
-    EXPECT_EQ(state.users[0]["HaveDLicense"], "1");
+    EXPECT_EQ(state.users().list()[0]["HaveDLicense"], "1");
 }
 
 TEST_F(PaperHandlersTest, RefusesUnknownUsersAndEmptyTexts)
@@ -110,7 +111,7 @@ TEST_F(PaperHandlersTest, RefusesUnknownUsersAndEmptyTexts)
     EXPECT_EQ(call("AddDLicense.ashx", { { "UserID", "42" }, { "ImageCode", "20160301090507123" } }, true).result, "请输入证号");
     EXPECT_EQ(call("AddInsurance.ashx", { { "UserID", "42" }, { "ImageCode", "20160301090507123" } }, true).result, "车牌号");
     EXPECT_EQ(call("AddInsurance.ashx", { { "UserID", "42" }, { "CarNo", "沪A12345" } }, true).result, "缺少图片编号");
-    EXPECT_EQ(state.users[0]["HaveDLicense"], "0");
+    EXPECT_EQ(state.users().list()[0]["HaveDLicense"], "0");
 }
 
 }

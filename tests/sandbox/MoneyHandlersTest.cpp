@@ -417,3 +417,77 @@ TEST_F(MoneyHandlers, ServiceOrdersRefuseABadCategorySpeedOrFee)
     EXPECT_TRUE(list("GetValidateCarList.ashx").empty());
     EXPECT_TRUE(list("GetTempLicenseList.ashx").empty());
 }
+
+namespace {
+
+// Money of any size stays exact or is refused. The seeded user holds
+// 999,999,800.00 yuan, near the most the server keeps (999,999,999.99); a
+// second one a balance past it, as a state of an older server may hold.
+class BigMoney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto users = scenario.read("users.json");
+        users[0]["UserWalletMoney"] = "999999800.00";
+        auto rich = users[0];
+        rich["UserID"] = "9";
+        rich["UserName"] = "13900000009";
+        rich["UserWalletMoney"] = "1000000000.00";
+        users.push_back(rich);
+        scenario.write("users.json", users);
+        server = std::make_unique<OperatorServer>(scenario.dir().string());
+        server->start();
+        server->trustAlipayNotices(noticePublicKey());
+    }
+
+    Answer call(const std::string& handler, const platform::Params& form) { return post(server->baseURL() + handler, form); }
+    Answer topUp(const std::string& userID, const std::string& fee) { return call("AddDeposit.ashx", { { "UserID", userID }, { "Fee", fee } }); }
+    std::string balance(const std::string& userID) { return call("GetUserInfo.ashx", { { "UserID", userID } }).result().at(0).at("UserWalletMoney"); }
+    // Alipay tells the server the top-up was paid.
+    Answer paid(const std::string& orderNo, const std::string& yuan, const std::string& tradeNo)
+    {
+        EXPECT_EQ(server->handToAlipay(orderNo, yuan), "");
+        return call("AlipayReturnURL.ashx", alipayNotice(orderNo, yuan, tradeNo));
+    }
+
+    ScenarioCopy scenario;
+    std::unique_ptr<OperatorServer> server;
+};
+
+TEST_F(BigMoney, ATopUpPastTheMostABalanceHoldsIsRefusedWhenAskedForAndTheBalanceStaysExact)
+{
+    EXPECT_EQ(topUp(kUser, "1000000000").result(), "充值金额有误");
+    EXPECT_EQ(topUp(kUser, "500").result(), "账户余额将超出上限");
+    auto hundred = topUp(kUser, "100");
+    ASSERT_EQ(hundred.code(), 1) << hundred.body;
+    ASSERT_EQ(paid(hundred.result(), "100.00", "T1").code(), 1);
+    EXPECT_EQ(balance(kUser), "999999900.00");
+
+    // Two top-ups that each fit, and together do not: the second's money
+    // is refused, not wrapped round or read as nothing.
+    auto first = topUp(kUser, "99");
+    auto second = topUp(kUser, "99");
+    ASSERT_EQ(first.code(), 1);
+    ASSERT_EQ(second.code(), 1);
+    ASSERT_EQ(paid(first.result(), "99.00", "T2").code(), 1);
+    EXPECT_EQ(paid(second.result(), "99.00", "T3").result(), "账户余额将超出上限");
+    EXPECT_EQ(balance(kUser), "999999999.00");
+    auto records = call("GetWalletList.ashx", { { "UserID", kUser }, { "PageNum", "1" } }).result();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("WalletMoney"), "99.00");
+}
+
+TEST_F(BigMoney, ABalancePastWhatTheServerKeepsIsNeverReadAsNothing)
+{
+    const std::string rich = "9";
+    EXPECT_EQ(balance(rich), "1000000000.00");
+    EXPECT_EQ(topUp(rich, "300").result(), "账户余额有误，请联系客服");
+    ASSERT_EQ(call("BindBankAccount.ashx", { { "UserID", rich }, { "BankName", "中国银行" }, { "CardNo", kCard }, { "RealName", "陈明" } }).code(), 1);
+    auto withdrawal = call("WithDrawApply.ashx",
+        { { "UserID", rich }, { "BankName", "中国银行" }, { "CardNo", kCard }, { "Money", "300" }, { "RealName", "陈明" } });
+    EXPECT_EQ(withdrawal.result(), "账户余额有误，请联系客服");
+    EXPECT_EQ(balance(rich), "1000000000.00");
+    EXPECT_TRUE(call("GetWalletList.ashx", { { "UserID", rich }, { "PageNum", "1" } }).result().empty());
+}
+
+}

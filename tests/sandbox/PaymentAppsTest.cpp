@@ -240,15 +240,14 @@ TEST_F(PaymentApps, AnAnswerTheServerCannotKeepLeavesThePaymentWaitingToBeAnswer
     ASSERT_TRUE(WeChatBridge::sendReq({ (*pay)["appid"], (*pay)["partnerid"], (*pay)["prepayid"], (*pay)["noncestr"], (*pay)["package"],
         (*pay)["sign"], static_cast<unsigned int>(std::stoul((*pay)["timestamp"])) }));
 
-    // A file where the pictures folder belongs: the server can keep nothing.
-    std::filesystem::remove_all(folder / "sandbox" / "pictures");
-    std::ofstream(folder / "sandbox" / "pictures") << "in the way";
+    // A disk that takes no write: the server can keep nothing.
+    server->setStateWritable(false);
     auto refused = WeChatBridge::answer(0);
     EXPECT_TRUE(refused.url.empty());
     EXPECT_NE(refused.error, "");
     EXPECT_TRUE(WeChatBridge::isWaiting()) << "still held, to be answered again";
 
-    std::filesystem::remove(folder / "sandbox" / "pictures");
+    server->setStateWritable(true);
     auto answered = WeChatBridge::answer(0);
     EXPECT_EQ(answered.error, "");
     EXPECT_EQ(confirm(orderNo, "2").code(), 1);

@@ -49,11 +49,7 @@ protected:
         return { { "UserID", "1", "", "" }, { "ImageCode", code, "", "" }, { "img", picture, "a.jpg", "image/jpeg" } };
     }
 
-    std::string stateText() const
-    {
-        std::ifstream in(folder / "state.json");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string stateText() const { return storedText(folder); }
 
     static inline int counter = 0;
     std::filesystem::path folder;
@@ -87,7 +83,7 @@ TEST_F(RequestBounds, FieldsPicturesAndImageCodesOutOfBoundsAreRefusedAndTheNext
             EXPECT_EQ(answer.code(), 1) << answer.body;
         }
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "pictures"), {}), 2);
+    EXPECT_EQ(storedPictures(folder).size(), 2u);
 
     const std::string address(1001, 'x');
     std::string chinese;
@@ -143,19 +139,42 @@ TEST_F(RequestBounds, BodiesThatAreOrInflateTooBigAreRefusedAndTheNextRequestIsA
     EXPECT_EQ(compressed.code(), 1) << compressed.body;
 }
 
-TEST_F(RequestBounds, AChangeThatCannotBeSavedIsUndoneAndTheServerGoesOnOnceItCanSaveAgain)
+TEST_F(RequestBounds, AChangeThatCannotBeSavedIsUndoneReadsGoOnAndTheServerSavesAgainOnceItCan)
 {
     auto server = startServer();
-    // A file where the pictures folder belongs: nothing can be saved.
-    std::filesystem::remove_all(folder / "pictures");
-    std::ofstream(folder / "pictures") << "in the way";
-    auto failed = post(server->baseURL() + "Register.ashx", { { "UserName", "13900000024" }, { "Password", "secret" } });
+    // The disk is full: the state cannot grow by the picture's pages.
+    server->limitStateSize(0);
+    auto avatarWithName = [&](const std::string& nickName) {
+        auto parts = avatar("20160301101010111", jpegBytes(std::string(200 * 1024, 'p')));
+        parts.push_back({ "NickName", nickName, "", "" });
+        return postMultipart(server->baseURL() + "UpdateUserInfo.ashx", parts);
+    };
+    auto failed = avatarWithName("满了");
     EXPECT_EQ(failed.code(), 0) << failed.body;
+    // Told as such, in words for the user: no path, no library's words.
+    EXPECT_EQ(failed.result(), "服务器存储空间不足，暂时不能保存，请稍后再试");
+    // Reads are answered as ever, the WeChat Pay service's included.
+    for (const char* handler : { "GetUserInfo.ashx", "GetWalletList.ashx", "GetPrices.ashx", "GetCarList.ashx" }) {
+        auto read = post(server->baseURL() + handler, { { "UserID", "1" }, { "PageNum", "1" } });
+        EXPECT_EQ(read.code(), 1) << handler << ": " << read.body;
+    }
+    // Not half done: neither the name nor the picture was kept.
+    auto user = post(server->baseURL() + "GetUserInfo.ashx", { { "UserID", "1" } }).result().at(0);
+    EXPECT_NE(user.at("UserNickName"), "满了");
+    EXPECT_EQ(stateText().find("满了"), std::string::npos);
 
-    std::filesystem::remove(folder / "pictures");
-    // Not half done: the user was not kept, and registers now.
+    server->limitStateSize(1024 * 1024 * 1024);
+    EXPECT_EQ(avatarWithName("有空了").code(), 1);
     expectAnswered(*server, "13900000024");
-    EXPECT_NE(stateText().find("13900000024"), std::string::npos);
+    EXPECT_NE(stateText().find("有空了"), std::string::npos);
+
+    // A disk that takes no write at all: the smallest change is refused too.
+    server->setStateWritable(false);
+    auto small = post(server->baseURL() + "UpdateUserInfo.ashx", { { "UserID", "1" }, { "NickName", "小" } });
+    EXPECT_EQ(small.result(), "服务器暂时不能保存，请稍后再试");
+    EXPECT_EQ(post(server->baseURL() + "GetUserInfo.ashx", { { "UserID", "1" } }).result().at(0).at("UserNickName"), "有空了");
+    server->setStateWritable(true);
+    EXPECT_EQ(post(server->baseURL() + "UpdateUserInfo.ashx", { { "UserID", "1" }, { "NickName", "小" } }).code(), 1);
 }
 
 TEST_F(RequestBounds, OnlyRequestsAddressedToTheServersOwnNamesAreAnswered)
@@ -194,16 +213,18 @@ TEST_F(RequestBounds, PasswordsAreKeptOnlyAsSaltedHashesAndAClearOneIsRewrittenO
     EXPECT_EQ(stateText().find("\"123456\""), std::string::npos);
     EXPECT_EQ(stateText().find("\"secret\""), std::string::npos);
 
-    // A state written by an older server, with a password in clear.
-    auto state = Json::parse(stateText());
-    for (auto& user : state["users"]) {
-        if (user["UserName"] == "13900000025")
-            user["UserPassword"] = "clear-secret";
-    }
-    std::ofstream(folder / "state.json", std::ios::trunc) << state.dump();
+    // A state written by an older server, with a password in clear, in a
+    // folder of its own.
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Json older = { { "users",
+                       { { { "UserID", "1" }, { "UserName", "13800000000" }, { "UserPassword", "123456" } },
+                           { { "UserID", "2" }, { "UserName", "13900000025" }, { "UserPassword", "clear-secret" } } } },
+        { "cars", Json::array() }, { "collections", Json::object() }, { "counters", Json::object() } };
+    std::ofstream(folder / "state.json") << older.dump();
 
     auto server = startServer();
-    EXPECT_EQ(stateText().find("clear-secret"), std::string::npos) << "rewritten hashed at start";
+    EXPECT_EQ(stateText().find("clear-secret"), std::string::npos) << "taken over hashed";
     auto login = [&](const std::string& phone, const std::string& password) {
         return post(server->baseURL() + "Login.ashx", { { "UserName", phone }, { "Password", password } }).code();
     };

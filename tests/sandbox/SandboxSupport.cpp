@@ -1,6 +1,7 @@
 #include "SandboxSupport.h"
 
 #include "sandbox/AlipayKeys.h"
+#include "sandbox/ScenarioState.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -53,6 +54,22 @@ Answer postRaw(int port, const std::string& path, const std::string& body, const
     if (answer.envelope.is_discarded())
         answer.envelope = nullptr;
     return answer;
+}
+
+std::string storedText(const std::filesystem::path& folder)
+{
+    sandbox::StateDatabase database(folder / "state.db");
+    std::string text;
+    for (const auto& name : database.collections())
+        text += name + ": " + sandbox::Table(database, name, sandbox::keysOf(name)).list().dump() + "\n";
+    for (const auto& [name, value] : database.counters())
+        text += name + " = " + std::to_string(value) + "\n";
+    return text;
+}
+
+std::vector<std::string> storedPictures(const std::filesystem::path& folder)
+{
+    return sandbox::StateDatabase(folder / "state.db").filePaths();
 }
 
 std::string jpegBytes(const std::string& rest)

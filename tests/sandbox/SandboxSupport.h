@@ -68,6 +68,11 @@ const std::string& noticePublicKey();
 // with `key`, with the trade number `tradeNo`.
 std::map<std::string, std::string> alipayNotice(const std::string& orderNo, const std::string& totalFee,
     const std::string& tradeNo = "2016030121001004", const std::string& key = noticeKey());
+// Everything the state database in `folder` keeps (each collection's
+// records and the counters), as text to search.
+std::string storedText(const std::filesystem::path& folder);
+// The paths of the uploaded pictures that database keeps.
+std::vector<std::string> storedPictures(const std::filesystem::path& folder);
 // A minimal JPEG: what the server takes as a picture.
 std::string jpegBytes(const std::string& rest = "photo");
 

@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <fstream>
+#include <future>
+#include <set>
 
 using namespace sandboxtest;
 using sandbox::OperatorServer;
@@ -102,9 +107,14 @@ TEST_F(StatePersistence, WhatAUserMadeIsThereAfterARestart)
     EXPECT_NE(next.result(), orderNo);
     EXPECT_NE(call(*server, "Register.ashx", { { "UserName", "13900000010" }, { "Password", "x" } }).result().at(0).at("UserID"), userID);
 
-    EXPECT_EQ(modeOf(folder / "state.json"), 0600);
-    for (auto& entry : std::filesystem::directory_iterator(folder / "pictures"))
-        EXPECT_EQ(modeOf(entry.path()), 0600) << entry.path();
+    // Private to its owner, the write-ahead log too; the folder as well.
+    server->stop();
+    for (const char* name : { "state.db", "state.db-wal" }) {
+        if (std::filesystem::exists(folder / name)) {
+            EXPECT_EQ(modeOf(folder / name), 0600) << name;
+        }
+    }
+    EXPECT_EQ(modeOf(folder), 0700);
     // The seed is untouched: a server without the folder knows nothing of it.
     OperatorServer fresh;
     fresh.start();
@@ -125,10 +135,119 @@ TEST_F(StatePersistence, AStateThatCannotBeReadIsRefusedByName)
             EXPECT_NE(std::string(error.what()).find("state.json"), std::string::npos) << error.what();
         }
     }
+    // A database that is none, named too; what it holds is left alone.
+    std::filesystem::remove(folder / "state.json");
+    std::filesystem::remove(folder / "state.db");
+    std::ofstream(folder / "state.db") << std::string(8192, 'x');
+    try {
+        OperatorServer server(OperatorServer::defaultScenarioDir(), folder);
+        ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("state.db"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(std::filesystem::file_size(folder / "state.db"), 8192u);
+}
+
+// What an older server kept as state.json and pictures/ is taken over once:
+// users, their orders and pictures, the counters; the file is set aside and
+// a leftover of a save killed half way is removed.
+TEST_F(StatePersistence, AnOlderServersStateIsTakenOverOnce)
+{
+    std::filesystem::create_directories(folder / "pictures");
+    const std::string oldOrigin = "http://127.0.0.1:1";
+    sandbox::Json older = { { "users",
+                                { { { "UserID", "1" }, { "UserName", "13800000000" }, { "UserPassword", "123456" },
+                                    { "UserWalletMoney", "12.50" }, { "UserIcon", oldOrigin + "/pictures/avatar-1-7.jpg" } } } },
+        { "cars", sandbox::Json::array() },
+        { "collections",
+            { { "deposits",
+                { { { "DepositOrderNo", "CZ100007" }, { "DepositUserID", "1" }, { "DepositFee", "100.00" }, { "DepositStatus", "1" } } } } } },
+        { "counters", { { "order-CZ", 100007 } } }, { "origin", oldOrigin } };
+    std::ofstream(folder / "state.json") << older.dump();
+    std::ofstream(folder / "pictures" / "avatar-1-7.jpg") << jpegBytes("old face");
+    std::ofstream(folder / ".state.json.Ab12Cd") << "half a save";
+
+    {
+        auto server = startServer();
+        auto user = call(*server, "Login.ashx", { { "UserName", "13800000000" }, { "Password", "123456" } });
+        ASSERT_EQ(user.code(), 1) << user.body;
+        EXPECT_EQ(user.result().at(0).at("UserWalletMoney"), "12.50");
+        std::string icon = user.result().at(0).at("UserIcon");
+        EXPECT_EQ(icon, server->baseURL().substr(0, server->baseURL().size() - 5) + "/pictures/avatar-1-7.jpg");
+        EXPECT_EQ(get(icon).body, jpegBytes("old face"));
+        auto deposits = call(*server, "AddDeposit.ashx", { { "UserID", "1" }, { "Fee", "100" } });
+        EXPECT_EQ(deposits.result(), "CZ100008");
+        // A change made now is what the next start finds.
+        ASSERT_EQ(call(*server, "UpdateUserInfo.ashx", { { "UserID", "1" }, { "NickName", "新名字" } }).code(), 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "state.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "state.json.imported"));
+    EXPECT_FALSE(std::filesystem::exists(folder / ".state.json.Ab12Cd"));
+
+    // A state.json that turns up again is not taken over a second time.
+    std::ofstream(folder / "state.json") << older.dump();
+    auto server = startServer();
+    auto user = call(*server, "GetUserInfo.ashx", { { "UserID", "1" } });
+    EXPECT_EQ(user.result().at(0).at("UserNickName"), "新名字");
+}
+
+// A kill loses nothing answered: the next server on the folder finds every
+// change, with no leftover beside the database.
+TEST_F(StatePersistence, AKilledServerLosesNothingItAnswered)
+{
+    auto pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child answers some requests in its own server, then is killed
+        // without stopping anything.
+        OperatorServer child(OperatorServer::defaultScenarioDir(), folder);
+        child.start();
+        for (int i = 0; i < 20; ++i) {
+            auto answer = postRaw(child.port(), "/API/AddDeposit.ashx", "UserID=1&Fee=100", "application/x-www-form-urlencoded");
+            if (answer.code() != 1)
+                ::_exit(2);
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+    auto server = startServer();
+    auto next = call(*server, "AddDeposit.ashx", { { "UserID", "1" }, { "Fee", "100" } });
+    EXPECT_EQ(next.result(), "CZ100021");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        auto name = entry.path().filename().string();
+        EXPECT_TRUE(name.rfind("state.db", 0) == 0) << name;
+    }
+}
+
+// Two apps on one data folder: each request waits for the other's to end,
+// so both servers' users are kept, each with an ID of its own.
+TEST_F(StatePersistence, TwoServersOnOneFolderTakeTurnsAndLoseNothing)
+{
+    auto first = startServer();
+    auto second = startServer();
+    auto registerOn = [](OperatorServer& server, int from) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < 10; ++i) {
+            auto answer = call(server, "Register.ashx", { { "UserName", "139000001" + std::to_string(from + i) }, { "Password", "pw" } });
+            ids.push_back(answer.code() == 1 ? answer.result().at(0).at("UserID").get<std::string>() : answer.body);
+        }
+        return ids;
+    };
+    auto fromSecond = std::async(std::launch::async, registerOn, std::ref(*second), 50);
+    auto ids = registerOn(*first, 10);
+    auto others = fromSecond.get();
+    ids.insert(ids.end(), others.begin(), others.end());
+    std::set<std::string> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), 20u) << ::testing::PrintToString(ids);
+    EXPECT_EQ(call(*first, "Login.ashx", { { "UserName", "13900000150" }, { "Password", "pw" } }).code(), 1);
+    EXPECT_EQ(call(*second, "Login.ashx", { { "UserName", "13900000110" }, { "Password", "pw" } }).code(), 1);
 }
 
 // Saved states on disk name their collections: each keeps its own name, and a
-// name this server does not know (a newer server's) survives a save unread.
+// name this server does not know (a newer server's) is kept unread.
 TEST(SavedCollections, KeepTheirNamesOnDiskAndUnknownOnesSurvive)
 {
     using sandbox::Collection;
@@ -145,12 +264,13 @@ TEST(SavedCollections, KeepTheirNamesOnDiskAndUnknownOnesSurvive)
         onDisk["collections"][name] = { { { "from", name } } };
 
     sandbox::ScenarioState state;
-    state.restore(onDisk);
+    state.importSaved(onDisk);
     for (auto& [collection, name] : names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(state.records(collection), sandbox::Json({ { { "from", name } } }));
+        EXPECT_EQ(state.records(collection).list(), sandbox::Json({ { { "from", name } } }));
+        EXPECT_EQ(state.records(name).list(), sandbox::Json({ { { "from", name } } }));
     }
-    EXPECT_EQ(state.saved()["collections"], onDisk["collections"]);
+    EXPECT_EQ(state.records("laterThings").list(), onDisk["collections"]["laterThings"]);
 }
 
 TEST_F(StatePersistence, AnAccountTheServerDoesNotKnowIsToldToSignInAgain)

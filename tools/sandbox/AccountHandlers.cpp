@@ -28,7 +28,7 @@ Reply login(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("请输入手机号");
     if (password.empty())
         return Reply::refusal("请输入密码");
-    auto* user = state.userWithName(phone);
+    auto user = state.userWithName(phone);
     if (!user)
         return Reply::refusal("该手机号尚未注册");
     if (!Passwords::matches(user->value("UserPassword", ""), password))
@@ -38,7 +38,7 @@ Reply login(ScenarioState& state, const HandlerRequest& request)
 
 Reply getUserInfo(ScenarioState& state, const HandlerRequest& request)
 {
-    auto* user = state.userWithID(request.text("UserID"));
+    auto user = state.userWithID(request.text("UserID"));
     if (!user)
         return HandlerChecks::unknownUser();
     return Reply::success(userReply(*user));

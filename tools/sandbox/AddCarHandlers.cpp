@@ -12,20 +12,9 @@ namespace sandbox::AddCarHandlers {
 
 namespace {
 
-long numericID(const Json& car)
+std::string nextCarID(ScenarioState& state)
 {
-    auto id = car.value("CarID", std::string());
-    long value = 0;
-    std::from_chars(id.data(), id.data() + id.size(), value);
-    return value;
-}
-
-std::string nextCarID(const Json& cars)
-{
-    long highest = 100;
-    for (auto& car : cars)
-        highest = std::max(highest, numericID(car));
-    return std::to_string(highest + 1);
+    return std::to_string(std::max<std::int64_t>(100, state.cars().largestOf("CarID")) + 1);
 }
 
 // The plate as the car list shows it: province character first.
@@ -98,10 +87,10 @@ std::optional<std::string> refusalForFields(const HandlerRequest& request)
     return std::nullopt;
 }
 
-bool userHasPlate(const Json& cars, const std::string& userID, const std::string& plate, const std::string& exceptCarID)
+bool userHasPlate(ScenarioState& state, const std::string& userID, const std::string& plate, const std::string& exceptCarID)
 {
-    for (auto& car : cars) {
-        if (car.value("CarUserID", "") == userID && car.value("CarNo", "") == plate && car.value("CarID", "") != exceptCarID)
+    for (auto& car : state.cars().ownedBy(userID)) {
+        if (car->value("CarNo", "") == plate && car->value("CarID", "") != exceptCarID)
             return true;
     }
     return false;
@@ -132,14 +121,14 @@ Reply addCar(ScenarioState& state, const HandlerRequest& request)
         return HandlerChecks::unknownUser();
     if (auto refusal = refusalForFields(request))
         return Reply::refusal(*refusal);
-    if (userHasPlate(state.cars, userID, wholePlate(request), {}))
+    if (userHasPlate(state, userID, wholePlate(request), {}))
         return Reply::refusal("车辆已存在");
     Json car = {
-        { "CarID", nextCarID(state.cars) }, { "CarUserID", userID },
+        { "CarID", nextCarID(state) }, { "CarUserID", userID },
         { "CarDLicensePicNo", "" }, { "CarDLicensePic", "" }, { "CarInsurancePicNo", "" }, { "CarInsurancePic", "" },
     };
     writeFields(car, request);
-    state.cars.push_back(std::move(car));
+    state.cars().append(std::move(car));
     return Reply::success("添加成功");
 }
 
@@ -151,16 +140,15 @@ Reply updateCar(ScenarioState& state, const HandlerRequest& request)
         return HandlerChecks::unknownUser();
     if (auto refusal = refusalForFields(request))
         return Reply::refusal(*refusal);
-    for (auto& car : state.cars) {
-        // Another user's car is "not there" for this user.
-        if (car.value("CarID", "") != carID || car.value("CarUserID", "") != userID)
-            continue;
-        if (userHasPlate(state.cars, userID, wholePlate(request), carID))
-            return Reply::refusal("车辆已存在");
-        writeFields(car, request);
-        return Reply::success("修改成功");
-    }
-    return Reply::refusal("车辆不存在");
+    // Another user's car is "not there" for this user.
+    auto car = state.cars().findOwned(userID, "CarID", carID);
+    if (!car)
+        return Reply::refusal("车辆不存在");
+    if (userHasPlate(state, userID, wholePlate(request), carID))
+        return Reply::refusal("车辆已存在");
+    writeFields(*car, request);
+    state.cars().save(car);
+    return Reply::success("修改成功");
 }
 
 }

@@ -11,49 +11,37 @@ namespace {
 
 // The users' addresses, kept with the rest of the server's state.
 struct Addresses {
-    Json& list;
+    Table table;
     ScenarioState& state;
 
     explicit Addresses(ScenarioState& state)
-        : list(state.records(Collection::Addresses))
+        : table(state.records(Collection::Addresses))
         , state(state)
     {
     }
 
     std::string nextID()
     {
-        long largest = 0;
-        for (auto& address : list)
-            largest = std::max(largest, std::atol(address.value("AddressID", "0").c_str()));
-        return state.nextNumber("AddressID", largest);
+        // Above every address held, the seed's included.
+        return state.nextNumber("AddressID", static_cast<long>(table.largestOf("AddressID")));
     }
 };
 
-Json* addressOf(Addresses& addresses, const std::string& userID, const std::string& addressID)
+Record addressOf(Addresses& addresses, const std::string& userID, const std::string& addressID)
 {
-    for (auto& address : addresses.list) {
-        // Another user's address is "not there" for this user.
-        if (address["AddressID"] == addressID && address["AddressUserID"] == userID)
-            return &address;
-    }
-    return nullptr;
+    // Another user's address is "not there" for this user.
+    return addresses.table.findOwned(userID, "AddressID", addressID);
 }
 
 void makeDefault(Addresses& addresses, const std::string& userID, const std::string& addressID)
 {
-    for (auto& address : addresses.list) {
-        if (address["AddressUserID"] == userID)
-            address["AddressIfDefault"] = address["AddressID"] == addressID ? "1" : "0";
+    for (auto& address : addresses.table.ownedBy(userID)) {
+        auto flag = (*address)["AddressID"] == addressID ? "1" : "0";
+        if ((*address)["AddressIfDefault"] == flag)
+            continue;
+        (*address)["AddressIfDefault"] = flag;
+        addresses.table.save(address);
     }
-}
-
-bool hasAddresses(const Addresses& addresses, const std::string& userID)
-{
-    for (auto& address : addresses.list) {
-        if (address["AddressUserID"] == userID)
-            return true;
-    }
-    return false;
 }
 
 Reply getAddressList(Addresses& addresses, ScenarioState& state, const HandlerRequest& request)
@@ -62,10 +50,8 @@ Reply getAddressList(Addresses& addresses, ScenarioState& state, const HandlerRe
     if (!state.userWithID(userID))
         return HandlerChecks::unknownUser();
     Json list = Json::array();
-    for (auto& address : addresses.list) {
-        if (address["AddressUserID"] == userID)
-            list.push_back(address);
-    }
+    for (auto& address : addresses.table.ownedBy(userID))
+        list.push_back(std::move(*address));
     return Reply::success(list);
 }
 
@@ -74,9 +60,9 @@ Reply getDefaultAddress(Addresses& addresses, ScenarioState& state, const Handle
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
         return HandlerChecks::unknownUser();
-    for (auto& address : addresses.list) {
-        if (address["AddressUserID"] == userID && address["AddressIfDefault"] != "0")
-            return Reply::success(Json::array({ address }));
+    for (auto& address : addresses.table.ownedBy(userID)) {
+        if ((*address)["AddressIfDefault"] != "0")
+            return Reply::success(Json::array({ *address }));
     }
     return Reply::success(Json::array());
 }
@@ -99,23 +85,17 @@ Reply deleteAddress(Addresses& addresses, ScenarioState& state, const HandlerReq
     auto addressID = request.text("AddressID");
     if (!state.userWithID(userID))
         return HandlerChecks::unknownUser();
-    auto& list = addresses.list;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)["AddressID"] != addressID || (*it)["AddressUserID"] != userID)
-            continue;
-        bool wasDefault = (*it)["AddressIfDefault"] != "0";
-        list.erase(it);
-        if (wasDefault) {
-            for (auto& address : list) {
-                if (address["AddressUserID"] == userID) {
-                    makeDefault(addresses, userID, address["AddressID"].get<std::string>());
-                    break;
-                }
-            }
-        }
-        return Reply::success("删除成功");
+    auto address = addressOf(addresses, userID, addressID);
+    if (!address)
+        return Reply::refusal("地址不存在");
+    bool wasDefault = (*address)["AddressIfDefault"] != "0";
+    addresses.table.remove(address);
+    if (wasDefault) {
+        auto left = addresses.table.ownedBy(userID);
+        if (!left.empty())
+            makeDefault(addresses, userID, (*left.front())["AddressID"].get<std::string>());
     }
-    return Reply::refusal("地址不存在");
+    return Reply::success("删除成功");
 }
 
 // The checks the app makes too; the server does not rely on them.
@@ -139,8 +119,8 @@ Reply addAddress(Addresses& addresses, ScenarioState& state, const HandlerReques
         return HandlerChecks::unknownUser();
     if (auto missing = missingPart(request, true); !missing.empty())
         return Reply::refusal(missing);
-    bool first = !hasAddresses(addresses, userID);
-    addresses.list.push_back(Json {
+    bool first = !addresses.table.ownsAny(userID);
+    addresses.table.append(Json {
         { "AddressID", addresses.nextID() },
         { "AddressUserID", userID },
         { "AddressUserName", request.text("UserName") },
@@ -159,7 +139,7 @@ Reply updateAddress(Addresses& addresses, ScenarioState& state, const HandlerReq
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
         return HandlerChecks::unknownUser();
-    Json* address = addressOf(addresses, userID, request.text("AddressID"));
+    auto address = addressOf(addresses, userID, request.text("AddressID"));
     if (!address)
         return Reply::refusal("地址不存在");
     if (auto missing = missingPart(request, false); !missing.empty())
@@ -172,6 +152,7 @@ Reply updateAddress(Addresses& addresses, ScenarioState& state, const HandlerReq
         if (auto value = request.field(key))
             (*address)[std::string("Address") + key] = *value;
     }
+    addresses.table.save(address);
     return Reply::success("修改成功");
 }
 

@@ -9,13 +9,9 @@ namespace {
 
 using namespace HandlerChecks;
 
-bool ownsCar(const ScenarioState& state, const std::string& userID, const std::string& carNo)
+bool ownsCar(ScenarioState& state, const std::string& userID, const std::string& carNo)
 {
-    for (const auto& car : state.cars) {
-        if (car.value("CarUserID", "") == userID && car.value("CarNo", "") == carNo)
-            return true;
-    }
-    return false;
+    return static_cast<bool>(state.cars().findOwned(userID, "CarNo", carNo));
 }
 
 Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
@@ -41,7 +37,7 @@ Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
     auto orderNo = nextOrderNo(state, "SS");
     auto picture = storePhoto(state, "appeal-" + orderNo + "-" + code + ".jpg", *photos.front());
     state.records(Orders::appeals().collection)
-        .push_back({ { "AppealID", state.nextNumber("AppealID") }, { "AppealOrderNo", orderNo }, { "AppealUserID", userID },
+        .append({ { "AppealID", state.nextNumber("AppealID") }, { "AppealOrderNo", orderNo }, { "AppealUserID", userID },
             { "AppealFee", yuanText(*fee) }, { "AppealCarNo", request.text("CarNo") }, { "AppealTime", request.text("Time") },
             { "AppealAddress", request.text("Address") }, { "AppealPic", picture }, { "AppealReply", "" }, { "AppealStatus", "1" },
             { "AppealAddtime", now(state) } });
@@ -50,7 +46,7 @@ Reply addAppeal(ScenarioState& state, const HandlerRequest& request)
 
 Reply getAppealList(ScenarioState& state, const HandlerRequest& request)
 {
-    return usersPage(state, request, Orders::appeals().collection, "AppealUserID");
+    return usersPage(state, request, Orders::appeals().collection);
 }
 
 Reply cancelAppeal(ScenarioState& state, const HandlerRequest& request)
@@ -58,35 +54,34 @@ Reply cancelAppeal(ScenarioState& state, const HandlerRequest& request)
     if (!userOf(state, request))
         return unknownUser();
     auto userID = request.text("UserID");
-    auto appealID = request.text("AppealID");
-    for (auto& appeal : state.records(Orders::appeals().collection)) {
-        if (appeal.value("AppealID", "") != appealID || appeal.value("AppealUserID", "") != userID)
-            continue;
-        auto status = appeal.value("AppealStatus", "");
-        if (status != "1" && status != "4" && status != "6" && status != "7")
-            return Reply::refusal("该申诉不能取消");
-        appeal["AppealStatus"] = Orders::kCancelled;
-        return Reply::success("申诉已取消");
-    }
-    return Reply::refusal("申诉不存在");
+    auto appeals = state.records(Orders::appeals().collection);
+    auto appeal = appeals.findOwned(userID, "AppealID", request.text("AppealID"));
+    if (!appeal)
+        return Reply::refusal("申诉不存在");
+    auto status = appeal->value("AppealStatus", "");
+    if (status != "1" && status != "4" && status != "6" && status != "7")
+        return Reply::refusal("该申诉不能取消");
+    (*appeal)["AppealStatus"] = Orders::kCancelled;
+    appeals.save(appeal);
+    return Reply::success("申诉已取消");
 }
 
 }
 
 void review(ScenarioState& state)
 {
-    auto& appeals = state.records(Orders::appeals().collection);
-    if (appeals.empty())
+    auto appeals = state.records(Orders::appeals().collection);
+    auto waiting = appeals.withStatus("1");
+    if (waiting.empty())
         return;
     auto seconds = secondsNow(state);
-    for (auto& appeal : appeals) {
-        if (appeal.value("AppealStatus", "") != "1")
-            continue;
-        auto handedIn = secondsOf(appeal.value("AppealAddtime", ""));
+    for (auto& appeal : waiting) {
+        auto handedIn = secondsOf(appeal->value("AppealAddtime", ""));
         if (!handedIn || seconds - *handedIn < kReviewSeconds)
             continue;
-        appeal["AppealStatus"] = "6";
-        appeal["AppealReply"] = kReviewAnswer;
+        (*appeal)["AppealStatus"] = "6";
+        (*appeal)["AppealReply"] = kReviewAnswer;
+        appeals.save(appeal);
     }
 }
 

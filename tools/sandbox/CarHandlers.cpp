@@ -16,10 +16,8 @@ Reply getCarList(ScenarioState& state, const HandlerRequest& request)
     if (!state.userWithID(userID))
         return HandlerChecks::unknownUser();
     Json cars = Json::array();
-    for (auto& car : state.cars) {
-        if (car["CarUserID"] == userID)
-            cars.push_back(car);
-    }
+    for (auto& car : state.cars().ownedBy(userID))
+        cars.push_back(std::move(*car));
     return Reply::success(cars);
 }
 
@@ -29,16 +27,13 @@ Reply deleteCar(ScenarioState& state, const HandlerRequest& request)
     auto carID = request.text("CarID");
     if (!state.userWithID(userID))
         return HandlerChecks::unknownUser();
-    auto& cars = state.cars;
-    for (auto it = cars.begin(); it != cars.end(); ++it) {
-        // Another user's car is "not there" for this user: the reply must not
-        // tell the two apart.
-        if ((*it)["CarID"] == carID && (*it)["CarUserID"] == userID) {
-            cars.erase(it);
-            return Reply::success("删除成功");
-        }
-    }
-    return Reply::refusal("车辆不存在");
+    // Another user's car is "not there" for this user: the reply must not
+    // tell the two apart.
+    auto car = state.cars().findOwned(userID, "CarID", carID);
+    if (!car)
+        return Reply::refusal("车辆不存在");
+    state.cars().remove(car);
+    return Reply::success("删除成功");
 }
 
 }

@@ -9,26 +9,23 @@ namespace {
 using namespace HandlerChecks;
 
 // The user's one driving licence in the state's "driveLicenses", or null.
-Json* licenceOf(ScenarioState& state, const std::string& userID)
+Record licenceOf(ScenarioState& state, const std::string& userID)
 {
-    for (auto& licence : state.records(Collection::DriveLicenses)) {
-        if (licence.value("DriveLicenseUserID", "") == userID)
-            return &licence;
-    }
-    return nullptr;
+    auto licences = state.records(Collection::DriveLicenses).ownedBy(userID);
+    return licences.empty() ? Record {} : std::move(licences.front());
 }
 
 Reply getDriveLicense(ScenarioState& state, const HandlerRequest& request)
 {
     if (!userOf(state, request))
         return unknownUser();
-    Json* licence = licenceOf(state, request.text("UserID"));
+    auto licence = licenceOf(state, request.text("UserID"));
     return Reply::success(licence ? Json::array({ *licence }) : Json::array());
 }
 
 Reply addDriveLicense(ScenarioState& state, const HandlerRequest& request)
 {
-    Json* user = userOf(state, request);
+    auto user = userOf(state, request);
     if (!user)
         return unknownUser();
     auto userID = request.text("UserID");
@@ -36,7 +33,7 @@ Reply addDriveLicense(ScenarioState& state, const HandlerRequest& request)
     auto name = request.text("LicenseName");
     if (number.empty() || name.empty())
         return Reply::refusal("请填写完整的驾驶证信息");
-    Json* existing = licenceOf(state, userID);
+    auto existing = licenceOf(state, userID);
     auto photos = photosOf(request);
     auto code = digitsOf(request.text("ImageCode"));
     if (!photos.empty() && code.empty())
@@ -44,16 +41,18 @@ Reply addDriveLicense(ScenarioState& state, const HandlerRequest& request)
     if (photos.empty() && !existing)
         return Reply::refusal("请上传图片");
 
+    auto licences = state.records(Collection::DriveLicenses);
     if (!existing) {
-        state.records(Collection::DriveLicenses)
-            .push_back({ { "DriveLicenseID", state.nextNumber("DriveLicenseID") }, { "DriveLicenseUserID", userID }, { "DriveLicensePic", "" } });
-        existing = &state.records(Collection::DriveLicenses).back();
+        existing = licences.append(
+            { { "DriveLicenseID", state.nextNumber("DriveLicenseID") }, { "DriveLicenseUserID", userID }, { "DriveLicensePic", "" } });
     }
     (*existing)["DriveLicenseNo"] = number;
     (*existing)["DriveLicenseName"] = name;
     if (!photos.empty())
         (*existing)["DriveLicensePic"] = storePhoto(state, "licence-" + digitsOf(userID) + "-" + code + ".jpg", *photos.front());
+    licences.save(existing);
     (*user)["HaveDriveLicense"] = "1";
+    state.users().save(user);
     return Reply::success("保存成功");
 }
 

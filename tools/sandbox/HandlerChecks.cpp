@@ -9,8 +9,6 @@ namespace sandbox::HandlerChecks {
 
 namespace {
 
-constexpr std::int64_t kMostFen = 100'000'000'000; // a billion yuan
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -46,7 +44,7 @@ std::optional<std::int64_t> scaledOf(const std::string& text, int places, std::i
 
 }
 
-Json* userOf(ScenarioState& state, const HandlerRequest& request)
+Record userOf(ScenarioState& state, const HandlerRequest& request)
 {
     return state.userWithID(request.text("UserID"));
 }
@@ -142,7 +140,7 @@ std::string storePhoto(ScenarioState& state, const std::string& name, const Uplo
     if (!plain)
         throw std::invalid_argument("图片文件名有误");
     auto path = "pictures/" + name;
-    state.files[path] = StoredFile { photo.bytes, photo.contentType.empty() ? "image/jpeg" : photo.contentType, {}, true };
+    state.storeFile(path, photo.bytes, photo.contentType.empty() ? "image/jpeg" : photo.contentType);
     return state.origin + "/" + path;
 }
 
@@ -156,30 +154,14 @@ std::optional<int> pageNumber(const HandlerRequest& request)
     return page;
 }
 
-Json pageOf(const Json& records, int page, const std::function<bool(const Json&)>& belongs)
-{
-    Json result = Json::array();
-    long first = static_cast<long>(page - 1) * kPageSize;
-    long index = 0;
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (!belongs(*it))
-            continue;
-        if (index >= first && index < first + kPageSize)
-            result.push_back(*it);
-        ++index;
-    }
-    return result;
-}
-
-Reply usersPage(ScenarioState& state, const HandlerRequest& request, Collection collection, const std::string& userKey)
+Reply usersPage(ScenarioState& state, const HandlerRequest& request, Collection collection)
 {
     if (!userOf(state, request))
         return unknownUser();
     auto page = pageNumber(request);
     if (!page)
         return Reply::refusal("页码错误");
-    auto userID = request.text("UserID");
-    return Reply::success(pageOf(state.records(collection), *page, [&](const Json& record) { return record.value(userKey, "") == userID; }));
+    return Reply::success(state.records(collection).page(request.text("UserID"), *page, kPageSize, Table::Order::NewestFirst));
 }
 
 std::optional<std::int64_t> fenOf(const std::string& yuan)

@@ -20,8 +20,8 @@ namespace sandbox::HandlerChecks {
 constexpr const char* kUnknownUser = "用户不存在，请退出后重新登录";
 constexpr int kPageSize = 10;
 
-// The user the request's UserID names, or null.
-Json* userOf(ScenarioState& state, const HandlerRequest& request);
+// The user the request's UserID names; a false record when none.
+Record userOf(ScenarioState& state, const HandlerRequest& request);
 Reply unknownUser();
 
 // The request's "img" parts that carry bytes, in the order sent.
@@ -52,16 +52,16 @@ std::string storePhoto(ScenarioState& state, const std::string& name, const Uplo
 // The page the request's PageNum asks for (from 1), or nothing for a
 // missing, malformed or non-positive one.
 std::optional<int> pageNumber(const HandlerRequest& request);
-// The records of `records` for which `belongs` holds, newest first, cut to
-// page `page`; a page past the end is empty.
-Json pageOf(const Json& records, int page, const std::function<bool(const Json&)>& belongs);
-// The reply to a list request: the page the request asks for of the records
-// in `collection` whose `userKey` is the request's UserID; an unknown user
-// or a bad page number is refused.
-Reply usersPage(ScenarioState& state, const HandlerRequest& request, Collection collection, const std::string& userKey);
+// The reply to a list request: the page the request asks for of the
+// request's user's records in `collection`, newest first; an unknown user or
+// a bad page number is refused.
+Reply usersPage(ScenarioState& state, const HandlerRequest& request, Collection collection);
 
+// The most money the server keeps in one amount or balance: 999,999,999.99
+// yuan. What would make more is refused, never wrapped nor read as nothing.
+constexpr std::int64_t kMostFen = 99'999'999'999;
 // An amount in yuan as exact fen: digits with at most two decimals ("15",
-// "15.5", "135.00"); anything else, or more than a billion yuan, is nothing.
+// "15.5", "135.00"); anything else, or more than kMostFen, is nothing.
 std::optional<std::int64_t> fenOf(const std::string& yuan);
 // What a service order (inspection, temporary licence) chose: its plate
 // category ("1" Shanghai, "2" elsewhere), its speed ("1" normal, "2"

@@ -9,23 +9,19 @@ namespace {
 
 using namespace HandlerChecks;
 
-Json* carOf(ScenarioState& state, const std::string& userID, const std::string& carNo)
+Record carOf(ScenarioState& state, const std::string& userID, const std::string& carNo)
 {
-    for (auto& car : state.cars) {
-        if (car.value("CarUserID", "") == userID && car.value("CarNo", "") == carNo)
-            return &car;
-    }
-    return nullptr;
+    return state.cars().findOwned(userID, "CarNo", carNo);
 }
 
 Reply addValidateCar(ScenarioState& state, const HandlerRequest& request)
 {
-    Json* user = userOf(state, request);
+    auto user = userOf(state, request);
     if (!user)
         return unknownUser();
     auto userID = request.text("UserID");
     auto carNo = request.text("CarNo");
-    Json* car = carOf(state, userID, carNo);
+    auto car = carOf(state, userID, carNo);
     if (!car)
         return Reply::refusal("车辆不存在");
     auto choice = serviceChoice(state, *user, request, { "PriceValidateCarSH", "PriceValidateCarOther", "PriceValidateCarAdd" });
@@ -50,7 +46,7 @@ Reply addValidateCar(ScenarioState& state, const HandlerRequest& request)
     for (std::size_t i = 0; i < photos.size(); ++i)
         pictures[i] = storePhoto(state, "inspection-" + orderNo + "-" + std::to_string(i + 1) + ".jpg", *photos[i]);
     state.records(Orders::validateCarOrders().collection)
-        .push_back({ { "ValidateCarID", state.nextNumber("ValidateCarID") }, { "ValidateCarUserID", userID }, { "ValidateCarOrderNo", orderNo },
+        .append({ { "ValidateCarID", state.nextNumber("ValidateCarID") }, { "ValidateCarUserID", userID }, { "ValidateCarOrderNo", orderNo },
             { "ValidateCarNo", carNo }, { "ValidateCarCategoryID", choice.category }, { "ValidateCarSpeed", choice.speed },
             { "ValidateCarDLicensePic", pictures[0] }, { "ValidateCarInsurancePic", pictures[1] }, { "ValidateFee", yuanText(choice.fee) },
             { "ValidateCarUserName", request.text("UserName") }, { "ValidateCarAddress", request.text("Address") },

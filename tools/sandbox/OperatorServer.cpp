@@ -8,6 +8,7 @@
 #include "sandbox/CatalogueHandlers.h"
 #include "sandbox/ContentHandlers.h"
 #include "sandbox/DriveLicenseHandlers.h"
+#include "sandbox/GuardedHttpServer.h"
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/HandlerRegistry.h"
 #include "sandbox/InspectionHandlers.h"
@@ -30,16 +31,15 @@
 
 #include <httplib.h>
 
-#include <sys/socket.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include "BuildPaths.h"
 
 namespace sandbox {
@@ -48,13 +48,6 @@ namespace {
 
 // The app's request layer accepts only "text/html" and "text/plain" replies.
 constexpr const char* kEnvelopeType = "text/plain; charset=utf-8";
-
-// httplib listens with a backlog of 5; the app starts several requests at
-// once, and SYNs beyond the backlog are retried only a second later.
-class WideBacklogServer : public httplib::Server {
-public:
-    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
-};
 
 constexpr const char* kHandlerPrefix = "/API/";
 
@@ -78,6 +71,47 @@ bool isOwnHost(const std::string& host)
     for (auto& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name == "127.0.0.1" || name == "localhost";
+}
+
+// "http://HOST[:PORT]" of an Origin, or of a Referer's address; lower case.
+std::string originOf(const std::string& address)
+{
+    auto scheme = address.find("://");
+    if (scheme == std::string::npos)
+        return address;
+    auto end = address.find_first_of("/?#", scheme + 3);
+    auto origin = address.substr(0, end);
+    for (auto& c : origin)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
+}
+
+// A request a page of another site made the browser send (a form posted,
+// a script's fetch) names that site in Origin or Referer; the app sends
+// neither, and this server's own pages name this server.
+bool isFromElsewhere(const httplib::Request& request, int port)
+{
+    auto isOwn = [port](const std::string& origin) {
+        auto suffix = ":" + std::to_string(port);
+        return origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix;
+    };
+    if (request.has_header("Origin") && !isOwn(originOf(request.get_header_value("Origin"))))
+        return true;
+    return request.has_header("Referer") && !isOwn(originOf(request.get_header_value("Referer")));
+}
+
+// What the user is told of a failure inside the server: never a path or
+// the words of a library.
+std::string failureText(const std::exception& failure)
+{
+    if (auto* storage = dynamic_cast<const StorageError*>(&failure)) {
+        return storage->kind() == StorageError::Kind::Full ? "服务器存储空间不足，暂时不能保存，请稍后再试"
+                                                           : "服务器暂时不能保存，请稍后再试";
+    }
+    // A handler's own refusal of what it was sent.
+    if (dynamic_cast<const std::invalid_argument*>(&failure))
+        return failure.what();
+    return "服务器内部错误";
 }
 
 struct Body {
@@ -137,15 +171,15 @@ struct OperatorServer::Impl {
     std::mutex stateMutex;
     ScenarioState state;
     HandlerRegistry handlers;
-    std::unique_ptr<StateStore> store; // none: the state lives in memory only
+    std::chrono::milliseconds deadline = GuardedHttpServer::kDefaultDeadline;
     std::unique_ptr<PaymentApps> paymentApps;
 
-    std::unique_ptr<WideBacklogServer> http;
+    std::unique_ptr<GuardedHttpServer> http;
     std::thread thread;
     std::atomic<bool> listenReturned { false };
     int port = 0;
 
-    void route(WideBacklogServer& server);
+    void route(GuardedHttpServer& server);
     HandlerRequest decode(const httplib::Request& request, const Body& body) const;
     void answerPost(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
     void answerHandler(const httplib::Request& request, const Body& body, httplib::Response& response);
@@ -160,28 +194,29 @@ struct OperatorServer::Impl {
     std::string answer(const std::string& handler, const std::map<std::string, std::string>& form);
     // Runs a handler of the state, refusing a request out of bounds first.
     Reply run(const Handler& handler, const HandlerRequest& request);
-    // Runs `change` with the state locked, all or nothing: when it throws,
-    // or what it did cannot be saved, the state is as before (and the error
-    // goes on to the caller), so the next request is answered as usual.
+    // Runs `change` with the state locked, as one transaction: when it
+    // throws, or what it did cannot be saved, the state is as before (and
+    // the error goes on to the caller), so the next request is answered as
+    // usual.
     template <typename Change>
     auto changeState(Change change) -> decltype(change());
-    // Writes the state when a store keeps it; the state lock is held.
-    void persist();
 };
 
-void OperatorServer::Impl::route(WideBacklogServer& server)
+void OperatorServer::Impl::route(GuardedHttpServer& server)
 {
-    server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server.setDeadline(deadline);
     server.set_payload_max_length(kMostRequestBody);
-    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (isOwnHost(request.get_header_value("Host")))
-            return httplib::Server::HandlerResponse::Unhandled;
-        sendEnvelope(response, Reply::refusal("Host不被允许"), 403);
-        return httplib::Server::HandlerResponse::Handled;
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (!isOwnHost(request.get_header_value("Host"))) {
+            sendEnvelope(response, Reply::refusal("Host不被允许"), 403);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (isFromElsewhere(request, port)) {
+            sendEnvelope(response, Reply::refusal("不接受其他网站发来的请求"), 403);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
-    // One request per connection: an idle kept-alive connection would hold a
-    // worker, and stopping would wait for it to time out.
-    server.set_keep_alive_max_count(1);
     // Without httplib's SO_REUSEPORT: a second server on a taken port must
     // fail, not share the port and answer half of the first one's requests.
     server.set_socket_options([](int socket) {
@@ -248,7 +283,7 @@ void OperatorServer::Impl::answerHandler(const httplib::Request& request, const 
     try {
         sendEnvelope(response, run(*handler, decoded));
     } catch (const std::exception& e) {
-        sendEnvelope(response, Reply::refusal(std::string("服务器内部错误: ") + e.what()));
+        sendEnvelope(response, Reply::refusal(failureText(e)));
     }
 }
 
@@ -256,19 +291,20 @@ template <typename Change>
 auto OperatorServer::Impl::changeState(Change change) -> decltype(change())
 {
     std::lock_guard lock(stateMutex);
-    Json before = state.saved();
-    std::set<std::string> files;
-    for (const auto& entry : state.files)
-        files.insert(entry.first);
+    auto& database = *state.database;
+    database.begin();
     try {
-        auto result = change();
-        // A change that cannot be kept is not reported as done.
-        persist();
-        return result;
+        if constexpr (std::is_void_v<decltype(change())>) {
+            change();
+            database.commit();
+        } else {
+            auto result = change();
+            // A change that cannot be kept is not reported as done.
+            database.commit();
+            return result;
+        }
     } catch (...) {
-        state.restore(before);
-        for (auto it = state.files.begin(); it != state.files.end();)
-            it = files.count(it->first) ? std::next(it) : state.files.erase(it);
+        database.rollback();
         throw;
     }
 }
@@ -277,10 +313,21 @@ Reply OperatorServer::Impl::run(const Handler& handler, const HandlerRequest& re
 {
     if (auto refusal = HandlerChecks::boundsRefusal(request))
         return *refusal;
-    return changeState([&] {
-        AppealHandlers::review(state);
-        return handler(state, request);
-    });
+    // A refusal keeps nothing of what its handler did before refusing.
+    struct Refused {
+        Reply reply;
+    };
+    try {
+        return changeState([&] {
+            AppealHandlers::review(state);
+            auto reply = handler(state, request);
+            if (reply.code != 1 && !reply.ownEnvelope)
+                throw Refused { std::move(reply) };
+            return reply;
+        });
+    } catch (Refused& refused) {
+        return std::move(refused.reply);
+    }
 }
 
 std::string OperatorServer::Impl::runWeChat(std::string (*service)(ScenarioState&, const std::string&), const std::string& body)
@@ -288,7 +335,7 @@ std::string OperatorServer::Impl::runWeChat(std::string (*service)(ScenarioState
     try {
         return changeState([&] { return service(state, body); });
     } catch (const std::exception& e) {
-        return WeChatPayService::xmlOf({ { "return_code", "FAIL" }, { "return_msg", e.what() } });
+        return WeChatPayService::xmlOf({ { "return_code", "FAIL" }, { "return_msg", failureText(e) } });
     }
 }
 
@@ -337,39 +384,33 @@ std::string OperatorServer::Impl::answer(const std::string& handlerName, const s
     try {
         return run(*handler, request).envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const std::exception& e) {
-        return Reply::refusal(std::string("服务器内部错误: ") + e.what()).envelope().dump();
+        return Reply::refusal(failureText(e)).envelope().dump();
     }
-}
-
-void OperatorServer::Impl::persist()
-{
-    if (store)
-        store->save(state);
 }
 
 void OperatorServer::Impl::answerFile(const httplib::Request& request, httplib::Response& response)
 {
-    std::lock_guard lock(stateMutex);
-    auto it = state.files.find(request.path.substr(1));
-    if (it == state.files.end()) {
+    std::optional<std::pair<std::string, std::string>> file;
+    try {
+        std::lock_guard lock(stateMutex);
+        file = state.file(request.path.substr(1));
+    } catch (const std::exception& e) {
+        sendEnvelope(response, Reply::refusal(failureText(e)), 500);
+        return;
+    }
+    if (!file) {
         sendEnvelope(response, Reply::refusal(request.path + " is not available on this server"), 404);
         return;
     }
-    response.set_content(it->second.content(), it->second.contentType.c_str());
+    response.set_content(std::move(file->first), file->second.c_str());
 }
 
 OperatorServer::OperatorServer(std::string scenarioDir, std::optional<std::filesystem::path> stateFolder)
     : impl_(std::make_unique<Impl>())
 {
-    impl_->state = ScenarioState::load(scenarioDir);
-    if (stateFolder) {
-        impl_->store = std::make_unique<StateStore>(*stateFolder);
-        impl_->store->load(impl_->state);
-    }
-    // Clear passwords (the seed's, or an older server's state) are hashed
-    // now, and the state that held them in clear is written again at once.
-    if (impl_->state.hashClearPasswords())
-        impl_->persist();
+    impl_->state = ScenarioState::load(scenarioDir, stateFolder ? ScenarioState::Seeding::Later : ScenarioState::Seeding::InMemory);
+    if (stateFolder)
+        StateStore(*stateFolder).open(impl_->state);
     ViolationHandlers::load(impl_->state, std::filesystem::path(scenarioDir) / "violations.json");
     impl_->makePaymentApps(stateFolder);
     AccountHandlers::registerHandlers(impl_->handlers);
@@ -401,20 +442,16 @@ void OperatorServer::start(int port)
 {
     if (impl_->http)
         throw std::logic_error("the operator server already runs on port " + std::to_string(impl_->port));
-    auto http = std::make_unique<WideBacklogServer>();
+    auto http = std::make_unique<GuardedHttpServer>();
     impl_->route(*http);
     int bound = port == 0 ? http->bind_to_any_port("127.0.0.1") : (http->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("the operator server cannot listen on 127.0.0.1:" + std::to_string(port));
     http->widenBacklog();
     impl_->port = bound;
-    {
-        // Pictures in the records point at this server; after a restart it
-        // listens elsewhere.
-        std::lock_guard lock(impl_->stateMutex);
-        impl_->state.moveOrigin("http://127.0.0.1:" + std::to_string(bound));
-        impl_->persist();
-    }
+    // Pictures in the records point at this server; after a restart it
+    // listens elsewhere.
+    impl_->changeState([&] { impl_->state.moveOrigin("http://127.0.0.1:" + std::to_string(bound)); });
     impl_->listenReturned = false;
     impl_->thread = std::thread([server = http.get(), impl = impl_.get()] {
         server->listen_after_bind();
@@ -450,6 +487,23 @@ std::string OperatorServer::baseURL() const
     return "http://127.0.0.1:" + std::to_string(impl_->port) + "/API/";
 }
 
+void OperatorServer::limitStateSize(std::uint64_t bytes)
+{
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->state.database->limitSize(bytes);
+}
+
+void OperatorServer::setStateWritable(bool writable)
+{
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->state.database->setWritable(writable);
+}
+
+void OperatorServer::setRequestDeadline(std::chrono::milliseconds deadline)
+{
+    impl_->deadline = deadline;
+}
+
 void OperatorServer::setClock(std::function<std::int64_t()> clock)
 {
     std::lock_guard lock(impl_->stateMutex);
@@ -475,7 +529,7 @@ std::string OperatorServer::handToAlipay(const std::string& orderNo, const std::
     try {
         return impl_->changeState([&] { return PaymentNotices::handToAlipay(impl_->state, orderNo, *fen); });
     } catch (const std::exception& e) {
-        return e.what();
+        return failureText(e);
     }
 }
 
@@ -491,11 +545,8 @@ bool OperatorServer::payWeChatPrepay(const std::string& prepayID)
     auto id = given.value("payment", "");
     impl_->paymentApps->answer("POST", std::string(PaymentApps::kPrefix) + "answer", { { "payment", id }, { "answer", "0" } });
     std::lock_guard lock(impl_->stateMutex);
-    for (const auto& payment : impl_->state.records(Collection::PaymentAppPayments)) {
-        if (payment.value("Payment", "") == id)
-            return payment.value("Notice", "") == "taken";
-    }
-    return false;
+    auto payment = impl_->state.records(Collection::PaymentAppPayments).find("Payment", id);
+    return payment && payment->value("Notice", "") == "taken";
 }
 
 void OperatorServer::registerAlipayMerchant(const std::string& partner, const std::string& publicKeyPem)

@@ -5,11 +5,12 @@
 // or multipart) with the {"Code","Result"} envelope, and GETs of the pictures
 // and pages it serves itself.
 //
-// The server's state lives in memory behind one lock: requests arrive on the
-// server's own threads, and every handler runs with the state locked. Without
-// a state folder changes (a deleted car) last until the server object is
-// destroyed; with one, they are written there after every request (see
-// StateStore) and found again by the next server on that folder.
+// The server's state lives behind one lock: requests arrive on the server's
+// own threads, and every handler runs with the state locked, as one
+// transaction of the state's database. Without a state folder that database
+// is in memory, and changes (a deleted car) last until the server object is
+// destroyed; with one, it is kept there (see StateStore) and found again by
+// the next server on that folder.
 //
 // Beside the operator's handlers it plays the WeChat Pay unified-order
 // service at POST /pay/unifiedorder, takes WeChat Pay's notices at POST
@@ -17,10 +18,13 @@
 // under /payment-apps/ (see PaymentApps), which send it their notices.
 //
 // It answers only requests addressed to 127.0.0.1 or localhost (the Host
-// header; others get 403), reads at most 16 MB of a body, compressed or
-// not, and runs every handler all or nothing: a request that fails leaves
-// the state as it was, so no request can stop the next from being answered.
+// header) that no page of another site sent (Origin, Referer); others get
+// 403. It reads at most 16 MB of a body, compressed or not, cuts a
+// connection whose request is not done within a deadline, and runs every
+// handler all or nothing: a request that fails leaves the state as it was,
+// so no request can stop the next from being answered.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -87,6 +91,18 @@ public:
     // While `open` answers false, every notice the stand-ins send is refused,
     // as by a server that cannot take it (they send it again later).
     void setNoticeGate(std::function<bool()> open);
+
+    // The most the state's database may grow to: a change past it is
+    // refused as on a full disk, while reads go on being answered.
+    void limitStateSize(std::uint64_t bytes);
+
+    // While false, the state takes no change at all, as on a disk that takes
+    // no more writes: every change is refused, reads go on being answered.
+    void setStateWritable(bool writable);
+
+    // How long one connection may take to send its request and read the
+    // reply before it is cut (10 s unless set). Set it before start().
+    void setRequestDeadline(std::chrono::milliseconds deadline);
 
     // The clock the server dates its records and reviews appeals by
     // (seconds since the epoch); the machine's unless set. Set it before

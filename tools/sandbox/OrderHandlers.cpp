@@ -11,7 +11,7 @@ using namespace HandlerChecks;
 
 Reply listOf(const Orders::Kind& kind, ScenarioState& state, const HandlerRequest& request)
 {
-    return usersPage(state, request, kind.collection, kind.userKey);
+    return usersPage(state, request, kind.collection);
 }
 
 Reply cancelOrder(ScenarioState& state, const HandlerRequest& request)
@@ -23,12 +23,13 @@ Reply cancelOrder(ScenarioState& state, const HandlerRequest& request)
     // Appeals have a handler of their own, and a top-up is never cancelled.
     if (!kind || (category != "1" && category != "2" && category != "3"))
         return Reply::refusal("订单类型错误");
-    Json* order = Orders::findOwned(state, *kind, request.text("UserID"), request.text("OrderNo"));
+    auto order = Orders::findOwned(state, *kind, request.text("UserID"), request.text("OrderNo"));
     if (!order)
         return Reply::refusal("订单不存在");
     if (!Orders::isPayable(*kind, *order))
         return Reply::refusal("只有未付款的订单可以取消");
     (*order)[kind->statusKey] = Orders::kCancelled;
+    state.records(kind->collection).save(order);
     return Reply::success("订单已取消");
 }
 

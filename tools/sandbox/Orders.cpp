@@ -2,6 +2,8 @@
 
 #include "sandbox/HandlerChecks.h"
 
+#include <stdexcept>
+
 namespace sandbox::Orders {
 
 namespace {
@@ -48,23 +50,17 @@ Found findByNumber(ScenarioState& state, const std::string& orderNo)
     if (orderNo.empty())
         return {};
     for (const Kind* kind : kAll) {
-        for (auto& order : state.records(kind->collection)) {
-            if (textOf(order, kind->numberKey) == orderNo)
-                return { kind, &order };
-        }
+        if (auto order = state.records(kind->collection).find(kind->numberKey, orderNo))
+            return { kind, std::move(order) };
     }
     return {};
 }
 
-Json* findOwned(ScenarioState& state, const Kind& kind, const std::string& userID, const std::string& orderNo)
+Record findOwned(ScenarioState& state, const Kind& kind, const std::string& userID, const std::string& orderNo)
 {
     if (orderNo.empty())
-        return nullptr;
-    for (auto& order : state.records(kind.collection)) {
-        if (textOf(order, kind.numberKey) == orderNo && textOf(order, kind.userKey) == userID)
-            return &order;
-    }
-    return nullptr;
+        return {};
+    return state.records(kind.collection).findOwned(userID, kind.numberKey, orderNo);
 }
 
 std::optional<std::int64_t> amountInFen(const Kind& kind, const Json& order)
@@ -77,48 +73,68 @@ bool isPayable(const Kind& kind, const Json& order)
     return textOf(order, kind.statusKey) == kind.payableStatus;
 }
 
-std::int64_t balanceOf(const Json& user)
+std::optional<std::int64_t> balanceOf(const Json& user)
 {
-    return HandlerChecks::fenOf(textOf(user, "UserWalletMoney")).value_or(0);
+    auto text = textOf(user, "UserWalletMoney");
+    // A new account's balance may be kept as nothing at all.
+    if (text.empty())
+        return 0;
+    auto negative = text.front() == '-';
+    auto fen = HandlerChecks::fenOf(negative ? text.substr(1) : text);
+    if (!fen)
+        return std::nullopt;
+    return negative ? -*fen : *fen;
 }
 
-void addWalletRecord(ScenarioState& state, Json& user, const std::string& title, const std::string& category, std::int64_t fen)
+void addWalletRecord(ScenarioState& state, Record& user, const std::string& title, const std::string& category, std::int64_t fen)
 {
-    user["UserWalletMoney"] = HandlerChecks::yuanText(balanceOf(user) + fen);
+    auto balance = balanceOf(*user);
+    if (!balance)
+        throw std::invalid_argument(kUnreadableBalance);
+    if (fen > HandlerChecks::kMostFen || *balance + fen > HandlerChecks::kMostFen || fen < -HandlerChecks::kMostFen)
+        throw std::invalid_argument(kBalanceTooLarge);
+    (*user)["UserWalletMoney"] = HandlerChecks::yuanText(*balance + fen);
+    state.users().save(user);
     state.records(Collection::WalletRecords)
-        .push_back({ { "WalletID", state.nextNumber("WalletID") }, { "WalletUserID", textOf(user, "UserID") }, { "WalletTitle", title },
+        .append({ { "WalletID", state.nextNumber("WalletID") }, { "WalletUserID", textOf(*user, "UserID") }, { "WalletTitle", title },
             { "WalletCategoryID", category }, { "WalletMoney", HandlerChecks::yuanText(fen) }, { "WalletAddtime", HandlerChecks::now(state) } });
 }
 
-std::string pay(ScenarioState& state, const Kind& kind, Json& order, const std::string& payMethod)
+std::string pay(ScenarioState& state, const Kind& kind, Record& order, const std::string& payMethod)
 {
     if (payMethod != "1" && payMethod != "2" && payMethod != "3")
         return "支付方式错误";
-    if (!isPayable(kind, order))
-        return textOf(order, kind.statusKey) == kPaid ? "订单已支付" : "订单当前不能支付";
-    auto amount = amountInFen(kind, order);
+    if (!isPayable(kind, *order))
+        return textOf(*order, kind.statusKey) == kPaid ? "订单已支付" : "订单当前不能支付";
+    auto amount = amountInFen(kind, *order);
     if (!amount || *amount <= 0)
         return "订单金额有误";
-    Json* user = state.userWithID(textOf(order, kind.userKey));
+    auto user = state.userWithID(textOf(*order, kind.userKey));
     if (!user)
         return HandlerChecks::kUnknownUser;
     bool isTopUp = &kind == &kDeposit;
+    auto balance = balanceOf(*user);
+    if (!balance && (payMethod == "3" || isTopUp))
+        return kUnreadableBalance;
     if (payMethod == "3") {
         // The wallet cannot pay its own top-up.
         if (isTopUp)
             return "充值不能使用余额支付";
-        if (balanceOf(*user) < *amount)
+        if (*balance < *amount)
             return "余额不足,无法支付";
-        addWalletRecord(state, *user, kind.walletTitle, kind.category, -*amount);
+        addWalletRecord(state, user, kind.walletTitle, kind.category, -*amount);
     } else if (isTopUp) {
-        addWalletRecord(state, *user, kind.walletTitle, kind.category, *amount);
+        if (*balance + *amount > HandlerChecks::kMostFen)
+            return kBalanceTooLarge;
+        addWalletRecord(state, user, kind.walletTitle, kind.category, *amount);
     }
-    order[kind.statusKey] = kPaid;
-    order[kind.payMethodKey] = payMethod;
+    (*order)[kind.statusKey] = kPaid;
+    (*order)[kind.payMethodKey] = payMethod;
     // The operator's answer to an appeal follows it: the fee it asked for is
     // paid now.
     if (&kind == &kAppeal)
-        order["AppealReply"] = kAppealPaidAnswer;
+        (*order)["AppealReply"] = kAppealPaidAnswer;
+    state.records(kind.collection).save(order);
     return {};
 }
 

@@ -45,26 +45,33 @@ const Kind* kindOf(const std::string& category);
 
 struct Found {
     const Kind* kind = nullptr;
-    Json* order = nullptr;
+    Record order;
 };
 // The order with that number, of any kind, or nothing.
 Found findByNumber(ScenarioState& state, const std::string& orderNo);
-// The user's order of that kind and number, or null: another user's order
-// is "not there".
-Json* findOwned(ScenarioState& state, const Kind& kind, const std::string& userID, const std::string& orderNo);
+// The user's order of that kind and number, or a false record: another
+// user's order is "not there".
+Record findOwned(ScenarioState& state, const Kind& kind, const std::string& userID, const std::string& orderNo);
 
 std::optional<std::int64_t> amountInFen(const Kind& kind, const Json& order);
 bool isPayable(const Kind& kind, const Json& order);
 
-// Marks the order paid with `payMethod`; a balance payment ("3") debits the
-// user's wallet and records it, a paid top-up credits it. Answers the
-// refusal text, or "" once paid. Nothing changes on a refusal.
-std::string pay(ScenarioState& state, const Kind& kind, Json& order, const std::string& payMethod);
+// Marks the order paid with `payMethod` and saves it; a balance payment
+// ("3") debits the user's wallet and records it, a paid top-up credits it.
+// Answers the refusal text, or "" once paid. Nothing changes on a refusal.
+std::string pay(ScenarioState& state, const Kind& kind, Record& order, const std::string& payMethod);
 
-// Adds a wallet record for the user and moves the balance by `fen`; the
-// caller has made sure a debit is covered.
-void addWalletRecord(ScenarioState& state, Json& user, const std::string& title, const std::string& category, std::int64_t fen);
-// The user's balance in fen; an unreadable stored balance counts as 0.
-std::int64_t balanceOf(const Json& user);
+// Adds a wallet record for the user and moves the balance by `fen`, saving
+// the user; the caller has made sure a debit is covered. A balance that
+// cannot be read, or that would pass kMostFen, throws std::invalid_argument
+// with the refusal: the request changes nothing.
+void addWalletRecord(ScenarioState& state, Record& user, const std::string& title, const std::string& category, std::int64_t fen);
+// The user's balance in fen; nothing when the stored balance cannot be read
+// (it is never taken for 0).
+std::optional<std::int64_t> balanceOf(const Json& user);
+// The refusal of a request that needs a balance it cannot read.
+constexpr const char* kUnreadableBalance = "账户余额有误，请联系客服";
+// The refusal of money that would take a balance past what the server keeps.
+constexpr const char* kBalanceTooLarge = "账户余额将超出上限";
 
 }

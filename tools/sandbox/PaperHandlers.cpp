@@ -28,7 +28,7 @@ constexpr Kind kInsurance { Collection::Insurances, "insurance", "InsuranceID", 
 struct Records {
     const Kind& kind;
     ScenarioState& state;
-    Json& all;
+    Table all;
 
     Records(const Kind& kind, ScenarioState& state)
         : kind(kind)
@@ -37,14 +37,7 @@ struct Records {
     {
     }
 
-    Json* find(const std::string& userID, const std::string& id)
-    {
-        for (auto& record : all) {
-            if (record[kind.idKey] == id && record[kind.userKey] == userID)
-                return &record;
-        }
-        return nullptr;
-    }
+    Record find(const std::string& userID, const std::string& id) { return all.findOwned(userID, kind.idKey, id); }
 };
 
 // Stores the photo and returns its address; "" when the request's image
@@ -65,16 +58,7 @@ Reply list(Records& records, ScenarioState& state, const HandlerRequest& request
     auto pageNum = HandlerChecks::pageNumber(request);
     if (!pageNum)
         return Reply::refusal("页码错误");
-    Json page = Json::array();
-    int index = 0;
-    for (auto& record : records.all) {
-        if (record[records.kind.userKey] != userID)
-            continue;
-        if (index / kPageSize == *pageNum - 1)
-            page.push_back(record);
-        ++index;
-    }
-    return Reply::success(page);
+    return Reply::success(records.all.page(userID, *pageNum, kPageSize, Table::Order::OldestFirst));
 }
 
 Reply remove(Records& records, ScenarioState& state, const HandlerRequest& request)
@@ -82,14 +66,11 @@ Reply remove(Records& records, ScenarioState& state, const HandlerRequest& reque
     auto userID = request.text("UserID");
     if (!state.userWithID(userID))
         return HandlerChecks::unknownUser();
-    auto id = request.text(records.kind.idKey);
-    for (auto it = records.all.begin(); it != records.all.end(); ++it) {
-        if ((*it)[records.kind.idKey] == id && (*it)[records.kind.userKey] == userID) {
-            records.all.erase(it);
-            return Reply::success("删除成功");
-        }
-    }
-    return Reply::refusal(records.kind.notFound);
+    auto record = records.find(userID, request.text(records.kind.idKey));
+    if (!record)
+        return Reply::refusal(records.kind.notFound);
+    records.all.remove(record);
+    return Reply::success("删除成功");
 }
 
 // Adds a record (no id in the request) or changes one; a change without a
@@ -98,13 +79,13 @@ Reply save(Records& records, ScenarioState& state, const HandlerRequest& request
 {
     const Kind& kind = records.kind;
     auto userID = request.text("UserID");
-    Json* user = state.userWithID(userID);
+    auto user = state.userWithID(userID);
     if (!user)
         return HandlerChecks::unknownUser();
     auto text = request.text(kind.textParam);
     if (text.empty())
         return Reply::refusal(kind.missingText);
-    Json* existing = adding ? nullptr : records.find(userID, request.text(kind.idKey));
+    auto existing = adding ? Record {} : records.find(userID, request.text(kind.idKey));
     if (!adding && !existing)
         return Reply::refusal(kind.notFound);
     auto photos = HandlerChecks::photosOf(request);
@@ -118,14 +99,17 @@ Reply save(Records& records, ScenarioState& state, const HandlerRequest& request
             return Reply::refusal("缺少图片编号");
     }
     if (adding) {
-        records.all.push_back(Json { { kind.idKey, records.state.nextNumber(kind.idKey) }, { kind.userKey, userID }, { kind.textKey, text }, { kind.picKey, address } });
-        if (&kind == &kLicence)
+        records.all.append(Json { { kind.idKey, records.state.nextNumber(kind.idKey) }, { kind.userKey, userID }, { kind.textKey, text }, { kind.picKey, address } });
+        if (&kind == &kLicence) {
             (*user)["HaveDLicense"] = "1";
+            state.users().save(user);
+        }
         return Reply::success("保存成功");
     }
     (*existing)[kind.textKey] = text;
     if (!address.empty())
         (*existing)[kind.picKey] = address;
+    records.all.save(existing);
     return Reply::success("保存成功");
 }
 

@@ -49,13 +49,11 @@ Json refusedWith(const std::string& message) { return Json { { "error", message 
 // The payment asked about is held no more: the phone forgets it too.
 Json goneWith(const std::string& message) { return Json { { "error", message }, { "gone", true } }; }
 
-Json* paymentWithID(ScenarioState& state, const std::string& id)
+Record paymentWithID(ScenarioState& state, const std::string& id)
 {
-    for (auto& payment : state.records(kPayments)) {
-        if (textOf(payment, "Payment") == id)
-            return &payment;
-    }
-    return nullptr;
+    if (id.empty())
+        return {};
+    return state.records(kPayments).find("Payment", id);
 }
 
 std::string hex(const unsigned char* bytes, std::size_t length, const char* format)
@@ -217,19 +215,22 @@ std::optional<std::string> PaymentApps::answer(const std::string& method, const 
             }
         } else if (route == "POST close") {
             reply = run_([&](ScenarioState& state) {
-                Json* payment = paymentWithID(state, valueOf(form, "payment"));
+                auto payment = paymentWithID(state, valueOf(form, "payment"));
                 if (!payment)
                     return goneWith("没有这笔付款");
-                if (textOf(*payment, "Status") == kWaiting)
+                if (textOf(*payment, "Status") == kWaiting) {
                     (*payment)["Status"] = kClosed;
+                    state.records(kPayments).save(payment);
+                }
                 return Json { { "closed", textOf(*payment, "Status") != kPaid } };
             });
         } else if (route == "GET waiting") {
             reply = look_([&form](ScenarioState& state) {
                 // A phone's payment apps hold that phone's payments only.
                 Json waiting = Json::array();
-                for (const auto& payment : state.records(kPayments)) {
-                    if (textOf(payment, "Status") == kWaiting && textOf(payment, "Device") == valueOf(form, "device"))
+                for (const auto& record : state.records(kPayments).ownedBy(valueOf(form, "device"))) {
+                    const Json& payment = *record;
+                    if (textOf(payment, "Status") == kWaiting)
                         waiting.push_back({ { "payment", textOf(payment, "Payment") }, { "app", textOf(payment, "App") },
                             { "orderNo", textOf(payment, "OrderNo") }, { "prepayId", textOf(payment, "PrepayID") },
                             { "scheme", textOf(payment, "Scheme") } });
@@ -268,7 +269,7 @@ Json PaymentApps::payAlipay(ScenarioState& state, const Fields& form)
     // The Alipay app returns to the app that paid through its scheme.
     payment["Scheme"] = valueOf(form, "scheme");
     payment["Device"] = valueOf(form, "device");
-    state.records(kPayments).push_back(payment);
+    state.records(kPayments).append(payment);
     return handedOver(payment);
 }
 
@@ -280,11 +281,9 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
     std::string refusal;
     std::string orderNo;
     std::int64_t fen = 0;
-    const Json* prepay = nullptr;
-    for (const auto& given : state.records(Collection::WechatPrepays)) {
-        if (textOf(given, "prepay_id") == valueOf(form, "prepayid"))
-            prepay = &given;
-    }
+    // The last prepay given with that id.
+    auto given = state.records(Collection::WechatPrepays).findAll("prepay_id", valueOf(form, "prepayid"));
+    const Json* prepay = given.empty() ? nullptr : &given.back().value;
     if (valueOf(form, "appid") != WeChatPayService::kAppId)
         refusal = "应用ID不符";
     else if (valueOf(form, "partnerid") != WeChatPayService::kMerchantId)
@@ -293,8 +292,9 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
         refusal = "签名错误";
     else if (!prepay)
         refusal = "预支付交易不存在";
-    for (const auto& payment : state.records(kPayments)) {
-        if (refusal.empty() && textOf(payment, "PrepayID") == valueOf(form, "prepayid") && textOf(payment, "Status") == kPaid)
+    // A payment of that prepay is one of its order's.
+    for (const auto& payment : state.records(kPayments).findAll("OrderNo", prepay ? textOf(*prepay, "out_trade_no") : std::string())) {
+        if (refusal.empty() && textOf(*payment, "PrepayID") == valueOf(form, "prepayid") && textOf(*payment, "Status") == kPaid)
             refusal = "该订单已支付";
     }
     if (prepay) {
@@ -306,13 +306,13 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
     auto payment = newPayment(state, kWeChat, orderNo, fen, refusal);
     payment["PrepayID"] = valueOf(form, "prepayid");
     payment["Device"] = valueOf(form, "device");
-    state.records(kPayments).push_back(payment);
+    state.records(kPayments).append(payment);
     return handedOver(payment);
 }
 
 Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
 {
-    Json* payment = paymentWithID(state, valueOf(form, "payment"));
+    auto payment = paymentWithID(state, valueOf(form, "payment"));
     if (!payment)
         return goneWith("没有这笔付款");
     if (textOf(*payment, "Status") != kWaiting)
@@ -321,9 +321,8 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
     bool refused = !textOf(*payment, "Refusal").empty();
     // The same order (or prepay) handed over twice is paid once: the
     // provider has that trade paid already.
-    for (const auto& other : state.records(kPayments)) {
-        if (&other != payment && textOf(other, "Status") == kPaid && textOf(other, "App") == textOf(*payment, "App")
-            && textOf(other, "OrderNo") == textOf(*payment, "OrderNo"))
+    for (const auto& other : state.records(kPayments).findAll("OrderNo", textOf(*payment, "OrderNo"))) {
+        if (other.row != payment.row && textOf(*other, "Status") == kPaid && textOf(*other, "App") == textOf(*payment, "App"))
             refused = true;
     }
     auto given = valueOf(form, "answer");
@@ -337,6 +336,7 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
         (*payment)["PaidTime"] = HandlerChecks::now(state);
         (*payment)["Notice"] = kNoticeDue;
     }
+    state.records(kPayments).save(payment);
     return Json { { "answer", answered }, { "orderNo", textOf(*payment, "OrderNo") }, { "prepayId", textOf(*payment, "PrepayID") } };
 }
 
@@ -347,10 +347,8 @@ int PaymentApps::sendDueNotices()
     try {
         due = look_([](ScenarioState& state) {
             Json due = Json::array();
-            for (const auto& payment : state.records(kPayments)) {
-                if (textOf(payment, "Notice") == kNoticeDue)
-                    due.push_back(payment);
-            }
+            for (auto& payment : state.records(kPayments).withStatus(kNoticeDue))
+                due.push_back(std::move(*payment));
             return due;
         });
     } catch (const std::exception&) {
@@ -379,11 +377,12 @@ int PaymentApps::sendDueNotices()
         }
         try {
             run_([&](ScenarioState& state) {
-                Json* kept = paymentWithID(state, textOf(payment, "Payment"));
+                auto kept = paymentWithID(state, textOf(payment, "Payment"));
                 if (kept) {
                     (*kept)["Notice"] = refusal.empty() ? kNoticeTaken : kNoticeDue;
                     (*kept)["NoticeRefusal"] = refusal;
                     (*kept)["NoticeTries"] = kept->value("NoticeTries", 0) + 1;
+                    state.records(kPayments).save(kept);
                 }
                 return Json();
             });

@@ -13,7 +13,7 @@ using namespace HandlerChecks;
 
 Reply providerConfirmation(ScenarioState& state, const Orders::Kind& kind, const Json& order, const std::string& payMethod)
 {
-    const Json* notice = PaymentNotices::noticeOf(state, payMethod, order.value(kind.numberKey, ""));
+    auto notice = PaymentNotices::noticeOf(state, payMethod, order.value(kind.numberKey, ""));
     if (!notice) {
         if (order.value(kind.statusKey, "") == Orders::kPaid)
             return Reply::refusal("订单已支付");
@@ -35,14 +35,14 @@ Reply payProcess(ScenarioState& state, const HandlerRequest& request)
     const Orders::Kind* kind = Orders::kindOf(request.text("CategoryID"));
     if (!kind)
         return Reply::refusal("订单类型错误");
-    Json* order = Orders::findOwned(state, *kind, request.text("UserID"), request.text("OrderNo"));
+    auto order = Orders::findOwned(state, *kind, request.text("UserID"), request.text("OrderNo"));
     if (!order)
         return Reply::refusal("订单不存在");
     auto payMethod = request.text("PayMethod");
     // The provider tells the server itself; the app's word is no payment.
     if (payMethod == PaymentNotices::kAlipay || payMethod == PaymentNotices::kWeChat)
         return providerConfirmation(state, *kind, *order, payMethod);
-    auto refusal = Orders::pay(state, *kind, *order, payMethod);
+    auto refusal = Orders::pay(state, *kind, order, payMethod);
     if (!refusal.empty())
         return Reply::refusal(refusal);
     return Reply::success("支付成功");

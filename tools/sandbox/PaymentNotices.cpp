@@ -28,7 +28,7 @@ std::string handToAlipay(ScenarioState& state, const std::string& orderNo, std::
         return "订单当前不能支付";
     if (Orders::amountInFen(*found.kind, *found.order) != fen)
         return "订单金额不符";
-    state.records(kHandedToAlipay).push_back({ { "out_trade_no", orderNo }, { "total_fee", std::to_string(fen) } });
+    state.records(kHandedToAlipay).append({ { "out_trade_no", orderNo }, { "total_fee", std::to_string(fen) } });
     return {};
 }
 
@@ -38,20 +38,20 @@ bool wasHandedTo(ScenarioState& state, const std::string& payMethod, const std::
         return WeChatPayService::hasPrepay(state, orderNo, fen);
     if (payMethod != kAlipay)
         return false;
-    for (const auto& order : state.records(kHandedToAlipay)) {
-        if (textOf(order, "out_trade_no") == orderNo && textOf(order, "total_fee") == std::to_string(fen))
+    for (const auto& order : state.records(kHandedToAlipay).ownedBy(orderNo)) {
+        if (textOf(*order, "total_fee") == std::to_string(fen))
             return true;
     }
     return false;
 }
 
-const Json* noticeOf(ScenarioState& state, const std::string& payMethod, const std::string& orderNo)
+std::optional<Json> noticeOf(ScenarioState& state, const std::string& payMethod, const std::string& orderNo)
 {
-    for (const auto& notice : state.records(kNotices)) {
-        if (textOf(notice, "PayMethod") == payMethod && textOf(notice, "OrderNo") == orderNo)
-            return &notice;
+    for (auto& notice : state.records(kNotices).ownedBy(orderNo)) {
+        if (textOf(*notice, "PayMethod") == payMethod)
+            return std::move(*notice);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool wasRefunded(const Json& notice)
@@ -63,14 +63,19 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
 {
     if (tradeNo.empty() || orderNo.empty())
         return "通知不完整";
-    for (const auto& notice : state.records(kNotices)) {
+    auto notices = state.records(kNotices);
+    for (const auto& record : notices.ownedBy(orderNo)) {
+        const Json& notice = *record;
         if (textOf(notice, "PayMethod") != payMethod)
             continue;
         // A provider repeats its notice until it hears that it was taken:
         // the same trade told again was taken before and changes nothing.
-        if (textOf(notice, "OrderNo") == orderNo && textOf(notice, "TradeNo") == tradeNo && textOf(notice, "Fee") == HandlerChecks::yuanText(fen))
+        if (textOf(notice, "TradeNo") == tradeNo && textOf(notice, "Fee") == HandlerChecks::yuanText(fen))
             return {};
-        if (textOf(notice, "OrderNo") == orderNo || textOf(notice, "TradeNo") == tradeNo)
+        return "重复的通知";
+    }
+    for (const auto& notice : notices.findAll("TradeNo", tradeNo)) {
+        if (textOf(*notice, "PayMethod") == payMethod)
             return "重复的通知";
     }
     if (!wasHandedTo(state, payMethod, orderNo, fen))
@@ -81,22 +86,22 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
     auto amount = Orders::amountInFen(*found.kind, *found.order);
     if (!amount || *amount != fen)
         return "金额不符";
-    Json* user = state.userWithID(textOf(*found.order, found.kind->userKey));
+    auto user = state.userWithID(textOf(*found.order, found.kind->userKey));
     if (!user)
         return HandlerChecks::kUnknownUser;
 
     std::string outcome = "paid";
     if (Orders::isPayable(*found.kind, *found.order)) {
-        auto refusal = Orders::pay(state, *found.kind, *found.order, payMethod);
+        auto refusal = Orders::pay(state, *found.kind, found.order, payMethod);
         if (!refusal.empty())
             return refusal;
     } else {
         // The user paid; the order cannot take it any more.
         bool cancelled = textOf(*found.order, found.kind->statusKey) != Orders::kPaid;
-        Orders::addWalletRecord(state, *user, cancelled ? "订单已取消，款项退回" : "订单重复支付，款项退回", found.kind->category, fen);
+        Orders::addWalletRecord(state, user, cancelled ? "订单已取消，款项退回" : "订单重复支付，款项退回", found.kind->category, fen);
         outcome = "refunded";
     }
-    state.records(kNotices).push_back({ { "PayMethod", payMethod }, { "OrderNo", orderNo }, { "TradeNo", tradeNo },
+    notices.append({ { "PayMethod", payMethod }, { "OrderNo", orderNo }, { "TradeNo", tradeNo },
         { "Fee", HandlerChecks::yuanText(fen) }, { "Outcome", outcome }, { "Time", HandlerChecks::now(state) } });
     return {};
 }

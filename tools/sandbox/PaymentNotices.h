@@ -15,6 +15,7 @@
 #include "sandbox/ScenarioState.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sandbox::PaymentNotices {
@@ -39,8 +40,8 @@ bool wasHandedTo(ScenarioState& state, const std::string& payMethod, const std::
 // more).
 std::string accept(ScenarioState& state, const std::string& payMethod, const std::string& tradeNo, const std::string& orderNo, std::int64_t fen);
 
-// The notice the provider gave for the order, or null.
-const Json* noticeOf(ScenarioState& state, const std::string& payMethod, const std::string& orderNo);
+// The notice the provider gave for the order, or nothing.
+std::optional<Json> noticeOf(ScenarioState& state, const std::string& payMethod, const std::string& orderNo);
 // Whether that notice's money went back to the wallet.
 bool wasRefunded(const Json& notice);
 

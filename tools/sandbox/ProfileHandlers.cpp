@@ -9,13 +9,10 @@ namespace {
 
 using namespace HandlerChecks;
 
-Json* cardOf(ScenarioState& state, const std::string& userID)
+Record cardOf(ScenarioState& state, const std::string& userID)
 {
-    for (auto& card : state.records(Collection::IdCards)) {
-        if (card.value("IDCardUserID", "") == userID)
-            return &card;
-    }
-    return nullptr;
+    auto cards = state.records(Collection::IdCards).ownedBy(userID);
+    return cards.empty() ? Record {} : std::move(cards.front());
 }
 
 std::string storeUserPhoto(ScenarioState& state, const UploadedFile& photo, const std::string& kind, const std::string& userID,
@@ -28,13 +25,13 @@ Reply getIDCard(ScenarioState& state, const HandlerRequest& request)
 {
     if (!userOf(state, request))
         return unknownUser();
-    Json* card = cardOf(state, request.text("UserID"));
+    auto card = cardOf(state, request.text("UserID"));
     return Reply::success(card ? Json::array({ *card }) : Json::array());
 }
 
 Reply addIDCard(ScenarioState& state, const HandlerRequest& request)
 {
-    Json* user = userOf(state, request);
+    auto user = userOf(state, request);
     if (!user)
         return unknownUser();
     auto userID = request.text("UserID");
@@ -49,22 +46,24 @@ Reply addIDCard(ScenarioState& state, const HandlerRequest& request)
     if (front == back)
         return Reply::refusal("图片编号重复");
 
-    Json* card = cardOf(state, userID);
+    auto cards = state.records(Collection::IdCards);
+    auto card = cardOf(state, userID);
     if (!card) {
-        state.records(Collection::IdCards).push_back(
+        card = cards.append(
             { { "IDCardID", state.nextNumber("IDCardID") }, { "IDCardUserID", userID }, { "ProductCategoryNo", "" }, { "ProductName", "" } });
-        card = &state.records(Collection::IdCards).back();
     }
     (*card)["IDCardNo"] = number;
     (*card)["IDCardFront"] = storeUserPhoto(state, *photos[0], "idcard", userID, front);
     (*card)["IDCardBack"] = storeUserPhoto(state, *photos[1], "idcard", userID, back);
+    cards.save(card);
     (*user)["HaveIDCard"] = "1";
+    state.users().save(user);
     return Reply::success("保存成功");
 }
 
 Reply updateUserInfo(ScenarioState& state, const HandlerRequest& request)
 {
-    Json* user = userOf(state, request);
+    auto user = userOf(state, request);
     if (!user)
         return unknownUser();
     auto photos = photosOf(request);
@@ -76,6 +75,7 @@ Reply updateUserInfo(ScenarioState& state, const HandlerRequest& request)
     }
     if (auto nickName = request.field("NickName"))
         (*user)["UserNickName"] = *nickName;
+    state.users().save(user);
     return Reply::success(AccountHandlers::userReply(*user));
 }
 

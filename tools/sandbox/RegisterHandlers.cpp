@@ -13,18 +13,9 @@ namespace {
 
 // One more than the largest numeric UserID, so a new user never takes the
 // ID of a seeded one.
-std::string nextUserID(const ScenarioState& state)
+std::string nextUserID(ScenarioState& state)
 {
-    long largest = 0;
-    for (const auto& user : state.users) {
-        if (!user.contains("UserID") || !user["UserID"].is_string())
-            continue;
-        try {
-            largest = std::max(largest, std::stol(user["UserID"].get<std::string>()));
-        } catch (const std::exception&) {
-        }
-    }
-    return std::to_string(largest + 1);
+    return std::to_string(state.users().largestOf("UserID") + 1);
 }
 
 Json newUser(const std::string& userID, const std::string& phone, const std::string& password)
@@ -74,8 +65,8 @@ Reply registerUser(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("请输入密码");
     if (state.userWithName(phone))
         return Reply::refusal("该手机号已注册");
-    state.users.push_back(newUser(nextUserID(state), phone, password));
-    return Reply::success(AccountHandlers::userReply(state.users.back()));
+    auto user = state.users().append(newUser(nextUserID(state), phone, password));
+    return Reply::success(AccountHandlers::userReply(*user));
 }
 
 Reply updatePassword(ScenarioState& state, const HandlerRequest& request)
@@ -83,16 +74,17 @@ Reply updatePassword(ScenarioState& state, const HandlerRequest& request)
     auto password = request.text("Password");
     if (password.empty())
         return Reply::refusal("请输入密码");
-    auto* user = state.userWithName(request.text("Mobile"));
+    auto user = state.userWithName(request.text("Mobile"));
     if (!user)
         return Reply::refusal("该手机号尚未注册");
     (*user)["UserPassword"] = Passwords::hashed(password);
+    state.users().save(user);
     return Reply::success("修改成功");
 }
 
 Reply updatePasswordOfUser(ScenarioState& state, const HandlerRequest& request)
 {
-    auto* user = state.userWithID(request.text("UserID"));
+    auto user = state.userWithID(request.text("UserID"));
     if (!user)
         return HandlerChecks::unknownUser();
     if (!Passwords::matches(user->value("UserPassword", ""), request.text("OriginalPassword")))
@@ -101,6 +93,7 @@ Reply updatePasswordOfUser(ScenarioState& state, const HandlerRequest& request)
     if (password.empty())
         return Reply::refusal("请输入新密码");
     (*user)["UserPassword"] = Passwords::hashed(password);
+    state.users().save(user);
     return Reply::success("修改成功");
 }
 

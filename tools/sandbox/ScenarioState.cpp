@@ -122,28 +122,32 @@ void addBannerFiles(ScenarioState& state, const std::filesystem::path& path)
 }
 
 // Every car belongs to a seeded user.
-void checkCarOwners(ScenarioState& state, const std::filesystem::path& path)
+void checkCarOwners(const ScenarioState::Seed& seed, const std::filesystem::path& path)
 {
-    for (std::size_t i = 0; i < state.cars.size(); ++i) {
-        auto owner = state.cars[i]["CarUserID"].get<std::string>();
-        if (!state.userWithID(owner))
+    std::set<std::string> users;
+    for (const auto& user : seed.users)
+        users.insert(user["UserID"].get<std::string>());
+    for (std::size_t i = 0; i < seed.cars.size(); ++i) {
+        auto owner = seed.cars[i]["CarUserID"].get<std::string>();
+        if (!users.count(owner))
             fail(path, "record " + std::to_string(i + 1) + " belongs to the unknown user " + owner);
     }
 }
 
-Json* findRecord(Json& records, const char* key, const std::string& value)
+// Clear passwords (a seed's, or an older server's state) are kept hashed.
+void hashClearPasswords(Json& users)
 {
-    for (auto& record : records) {
-        auto it = record.find(key);
-        if (it != record.end() && it->is_string() && it->get<std::string>() == value)
-            return &record;
+    for (auto& user : users) {
+        auto found = user.find("UserPassword");
+        if (found == user.end() || !found->is_string() || Passwords::isHashed(found->get<std::string>()))
+            continue;
+        *found = Passwords::hashed(found->get<std::string>());
     }
-    return nullptr;
 }
 
 }
 
-ScenarioState ScenarioState::load(const std::filesystem::path& directory)
+ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seeding seeding)
 {
     const SeedRule areas { "areas.json", true, { "id", "province", "city", "lsprefix", "carorg", "frameno", "engineno" }, "id", {} };
     const SeedRule prices { "prices.json", false,
@@ -163,19 +167,21 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory)
     state.areas = readSeed(directory, areas);
     state.prices = readSeed(directory, prices);
     state.service = readSeed(directory, service);
-    state.users = readSeed(directory, users);
+    state.seed.users = readSeed(directory, users);
     std::set<std::string> names;
-    for (auto& user : state.users) {
+    for (auto& user : state.seed.users) {
         if (!names.insert(user["UserName"].get<std::string>()).second)
             fail(directory / users.fileName, "two users share the UserName " + user["UserName"].get<std::string>());
     }
     state.banners = readSeed(directory, banners);
     addBannerFiles(state, directory / banners.fileName);
     state.notices = readSeed(directory, notices);
-    state.cars = readSeed(directory, cars);
-    checkCarOwners(state, directory / cars.fileName);
+    state.seed.cars = readSeed(directory, cars);
+    checkCarOwners(state.seed, directory / cars.fileName);
     if (std::filesystem::exists(directory / "addresses.json"))
-        state.records(Collection::Addresses) = readSeed(directory, addresses);
+        state.seed.addresses = readSeed(directory, addresses);
+    if (seeding == Seeding::InMemory)
+        state.seedDatabase();
     return state;
 }
 
@@ -188,14 +194,95 @@ const std::string& StoredFile::content()
     return bytes;
 }
 
-Json* ScenarioState::userWithID(const std::string& userID)
+ScenarioState::ScenarioState()
+    : database(std::make_unique<StateDatabase>())
 {
-    return findRecord(users, "UserID", userID);
 }
 
-Json* ScenarioState::userWithName(const std::string& userName)
+ScenarioState::~ScenarioState() = default;
+ScenarioState::ScenarioState(ScenarioState&&) noexcept = default;
+ScenarioState& ScenarioState::operator=(ScenarioState&&) noexcept = default;
+
+void ScenarioState::seedDatabase()
 {
-    return findRecord(users, "UserName", userName);
+    if (!database->isNew())
+        return;
+    // Hashing takes a while by design: only a new database pays for it.
+    Json seedUsers = seed.users;
+    hashClearPasswords(seedUsers);
+    database->begin();
+    try {
+        for (const auto& user : seedUsers)
+            users().append(user);
+        for (const auto& car : seed.cars)
+            cars().append(car);
+        for (const auto& address : seed.addresses)
+            records(Collection::Addresses).append(address);
+        database->markSeeded();
+        database->commit();
+    } catch (...) {
+        database->rollback();
+        throw;
+    }
+}
+
+Table ScenarioState::users()
+{
+    return records(std::string("users"));
+}
+
+Table ScenarioState::cars()
+{
+    return records(std::string("cars"));
+}
+
+Table ScenarioState::records(Collection collection)
+{
+    return records(std::string(collectionName(collection)));
+}
+
+Table ScenarioState::records(const std::string& name)
+{
+    return Table(*database, name, keysOf(name));
+}
+
+Record ScenarioState::userWithID(const std::string& userID)
+{
+    return users().find("UserID", userID);
+}
+
+Record ScenarioState::userWithName(const std::string& userName)
+{
+    return users().find("UserName", userName);
+}
+
+CollectionKeys keysOf(const std::string& collection)
+{
+    static const std::map<std::string, CollectionKeys> keys {
+        { "users", { "UserID", "UserName", "", "" } },
+        { "cars", { "CarUserID", "CarID", "", "" } },
+        { "trafficOrders", { "TrafficTicketUserID", "TrafficTicketOrderNo", "TrafficTicketOrderStatus", "" } },
+        { "tempLicenseOrders", { "TempLicenseUserID", "TempLicenseOrderNo", "TempLicenseStatus", "" } },
+        { "validateCarOrders", { "ValidateCarUserID", "ValidateCarOrderNo", "ValidateCarStatus", "" } },
+        { "appeals", { "AppealUserID", "AppealOrderNo", "AppealStatus", "" } },
+        { "deposits", { "DepositUserID", "DepositOrderNo", "DepositStatus", "" } },
+        { "walletRecords", { "WalletUserID", "WalletID", "", "" } },
+        { "addresses", { "AddressUserID", "AddressID", "", "" } },
+        { "bankAccounts", { "BankAccountUserID", "BankAccountID", "", "" } },
+        { "driveLicenses", { "DriveLicenseUserID", "DriveLicenseID", "", "" } },
+        { "idCards", { "IDCardUserID", "IDCardID", "", "" } },
+        { "vehicleLicences", { "DLicenseUserID", "DLicenseID", "", "" } },
+        { "insurances", { "InsuranceUserID", "InsuranceID", "", "" } },
+        // A payment's records belong to the order they pay.
+        { "wechatPrepays", { "out_trade_no", "prepay_id", "", "" } },
+        { "alipayOrders", { "out_trade_no", "", "", "" } },
+        { "paymentNotices", { "OrderNo", "TradeNo", "", "" } },
+        // The payment apps' payments, found by the phone that handed them
+        // over, their own number, whether a notice is due, and their order.
+        { "paymentAppPayments", { "Device", "Payment", "Notice", "OrderNo" } },
+    };
+    auto found = keys.find(collection);
+    return found != keys.end() ? found->second : CollectionKeys {};
 }
 
 const char* collectionName(Collection collection)
@@ -237,28 +324,25 @@ const char* collectionName(Collection collection)
     throw std::logic_error("unknown collection");
 }
 
-Json& ScenarioState::records(Collection collection)
-{
-    auto& list = collections[collectionName(collection)];
-    if (!list.is_array())
-        list = Json::array();
-    return list;
-}
-
 std::string ScenarioState::nextNumber(const std::string& name, long floor)
 {
-    long last = counters.value(name, 0L);
-    long next = std::max(last, floor) + 1;
-    counters[name] = next;
-    return std::to_string(next);
+    return std::to_string(database->nextNumber(name, floor));
 }
 
-Json ScenarioState::saved() const
+void ScenarioState::storeFile(const std::string& path, const std::string& bytes, const std::string& contentType)
 {
-    return Json { { "users", users }, { "cars", cars }, { "collections", collections }, { "counters", counters }, { "origin", origin } };
+    database->putFile(path, bytes, contentType);
 }
 
-void ScenarioState::restore(const Json& saved)
+std::optional<std::pair<std::string, std::string>> ScenarioState::file(const std::string& path)
+{
+    auto found = files.find(path);
+    if (found != files.end())
+        return std::make_pair(found->second.content(), found->second.contentType);
+    return database->file(path);
+}
+
+void ScenarioState::importSaved(const Json& saved)
 {
     if (!saved.is_object() || !saved.value("users", Json()).is_array() || !saved.value("cars", Json()).is_array()
         || !saved.value("collections", Json()).is_object() || !saved.value("counters", Json()).is_object())
@@ -271,50 +355,31 @@ void ScenarioState::restore(const Json& saved)
         if (!value.is_number_integer())
             throw std::runtime_error("the saved state's counter \"" + name + "\" is not a number");
     }
-    users = saved["users"];
-    cars = saved["cars"];
-    collections = saved["collections"];
-    counters = saved["counters"];
+    Json savedUsers = saved["users"];
+    hashClearPasswords(savedUsers);
+    for (const auto& user : savedUsers)
+        users().append(user);
+    for (const auto& car : saved["cars"])
+        cars().append(car);
+    for (auto& [name, list] : saved["collections"].items()) {
+        for (const auto& record : list)
+            records(name).append(record);
+    }
+    for (auto& [name, value] : saved["counters"].items())
+        database->setCounter(name, value.get<std::int64_t>());
     origin = saved.value("origin", "");
-}
-
-bool ScenarioState::hashClearPasswords()
-{
-    bool changed = false;
-    for (auto& user : users) {
-        auto found = user.find("UserPassword");
-        if (found == user.end() || !found->is_string() || Passwords::isHashed(found->get<std::string>()))
-            continue;
-        *found = Passwords::hashed(found->get<std::string>());
-        changed = true;
-    }
-    return changed;
-}
-
-namespace {
-
-void replacePrefix(Json& value, const std::string& from, const std::string& to)
-{
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        if (text.rfind(from, 0) == 0)
-            value = to + text.substr(from.size());
-    } else if (value.is_structured()) {
-        for (auto& element : value)
-            replacePrefix(element, from, to);
-    }
-}
-
+    database->setMeta("origin", origin);
 }
 
 void ScenarioState::moveOrigin(const std::string& newOrigin)
 {
-    if (!origin.empty() && origin != newOrigin) {
+    auto stored = database->meta("origin");
+    if (!stored.empty() && stored != newOrigin) {
         // Only addresses of this server's own pictures move.
-        replacePrefix(users, origin + "/pictures/", newOrigin + "/pictures/");
-        replacePrefix(cars, origin + "/pictures/", newOrigin + "/pictures/");
-        replacePrefix(collections, origin + "/pictures/", newOrigin + "/pictures/");
+        database->replacePrefix(stored + "/pictures/", newOrigin + "/pictures/");
     }
+    if (stored != newOrigin)
+        database->setMeta("origin", newOrigin);
     origin = newOrigin;
 }
 

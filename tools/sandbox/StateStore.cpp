@@ -2,8 +2,6 @@
 
 #include "platform/foundation/Files.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -11,18 +9,13 @@ namespace sandbox {
 
 namespace {
 
-constexpr const char* kStateFile = "state.json";
+constexpr const char* kDatabaseFile = "state.db";
+constexpr const char* kOlderStateFile = "state.json";
 constexpr const char* kPictures = "pictures";
 
 std::string contentTypeOf(const std::filesystem::path& path)
 {
     return path.extension() == ".png" ? "image/png" : "image/jpeg";
-}
-
-void writeOrThrow(const std::filesystem::path& path, const std::string& bytes)
-{
-    if (!platform::Files::writeFileAtomically(path, bytes))
-        throw std::runtime_error("cannot write " + path.string());
 }
 
 }
@@ -32,54 +25,72 @@ StateStore::StateStore(std::filesystem::path folder)
 {
 }
 
-void StateStore::load(ScenarioState& state)
+void StateStore::removeLeftovers()
 {
-    auto path = folder_ / kStateFile;
-    auto text = platform::Files::readFile(path);
-    if (!text)
-        return;
-    auto saved = Json::parse(*text, nullptr, false);
-    try {
-        if (saved.is_discarded())
-            throw std::runtime_error("is not valid JSON");
-        state.restore(saved);
-    } catch (const std::runtime_error& error) {
-        throw std::runtime_error("the local operator server's state " + path.string() + ": " + error.what()
-            + " (move it away to start afresh)");
-    }
-    lastWritten_ = *text;
+    // An older server wrote state.json through a temporary file beside it;
+    // one killed during a write left it behind.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_ / kPictures, error)) {
-        if (!entry.is_regular_file())
-            continue;
-        auto bytes = platform::Files::readFile(entry.path());
-        if (bytes)
-            state.files[std::string(kPictures) + "/" + entry.path().filename().string()]
-                = StoredFile { *bytes, contentTypeOf(entry.path()), {}, true };
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+        auto name = entry.path().filename().string();
+        if (name.rfind(std::string(".") + kOlderStateFile + ".", 0) == 0 && entry.is_regular_file())
+            std::filesystem::remove(entry.path(), error);
     }
 }
 
-void StateStore::save(const ScenarioState& state)
+void StateStore::open(ScenarioState& state)
 {
     std::error_code error;
-    std::filesystem::create_directories(folder_ / kPictures, error);
+    std::filesystem::create_directories(folder_, error);
     if (error)
-        throw std::runtime_error("cannot make " + (folder_ / kPictures).string() + ": " + error.message());
+        throw std::runtime_error("cannot make " + folder_.string() + ": " + error.message());
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
-    // Pictures first: the state that names a picture is never on disk
-    // before the picture.
-    for (const auto& [path, file] : state.files) {
-        if (!file.uploaded || path.rfind(std::string(kPictures) + "/", 0) != 0)
-            continue;
-        auto target = folder_ / path;
-        if (!std::filesystem::exists(target))
-            writeOrThrow(target, file.bytes);
+    removeLeftovers();
+    auto path = folder_ / kDatabaseFile;
+    std::unique_ptr<StateDatabase> database;
+    try {
+        database = std::make_unique<StateDatabase>(path);
+    } catch (const StorageError& failure) {
+        throw std::runtime_error("the local operator server's state " + path.string() + ": " + failure.what() + " (move it away to start afresh)");
     }
-    auto text = state.saved().dump(1, '\t', false, Json::error_handler_t::replace);
-    if (text == lastWritten_)
+    state.database = std::move(database);
+    if (!state.database->isNew())
         return;
-    writeOrThrow(folder_ / kStateFile, text);
-    lastWritten_ = std::move(text);
+    auto older = folder_ / kOlderStateFile;
+    if (std::filesystem::exists(older))
+        importOlderState(state, older);
+    else
+        state.seedDatabase();
+}
+
+void StateStore::importOlderState(ScenarioState& state, const std::filesystem::path& path)
+{
+    auto text = platform::Files::readFile(path);
+    auto saved = text ? Json::parse(*text, nullptr, false) : Json();
+    auto& database = *state.database;
+    database.begin();
+    try {
+        if (!text)
+            throw std::runtime_error("cannot be read");
+        if (saved.is_discarded())
+            throw std::runtime_error("is not valid JSON");
+        state.importSaved(saved);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ / kPictures, error)) {
+            if (!entry.is_regular_file())
+                continue;
+            if (auto bytes = platform::Files::readFile(entry.path()))
+                database.putFile(std::string(kPictures) + "/" + entry.path().filename().string(), *bytes, contentTypeOf(entry.path()));
+        }
+        database.markSeeded();
+        database.commit();
+    } catch (const std::exception& failure) {
+        database.rollback();
+        throw std::runtime_error("the local operator server's state " + path.string() + ": " + failure.what() + " (move it away to start afresh)");
+    }
+    // Taken over: a later start reads the database only. The file stays
+    // beside it, renamed, for whoever wants it.
+    std::error_code error;
+    std::filesystem::rename(path, folder_ / (std::string(kOlderStateFile) + ".imported"), error);
 }
 
 }

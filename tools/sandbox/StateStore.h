@@ -1,14 +1,17 @@
 #pragma once
 // Keeps what users made on the local operator server in a folder, so that it
-// survives a restart: "state.json" (ScenarioState::saved()) and the pictures
-// users uploaded under "pictures/". Every file is written through a temporary
-// file and a rename, readable by its owner only (0600), so a crash leaves the
-// last complete state, never half of one.
+// survives a restart: the database "state.db" (see StateDatabase), readable
+// by its owner only, in a folder only its owner may enter. Each request is
+// one transaction of it, written ahead to its log, so a killed server loses
+// nothing it answered and leaves no half-written state behind.
+//
+// A folder that an older server kept as "state.json" and "pictures/" is
+// taken over once, on the first start: the database then holds it all, and
+// the file is renamed "state.json.imported".
 
 #include "sandbox/ScenarioState.h"
 
 #include <filesystem>
-#include <string>
 
 namespace sandbox {
 
@@ -18,17 +21,17 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Puts the saved state, when there is one, over `state` (the seed).
-    // Throws std::runtime_error naming the file when it cannot be read or
-    // is not a saved state.
-    void load(ScenarioState& state);
-    // Writes what changed since the last load or save. Throws
-    // std::runtime_error when the folder cannot be written.
-    void save(const ScenarioState& state);
+    // Puts the folder's database under `state`: made and seeded (from an
+    // older server's state.json when there is one, else from the seed) when
+    // new. Throws std::runtime_error naming the file when the database or
+    // the older state cannot be read.
+    void open(ScenarioState& state);
 
 private:
+    void removeLeftovers();
+    void importOlderState(ScenarioState& state, const std::filesystem::path& path);
+
     std::filesystem::path folder_;
-    std::string lastWritten_;
 };
 
 }

@@ -11,7 +11,7 @@ using namespace HandlerChecks;
 
 Reply addTempLicense(ScenarioState& state, const HandlerRequest& request)
 {
-    Json* user = userOf(state, request);
+    auto user = userOf(state, request);
     if (!user)
         return unknownUser();
     auto choice = serviceChoice(state, *user, request, { "PriceTempLicenseSH", "PriceTempLicenseOther", "PriceTempLicenseAdd" });
@@ -35,7 +35,7 @@ Reply addTempLicense(ScenarioState& state, const HandlerRequest& request)
     for (std::size_t i = 0; i < photos.size(); ++i)
         pictures[i] = storePhoto(state, "templicense-" + orderNo + "-" + std::to_string(i + 1) + ".jpg", *photos[i]);
     state.records(Orders::tempLicenseOrders().collection)
-        .push_back({ { "TempLicenseID", state.nextNumber("TempLicenseID") }, { "TempLicenseOrderNo", orderNo },
+        .append({ { "TempLicenseID", state.nextNumber("TempLicenseID") }, { "TempLicenseOrderNo", orderNo },
             { "TempLicenseUserID", request.text("UserID") }, { "TempLicenseCategoryID", choice.category }, { "TempLicenseSpeed", choice.speed },
             { "TempLicenseIDCardNo", card }, { "TempLicenseInsurance", pictures[0] }, { "TempLicenseInvoice", pictures[1] },
             { "TempLicenseLFactory", pictures[2] }, { "TempLicenseFee", yuanText(choice.fee) }, { "TempLicenseUserName", request.text("UserName") },

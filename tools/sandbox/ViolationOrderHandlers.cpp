@@ -63,7 +63,7 @@ Json ticketsOf(const std::vector<const Json*>& violations, const std::string& or
 
 Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
 {
-    Json* user = userOf(state, request);
+    auto user = userOf(state, request);
     if (!user)
         return unknownUser();
     auto speed = request.text("Speed");
@@ -108,7 +108,7 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
 
     auto orderNo = nextOrderNo(state, "WZ");
     state.records(Orders::trafficOrders().collection)
-        .push_back({ { "TrafficTicketOrderID", state.nextNumber("TrafficTicketOrderID") }, { "TrafficTicketUserID", request.text("UserID") },
+        .append({ { "TrafficTicketOrderID", state.nextNumber("TrafficTicketOrderID") }, { "TrafficTicketUserID", request.text("UserID") },
             { "TrafficTicketCarNo", request.text("lsprefix") + request.text("Isnum") }, { "TrafficTicketOrderNo", orderNo },
             { "TrafficTicketOrderSpeed", speed }, { "TrafficTicketOrderFee", yuanText(fines) }, { "TrafficTicketOrderExtra", yuanText(*surcharge) },
             { "TrafficTicketOrderTotal", yuanText(total) }, { "TrafficTicketOrderPayMethod", "" }, { "TrafficTicketOrderStatus", "1" },
@@ -116,13 +116,9 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
     return Reply::success(orderNo);
 }
 
-Json* carOf(ScenarioState& state, const std::string& userID, const std::string& plate)
+Record carOf(ScenarioState& state, const std::string& userID, const std::string& plate)
 {
-    for (auto& car : state.cars) {
-        if (car.value("CarUserID", "") == userID && car.value("CarNo", "") == plate)
-            return &car;
-    }
-    return nullptr;
+    return state.cars().findOwned(userID, "CarNo", plate);
 }
 
 }
@@ -136,7 +132,7 @@ Reply addCarLicencePhoto(ScenarioState& state, const HandlerRequest& request)
 {
     if (!userOf(state, request))
         return unknownUser();
-    Json* car = carOf(state, request.text("UserID"), request.text("CarNo"));
+    auto car = carOf(state, request.text("UserID"), request.text("CarNo"));
     if (!car)
         return Reply::refusal("车辆不存在");
     auto photos = photosOf(request);
@@ -147,6 +143,7 @@ Reply addCarLicencePhoto(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("缺少图片编号");
     (*car)["CarDLicensePicNo"] = code;
     (*car)["CarDLicensePic"] = storePhoto(state, "dlicense-" + digitsOf(car->value("CarID", "")) + "-" + code + ".jpg", *photos.front());
+    state.cars().save(car);
     return Reply::success("上传成功");
 }
 

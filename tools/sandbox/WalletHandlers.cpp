@@ -9,39 +9,44 @@ namespace {
 
 using namespace HandlerChecks;
 
-Json* cardOf(ScenarioState& state, const std::string& userID)
+Record cardOf(ScenarioState& state, const std::string& userID)
 {
-    for (auto& card : state.records(Collection::BankAccounts)) {
-        if (card.value("BankAccountUserID", "") == userID)
-            return &card;
-    }
-    return nullptr;
+    auto cards = state.records(Collection::BankAccounts).ownedBy(userID);
+    return cards.empty() ? Record {} : std::move(cards.front());
 }
 
 Reply addDeposit(ScenarioState& state, const HandlerRequest& request)
 {
-    if (!userOf(state, request))
+    auto user = userOf(state, request);
+    if (!user)
         return unknownUser();
     auto fee = fenOf(request.text("Fee"));
     if (!fee || *fee <= 0 || *fee % 100 != 0)
         return Reply::refusal("充值金额有误");
+    // A top-up that would take the balance past what the server keeps is
+    // refused now, before anyone pays for it.
+    auto balance = Orders::balanceOf(*user);
+    if (!balance)
+        return Reply::refusal(Orders::kUnreadableBalance);
+    if (*balance + *fee > kMostFen)
+        return Reply::refusal(Orders::kBalanceTooLarge);
     auto orderNo = nextOrderNo(state, "CZ");
     state.records(Orders::deposits().collection)
-        .push_back({ { "DepositOrderNo", orderNo }, { "DepositUserID", request.text("UserID") }, { "DepositFee", yuanText(*fee) },
+        .append({ { "DepositOrderNo", orderNo }, { "DepositUserID", request.text("UserID") }, { "DepositFee", yuanText(*fee) },
             { "DepositStatus", "1" }, { "DepositPayMethod", "" }, { "DepositAddtime", now(state) } });
     return Reply::success(orderNo);
 }
 
 Reply getWalletList(ScenarioState& state, const HandlerRequest& request)
 {
-    return usersPage(state, request, Collection::WalletRecords, "WalletUserID");
+    return usersPage(state, request, Collection::WalletRecords);
 }
 
 Reply getBankAccount(ScenarioState& state, const HandlerRequest& request)
 {
     if (!userOf(state, request))
         return unknownUser();
-    Json* card = cardOf(state, request.text("UserID"));
+    auto card = cardOf(state, request.text("UserID"));
     return Reply::success(card ? Json::array({ *card }) : Json::array());
 }
 
@@ -56,23 +61,23 @@ Reply bindBankAccount(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("请输入正确的银行卡号");
     if (request.text("RealName").empty())
         return Reply::refusal("请输入姓名");
-    Json* card = cardOf(state, userID);
-    if (!card) {
-        state.records(Collection::BankAccounts).push_back({ { "BankAccountID", state.nextNumber("BankAccountID") }, { "BankAccountUserID", userID } });
-        card = &state.records(Collection::BankAccounts).back();
-    }
+    auto cards = state.records(Collection::BankAccounts);
+    auto card = cardOf(state, userID);
+    if (!card)
+        card = cards.append({ { "BankAccountID", state.nextNumber("BankAccountID") }, { "BankAccountUserID", userID } });
     (*card)["BankAccountCompany"] = request.text("BankName");
     (*card)["BankAccountNo"] = request.text("CardNo");
     (*card)["BankAccountUserName"] = request.text("RealName");
+    cards.save(card);
     return Reply::success("绑定成功");
 }
 
 Reply withDrawApply(ScenarioState& state, const HandlerRequest& request)
 {
-    Json* user = userOf(state, request);
+    auto user = userOf(state, request);
     if (!user)
         return unknownUser();
-    Json* card = cardOf(state, request.text("UserID"));
+    auto card = cardOf(state, request.text("UserID"));
     if (!card)
         return Reply::refusal("请先绑定银行卡");
     if (card->value("BankAccountCompany", "") != request.text("BankName") || card->value("BankAccountNo", "") != request.text("CardNo")
@@ -83,9 +88,12 @@ Reply withDrawApply(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("请输入正确的金额");
     if (*amount > kMostWithdrawalFen)
         return Reply::refusal("金额不能高于600元");
-    if (*amount > Orders::balanceOf(*user))
+    auto balance = Orders::balanceOf(*user);
+    if (!balance)
+        return Reply::refusal(Orders::kUnreadableBalance);
+    if (*amount > *balance)
         return Reply::refusal("提现不能超出余额");
-    Orders::addWalletRecord(state, *user, "提现申请", "7", -*amount);
+    Orders::addWalletRecord(state, user, "提现申请", "7", -*amount);
     return Reply::success("提现申请已提交");
 }
 

@@ -166,7 +166,7 @@ std::string unifiedOrder(ScenarioState& state, const std::string& body)
         return refusal("PARAM_ERROR", "订单金额不符");
 
     auto prepayID = "wx" + state.nextNumber("prepay", 201600000000);
-    state.records(Collection::WechatPrepays).push_back({ { "out_trade_no", orderNo }, { "prepay_id", prepayID }, { "total_fee", std::to_string(*fee) } });
+    state.records(Collection::WechatPrepays).append({ { "out_trade_no", orderNo }, { "prepay_id", prepayID }, { "total_fee", std::to_string(*fee) } });
     return signedReply({ { "return_code", "SUCCESS" }, { "return_msg", "OK" }, { "result_code", "SUCCESS" }, { "trade_type", "APP" },
         { "prepay_id", prepayID } });
 }
@@ -196,8 +196,8 @@ std::string takeNotice(ScenarioState& state, const std::string& body)
 
 bool hasPrepay(ScenarioState& state, const std::string& orderNo, std::int64_t fen)
 {
-    for (const auto& prepay : state.records(Collection::WechatPrepays)) {
-        if (prepay.value("out_trade_no", "") == orderNo && prepay.value("total_fee", "") == std::to_string(fen))
+    for (const auto& prepay : state.records(Collection::WechatPrepays).ownedBy(orderNo)) {
+        if (prepay->value("total_fee", "") == std::to_string(fen))
             return true;
     }
     return false;

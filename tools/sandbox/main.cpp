@@ -1,5 +1,6 @@
-// operator_server [--port N] [--scenario DIR] [--alipay-merchant-key FILE]:
-// runs the local operator server in the foreground until SIGINT or SIGTERM.
+// operator_server [--port N] [--scenario DIR] [--state DIR]
+// [--alipay-merchant-key FILE]: runs the local operator server in the
+// foreground until SIGINT or SIGTERM.
 
 #include "sandbox/AlipayKeys.h"
 #include "sandbox/OperatorServer.h"
@@ -8,9 +9,9 @@
 #include "platform/foundation/Files.h"
 
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ namespace {
 struct Options {
     int port = 8001;
     std::string scenario = sandbox::OperatorServer::defaultScenarioDir();
+    std::optional<std::filesystem::path> state;
     std::optional<std::string> alipayMerchantKey;
 };
 
@@ -37,9 +39,10 @@ std::optional<int> portNumber(const std::string& text)
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: operator_server [--port N] [--scenario DIR] [--alipay-merchant-key FILE]\n"
+    out << "usage: operator_server [--port N] [--scenario DIR] [--state DIR] [--alipay-merchant-key FILE]\n"
         << "  --port N        listen on 127.0.0.1:N (default 8001, 0 for a free port)\n"
         << "  --scenario DIR  seed files (default " << sandbox::OperatorServer::defaultScenarioDir() << ")\n"
+        << "  --state DIR     keep what users make in DIR across runs (default: in memory only)\n"
         << "  --alipay-merchant-key FILE\n"
         << "                  the merchant's Alipay key (PEM, public or private): the Alipay\n"
         << "                  stand-in checks the app's orders with its public half; a missing\n"
@@ -93,6 +96,8 @@ int main(int argc, char** argv)
             options.port = *port;
         } else if (argument == "--scenario") {
             options.scenario = value;
+        } else if (argument == "--state") {
+            options.state = value;
         } else if (argument == "--alipay-merchant-key") {
             options.alipayMerchantKey = value;
         } else {
@@ -109,7 +114,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
-        sandbox::OperatorServer server(options.scenario);
+        sandbox::OperatorServer server(options.scenario, options.state);
         if (options.alipayMerchantKey)
             server.registerAlipayMerchant(sandbox::PaymentApps::kOperatorAlipayPartner, merchantPublicKey(*options.alipayMerchantKey));
         server.start(options.port);
