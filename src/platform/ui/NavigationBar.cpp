@@ -16,6 +16,18 @@ constexpr double kItemMargin = 8;
 // Room the back button takes when left items sit beside it.
 constexpr double kBackButtonWidth = 60;
 
+// The width of a bar item without a view of its own: its own, its
+// picture's, or its title's. The drawing and the tap areas both place items
+// by it, so a tap lands on the item drawn there.
+double itemWidth(const BarButtonItem& barItem)
+{
+    if (barItem.width() > 0)
+        return barItem.width();
+    if (auto image = barItem.image())
+        return image->size().width;
+    return measureText(barItem.title(), Font::system(17), {}).width;
+}
+
 }
 
 NavigationBar::NavigationBar(PrototypeTag) { }
@@ -237,13 +249,6 @@ void NavigationBar::draw(Canvas& canvas) const
         left = kBackButtonWidth;
     }
     // Bar items without a view of their own: a title or a picture.
-    auto itemWidth = [](const BarButtonItem& barItem) {
-        if (barItem.width() > 0)
-            return barItem.width();
-        if (auto image = barItem.image())
-            return image->size().width;
-        return measureText(barItem.title(), Font::system(17), {}).width;
-    };
     auto drawItem = [&](const BarButtonItem& barItem, Rect box) {
         if (auto image = barItem.image()) {
             canvas.drawImage(image, box, ContentMode::Center);
@@ -298,13 +303,6 @@ Rect NavigationBar::frameOfItem(const BarButtonItem& wanted) const
         return {};
     if (auto view = wanted.customView())
         return view->frame();
-    auto itemWidth = [](const BarButtonItem& barItem) {
-        if (barItem.width() > 0)
-            return barItem.width();
-        if (auto image = barItem.image())
-            return image->size().width;
-        return measureText(barItem.title(), Font::system(17), {}).width;
-    };
     double left = showsBackButton() ? kBackButtonWidth : kItemMargin;
     for (auto& barItem : item->leftBarButtonItems()) {
         if (auto view = barItem->customView()) {
