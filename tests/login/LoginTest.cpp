@@ -415,7 +415,7 @@ TEST_F(Login, ForgotPasswordAndRegisterPushWithTheAppsBackItem)
         EXPECT_EQ(image->name(), "login_09");
         EXPECT_EQ(image->capInsets(), (EdgeInsets { 0, image->size().width, 0, 0 }));
         EXPECT_EQ(item->backButtonTitlePositionAdjustment(), (Point { -400, 0 }));
-        EXPECT_EQ(screenText().substr(0, screenText().find('\n')), std::string("[< 返回] ") + c.title);
+        EXPECT_EQ(screenText().substr(0, screenText().find('\n')), std::string("[@login_09 返回] ") + c.title);
 
         ASSERT_TRUE(back());
         EXPECT_TRUE(topScreenIs<LoginVC>());

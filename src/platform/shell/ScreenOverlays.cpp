@@ -223,7 +223,17 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
         back.frame = bar.convertRect(bar.backButtonFrame(), nullptr);
         back.shown = back.frame;
         back.view = bar.shared_from_this();
-        back.line = "[< " + back.text + "]";
+        // A back item dressed in a picture shows the picture in place of the
+        // arrow, and reads as the picture buttons do.
+        auto* below = bar.backItem();
+        auto item = below ? below->backBarButtonItem() : nullptr;
+        auto picture = item ? item->backButtonBackgroundImage() : nullptr;
+        if (picture && !picture->name().empty()) {
+            back.imageName = picture->name();
+            back.line = "[" + describeImage(back.imageName) + (Image::captionOf(back.imageName) == back.text ? "" : " " + back.text) + "]";
+        } else {
+            back.line = "[< " + back.text + "]";
+        }
         parts.push_back(back.line);
         elements.push_back(std::move(back));
     }
