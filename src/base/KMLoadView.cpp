@@ -38,7 +38,6 @@ void KMLoadView::addLogoTitle()
 
 void KMLoadView::setReason(Reason reason)
 {
-    reason_ = reason;
     platform::AttributedString text;
     if (reason == Reason::TooLarge) {
         text.appendText(PKRequestTool::kTooLargeText, Font::system(14), Color::rgb(93, 93, 93));

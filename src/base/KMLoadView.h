@@ -24,7 +24,6 @@ public:
         TooLarge, // the server's reply passed the size limit
     };
     void setReason(Reason reason);
-    Reason reason() const { return reason_; }
 
     std::shared_ptr<platform::ImageView> logoIcon() const { return logoIcon_.lock(); }
     const std::shared_ptr<platform::Label>& logoTitle() const { return logoTitle_; }
@@ -46,5 +45,4 @@ private:
     std::weak_ptr<platform::ImageView> logoIcon_;
     std::shared_ptr<platform::Label> logoTitle_;
     std::shared_ptr<platform::Button> logoBtn_;
-    Reason reason_ = Reason::Network;
 };

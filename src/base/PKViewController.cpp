@@ -96,13 +96,11 @@ void PKViewController::setLoadSuccess(bool loadSuccess)
 
 void PKViewController::setLoadFailure(const platform::HttpError& error)
 {
-    auto overlay = loadSuccessView();
-    loadSuccess_ = false;
-    bool tooLarge = error.kind == platform::HttpError::Kind::TooLarge;
-    overlay->setReason(tooLarge ? KMLoadView::Reason::TooLarge : KMLoadView::Reason::Network);
-    if (tooLarge)
-        PKRequestTool::markTooLargeTold();
-    showInFront(view(), overlay, false);
+    setLoadSuccess(false);
+    if (error.kind != platform::HttpError::Kind::TooLarge)
+        return;
+    loadSuccessView()->setReason(KMLoadView::Reason::TooLarge);
+    PKRequestTool::markTooLargeTold();
 }
 
 void PKViewController::setContentSuccess(bool contentSuccess)

@@ -42,15 +42,7 @@ std::function<std::string()>& keySource()
 std::string orderNumberOf(const AlipayBridge::Result& result)
 {
     auto found = result.find("result");
-    if (found == result.end())
-        return {};
-    static const std::string mark = "out_trade_no=\"";
-    auto start = found->second.find(mark);
-    if (start == std::string::npos)
-        return {};
-    start += mark.size();
-    auto end = found->second.find('"', start);
-    return end == std::string::npos ? std::string() : found->second.substr(start, end - start);
+    return found == result.end() ? std::string() : AlipayBridge::orderNumberIn(found->second);
 }
 
 // A payment app holds one payment at a time, and an order goes to one

@@ -30,7 +30,6 @@ public:
     const std::vector<std::shared_ptr<JTEndorsementsListModel>>& endorsementsArr() const { return endorsementsArr_; }
     void setEndorsementsArr(std::vector<std::shared_ptr<JTEndorsementsListModel>> list) { endorsementsArr_ = std::move(list); }
     // Passed on to the order with the violations (their rows on the list).
-    const std::vector<int>& rowNumbers() const { return rowNumbers_; }
     void setRowNumbers(std::vector<int> rows) { rowNumbers_ = std::move(rows); }
 
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }

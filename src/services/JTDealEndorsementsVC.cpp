@@ -92,6 +92,16 @@ std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& 
     return cell;
 }
 
+// A violation's number on the wire and on its ticket: the row the user saw
+// it on in the list, or the record's own number when it came from elsewhere.
+std::string numberAt(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, const std::vector<int>& rows, std::size_t index)
+{
+    if (index < rows.size())
+        return std::to_string(rows[index]);
+    const auto& record = index < list.size() ? list[index] : nullptr;
+    return record ? record->illegalid.str() : std::string();
+}
+
 }
 
 std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::shared_ptr<JTEndorsementsListModel>>& list, Money& fines,
@@ -110,7 +120,7 @@ std::string JTDealEndorsementsVC::dataForEndorsements(const std::vector<std::sha
         if (!record->price.hasValue())
             record->price = "0";
         array.push_back({
-            { "illegalid", index < rows.size() ? std::to_string(rows[index]) : record->illegalid.str() },
+            { "illegalid", numberAt(list, rows, index) },
             { "time", record->time.str() },
             { "address", record->address.str() },
             { "content", record->content.str() },
@@ -327,10 +337,7 @@ void JTDealEndorsementsVC::orderCreated(const std::string& orderNo)
 
 std::string JTDealEndorsementsVC::violationNumber(std::size_t index) const
 {
-    if (index < rowNumbers_.size())
-        return std::to_string(rowNumbers_[index]);
-    const auto& record = index < endorsementsArr_.size() ? endorsementsArr_[index] : nullptr;
-    return record ? record->illegalid.str() : std::string();
+    return numberAt(endorsementsArr_, rowNumbers_, index);
 }
 
 std::shared_ptr<TableViewCell> JTDealEndorsementsVC::cellForRow(TableView&, IndexPath indexPath)

@@ -46,7 +46,6 @@ public:
     void setEndorsementsArr(std::vector<std::shared_ptr<JTEndorsementsListModel>> list) { endorsementsArr_ = std::move(list); }
     // The 1-based row of each violation of endorsementsArr, in the same
     // order. A violation without one goes by its record's illegalid.
-    const std::vector<int>& rowNumbers() const { return rowNumbers_; }
     void setRowNumbers(std::vector<int> rows) { rowNumbers_ = std::move(rows); }
     // The number the violation at `index` of endorsementsArr goes by.
     std::string violationNumber(std::size_t index) const;

@@ -48,7 +48,6 @@ public:
     void setCarModel(std::shared_ptr<JTMyCarListModel> carModel) { carModel_ = std::move(carModel); }
     // The violation's 1-based row on the list it was opened from, which the
     // order names it by; 0 when it was opened from no list.
-    int rowNumber() const { return rowNumber_; }
     void setRowNumber(int row) { rowNumber_ = row; }
 
     void viewDidLoad() override;

@@ -114,12 +114,10 @@ void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::s
     if (!isViewLoaded() || !model_)
         return;
     form_.field(JTCarAreaForm::kAreaTag)->setText(province);
-    if (auto row = JTCarHouseModel::rowOfQueryArea(FHMessageTool::allData(), province, carorg)) {
-        if (JTCarAreaForm::isCarsOwnArea(*row, *model_))
-            form_.applyOwnRules(*row, *model_);
-        else
-            form_.applyRules(*row, *model_);
-    }
+    // The chosen area's own query area stays as chosen: only the rules are
+    // taken from its row.
+    if (auto row = JTCarHouseModel::rowOfQueryArea(FHMessageTool::allData(), province, carorg))
+        form_.takeArea(*row, *model_);
 }
 
 // The violation list gets a copy completed for the query: the numbers as

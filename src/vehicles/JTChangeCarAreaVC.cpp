@@ -119,12 +119,10 @@ void JTChangeCarAreaVC::areaDidClickProvince(const std::string& province, const 
     if (!isViewLoaded() || !model_)
         return;
     form_.field(JTCarAreaForm::kAreaTag)->setText(province);
-    if (auto row = JTCarHouseModel::rowOfQueryArea(dataSource_, province, carorg)) {
-        if (JTCarAreaForm::isCarsOwnArea(*row, *model_))
-            form_.applyOwnRules(*row, *model_);
-        else
-            form_.applyRules(*row, *model_);
-    }
+    // The chosen area's own query area stays as chosen: only the rules are
+    // taken from its row.
+    if (auto row = JTCarHouseModel::rowOfQueryArea(dataSource_, province, carorg))
+        form_.takeArea(*row, *model_);
 }
 
 // The violation list gets a copy completed for the query; the list's own

@@ -22,11 +22,6 @@ constexpr Color kCaptionColor { 0.4, 0.4, 0.4, 1 };
 constexpr double kLocatedHeaderHeight = 40;
 constexpr double kListHeaderHeight = 10;
 
-bool isProvinceLevel(const JTCarHouseModel& area)
-{
-    return area.province == area.city;
-}
-
 }
 
 std::string JTChooseAreaVC::cutProvinceName(const std::string& fullName)
@@ -162,7 +157,7 @@ void JTChooseAreaVC::showProvinceLevelAreas(const RecordList<JTCarHouseModel>& a
 {
     dataSource_.clear();
     for (auto& area : areas) {
-        if (area && isProvinceLevel(*area))
+        if (area && area->isProvinceLevel())
             dataSource_.push_back(area);
     }
 }

@@ -94,7 +94,7 @@ size_t readBody(char* buffer, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const auto& body = transfer.request.body;
-    std::size_t taken = std::min(size * count, body.size() - std::min(transfer.bodySent, body.size()));
+    std::size_t taken = std::min(size * count, body.size() - transfer.bodySent);
     body.copy(buffer, taken, transfer.bodySent);
     transfer.bodySent += taken;
     return taken;

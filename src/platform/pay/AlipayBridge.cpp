@@ -32,8 +32,9 @@ void clearWaiting()
     alipayState().waitingScheme.clear();
 }
 
-// What the stand-in kept of an order: its out_trade_no="...".
-std::string orderNumberIn(const std::string& orderString)
+}
+
+std::string AlipayBridge::orderNumberIn(const std::string& orderString)
 {
     static const std::string mark = "out_trade_no=\"";
     auto start = orderString.find(mark);
@@ -42,7 +43,6 @@ std::string orderNumberIn(const std::string& orderString)
     start += mark.size();
     auto end = orderString.find('"', start);
     return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
-}
 }
 
 void AlipayBridge::setStandIn(std::string url)

@@ -36,6 +36,10 @@ public:
         std::string scheme;
     };
 
+    // The order number an order string (or a result that repeats it) names:
+    // its out_trade_no="...", or "" when it names none.
+    static std::string orderNumberIn(const std::string& orderString);
+
     // The stand-in's address ("http://127.0.0.1:<port>/payment-apps/"); an
     // empty one plays the Alipay app in memory. Asks the stand-in what it
     // still holds, so that a payment handed over before a restart can be

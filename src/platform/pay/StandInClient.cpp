@@ -3,7 +3,9 @@
 #include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
 
+#include <filesystem>
 #include <random>
+#include <utility>
 
 namespace platform::StandInClient {
 
@@ -44,15 +46,20 @@ std::optional<Json> post(const std::string& url, const Params& form, Failure& fa
 
 std::string deviceID()
 {
+    // Asked at every hand-over and answer: read once per data folder.
+    static std::pair<std::filesystem::path, std::string> known;
     auto path = Files::dataDirectory() / "payment-apps-device";
+    if (known.first == path && !known.second.empty())
+        return known.second;
     if (auto kept = Files::readFile(path); kept && kept->size() == 32)
-        return *kept;
+        return (known = { path, *kept }).second;
     std::random_device random;
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string id;
     for (int i = 0; i < 32; ++i)
         id += kDigits[random() % 16];
     Files::writeFileAtomically(path, id);
+    known = { path, id };
     return id;
 }
 

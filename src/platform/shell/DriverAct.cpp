@@ -303,7 +303,7 @@ DriverResult Driver::typeKeys(const std::string& text)
     Acting acting(*this);
     auto input = TextInput::current();
     if (!input)
-        return DriverResult::failure("no field is being edited");
+        return DriverResult::failure("nothing is being edited");
     if (!input->userTypes(text))
         return DriverResult::failure("the " + View::currentFirstResponder()->typeName() + " refused \"" + text + "\"");
     return {};
@@ -314,7 +314,7 @@ DriverResult Driver::deleteBackward()
     Acting acting(*this);
     auto input = TextInput::current();
     if (!input)
-        return DriverResult::failure("no field is being edited");
+        return DriverResult::failure("nothing is being edited");
     input->userDeletesBackward();
     return {};
 }

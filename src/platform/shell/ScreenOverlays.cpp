@@ -22,9 +22,6 @@ namespace platform::reader {
 
 namespace {
 
-// What a back button is called, whatever it shows.
-constexpr const char* kBackText = "返回";
-
 std::string imageNameOf(const std::shared_ptr<Image>& image)
 {
     return image ? image->name() : std::string();
@@ -216,10 +213,10 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
         back.kind = ElementKind::BackButton;
         // The bar's own back button: a chevron with the title of the
         // screen below, or nothing; either way it is the way back.
-        back.text = bar.backButtonTitle().empty() ? std::string(kBackText) : bar.backButtonTitle();
+        back.text = bar.backButtonTitle().empty() ? std::string(NavigationBar::kDefaultBackTitle) : bar.backButtonTitle();
         back.texts = { back.text };
-        if (back.text != kBackText)
-            back.texts.push_back(kBackText);
+        if (back.text != NavigationBar::kDefaultBackTitle)
+            back.texts.push_back(NavigationBar::kDefaultBackTitle);
         back.frame = bar.convertRect(bar.backButtonFrame(), nullptr);
         back.shown = back.frame;
         back.view = bar.shared_from_this();

@@ -184,7 +184,7 @@ void NavigationBar::layoutSubviews()
             centerVertically(*view);
             left += view->width() + kItemMargin;
         } else {
-            left += barItem->width() + kItemMargin;
+            left += itemWidth(*barItem) + kItemMargin;
         }
     }
     // Right items are listed from the right edge inwards.
@@ -196,7 +196,7 @@ void NavigationBar::layoutSubviews()
             centerVertically(*view);
             right -= kItemMargin;
         } else {
-            right -= barItem->width() + kItemMargin;
+            right -= itemWidth(*barItem) + kItemMargin;
         }
     }
 }
@@ -210,12 +210,12 @@ void NavigationBar::drawBackButton(Canvas& canvas) const
     Point adjustment = item ? item->backButtonTitlePositionAdjustment() : Point {};
     // The screen below may dress its back item in a picture of its own: the
     // picture is the button, in place of the standard arrow.
-    if (auto background = item ? item->backButtonBackgroundImage() : nullptr) {
-        Size size = background->size();
-        canvas.drawImage(background, { 8, middle - size.height / 2, size.width, size.height });
-    } else if (backIndicatorImage_) {
-        canvas.drawImage(backIndicatorImage_, { 8, middle - backIndicatorImage_->size().height / 2, backIndicatorImage_->size().width,
-            backIndicatorImage_->size().height });
+    auto picture = item ? item->backButtonBackgroundImage() : nullptr;
+    if (!picture)
+        picture = backIndicatorImage_;
+    if (picture) {
+        Size size = picture->size();
+        canvas.drawImage(picture, { 8, middle - size.height / 2, size.width, size.height });
     } else {
         canvas.strokeLine({ { 18, middle - 10 }, { 9, middle }, { 18, middle + 10 } }, tint, 3);
     }
