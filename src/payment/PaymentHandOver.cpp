@@ -161,24 +161,12 @@ Record* matching(State& s, PaymentHandOver::App app, std::optional<std::uint64_t
     return found == s.records.end() ? nullptr : &*found;
 }
 
-enum class Closing { Closed, Paid, Unreachable };
+using Closing = StandInClient::Closing;
 
 // Has the payment app give up the payment it holds.
 Closing closeAt(PaymentHandOver::App app)
 {
-    if (app == PaymentHandOver::App::WeChat) {
-        switch (WeChatBridge::closePayment()) {
-        case WeChatBridge::Closing::Closed: return Closing::Closed;
-        case WeChatBridge::Closing::Paid: return Closing::Paid;
-        case WeChatBridge::Closing::Unreachable: return Closing::Unreachable;
-        }
-    }
-    switch (AlipayBridge::closePayment()) {
-    case AlipayBridge::Closing::Closed: return Closing::Closed;
-    case AlipayBridge::Closing::Paid: return Closing::Paid;
-    case AlipayBridge::Closing::Unreachable: return Closing::Unreachable;
-    }
-    return Closing::Unreachable;
+    return app == PaymentHandOver::App::WeChat ? WeChatBridge::closePayment() : AlipayBridge::closePayment();
 }
 
 std::string appName(PaymentHandOver::App app) { return app == PaymentHandOver::App::WeChat ? "微信支付" : "支付宝"; }

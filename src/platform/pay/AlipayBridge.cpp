@@ -114,24 +114,20 @@ AlipayBridge::Answer AlipayBridge::answer(const std::string& status)
     return { resultURL(answered, scheme, orderNo), {} };
 }
 
-AlipayBridge::Closing AlipayBridge::closePayment()
+StandInClient::Closing AlipayBridge::closePayment()
 {
+    using Closing = StandInClient::Closing;
     auto& s = alipayState();
     if (s.waiting.empty())
         return Closing::Closed;
-    if (!s.standIn.empty()) {
-        StandInClient::Failure error;
-        auto reply = StandInClient::post(s.standIn + "close", { { "payment", s.waiting } }, error);
-        if (!reply && !error.gone)
-            return Closing::Unreachable;
-        if (reply && !reply->value("closed", true)) {
-            clearWaiting();
-            return Closing::Paid;
-        }
-    }
-    s.pending = nullptr;
+    auto closing = StandInClient::close(s.standIn, s.waiting);
+    if (closing == Closing::Unreachable)
+        return closing;
+    // A payment paid meanwhile keeps its callback: its result is on its way.
+    if (closing == Closing::Closed)
+        s.pending = nullptr;
     clearWaiting();
-    return Closing::Closed;
+    return closing;
 }
 
 void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callback fallback)

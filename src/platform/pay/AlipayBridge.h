@@ -16,6 +16,8 @@
 // Alipay app returns. Without a stand-in (tests of screens) the Alipay app
 // is played here, in memory, and takes every order.
 
+#include "platform/pay/StandInClient.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -59,10 +61,8 @@ public:
     };
     static Answer answer(const std::string& status);
     // The app gives up the payment the Alipay app holds, which can then no
-    // longer be paid: Closed (or nothing was held), Paid (the user paid it
-    // already; its result is on its way), Unreachable (nothing changed).
-    enum class Closing { Closed, Paid, Unreachable };
-    static Closing closePayment();
+    // longer be paid.
+    static StandInClient::Closing closePayment();
 
     static const std::vector<Order>& orders();
     // Whether the Alipay app holds a payment its user has not answered.

@@ -63,6 +63,17 @@ std::string deviceID()
     return id;
 }
 
+Closing close(const std::string& standIn, const std::string& payment)
+{
+    if (standIn.empty())
+        return Closing::Closed;
+    Failure error;
+    auto reply = post(standIn + "close", { { "payment", payment } }, error);
+    if (!reply && !error.gone)
+        return Closing::Unreachable;
+    return reply && !reply->value("closed", true) ? Closing::Paid : Closing::Closed;
+}
+
 std::optional<Json> get(const std::string& url, Failure& failure)
 {
     HttpRequest request;

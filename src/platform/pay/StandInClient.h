@@ -24,6 +24,14 @@ struct Failure {
 // or refuses ("error" in its reply, "gone" with it).
 std::optional<Json> post(const std::string& url, const Params& form, Failure& failure);
 std::optional<Json> get(const std::string& url, Failure& failure);
+
+// What asking a payment app to give up the payment it holds came to:
+// Closed (or nothing was held), Paid (the user paid it already; its result
+// is on its way), Unreachable (nothing changed).
+enum class Closing { Closed, Paid, Unreachable };
+// Asks the stand-in at `standIn` to close `payment`; with no stand-in (the
+// app played in memory) there is nobody to ask and it is Closed.
+Closing close(const std::string& standIn, const std::string& payment);
 // This phone, as the stand-ins tell one phone's payments from another's (a
 // server of its own may serve several): random, made once and kept in the
 // data folder.

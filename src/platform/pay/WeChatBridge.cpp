@@ -171,25 +171,17 @@ WeChatBridge::Answer WeChatBridge::answer(int errCode)
     return { resultURL(answered, returnKey), {} };
 }
 
-WeChatBridge::Closing WeChatBridge::closePayment()
+StandInClient::Closing WeChatBridge::closePayment()
 {
     auto& s = weChatState();
     if (s.waiting.empty())
-        return Closing::Closed;
-    if (!s.standIn.empty()) {
-        StandInClient::Failure error;
-        auto reply = StandInClient::post(s.standIn + "close", { { "payment", s.waiting } }, error);
-        if (!reply && !error.gone)
-            return Closing::Unreachable;
-        if (reply && !reply->value("closed", true)) {
-            s.waiting.clear();
-            s.waitingPrepayId.clear();
-            return Closing::Paid;
-        }
-    }
+        return StandInClient::Closing::Closed;
+    auto closing = StandInClient::close(s.standIn, s.waiting);
+    if (closing == StandInClient::Closing::Unreachable)
+        return closing;
     s.waiting.clear();
     s.waitingPrepayId.clear();
-    return Closing::Closed;
+    return closing;
 }
 
 const std::string& WeChatBridge::registeredAppId() { return weChatState().appId; }

@@ -13,6 +13,8 @@
 // with a key of its own) before the WeChat app returns. Without a stand-in
 // (tests of screens) the WeChat app is played here, in memory.
 
+#include "platform/pay/StandInClient.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,10 +69,8 @@ public:
     };
     static Answer answer(int errCode);
     // The app gives up the request the WeChat app holds, which can then no
-    // longer be paid: Closed (or nothing was held), Paid (the user paid it
-    // already), Unreachable (nothing changed).
-    enum class Closing { Closed, Paid, Unreachable };
-    static Closing closePayment();
+    // longer be paid.
+    static StandInClient::Closing closePayment();
 
     static const std::string& registeredAppId();
     static const std::string& registeredDescription();
