@@ -304,14 +304,14 @@ bool RunLoop::settleUntil(double limitSeconds, bool background)
     for (;;) {
         runPending();
         std::unique_lock lock(mutex_);
-        if (!queue_.empty() || !completions_.empty())
+        if (hasWork())
             continue;
         if (awaited() == 0)
             return true;
         double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
-        block(lock, left, [&] { return !queue_.empty() || !completions_.empty() || awaited() == 0; });
+        block(lock, left, [&] { return hasWork() || awaited() == 0; });
     }
 }
 
@@ -340,8 +340,8 @@ void RunLoop::advance(double seconds, Replies replies)
             runPending();
             std::unique_lock lock(mutex_);
             double wait = std::min(end, nextDue()) - clock.monotonic();
-            if (queue_.empty() && completions_.empty() && wait > 0)
-                block(lock, std::min(wait, 0.05), [this] { return !queue_.empty() || !completions_.empty(); });
+            if (!hasWork() && wait > 0)
+                block(lock, std::min(wait, 0.05), [this] { return hasWork(); });
         }
         runPending();
         return;
@@ -362,6 +362,17 @@ void RunLoop::advance(double seconds, Replies replies)
     runPending(replies);
 }
 
+template<typename Ready>
+void RunLoop::blockUntilDue(std::unique_lock<std::mutex>& lock, Ready ready, int fd)
+{
+    double wait = nextDue() - Clock::current().monotonic();
+    if (wait <= 0)
+        return;
+    if (Clock::current().isManual())
+        wait = kNever;
+    block(lock, wait, ready, fd);
+}
+
 void RunLoop::run()
 {
     {
@@ -373,15 +384,8 @@ void RunLoop::run()
         std::unique_lock lock(mutex_);
         if (quit_)
             return;
-        if (!queue_.empty() || !completions_.empty())
-            continue;
-        double wait = nextDue() - Clock::current().monotonic();
-        if (wait > 0) {
-            // A manual clock never moves by itself: wait only for posts.
-            if (Clock::current().isManual())
-                wait = kNever;
-            block(lock, wait, [this] { return !queue_.empty() || !completions_.empty() || quit_; });
-        }
+        if (!hasWork())
+            blockUntilDue(lock, [this] { return hasWork() || quit_; });
     }
 }
 
@@ -393,16 +397,8 @@ bool RunLoop::runUntilReadable(int fd)
         if (isReadable(fd))
             return ran;
         std::unique_lock lock(mutex_);
-        if (!queue_.empty() || !completions_.empty())
-            continue;
-        double wait = nextDue() - Clock::current().monotonic();
-        if (wait > 0) {
-            // A manual clock never moves by itself: wait only for posts,
-            // the waiter's work and the descriptor.
-            if (Clock::current().isManual())
-                wait = kNever;
-            block(lock, wait, [this] { return !queue_.empty() || !completions_.empty(); }, fd);
-        }
+        if (!hasWork())
+            blockUntilDue(lock, [this] { return hasWork(); }, fd);
     }
 }
 

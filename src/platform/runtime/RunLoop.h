@@ -191,6 +191,13 @@ private:
     // installed). May return early.
     template<typename Ready>
     void block(std::unique_lock<std::mutex>& lock, double seconds, Ready ready, int fd = -1);
+    // With `lock` held: waits, as block() does, until the next timer or
+    // delay is due (for posts only on a manual clock, which never moves by
+    // itself); returns at once when something is due already.
+    template<typename Ready>
+    void blockUntilDue(std::unique_lock<std::mutex>& lock, Ready ready, int fd = -1);
+    // With the lock held: whether a task or a completion is queued.
+    bool hasWork() const { return !queue_.empty() || !completions_.empty(); }
     // With the lock held: wakes a loop blocked in block().
     void wakeLocked();
     void giveWaiterATurn();
