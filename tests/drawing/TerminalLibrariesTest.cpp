@@ -1,6 +1,9 @@
 // A run in the terminal loads no window system: carapp links no SDL2 (nor
 // the Wayland, X11 input and sound libraries that come with it), and a
-// script run opens none at run time either. Only --window opens SDL2.
+// script run opens none at run time either. Only --window opens SDL2. Nor
+// does it link Cairo (nor the X11 client libraries Debian's Cairo is linked
+// with): text is measured without it, and it is opened the first time
+// something is drawn.
 
 #include "support/app/CarappRun.h"
 
@@ -10,6 +13,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -29,13 +33,34 @@ std::string outputOf(const std::string& command)
     return output;
 }
 
-// SDL2 and what it brings of the window systems and sound. (The X11 client
-// libraries come with Cairo itself, which the terminal draws and measures
-// with.)
+// SDL2 and what it brings of the window systems and sound.
 const char* const kWindowLibraries[] = { "libSDL2", "libwayland", "libxkbcommon", "libdecor", "libXcursor", "libXi.", "libXrandr", "libXss",
     "libpulse", "libasound", "libdrm", "libgbm" };
+// Cairo and what it brings.
+const char* const kDrawingLibraries[] = { "libcairo", "libpangocairo", "libX11", "libxcb", "libXrender", "libpixman" };
 
-TEST(TerminalLibraries, CarappLinksNoWindowSystem)
+// Writes `lines` as a script in `directory`; its path.
+std::string scriptIn(const ScratchDirectory& directory, const std::string& lines)
+{
+    std::string script = (directory.path() / "script.txt").string();
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    if (!file)
+        return script;
+    std::fputs(lines.c_str(), file);
+    std::fclose(file);
+    return script;
+}
+
+// What the dynamic loader reports of the files it opens while carapp runs
+// `lines` on a fresh data folder, at the start or later.
+std::string filesOpenedRunning(const std::string& lines)
+{
+    ScratchDirectory directory("carapp-terminal-libraries");
+    return outputOf("LD_DEBUG=files " + std::string(CARAPP_BINARY_DIR) + "/carapp " + carappOptions(directory.path()) + " --script "
+        + scriptIn(directory, lines));
+}
+
+TEST(TerminalLibraries, CarappLinksNoWindowSystemNorDrawing)
 {
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
@@ -45,26 +70,26 @@ TEST(TerminalLibraries, CarappLinksNoWindowSystem)
     ASSERT_NE(linked.find("libc.so"), std::string::npos) << linked;
     for (const char* library : kWindowLibraries)
         EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
+    for (const char* library : kDrawingLibraries)
+        EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
 }
 
-TEST(TerminalLibraries, ScriptRunOpensNoWindowSystem)
+TEST(TerminalLibraries, ScriptRunOpensDrawingOnlyToDraw)
 {
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
-    ScratchDirectory directory("carapp-terminal-libraries");
-    std::string script = (directory.path() / "script.txt").string();
-    std::FILE* file = std::fopen(script.c_str(), "w");
-    ASSERT_TRUE(file);
-    std::fputs("show\nscreenshot " , file);
-    std::fputs((directory.path() / "shot.png").c_str(), file);
-    std::fputs("\n", file);
-    std::fclose(file);
-    // The loader tells every file it opens, at the start or later.
-    std::string opened = outputOf("LD_DEBUG=files " + std::string(CARAPP_BINARY_DIR) + "/carapp " + carappOptions(directory.path())
-        + " --script " + script);
-    ASSERT_NE(opened.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
+    // Screens laid out, text measured, nothing drawn.
+    std::string reading = filesOpenedRunning("show\ntap 个人中心\nshow\n");
+    ASSERT_NE(reading.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
+    for (const char* library : kDrawingLibraries)
+        EXPECT_EQ(reading.find(std::string("file=") + library), std::string::npos) << library << " was opened";
+
+    ScratchDirectory directory("carapp-terminal-libraries-shot");
+    std::string drawing = filesOpenedRunning("show\nscreenshot " + (directory.path() / "shot.png").string() + "\n");
+    EXPECT_NE(drawing.find("file=libcairo.so"), std::string::npos) << "a screenshot draws with Cairo";
     for (const char* library : kWindowLibraries)
-        EXPECT_EQ(opened.find(std::string("file=") + library), std::string::npos) << library << " was opened";
+        EXPECT_EQ(drawing.find(std::string("file=") + library), std::string::npos) << library << " was opened";
+    EXPECT_TRUE(std::filesystem::exists(directory.path() / "shot.png"));
 }
 
 }

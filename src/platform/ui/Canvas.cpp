@@ -4,9 +4,9 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/TextEngine.h"
 
-#include <cairo.h>
+#include "platform/ui/DrawingLibrary.h"
+
 #include <png.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,11 @@
 
 #include "platform/ui/AttributedString.h"
 
-#include <cairo.h>
+#include "platform/ui/DrawingLibrary.h"
+
 #include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <pango/pangoft2.h>
 
 #include <algorithm>
 #include <array>
@@ -37,13 +38,18 @@ guint16 channel(double value) { return static_cast<guint16>(std::lround(std::cla
 constexpr const char* kFontFolders[] = { "/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/noto" };
 
 // The machine's font caches, so that the faces' folders are read from their
-// cache and not scanned (a CJK face takes a tenth of a second to scan); the
-// emoji face's pictures are scaled to the size asked for, as the machine's
-// own configuration does.
+// cache and not scanned (a CJK face takes a tenth of a second to scan);
+// outlines never hinted, so that text measures the same through FreeType
+// alone as drawn through Cairo; the emoji face's pictures are scaled to the
+// size asked for, as the machine's own configuration does.
 constexpr const char* kConfiguration = R"(<?xml version="1.0"?>
 <fontconfig>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
+  <match target="pattern">
+    <edit name="hinting" mode="assign"><bool>false</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintnone</const></edit>
+  </match>
   <match target="font">
     <test name="outline" compare="eq"><bool>false</bool></test>
     <edit name="pixelsizefixupfactor" mode="assign">
@@ -119,12 +125,18 @@ FcConfig* pinnedFonts()
     return config;
 }
 
+// Text is measured through FreeType (Pango's FT2 font map), which needs no
+// drawing library, and drawn through Cairo's font map over the same fonts,
+// made the first time a text is drawn: both lay a text out alike (unhinted
+// outlines, unrounded positions).
 struct Engine {
+    FcConfig* config = nullptr;
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
     // Text to be drawn is shaped for the picture's scale, so that glyphs
     // that are pictures (emoji) are scaled as outlines are; with positions
     // unhinted and unrounded it lays out as measured.
+    PangoFontMap* drawingFontMap = nullptr;
     PangoContext* drawingContext = nullptr;
     PangoFontDescription* font = nullptr;
     std::unordered_map<std::string, Size> measured;
@@ -136,23 +148,34 @@ struct Engine {
 
     Engine()
     {
-        fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        if (!fontMap)
-            fontMap = pango_cairo_font_map_new();
-        if (FcConfig* config = pinnedFonts(); config && PANGO_IS_FC_FONT_MAP(fontMap)) {
+        // The pinned set becomes the process's own fontconfig set before
+        // the font map is made: the font map otherwise loads the machine's
+        // whole configuration and font caches on a thread of its own, and
+        // waits for it before its first text, only to have them replaced.
+        config = pinnedFonts();
+        if (config)
+            FcConfigSetCurrent(config);
+        fontMap = pango_ft2_font_map_new();
+        if (config)
             pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
-            FcConfigDestroy(config);
-        }
-        context = makeContext();
-        drawingContext = makeContext();
+        context = pango_font_map_create_context(fontMap);
+        // Unrounded positions: a text is as wide in points at any scale.
+        pango_context_set_round_glyph_positions(context, FALSE);
         font = pango_font_description_new();
         pango_font_description_set_family(font, kFontFamily);
         lineHeightPerPoint = faceLineHeight();
     }
 
-    PangoContext* makeContext()
+    PangoContext* drawing()
     {
-        auto* made = pango_font_map_create_context(fontMap);
+        if (drawingContext)
+            return drawingContext;
+        drawingFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        if (!drawingFontMap)
+            drawingFontMap = pango_cairo_font_map_new();
+        if (config && PANGO_IS_FC_FONT_MAP(drawingFontMap))
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(drawingFontMap), config);
+        auto* made = pango_font_map_create_context(drawingFontMap);
         // Unhinted outlines at unrounded positions: a text is as wide in
         // points at any scale, and as wide as it was measured.
         auto* options = cairo_font_options_create();
@@ -162,7 +185,7 @@ struct Engine {
         pango_cairo_context_set_font_options(made, options);
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(made, FALSE);
-        return made;
+        return drawingContext = made;
     }
 
     // The face's own line (ascent and descent) per point of size.
@@ -182,9 +205,14 @@ struct Engine {
     ~Engine()
     {
         pango_font_description_free(font);
-        g_object_unref(drawingContext);
+        if (drawingContext) {
+            g_object_unref(drawingContext);
+            g_object_unref(drawingFontMap);
+        }
         g_object_unref(context);
         g_object_unref(fontMap);
+        if (config)
+            FcConfigDestroy(config);
     }
 
     static Engine& shared()
@@ -248,7 +276,7 @@ struct Engine {
         if (largest <= 0)
             largest = Font().size;
 
-        auto* layout = pango_layout_new(target ? drawingContext : context);
+        auto* layout = pango_layout_new(target ? drawing() : context);
         pango_font_description_set_absolute_size(font, std::max(1.0, largest) * PANGO_SCALE);
         pango_layout_set_font_description(layout, font);
         pango_layout_set_text(layout, joined.c_str(), static_cast<int>(joined.size()));
@@ -385,7 +413,7 @@ std::shared_ptr<const ShapedText> shape(const AttributedString& text, const Text
         cairo_get_matrix(target, &matrix);
         std::array<double, 4> scale { matrix.xx, matrix.yx, matrix.xy, matrix.yy };
         if (scale != engine.drawnScale) {
-            pango_cairo_update_context(target, engine.drawingContext);
+            pango_cairo_update_context(target, engine.drawing());
             engine.drawn.clear();
             engine.drawnScale = scale;
         }
