@@ -39,6 +39,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
 #include "platform/pay/AlipayBridge.h"
+#include "platform/pay/StandInClient.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
@@ -236,8 +237,11 @@ void addAppCommands(platform::Shell& shell)
 void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::OperatorServer* server,
     const std::filesystem::path& stateFolder, const std::optional<std::string>& keyFile)
 {
-    platform::AlipayBridge::setStandIn(paymentAppsURL);
-    platform::WeChatBridge::setStandIn(paymentAppsURL);
+    // One question for both apps, and none from a phone that never handed
+    // a payment over.
+    auto waiting = platform::StandInClient::waitingPayments(paymentAppsURL);
+    platform::AlipayBridge::setStandIn(paymentAppsURL, waiting);
+    platform::WeChatBridge::setStandIn(paymentAppsURL, waiting);
     if (!KMPayment::alipayMerchant().privateKey.empty())
         return;
     KMPayment::setAlipayKeySource([server, stateFolder, keyFile]() -> std::string {

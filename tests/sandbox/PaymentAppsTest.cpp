@@ -153,7 +153,14 @@ TEST_F(PaymentApps, APaymentHandedOverBeforeARestartIsAnsweredAfterIt)
     };
     for (const auto& c : { Case { "the app restarts", false }, Case { "the server restarts too", true } }) {
         SCOPED_TRACE(c.name);
+        auto device = folder / "app" / "payment-apps-device";
+        // The first case runs on a phone that never handed a payment over:
+        // it has nothing to ask for at start, and keeps no id until then.
+        bool firstHandOver = !c.restartServer;
         startServer();
+        if (firstHandOver) {
+            EXPECT_FALSE(std::filesystem::exists(device));
+        }
         auto orderNo = topUpOrder();
         payRequsestHandler handler;
         handler.init(AppDelegate::kWeChatAppId, KMPayment::kWeChatMerchantId);
@@ -164,6 +171,9 @@ TEST_F(PaymentApps, APaymentHandedOverBeforeARestartIsAnsweredAfterIt)
         ASSERT_TRUE(pay);
         ASSERT_TRUE(WeChatBridge::sendReq({ (*pay)["appid"], (*pay)["partnerid"], (*pay)["prepayid"], (*pay)["noncestr"], (*pay)["package"],
             (*pay)["sign"], static_cast<unsigned int>(std::stoul((*pay)["timestamp"])) }));
+        if (firstHandOver) {
+            EXPECT_TRUE(std::filesystem::exists(device));
+        }
 
         // The app stops; the WeChat app still holds the payment.
         if (c.restartServer)

@@ -47,15 +47,15 @@ std::string AlipayBridge::orderNumberIn(const std::string& orderString)
 
 void AlipayBridge::setStandIn(std::string url)
 {
+    auto waiting = StandInClient::waitingPayments(url);
+    setStandIn(std::move(url), waiting);
+}
+
+void AlipayBridge::setStandIn(std::string url, const Json& waiting)
+{
     alipayState().standIn = std::move(url);
     clearWaiting();
-    if (alipayState().standIn.empty())
-        return;
-    StandInClient::Failure error;
-    auto reply = StandInClient::get(alipayState().standIn + "waiting?device=" + StandInClient::deviceID(), error);
-    if (!reply || !(*reply)["payments"].is_array())
-        return;
-    for (const auto& payment : (*reply)["payments"]) {
+    for (const auto& payment : waiting) {
         if (payment.value("app", "") != "alipay")
             continue;
         alipayState().waiting = payment.value("payment", "");

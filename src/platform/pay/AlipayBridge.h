@@ -47,6 +47,9 @@ public:
     // still holds, so that a payment handed over before a restart can be
     // answered. Kept until reset().
     static void setStandIn(std::string url);
+    // The same with what the stand-ins still hold already asked
+    // (StandInClient::waitingPayments), for both apps at once.
+    static void setStandIn(std::string url, const Json& waiting);
 
     static void payOrder(const std::string& orderString, const std::string& scheme, Callback callback);
     // A URL that names a result key twice is unreadable and ignored.

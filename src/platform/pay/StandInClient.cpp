@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
+#include "platform/runtime/ProcessState.h"
 
 #include <filesystem>
 #include <random>
@@ -44,15 +45,36 @@ std::optional<Json> post(const std::string& url, const Params& form, Failure& fa
     return exchange(HttpRequest::form(url, form), failure);
 }
 
-std::string deviceID()
+namespace {
+
+// Asked at every hand-over and answer: read once per data folder.
+std::pair<std::filesystem::path, std::string>& knownDevice()
 {
-    // Asked at every hand-over and answer: read once per data folder.
-    static std::pair<std::filesystem::path, std::string> known;
-    auto path = Files::dataDirectory() / "payment-apps-device";
+    static Global<std::pair<std::filesystem::path, std::string>> known("payment-apps device");
+    return *known;
+}
+
+std::filesystem::path deviceFile() { return Files::dataDirectory() / "payment-apps-device"; }
+
+}
+
+std::optional<std::string> keptDeviceID()
+{
+    auto& known = knownDevice();
+    auto path = deviceFile();
     if (known.first == path && !known.second.empty())
         return known.second;
     if (auto kept = Files::readFile(path); kept && kept->size() == 32)
         return (known = { path, *kept }).second;
+    return std::nullopt;
+}
+
+std::string deviceID()
+{
+    if (auto kept = keptDeviceID())
+        return *kept;
+    auto& known = knownDevice();
+    auto path = deviceFile();
     std::random_device random;
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string id;
@@ -61,6 +83,18 @@ std::string deviceID()
     Files::writeFileAtomically(path, id);
     known = { path, id };
     return id;
+}
+
+Json waitingPayments(const std::string& standIn)
+{
+    auto device = standIn.empty() ? std::nullopt : keptDeviceID();
+    if (!device)
+        return Json::array();
+    Failure error;
+    auto reply = get(standIn + "waiting?device=" + *device, error);
+    if (!reply || !(*reply)["payments"].is_array())
+        return Json::array();
+    return (*reply)["payments"];
 }
 
 Closing close(const std::string& standIn, const std::string& payment)

@@ -33,8 +33,16 @@ enum class Closing { Closed, Paid, Unreachable };
 // app played in memory) there is nobody to ask and it is Closed.
 Closing close(const std::string& standIn, const std::string& payment);
 // This phone, as the stand-ins tell one phone's payments from another's (a
-// server of its own may serve several): random, made once and kept in the
-// data folder.
+// server of its own may serve several): random, made at the first hand-over
+// and kept in the data folder.
 std::string deviceID();
+// The id kept in the data folder, or nothing when this phone has handed no
+// payment over yet.
+std::optional<std::string> keptDeviceID();
+// The payments the stand-ins at `standIn` still hold for this phone (the
+// "payments" array of their answer), so that one handed over before a
+// restart can be answered. Empty without asking when no stand-in is set or
+// this phone never handed one over, or when the stand-ins cannot be reached.
+Json waitingPayments(const std::string& standIn);
 
 }

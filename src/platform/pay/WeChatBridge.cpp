@@ -104,17 +104,17 @@ bool WeChatBridge::handleOpenURL(const std::string& text, const std::shared_ptr<
 
 void WeChatBridge::setStandIn(std::string url)
 {
+    auto waiting = StandInClient::waitingPayments(url);
+    setStandIn(std::move(url), waiting);
+}
+
+void WeChatBridge::setStandIn(std::string url, const Json& waiting)
+{
     auto& s = weChatState();
     s.standIn = std::move(url);
     s.waiting.clear();
     s.waitingPrepayId.clear();
-    if (s.standIn.empty())
-        return;
-    StandInClient::Failure error;
-    auto reply = StandInClient::get(s.standIn + "waiting?device=" + StandInClient::deviceID(), error);
-    if (!reply || !(*reply)["payments"].is_array())
-        return;
-    for (const auto& payment : (*reply)["payments"]) {
+    for (const auto& payment : waiting) {
         if (payment.value("app", "") != "wechat")
             continue;
         s.waiting = payment.value("payment", "");

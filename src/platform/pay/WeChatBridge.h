@@ -51,6 +51,9 @@ public:
     // empty one plays the WeChat app in memory. Asks the stand-in what it
     // still holds. Kept until reset().
     static void setStandIn(std::string url);
+    // The same with what the stand-ins still hold already asked
+    // (StandInClient::waitingPayments), for both apps at once.
+    static void setStandIn(std::string url, const Json& waiting);
     static bool registerApp(const std::string& appId, const std::string& description);
     // Answers yes for a URL of the registered app id (its scheme, in any
     // case); a pay result URL ("<appid>://pay/?ret=<code>") becomes a pay
