@@ -89,9 +89,6 @@ std::optional<std::string> Files::readFile(const fs::path& path)
     return std::move(contents).str();
 }
 
-// The bytes go to a unique temporary file next to the target (same file
-// system, so the rename is atomic) and reach the disk before the rename: a
-// reader sees either the old file or the whole new one.
 bool Files::makePrivateFile(const fs::path& path)
 {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -101,14 +98,19 @@ bool Files::makePrivateFile(const fs::path& path)
     return ::close(fd) == 0 && narrowed;
 }
 
-bool Files::writeFileAtomically(const fs::path& path, const std::string& bytes)
+namespace {
+
+// The bytes go to a unique temporary file next to the target (same file
+// system, so the rename is atomic) and, when `durable`, reach the disk before
+// the rename: a reader sees either the old file or the whole new one.
+bool writeThroughRename(const fs::path& path, const std::string& bytes, bool durable)
 {
     auto folder = path.parent_path();
     std::string pattern = ((folder.empty() ? fs::path(".") : folder) / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(pattern.c_str(), path.c_str()) != 0) {
         ::unlink(pattern.c_str());
@@ -116,5 +118,11 @@ bool Files::writeFileAtomically(const fs::path& path, const std::string& bytes)
     }
     return true;
 }
+
+}
+
+bool Files::writeFileAtomically(const fs::path& path, const std::string& bytes) { return writeThroughRename(path, bytes, true); }
+
+bool Files::writeCacheFile(const fs::path& path, const std::string& bytes) { return writeThroughRename(path, bytes, false); }
 
 }

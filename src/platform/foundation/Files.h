@@ -24,6 +24,10 @@ public:
     // Writes through a temporary file and a rename; the file is its owner's
     // alone (0600), as every file the app keeps.
     static bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+    // The same for a cache's file, which the app can fetch again: whole or
+    // absent to a reader, but not forced to the disk before it returns (a
+    // crash may lose it, and a reader then finds it missing or unreadable).
+    static bool writeCacheFile(const std::filesystem::path& path, const std::string& bytes);
     // Makes sure the file exists and only its owner may read or write it:
     // created 0600 when missing, narrowed to 0600 when it is wider. For files
     // another library then opens by name (the area cache's database).

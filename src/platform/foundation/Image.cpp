@@ -311,11 +311,25 @@ std::shared_ptr<Image> Image::solid(int pixelWidth, int pixelHeight, Color color
 {
     if (pixelWidth < 0 || pixelHeight < 0)
         return nullptr;
-    const std::uint8_t pixel[4] = { channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha) };
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixelWidth) * pixelHeight * 4);
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        std::copy(pixel, pixel + 4, rgba.begin() + static_cast<std::ptrdiff_t>(i));
-    return fromBitmap(pixelWidth, pixelHeight, std::move(rgba), scale);
+    auto image = std::make_shared<Image>();
+    image->pixelWidth_ = pixelWidth;
+    image->pixelHeight_ = pixelHeight;
+    image->scale_ = scale > 0 ? scale : 1;
+    image->fill_ = color;
+    return image;
+}
+
+const std::vector<std::uint8_t>& Image::rgba() const
+{
+    if (fill_) {
+        const Color color = *fill_;
+        const std::uint8_t pixel[4] = { channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha) };
+        rgba_.resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4);
+        for (std::size_t i = 0; i < rgba_.size(); i += 4)
+            std::copy(pixel, pixel + 4, rgba_.begin() + static_cast<std::ptrdiff_t>(i));
+        fill_.reset();
+    }
+    return rgba_;
 }
 
 std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale, std::uint64_t maxPixels)
@@ -334,7 +348,7 @@ std::string Image::jpegData(double quality) const
         return {};
     auto job = std::make_unique<JpegEncodeJob>();
     installJpegErrorHandler(job->error);
-    job->rgba = rgba_.data();
+    job->rgba = rgba().data();
     job->width = pixelWidth_;
     job->height = pixelHeight_;
     job->quality = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 0.0 : quality, 0.0, 1.0) * 100));
@@ -357,10 +371,10 @@ std::string Image::pngData() const
     image.height = static_cast<png_uint_32>(pixelHeight_);
     image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba_.data(), 0, nullptr))
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba().data(), 0, nullptr))
         return {};
     std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba_.data(), 0, nullptr))
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba().data(), 0, nullptr))
         return {};
     out.resize(size);
     return out;

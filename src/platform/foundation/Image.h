@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ public:
 
     // A bitmap: `rgba` holds width * height * 4 bytes.
     static std::shared_ptr<Image> fromBitmap(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1);
-    // A solid picture of one colour.
+    // A solid picture of one colour. Its pixels are made when first asked
+    // for: the bundle's assets are such pictures, and a screen read in the
+    // terminal lays them out without ever drawing them.
     static std::shared_ptr<Image> solid(int pixelWidth, int pixelHeight, Color color, double scale = 1);
     // The most pixels a decoded picture may have (8192 x 8192): a few bytes
     // can declare any size, and the bitmap takes four bytes a pixel.
@@ -55,7 +58,9 @@ public:
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
-    const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+    // Pictures, like the screens that show them, are used on the main
+    // thread (a solid one makes its pixels here).
+    const std::vector<std::uint8_t>& rgba() const;
 
     // JPEG at `quality` from 0 to 1 (libjpeg-turbo); PNG (libpng).
     std::string jpegData(double quality) const;
@@ -70,7 +75,9 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     double scale_ = 1;
-    std::vector<std::uint8_t> rgba_;
+    mutable std::vector<std::uint8_t> rgba_;
+    // A solid picture's colour, until its pixels are made.
+    mutable std::optional<Color> fill_;
     EdgeInsets capInsets_;
     bool asset_ = false;
 };

@@ -197,7 +197,7 @@ void ImageLoader::writeDisk(const std::string& url, const std::string& bytes) co
 {
     std::error_code error;
     std::filesystem::create_directories(diskCacheDirectory(), error);
-    if (error || !Files::writeFileAtomically(diskCachePath(url), url + "\n" + bytes))
+    if (error || !Files::writeCacheFile(diskCachePath(url), url + "\n" + bytes))
         Log::write("ImageLoader: could not write the disk cache for " + url);
 }
 
