@@ -192,8 +192,17 @@ bool mayShowText(const View& view, std::string_view wanted)
 {
     if (view.isHidden() || view.alpha() < 0.01)
         return false;
-    if (holdsIgnoringSpaces(view.visibleText(), wanted))
+    auto own = view.visibleText();
+    if (holdsIgnoringSpaces(own, wanted))
         return true;
+    // A kind of view that reads as a text without telling it as its visible
+    // text (a custom cell's drawing) is read as the screen reads it.
+    if (own.empty()) {
+        ViewDescription description;
+        bool readChildren = true;
+        if (view.describe(description, readChildren) && holdsIgnoringSpaces(description.text, wanted))
+            return true;
+    }
     return std::any_of(view.subviews().begin(), view.subviews().end(), [&](auto& child) { return mayShowText(*child, wanted); });
 }
 

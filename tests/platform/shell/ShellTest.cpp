@@ -21,6 +21,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewDescription.h"
 #include "platform/ui/Window.h"
 #include "platform/pay/AlipayBridge.h"
 #include "platform/pay/WeChatBridge.h"
@@ -130,8 +131,33 @@ public:
 };
 
 // A long list of opaque rows.
+// A row's text shown by a view of its own kind, which reads as that text
+// and has no label (as a custom cell's drawing would).
+class RowTextView : public View {
+public:
+    explicit RowTextView(std::string text)
+        : View(Rect { 15, 0, 200, 44 })
+        , text_(std::move(text))
+    {
+    }
+    bool describe(ViewDescription& out, bool&) const override
+    {
+        out.kind = ElementKind::Text;
+        out.text = text_;
+        out.texts = { text_ };
+        out.line = text_;
+        return true;
+    }
+
+private:
+    std::string text_;
+};
+
 class ListVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
+    // Rows whose text a RowTextView shows in place of the cell's label.
+    bool customRows = false;
+
     void viewDidLoad() override
     {
         table = std::make_shared<TableView>(Rect { 0, 0, 320, 480 });
@@ -146,7 +172,10 @@ public:
     {
         auto cell = std::make_shared<TableViewCell>();
         cell->setBackgroundColor(Color::white());
-        cell->textLabel()->setText("行" + std::to_string(indexPath.row));
+        if (customRows)
+            cell->contentView()->addSubview(std::make_shared<RowTextView>("行" + std::to_string(indexPath.row)));
+        else
+            cell->textLabel()->setText("行" + std::to_string(indexPath.row));
         return cell;
     }
     void didSelectRow(TableView&, IndexPath indexPath) override { selected.push_back(indexPath.row); }
@@ -531,6 +560,17 @@ TEST_F(LongListTest, ATapOnARowOffTheScreenScrollsToItAndSelectsExactlyThatRow)
     EXPECT_NE(out.find("\n- 行120\n"), std::string::npos) << out;
     EXPECT_EQ(run("scroll to 行300"), "error: no row of the list shows \"行300\"\n");
     EXPECT_EQ(run("tap 行300").rfind("error: no view shows \"行300\"", 0), 0u);
+}
+
+TEST_F(LongListTest, ARowOffTheScreenIsFoundByWhatItShowsWhateverKindOfViewShowsIt)
+{
+    list->customRows = true;
+    list->table->reloadData();
+    RunLoop::main().settle();
+    EXPECT_NE(run("show").find("- 行3\n"), std::string::npos);
+    auto out = run("tap 行250");
+    EXPECT_EQ(out.rfind("note: scrolled the list to show \"行250\"\n", 0), 0u) << out;
+    EXPECT_EQ(list->selected, std::vector<int> { 250 });
 }
 
 // A form taller than its scroll view: twenty lines of a name (20 high) and
