@@ -299,9 +299,8 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
     }
     if (prepay) {
         orderNo = textOf(*prepay, "out_trade_no");
-        // The unified order's total_fee: whole fen, checked when it was given.
-        auto fee = textOf(*prepay, "total_fee");
-        fen = fee.empty() || fee.size() > 15 || fee.find_first_not_of("0123456789") != std::string::npos ? 0 : std::stoll(fee);
+        // The unified order's total_fee, checked when it was given.
+        fen = WeChatPayService::feeOf(textOf(*prepay, "total_fee")).value_or(0);
     }
     auto payment = newPayment(state, kWeChat, orderNo, fen, refusal);
     payment["PrepayID"] = valueOf(form, "prepayid");

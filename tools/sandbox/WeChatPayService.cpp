@@ -73,6 +73,8 @@ std::string valueOf(const Fields& fields, const char* key)
     return found == fields.end() ? std::string() : found->second;
 }
 
+}
+
 std::optional<std::int64_t> feeOf(const std::string& text)
 {
     std::int64_t fen = 0;
@@ -80,8 +82,6 @@ std::optional<std::int64_t> feeOf(const std::string& text)
     if (error != std::errc() || end != text.data() + text.size() || fen <= 0)
         return std::nullopt;
     return fen;
-}
-
 }
 
 std::string signatureOf(const Fields& fields, const std::string& key)

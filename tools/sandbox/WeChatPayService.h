@@ -39,6 +39,9 @@ std::string signatureOf(const Fields& fields, const std::string& key = kApiKey);
 std::optional<Fields> fieldsOf(const std::string& xml);
 // "<xml>", one line per field, "</xml>", values escaped.
 std::string xmlOf(const Fields& fields);
+// A total_fee: a whole, positive number of fen in plain digits; nothing for
+// anything else (a sign, a point, a number past what fits).
+std::optional<std::int64_t> feeOf(const std::string& text);
 
 // The server's answer to a notice body: it takes a notice signed with the
 // WeChat stand-in's key (the state's wechatNoticeKey) of a payment of an
