@@ -117,13 +117,7 @@ std::string weChatNotice(const Json& payment, const std::string& key)
 
 std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::string& key)
 {
-    std::string text;
-    for (const auto& [name, value] : fields) {
-        if (value.empty() || name == "sign" || name == "key")
-            continue;
-        text += name + "=" + value + "&";
-    }
-    text += "key=" + key;
+    auto text = WeChatPayService::signedText(fields, key);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
