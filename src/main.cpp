@@ -268,15 +268,6 @@ void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::OperatorSe
     });
 }
 
-// "http://host:port" of the server at `baseURL` ("http://host:port/API/"):
-// the payment providers' services answer at that origin too.
-std::string originOf(const std::string& baseURL)
-{
-    auto scheme = baseURL.find("://");
-    auto path = scheme == std::string::npos ? std::string::npos : baseURL.find('/', scheme + 3);
-    return path == std::string::npos ? baseURL : baseURL.substr(0, path);
-}
-
 // An account stored on the device that the local server does not know (its
 // state was removed, or the account came from another server) would look
 // signed in while every screen failed: the server's refusal is shown first.
@@ -451,7 +442,7 @@ int main(int argc, char** argv)
     if (options->server) {
         setServerBaseURL(*options->server);
         // The providers' services live where the operator's server does.
-        payRequsestHandler::setUnifiedOrderURL(originOf(*options->server) + sandbox::WeChatPayService::kPath);
+        payRequsestHandler::setUnifiedOrderURL(sandbox::originOf(*options->server) + sandbox::WeChatPayService::kPath);
     } else {
         try {
             sandboxServer = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
@@ -469,7 +460,7 @@ int main(int argc, char** argv)
     }
     if (options->wechatEndpoint)
         payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);
-    setUpPaymentServices(sandboxServer ? sandboxServer->paymentAppsURL() : originOf(*options->server) + sandbox::PaymentApps::kPrefix,
+    setUpPaymentServices(sandboxServer ? sandboxServer->paymentAppsURL() : sandbox::originOf(*options->server) + sandbox::PaymentApps::kPrefix,
         sandboxServer.get(), stateFolder, options->alipayKey);
 
     int status = runShell(*options, sandboxServer ? noticeOfUnknownAccount(*sandboxServer) : std::string());

@@ -47,6 +47,7 @@ TEST(ForeignPages, ARequestAnotherSiteSentIsRefusedAndChangesNothing)
         { "the app, which names no page", {}, true },
         { "this server's own page", { { "Origin", own }, { "Referer", own + "/pages/banner1.html" } }, true },
         { "its other name", { { "Origin", "http://localhost:" + port } }, true },
+        { "its name in capitals", { { "Origin", "HTTP://LOCALHOST:" + port }, { "Referer", "HTTP://127.0.0.1:" + port + "/pages/" } }, true },
     };
     const std::string bind = "UserID=1&BankName=%E4%B8%AD%E5%9B%BD%E9%93%B6%E8%A1%8C&CardNo=" + std::string(kForeignCard) + "&RealName=x";
     for (const auto& c : cases) {

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace sandboxtest;
@@ -80,8 +81,9 @@ protected:
         return text + "&sign=\"" + signature.value_or("") + "\"&sign_type=\"RSA\"";
     }
 
-    // The WeChat app pay request the payment screen hands over.
-    WeChatBridge::Answer payWithWeChat(const std::string& orderNo, int code)
+    // The WeChat app pay request the payment screen hands over, with a
+    // prepay of its own from the unified order.
+    static std::optional<payRequsestHandler::Dictionary> weChatPayRequest(const std::string& orderNo)
     {
         payRequsestHandler handler;
         handler.init(AppDelegate::kWeChatAppId, KMPayment::kWeChatMerchantId);
@@ -90,6 +92,12 @@ protected:
         handler.setOrderNo(orderNo);
         auto dictionary = handler.sendPay_demo();
         EXPECT_TRUE(dictionary);
+        return dictionary;
+    }
+
+    WeChatBridge::Answer payWithWeChat(const std::string& orderNo, int code)
+    {
+        auto dictionary = weChatPayRequest(orderNo);
         if (!dictionary)
             return {};
         platform::WeChatPayReq request { (*dictionary)["appid"], (*dictionary)["partnerid"], (*dictionary)["prepayid"],
@@ -102,6 +110,17 @@ protected:
     Answer confirm(const std::string& orderNo, const char* method)
     {
         return post(server->baseURL() + "PayProcess.ashx", { { "UserID", kUser }, { "PayMethod", method }, { "OrderNo", orderNo }, { "CategoryID", "6" } });
+    }
+    // The confirmation once the stand-in's notice, repeated until the server
+    // takes it, has come (20 s at most).
+    Answer confirmOnceNoticed(const std::string& orderNo, const char* method)
+    {
+        auto confirmed = confirm(orderNo, method);
+        for (int tries = 0; confirmed.code() != 1 && tries < 400; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            confirmed = confirm(orderNo, method);
+        }
+        return confirmed;
     }
     std::string balance() { return post(server->baseURL() + "GetUserInfo.ashx", { { "UserID", kUser } }).result().at(0).at("UserWalletMoney"); }
 
@@ -225,11 +244,7 @@ TEST_F(PaymentApps, ANoticeTheServerDoesNotTakeIsSentAgainUntilItDoes)
         EXPECT_EQ(confirm(orderNo, c.method).result(), c.waitingText);
 
         *open = true;
-        auto confirmed = confirm(orderNo, c.method);
-        for (int tries = 0; confirmed.code() != 1 && tries < 400; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            confirmed = confirm(orderNo, c.method);
-        }
+        auto confirmed = confirmOnceNoticed(orderNo, c.method);
         EXPECT_EQ(confirmed.code(), 1) << confirmed.body;
     }
     // Each top-up credited once.
@@ -288,6 +303,32 @@ TEST_F(PaymentApps, AnOrderHandedToAPaymentAppTwiceIsPaidOnce)
     auto waiting = get(server->paymentAppsURL() + "waiting?device=d1").envelope;
     ASSERT_TRUE(waiting.contains("payments")) << waiting.dump();
     EXPECT_TRUE(waiting["payments"].empty());
+}
+
+// An order's WeChat trade the user paid is not handed over again under a
+// new prepay, even while the server has not yet taken the notice that the
+// order was paid (the order still looks payable then); its answer is a
+// failure whatever the user answers, and the top-up is credited once.
+TEST_F(PaymentApps, AWeChatTradePaidAlreadyIsRefusedWhenItsOrderIsHandedOverAgain)
+{
+    startServer();
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    server->setNoticeGate([open] { return open->load(); });
+    auto orderNo = topUpOrder();
+    ASSERT_EQ(payWithWeChat(orderNo, 0).error, "");
+
+    auto again = weChatPayRequest(orderNo);
+    ASSERT_TRUE(again);
+    auto handed = post(server->paymentAppsURL() + "wechat/pay", platform::Params(again->begin(), again->end())).envelope;
+    EXPECT_FALSE(handed.value("accepted", true)) << handed.dump();
+    EXPECT_EQ(handed.value("message", ""), "该订单已支付");
+    auto answered = post(server->paymentAppsURL() + "answer", { { "payment", handed.value("payment", "") }, { "answer", "0" } }).envelope;
+    EXPECT_EQ(answered.value("answer", ""), "-1");
+
+    *open = true;
+    auto confirmed = confirmOnceNoticed(orderNo, "2");
+    EXPECT_EQ(confirmed.code(), 1) << confirmed.body;
+    EXPECT_EQ(balance(), "568.50");
 }
 
 }

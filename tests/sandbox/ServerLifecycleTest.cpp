@@ -26,6 +26,33 @@ TEST(ServerLifecycle, ListensOnAFreeLoopbackPortAndNamesItsBase)
     EXPECT_EQ(post(server.baseURL() + "GetPrices.ashx", {}).code(), 1);
 }
 
+// The app finds the payment services of a server it is pointed at from the
+// server's base address; an address whose query or fragment follows the
+// host at once must not carry them into the services' addresses.
+TEST(ServerOrigin, AnOriginEndsWhereThePathQueryOrFragmentBegins)
+{
+    struct Case {
+        const char* address;
+        const char* origin;
+    };
+    const Case cases[] = {
+        { "http://127.0.0.1:8001/API/", "http://127.0.0.1:8001" },
+        { "http://127.0.0.1:8001", "http://127.0.0.1:8001" },
+        { "http://127.0.0.1:8001?from=app", "http://127.0.0.1:8001" },
+        { "https://Example.COM#top", "https://Example.COM" },
+        { "127.0.0.1:8001/API/", "127.0.0.1:8001/API/" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sandbox::originOf(c.address), c.origin) << c.address;
+
+    OperatorServer server;
+    server.start();
+    EXPECT_EQ(server.origin(), "http://127.0.0.1:" + std::to_string(server.port()));
+    for (const auto& address : { server.baseURL(), server.paymentAppsURL(), server.noticeURL(), server.unifiedOrderURL() })
+        EXPECT_EQ(sandbox::originOf(address), server.origin()) << address;
+}
+
 TEST(ServerLifecycle, StopIsIdempotentAndAStoppedServerStartsAgainWithItsState)
 {
     OperatorServer server;

@@ -89,6 +89,31 @@ TEST_F(WeChatPayService, OrdersTheServiceCannotTakeGetNoPrepayId)
     EXPECT_EQ(confirm().code(), 0);
 }
 
+// The service reads the fee of an order, a notice and a prepay it gave alike;
+// a text that is no whole positive number of fen is no fee, and a number too
+// big to hold is refused rather than thrown on.
+TEST(WeChatPayServiceFees, AFeeIsAWholePositiveNumberOfFen)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> fen;
+    };
+    const Case cases[] = {
+        { "30000", 30000 },
+        { "1", 1 },
+        { "0", std::nullopt },
+        { "-100", std::nullopt },
+        { "+100", std::nullopt },
+        { "300.00", std::nullopt },
+        { " 100", std::nullopt },
+        { "100 ", std::nullopt },
+        { "", std::nullopt },
+        { "99999999999999999999", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sandbox::WeChatPayService::feeOf(c.text), c.fen) << '"' << c.text << '"';
+}
+
 TEST(WeChatPayServiceReplies, ABodyThatIsNotASignedOrderIsAnsweredWithAFailure)
 {
     sandbox::ScenarioState state;

@@ -56,6 +56,14 @@ constexpr const char* kHandlerPrefix = "/API/";
 constexpr std::size_t kMostRequestBody = 16 * 1024 * 1024;
 constexpr std::size_t kMostParts = 64;
 
+// Host names, schemes and the like are compared regardless of case.
+std::string lowerCase(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // The only names this server answers to: a page elsewhere that points its
 // own name at 127.0.0.1 (DNS rebinding) must not reach it. A port may follow.
 bool isOwnHost(const std::string& host)
@@ -68,22 +76,8 @@ bool isOwnHost(const std::string& host)
             return false;
         name.resize(colon);
     }
-    for (auto& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    name = lowerCase(std::move(name));
     return name == "127.0.0.1" || name == "localhost";
-}
-
-// "http://HOST[:PORT]" of an Origin, or of a Referer's address; lower case.
-std::string originOf(const std::string& address)
-{
-    auto scheme = address.find("://");
-    if (scheme == std::string::npos)
-        return address;
-    auto end = address.find_first_of("/?#", scheme + 3);
-    auto origin = address.substr(0, end);
-    for (auto& c : origin)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return origin;
 }
 
 // A request a page of another site made the browser send (a form posted,
@@ -93,7 +87,8 @@ bool isFromElsewhere(const httplib::Request& request, int port)
 {
     auto isOwn = [port](const std::string& origin) {
         auto suffix = ":" + std::to_string(port);
-        return origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix;
+        auto lowered = lowerCase(origin);
+        return lowered == "http://127.0.0.1" + suffix || lowered == "http://localhost" + suffix;
     };
     if (request.has_header("Origin") && !isOwn(originOf(request.get_header_value("Origin"))))
         return true;
@@ -167,6 +162,14 @@ void sendEnvelope(httplib::Response& response, const Reply& reply, int status = 
 
 }
 
+std::string originOf(const std::string& address)
+{
+    auto scheme = address.find("://");
+    if (scheme == std::string::npos)
+        return address;
+    return address.substr(0, address.find_first_of("/?#", scheme + 3));
+}
+
 struct OperatorServer::Impl {
     std::mutex stateMutex;
     ScenarioState state;
@@ -179,6 +182,9 @@ struct OperatorServer::Impl {
     std::atomic<bool> listenReturned { false };
     int port = 0;
 
+    // "http://127.0.0.1:<port>": every address this server gives of itself
+    // starts with it.
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
     void route(GuardedHttpServer& server);
     HandlerRequest decode(const httplib::Request& request, const Body& body) const;
     void answerPost(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
@@ -237,7 +243,7 @@ HandlerRequest OperatorServer::Impl::decode(const httplib::Request& request, con
 {
     HandlerRequest decoded;
     decoded.handler = handlerNameOf(request.path);
-    decoded.origin = "http://127.0.0.1:" + std::to_string(port);
+    decoded.origin = origin();
     for (auto& [key, value] : request.params)
         decoded.form.emplace(key, value);
     if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
@@ -377,7 +383,7 @@ std::string OperatorServer::Impl::answer(const std::string& handlerName, const s
     HandlerRequest request;
     request.handler = handlerName;
     request.form = form;
-    request.origin = "http://127.0.0.1:" + std::to_string(port);
+    request.origin = origin();
     const Handler* handler = handlers.find(handlerName);
     if (!handler)
         return Reply::refusal(handlerName + " is not available on this server").envelope().dump();
@@ -451,7 +457,7 @@ void OperatorServer::start(int port)
     impl_->port = bound;
     // Pictures in the records point at this server; after a restart it
     // listens elsewhere.
-    impl_->changeState([&] { impl_->state.moveOrigin("http://127.0.0.1:" + std::to_string(bound)); });
+    impl_->changeState([&] { impl_->state.moveOrigin(impl_->origin()); });
     impl_->listenReturned = false;
     impl_->thread = std::thread([server = http.get(), impl = impl_.get()] {
         server->listen_after_bind();
@@ -484,7 +490,7 @@ int OperatorServer::port() const
 
 std::string OperatorServer::baseURL() const
 {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + "/API/";
+    return impl_->origin() + kHandlerPrefix;
 }
 
 void OperatorServer::limitStateSize(std::uint64_t bytes)
@@ -561,22 +567,22 @@ void OperatorServer::setNoticeGate(std::function<bool()> open)
 
 std::string OperatorServer::paymentAppsURL() const
 {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + PaymentApps::kPrefix;
+    return impl_->origin() + PaymentApps::kPrefix;
 }
 
 std::string OperatorServer::origin() const
 {
-    return "http://127.0.0.1:" + std::to_string(impl_->port);
+    return impl_->origin();
 }
 
 std::string OperatorServer::noticeURL() const
 {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + WeChatPayService::kNoticePath;
+    return impl_->origin() + WeChatPayService::kNoticePath;
 }
 
 std::string OperatorServer::unifiedOrderURL() const
 {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + WeChatPayService::kPath;
+    return impl_->origin() + WeChatPayService::kPath;
 }
 
 std::string OperatorServer::defaultScenarioDir()

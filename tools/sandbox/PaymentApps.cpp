@@ -74,6 +74,17 @@ Json newPayment(ScenarioState& state, const char* app, const std::string& orderN
         { "Fee", std::to_string(fen) }, { "Status", kWaiting }, { "Refusal", refusal }, { "Time", HandlerChecks::now(state) } };
 }
 
+// A provider pays a trade once: whether `app` has paid order `orderNo`
+// already, through a payment other than the one in row `except` (0: none).
+bool isPaidAlready(ScenarioState& state, const std::string& app, const std::string& orderNo, std::int64_t except = 0)
+{
+    for (const auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
+        if (payment.row != except && textOf(*payment, "App") == app && textOf(*payment, "Status") == kPaid)
+            return true;
+    }
+    return false;
+}
+
 Json handedOver(const Json& payment)
 {
     auto refusal = textOf(payment, "Refusal");
@@ -106,13 +117,7 @@ std::string weChatNotice(const Json& payment, const std::string& key)
 
 std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::string& key)
 {
-    std::string text;
-    for (const auto& [name, value] : fields) {
-        if (value.empty() || name == "sign" || name == "key")
-            continue;
-        text += name + "=" + value + "&";
-    }
-    text += "key=" + key;
+    auto text = WeChatPayService::signedText(fields, key);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
@@ -292,16 +297,12 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
         refusal = "签名错误";
     else if (!prepay)
         refusal = "预支付交易不存在";
-    // A payment of that prepay is one of its order's.
-    for (const auto& payment : state.records(kPayments).findAll("OrderNo", prepay ? textOf(*prepay, "out_trade_no") : std::string())) {
-        if (refusal.empty() && textOf(*payment, "PrepayID") == valueOf(form, "prepayid") && textOf(*payment, "Status") == kPaid)
-            refusal = "该订单已支付";
-    }
+    else if (isPaidAlready(state, kWeChat, textOf(*prepay, "out_trade_no")))
+        refusal = "该订单已支付";
     if (prepay) {
         orderNo = textOf(*prepay, "out_trade_no");
-        // The unified order's total_fee: whole fen, checked when it was given.
-        auto fee = textOf(*prepay, "total_fee");
-        fen = fee.empty() || fee.size() > 15 || fee.find_first_not_of("0123456789") != std::string::npos ? 0 : std::stoll(fee);
+        // The unified order's total_fee, checked when it was given.
+        fen = WeChatPayService::feeOf(textOf(*prepay, "total_fee")).value_or(0);
     }
     auto payment = newPayment(state, kWeChat, orderNo, fen, refusal);
     payment["PrepayID"] = valueOf(form, "prepayid");
@@ -318,13 +319,9 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
     if (textOf(*payment, "Status") != kWaiting)
         return goneWith("这笔付款已经答复过了");
     bool alipay = textOf(*payment, "App") == kAlipay;
-    bool refused = !textOf(*payment, "Refusal").empty();
     // The same order (or prepay) handed over twice is paid once: the
     // provider has that trade paid already.
-    for (const auto& other : state.records(kPayments).findAll("OrderNo", textOf(*payment, "OrderNo"))) {
-        if (other.row != payment.row && textOf(*other, "Status") == kPaid && textOf(*other, "App") == textOf(*payment, "App"))
-            refused = true;
-    }
+    bool refused = !textOf(*payment, "Refusal").empty() || isPaidAlready(state, textOf(*payment, "App"), textOf(*payment, "OrderNo"), payment.row);
     auto given = valueOf(form, "answer");
     // An order the payment app refused is never paid, whatever is answered.
     auto answered = refused ? (alipay ? "4000" : "-1") : given;

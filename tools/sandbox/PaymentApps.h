@@ -89,8 +89,8 @@ public:
     // each delivery is refused (for tests of a provider's repeated notice).
     void setNoticeGate(std::function<bool()> open);
 
-    // WeChat Pay's notice signature: HMAC-SHA256 with `key` of the fields
-    // signed as WeChatPayService::signatureOf() reads them, upper-case hex.
+    // WeChat Pay's notice signature: HMAC-SHA256 with `key` of
+    // WeChatPayService::signedText() of the fields, upper-case hex.
     static std::string weChatNoticeSignature(const std::map<std::string, std::string>& fields, const std::string& key);
 
 private:

@@ -73,6 +73,8 @@ std::string valueOf(const Fields& fields, const char* key)
     return found == fields.end() ? std::string() : found->second;
 }
 
+}
+
 std::optional<std::int64_t> feeOf(const std::string& text)
 {
     std::int64_t fen = 0;
@@ -82,9 +84,7 @@ std::optional<std::int64_t> feeOf(const std::string& text)
     return fen;
 }
 
-}
-
-std::string signatureOf(const Fields& fields, const std::string& key)
+std::string signedText(const Fields& fields, const std::string& key)
 {
     std::string text;
     for (const auto& [name, value] : fields) {
@@ -92,7 +92,12 @@ std::string signatureOf(const Fields& fields, const std::string& key)
             continue;
         text += name + "=" + value + "&";
     }
-    return md5Hex(text + "key=" + key);
+    return text + "key=" + key;
+}
+
+std::string signatureOf(const Fields& fields, const std::string& key)
+{
+    return md5Hex(signedText(fields, key));
 }
 
 std::optional<Fields> fieldsOf(const std::string& xml)

@@ -31,14 +31,20 @@ using Fields = std::map<std::string, std::string>;
 // The reply to one unified-order request body.
 std::string unifiedOrder(ScenarioState& state, const std::string& body);
 
-// The MD5 signature of `fields` with `key`: the non-empty fields other than
-// "sign" and "key", sorted by name, as "name=value&", then "key=<key>";
-// 32 upper-case hexadecimal digits.
+// What a signature of `fields` with `key` is made from: the non-empty
+// fields other than "sign" and "key", sorted by name, as "name=value&",
+// then "key=<key>".
+std::string signedText(const Fields& fields, const std::string& key);
+// The MD5 signature of `fields` with `key`: of their signedText(), 32
+// upper-case hexadecimal digits.
 std::string signatureOf(const Fields& fields, const std::string& key = kApiKey);
 // The leaf elements under <xml>, or nothing when the text is not such XML.
 std::optional<Fields> fieldsOf(const std::string& xml);
 // "<xml>", one line per field, "</xml>", values escaped.
 std::string xmlOf(const Fields& fields);
+// A total_fee: a whole, positive number of fen in plain digits; nothing for
+// anything else (a sign, a point, a number past what fits).
+std::optional<std::int64_t> feeOf(const std::string& text);
 
 // The server's answer to a notice body: it takes a notice signed with the
 // WeChat stand-in's key (the state's wechatNoticeKey) of a payment of an

@@ -201,6 +201,37 @@ void NavigationBar::layoutSubviews()
     }
 }
 
+NavigationBar::ItemPlacement NavigationBar::placeItems(const NavigationItem& item) const
+{
+    ItemPlacement placement;
+    // Left items follow the back button, or the margin when there is none.
+    double left = showsBackButton() ? kBackButtonWidth : kItemMargin;
+    for (auto& barItem : item.leftBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            left = view->frame().maxX() + kItemMargin;
+            continue;
+        }
+        double w = itemWidth(*barItem);
+        placement.plainItems.emplace_back(barItem.get(), Rect { left, 0, w, height() });
+        left += w + kItemMargin;
+    }
+    // Right items are listed from the right edge inwards.
+    double right = width() - kItemMargin;
+    for (auto& barItem : item.rightBarButtonItems()) {
+        if (auto view = barItem->customView()) {
+            right = view->frame().minX() - kItemMargin;
+            continue;
+        }
+        double w = itemWidth(*barItem);
+        right -= w;
+        placement.plainItems.emplace_back(barItem.get(), Rect { right, 0, w, height() });
+        right -= kItemMargin;
+    }
+    placement.leftEnd = left;
+    placement.rightStart = right;
+    return placement;
+}
+
 void NavigationBar::drawBackButton(Canvas& canvas) const
 {
     Color tint = tintColor();
@@ -243,11 +274,8 @@ void NavigationBar::draw(Canvas& canvas) const
     if (!item)
         return;
     TextStyle centred { TextAlignment::Center, 1, LineBreakMode::TruncatingTail };
-    double left = kItemMargin;
-    if (showsBackButton()) {
+    if (showsBackButton())
         drawBackButton(canvas);
-        left = kBackButtonWidth;
-    }
     // Bar items without a view of their own: a title or a picture.
     auto drawItem = [&](const BarButtonItem& barItem, Rect box) {
         if (auto image = barItem.image()) {
@@ -260,34 +288,15 @@ void NavigationBar::draw(Canvas& canvas) const
             color.alpha *= 0.4;
         canvas.drawText(barItem.title(), attributes.font.value_or(Font::system(17)), color, box, centred);
     };
-    double leftEnd = left;
-    for (auto& barItem : item->leftBarButtonItems()) {
-        if (auto view = barItem->customView()) {
-            left = view->frame().maxX() + kItemMargin;
-        } else {
-            double w = itemWidth(*barItem);
-            if (!barItem->isSpace())
-                drawItem(*barItem, { left, 0, w, height() });
-            left += w + kItemMargin;
-        }
-        leftEnd = left;
-    }
-    double right = width() - kItemMargin;
-    for (auto& barItem : item->rightBarButtonItems()) {
-        if (auto view = barItem->customView()) {
-            right = view->frame().minX() - kItemMargin;
-        } else {
-            double w = itemWidth(*barItem);
-            right -= w;
-            if (!barItem->isSpace())
-                drawItem(*barItem, { right, 0, w, height() });
-            right -= kItemMargin;
-        }
+    ItemPlacement placement = placeItems(*item);
+    for (auto& [barItem, box] : placement.plainItems) {
+        if (!barItem->isSpace())
+            drawItem(*barItem, box);
     }
     if (item->titleView())
         return;
     // The title stands in the middle of the bar, kept clear of the items.
-    double room = std::max(0.0, std::min(width() / 2 - leftEnd, right - width() / 2));
+    double room = std::max(0.0, std::min(width() / 2 - placement.leftEnd, placement.rightStart - width() / 2));
     canvas.drawText(title(), titleFont_, titleColor_, { width() / 2 - room, 0, 2 * room, height() }, centred);
 }
 
@@ -303,28 +312,9 @@ Rect NavigationBar::frameOfItem(const BarButtonItem& wanted) const
         return {};
     if (auto view = wanted.customView())
         return view->frame();
-    double left = showsBackButton() ? kBackButtonWidth : kItemMargin;
-    for (auto& barItem : item->leftBarButtonItems()) {
-        if (auto view = barItem->customView()) {
-            left = view->frame().maxX() + kItemMargin;
-            continue;
-        }
-        double w = itemWidth(*barItem);
-        if (barItem.get() == &wanted)
-            return { left, 0, w, height() };
-        left += w + kItemMargin;
-    }
-    double right = width() - kItemMargin;
-    for (auto& barItem : item->rightBarButtonItems()) {
-        if (auto view = barItem->customView()) {
-            right = view->frame().minX() - kItemMargin;
-            continue;
-        }
-        double w = itemWidth(*barItem);
-        right -= w;
-        if (barItem.get() == &wanted)
-            return { right, 0, w, height() };
-        right -= kItemMargin;
+    for (auto& [barItem, box] : placeItems(*item).plainItems) {
+        if (barItem == &wanted)
+            return box;
     }
     return {};
 }

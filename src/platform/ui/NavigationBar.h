@@ -15,6 +15,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -80,6 +82,17 @@ public:
     static constexpr const char* kDefaultBackTitle = "返回";
 
 private:
+    // Where the top item's bar items stand, as both the drawing and the tap
+    // areas see them: each plain item (left ones first) with its frame; an
+    // item with a view of its own lies where its view does and is not listed.
+    // The title keeps between the end of the left items and the start of the
+    // right ones.
+    struct ItemPlacement {
+        std::vector<std::pair<const BarButtonItem*, Rect>> plainItems;
+        double leftEnd = 0;
+        double rightStart = 0;
+    };
+    ItemPlacement placeItems(const NavigationItem& item) const;
     // The back button: the back item's picture or the standard arrow, and its title.
     void drawBackButton(Canvas& canvas) const;
     friend class NavigationController;
