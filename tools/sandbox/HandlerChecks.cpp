@@ -54,6 +54,12 @@ Reply unknownUser()
     return Reply::refusal(kUnknownUser);
 }
 
+std::string textOf(const Json& record, const char* key)
+{
+    auto found = record.find(key);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 std::vector<const UploadedFile*> photosOf(const HandlerRequest& request)
 {
     std::vector<const UploadedFile*> photos;

@@ -24,6 +24,9 @@ constexpr int kPageSize = 10;
 Record userOf(ScenarioState& state, const HandlerRequest& request);
 Reply unknownUser();
 
+// A record's text field; "" when it has none or holds something else.
+std::string textOf(const Json& record, const char* key);
+
 // The request's "img" parts that carry bytes, in the order sent.
 std::vector<const UploadedFile*> photosOf(const HandlerRequest& request);
 // Only the digits of a client's code: what may go into a file name.

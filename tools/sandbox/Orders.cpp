@@ -22,11 +22,7 @@ constexpr Kind kDeposit { "6", Collection::Deposits, "DepositOrderNo", "DepositU
 
 constexpr const Kind* kAll[] = { &kTraffic, &kTempLicense, &kValidateCar, &kAppeal, &kDeposit };
 
-std::string textOf(const Json& record, const char* key)
-{
-    auto found = record.find(key);
-    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+using HandlerChecks::textOf;
 
 }
 

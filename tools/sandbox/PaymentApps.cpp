@@ -33,17 +33,9 @@ constexpr const char* kNoticeTaken = "taken";
 constexpr auto kFirstRetry = std::chrono::seconds(1);
 constexpr auto kLongestRetry = std::chrono::seconds(30);
 
-std::string valueOf(const Fields& fields, const char* key)
-{
-    auto found = fields.find(key);
-    return found == fields.end() ? std::string() : found->second;
-}
+using WeChatPayService::valueOf;
 
-std::string textOf(const Json& record, const char* key)
-{
-    auto found = record.find(key);
-    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+using HandlerChecks::textOf;
 
 Json refusedWith(const std::string& message) { return Json { { "error", message } }; }
 // The payment asked about is held no more: the phone forgets it too.

@@ -11,11 +11,7 @@ namespace {
 constexpr Collection kHandedToAlipay = Collection::AlipayOrders;
 constexpr Collection kNotices = Collection::PaymentNotices;
 
-std::string textOf(const Json& record, const char* key)
-{
-    auto found = record.find(key);
-    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+using HandlerChecks::textOf;
 
 }
 

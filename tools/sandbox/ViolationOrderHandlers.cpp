@@ -13,12 +13,6 @@ namespace {
 
 using namespace HandlerChecks;
 
-std::string textOf(const Json& violation, const char* key)
-{
-    auto found = violation.find(key);
-    return found != violation.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // The whole-yuan part of a fine, as the app adds them up: its leading digits.
 std::int64_t wholeYuanOf(const std::string& price)
 {

@@ -67,12 +67,12 @@ std::string refusal(const std::string& code, const std::string& description)
         { "err_code_des", description } });
 }
 
+}
+
 std::string valueOf(const Fields& fields, const char* key)
 {
     auto found = fields.find(key);
     return found == fields.end() ? std::string() : found->second;
-}
-
 }
 
 std::optional<std::int64_t> feeOf(const std::string& text)

@@ -35,6 +35,8 @@ std::string unifiedOrder(ScenarioState& state, const std::string& body);
 // fields other than "sign" and "key", sorted by name, as "name=value&",
 // then "key=<key>".
 std::string signedText(const Fields& fields, const std::string& key);
+// A field's value; "" when the fields lack it.
+std::string valueOf(const Fields& fields, const char* key);
 // The MD5 signature of `fields` with `key`: of their signedText(), 32
 // upper-case hexadecimal digits.
 std::string signatureOf(const Fields& fields, const std::string& key = kApiKey);
