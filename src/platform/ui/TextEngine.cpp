@@ -202,22 +202,13 @@ struct Engine {
         double height = logical.height / double(PANGO_SCALE) / kSize;
         return height > 0 ? height : 1.2;
     }
-    ~Engine()
-    {
-        pango_font_description_free(font);
-        if (drawingContext) {
-            g_object_unref(drawingContext);
-            g_object_unref(drawingFontMap);
-        }
-        g_object_unref(context);
-        g_object_unref(fontMap);
-        if (config)
-            FcConfigDestroy(config);
-    }
-
+    // Never destroyed: the fonts serve until the process ends, and taking
+    // the font maps apart at exit (the faces unmapped, the caches freed) is
+    // work for nothing; texts kept by screens may then outlive it in any
+    // order.
     static Engine& shared()
     {
-        static Engine engine;
+        static Engine& engine = *new Engine;
         return engine;
     }
 
