@@ -305,6 +305,37 @@ TEST_F(PaymentApps, AnOrderHandedToAPaymentAppTwiceIsPaidOnce)
     EXPECT_TRUE(waiting["payments"].empty());
 }
 
+// An order the user paid through Alipay is not handed to it again while the
+// server has not yet taken the notice that it was paid (the order still
+// looks payable then): the hand-over is refused, its answer is a failure,
+// and the top-up is credited once.
+TEST_F(PaymentApps, AnAlipayTradePaidAlreadyIsRefusedWhenItsOrderIsHandedOverAgain)
+{
+    startServer();
+    auto merchant = AlipayKeys::makeKey().privateKey;
+    server->registerAlipayMerchant(sandbox::PaymentApps::kOperatorAlipayPartner, *AlipayKeys::publicKeyOf(merchant));
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    server->setNoticeGate([open] { return open->load(); });
+    auto orderNo = topUpOrder();
+    auto handOver = [&] { return post(server->paymentAppsURL() + "alipay/pay", { { "order", alipayOrder(orderNo, merchant) }, { "device", "d1" } }).envelope; };
+    auto answer = [&](const Json& handed) {
+        return post(server->paymentAppsURL() + "answer", { { "payment", handed.value("payment", "") }, { "answer", "9000" } }).envelope.value("answer", "");
+    };
+    auto first = handOver();
+    ASSERT_TRUE(first.value("accepted", false)) << first.dump();
+    EXPECT_EQ(answer(first), "9000");
+
+    auto again = handOver();
+    EXPECT_FALSE(again.value("accepted", true)) << again.dump();
+    EXPECT_EQ(again.value("message", ""), "该订单已支付");
+    EXPECT_EQ(answer(again), "4000");
+
+    *open = true;
+    auto confirmed = confirmOnceNoticed(orderNo, "1");
+    EXPECT_EQ(confirmed.code(), 1) << confirmed.body;
+    EXPECT_EQ(balance(), "568.50");
+}
+
 // An order's WeChat trade the user paid is not handed over again under a
 // new prepay, even while the server has not yet taken the notice that the
 // order was paid (the order still looks payable then); its answer is a

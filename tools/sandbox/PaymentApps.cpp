@@ -260,6 +260,8 @@ Json PaymentApps::payAlipay(ScenarioState& state, const Fields& form)
         refusal = "商户签名验证失败";
     else if (!fen)
         refusal = "订单金额不符";
+    else if (isPaidAlready(state, kAlipay, fields["out_trade_no"]))
+        refusal = "该订单已支付";
     else
         refusal = PaymentNotices::handToAlipay(state, fields["out_trade_no"], *fen);
     auto payment = newPayment(state, kAlipay, fields["out_trade_no"], fen.value_or(0), refusal);
