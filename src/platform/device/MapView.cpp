@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
@@ -488,6 +489,27 @@ bool MapView::describe(ViewDescription& out, bool&) const
             out.line += " | pin " + annotation->title();
     }
     return true;
+}
+
+
+void MapView::draw(Canvas& canvas) const
+{
+    constexpr double kTile = 256;
+    const Rect area { 0, 0, width(), height() };
+    canvas.fillRect(area, Color::rgb(236, 232, 224));
+    // The tiles' edges lie where the world's projected points are whole
+    // multiples of a tile: found from where the world's origin falls.
+    const Point origin = pointForCoordinate({ 0, 0 });
+    const Color rule = Color::rgb(214, 208, 196);
+    for (double x = origin.x - std::floor(origin.x / kTile) * kTile; x < area.width(); x += kTile)
+        canvas.strokeLine({ { x, 0 }, { x, area.height() } }, rule, 1);
+    for (double y = origin.y - std::floor(origin.y / kTile) * kTile; y < area.height(); y += kTile)
+        canvas.strokeLine({ { 0, y }, { area.width(), y } }, rule, 1);
+    ViewDescription description;
+    bool readChildren = true;
+    describe(description, readChildren);
+    canvas.drawText(description.line, Font::system(10), Color::rgb(120, 114, 104), { 8, area.height() - 22, area.width() - 16, 14 },
+        TextStyle { TextAlignment::Left, 1, LineBreakMode::TruncatingTail });
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The second map service's 2D map, headless. There are no tiles to draw; the
-// view keeps what a user would see on one: where the map is centred and how
+// The second map service's 2D map, headless. There are no tiles to draw (the
+// map draws a ruled stand-in for them); the view keeps what a user would see on one: where the map is centred and how
 // far it is zoomed, which layers are on (traffic, scale bar, points of
 // interest), the user's position as a dot, and the annotations with their
 // views, each placed where its coordinate falls on the map.
@@ -271,6 +271,9 @@ public:
     // "MAP: <lat>,<lng> zoom <z>[ traffic]" and " | pin <title>" for each
     // titled annotation (their callouts are views of their own).
     bool describe(ViewDescription& out, bool& readChildren) const override;
+    // With no tiles, a plain land colour ruled at the tiles' edges (so a pan
+    // or a zoom shows), and where the map stands in small type.
+    void draw(Canvas& canvas) const override;
 
 private:
     friend class AnnotationView;

@@ -6,6 +6,7 @@
 
 #include "support/draw/Probes.h"
 
+#include "platform/device/MapView.h"
 #include "platform/foundation/Image.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RunLoop.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -732,4 +734,42 @@ TEST_F(Drawing, PngKeepsThePixelsOpaqueOrNot)
     std::filesystem::remove_all(folder);
 }
 
+}
+
+namespace {
+
+// Where the first tile edge runs down the map: the first column of the
+// probed row, from the map's left, that is drawn in the rule's colour.
+std::optional<double> firstRuleAcross(const Canvas& picture, Rect map, double y)
+{
+    for (double x = map.x() + 1; x < map.maxX() - 1; x += 0.5) {
+        if (near(at(picture, { x, y }), Color::rgb(214, 208, 196), 12 / 255.0))
+            return x - map.x();
+    }
+    return std::nullopt;
+}
+
+}
+
+TEST_F(Drawing, AMapWithoutTilesShowsLandRuledAtTheTilesEdgesThatMovesWithIt)
+{
+    auto map = board->add(std::make_shared<MapView>(Rect { 0, 0, 320, 300 }));
+    map->setZoomLevel(12);
+    map->setCenterCoordinate({ 31.2304, 121.4737 });
+    auto picture = draw();
+    Rect area = onBoard(map->frame());
+    EXPECT_TRUE(near(at(*picture, { area.x() + 3, area.y() + 3 }), Color::rgb(236, 232, 224), 12 / 255.0)) << at(*picture, { area.x() + 3, area.y() + 3 });
+    auto before = firstRuleAcross(*picture, area, area.midY());
+    ASSERT_TRUE(before) << "a tile edge crosses a 320-point map";
+    auto caption = boxOf(*picture, { area.x(), area.maxY() - 24, area.width(), 24 }, [](Color c) { return luminance(c) < 0.6; });
+    EXPECT_TRUE(caption) << "where the map stands is written at its foot";
+
+    // A pan by 100 points moves the tiles' edges by as much.
+    auto centre = map->coordinateForPoint({ 160 + 100, 150 });
+    map->setCenterCoordinate(centre);
+    picture = draw();
+    auto after = firstRuleAcross(*picture, area, area.midY());
+    ASSERT_TRUE(after);
+    double moved = std::fmod(*before - *after + 256, 256);
+    EXPECT_NEAR(moved, 100, 1.5);
 }
