@@ -19,28 +19,6 @@ namespace driving {
 
 namespace {
 
-// Leading and trailing blanks left out, as ScreenReader::trimmed does, but
-// without a copy: a search over a whole list compares every row's texts.
-std::string_view trimmedView(std::string_view text)
-{
-    static constexpr std::string_view blanks[] { " ", "\t", "\n", "\r", "\u3000", "\u00a0" };
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (auto blank : blanks) {
-            if (text.starts_with(blank)) {
-                text.remove_prefix(blank.size());
-                moved = true;
-            }
-            if (text.ends_with(blank)) {
-                text.remove_suffix(blank.size());
-                moved = true;
-            }
-        }
-    }
-    return text;
-}
-
 bool equalWithoutSpaces(std::string_view a, std::string_view b)
 {
     std::size_t i = 0;
@@ -238,7 +216,7 @@ Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Drive
         // Rows beyond the edges are many: one that holds no such text is
         // not read into an element at all.
         std::function<bool(const View&)> mayShow;
-        auto wanted = trimmedView(query.value);
+        auto wanted = ScreenReader::trimmedView(query.value);
         if (query.by == Query::By::Text && !byCaption)
             mayShow = [wanted](const View& cell) { return mayShowText(cell, wanted); };
         ScreenReader::forEachWholeContent(snapshot, take, mayShow);
@@ -280,8 +258,8 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool sameText(const std::string& a, const std::string& b)
 {
-    auto left = trimmedView(a);
-    auto right = trimmedView(b);
+    auto left = ScreenReader::trimmedView(a);
+    auto right = ScreenReader::trimmedView(b);
     return left == right || (!right.empty() && equalWithoutSpaces(left, right));
 }
 

@@ -262,26 +262,26 @@ bool ScreenElement::isActionable() const
     }
 }
 
-std::string ScreenReader::trimmed(const std::string& text)
+std::string ScreenReader::trimmed(const std::string& text) { return std::string(trimmedView(text)); }
+
+std::string_view ScreenReader::trimmedView(std::string_view text)
 {
-    static const std::vector<std::string> blanks { " ", "\t", "\n", "\r", "\u3000", "\u00a0" };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
+    static constexpr std::string_view blanks[] { " ", "\t", "\n", "\r", "\u3000", "\u00a0" };
     bool moved = true;
     while (moved) {
         moved = false;
-        for (auto& blank : blanks) {
-            if (end - begin >= blank.size() && text.compare(begin, blank.size(), blank) == 0) {
-                begin += blank.size();
+        for (auto blank : blanks) {
+            if (text.starts_with(blank)) {
+                text.remove_prefix(blank.size());
                 moved = true;
             }
-            if (end - begin >= blank.size() && text.compare(end - blank.size(), blank.size(), blank) == 0) {
-                end -= blank.size();
+            if (text.ends_with(blank)) {
+                text.remove_suffix(blank.size());
                 moved = true;
             }
         }
     }
-    return text.substr(begin, end - begin);
+    return text;
 }
 
 bool ScreenReader::scrollsUpAndDown(const ScrollView& scroll)
