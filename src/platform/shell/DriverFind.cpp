@@ -189,9 +189,8 @@ bool sameOffscreenRow(const ScreenElement& a, const ScreenElement& b)
     return a.offscreenRow && a.offscreenIn == b.offscreenIn && a.offscreenRow == b.offscreenRow;
 }
 
-Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole, bool byCaption)
+void addMatches(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole, bool byCaption, Matches& found)
 {
-    Matches found(query.index);
     std::vector<ScreenElement> inElement;
     auto take = [&](const ScreenElement& element) {
         inElement.clear();
@@ -207,7 +206,7 @@ Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Drive
         for (auto& element : it->elements)
             take(element);
         if (found.count > 0)
-            return found;
+            return;
         break;
     }
     for (auto& element : snapshot.barElements)
@@ -228,6 +227,14 @@ Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Drive
         for (auto& element : overlay.elements)
             take(element);
     }
+}
+
+// A picture's caption answers a text query only when no text does.
+Matches matchesFrom(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole, Matches found)
+{
+    addMatches(snapshot, query, purpose, whole, false, found);
+    if (found.count == 0 && query.by == Query::By::Text && purpose != Driver::Purpose::Type)
+        addMatches(snapshot, query, purpose, whole, true, found);
     return found;
 }
 
@@ -242,7 +249,7 @@ void Matches::add(std::vector<ScreenElement> found)
             chosen = element;
             chosenRankInRow = runInRow_;
         }
-        if (listed.size() < kListed)
+        if (listed.size() < listing)
             listed.push_back(element);
         // Only what the next match's rank needs is kept of this one.
         if (element.offscreenRow) {
@@ -265,39 +272,12 @@ bool sameText(const std::string& a, const std::string& b)
 
 Matches matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole)
 {
-    auto found = matchesOnePass(snapshot, query, purpose, whole, false);
-    if (found.count == 0 && query.by == Query::By::Text && purpose != Driver::Purpose::Type)
-        found = matchesOnePass(snapshot, query, purpose, whole, true);
-    return found;
+    return matchesFrom(snapshot, query, purpose, whole, Matches(query.index));
 }
 
 std::vector<ScreenElement> allMatchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose)
 {
-    std::vector<ScreenElement> out;
-    for (bool byCaption : { false, true }) {
-        if (byCaption && (query.by != Query::By::Text || purpose == Driver::Purpose::Type))
-            break;
-        for (auto it = snapshot.overlays.rbegin(); it != snapshot.overlays.rend(); ++it) {
-            if (it->kind != OverlayKind::Alert && it->kind != OverlayKind::Sheet)
-                continue;
-            for (auto& element : it->elements)
-                collectMatches(element, query, purpose, out, byCaption);
-            if (!out.empty())
-                return out;
-            break;
-        }
-        for (auto& element : snapshot.barElements)
-            collectMatches(element, query, purpose, out, byCaption);
-        for (auto& element : snapshot.elements)
-            collectMatches(element, query, purpose, out, byCaption);
-        for (auto& overlay : snapshot.overlays) {
-            for (auto& element : overlay.elements)
-                collectMatches(element, query, purpose, out, byCaption);
-        }
-        if (!out.empty())
-            break;
-    }
-    return out;
+    return matchesFrom(snapshot, query, purpose, false, Matches(0, Matches::kEvery)).listed;
 }
 
 bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor)
