@@ -6,39 +6,19 @@
 #include "platform/shell/ReaderParts.h"
 
 #include "platform/device/ImagePickerController.h"
-#include "platform/foundation/Image.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/ViewDescription.h"
-#include "platform/ui/WebView.h"
-#include "platform/device/MapView.h"
-
 #include "platform/ui/Window.h"
 
-#include <cstdio>
-
 #include <algorithm>
-#include <numeric>
-#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
