@@ -315,12 +315,9 @@ std::shared_ptr<ViewController> ScreenReader::visibleScreen(const Window& window
 }
 
 namespace {
-// The window as a user sees it; with `keyboardCovers` false, as if the
-// keyboard were put away.
-ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCovers);
-}
 
-namespace {
+std::uint64_t screenReads = 0;
+
 // The key window, else the last window made.
 std::shared_ptr<Window> windowShown()
 {
@@ -331,22 +328,9 @@ std::shared_ptr<Window> windowShown()
         window = Application::shared().lastWindow();
     return window;
 }
-}
 
-ScreenSnapshot ScreenReader::read() { return read(windowShown()); }
-
-namespace {
-std::uint64_t screenReads = 0;
-}
-
-std::uint64_t ScreenReader::readCount() { return screenReads; }
-
-ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window) { return readWindow(window, true); }
-
-ScreenSnapshot ScreenReader::readPastKeyboard() { return readWindow(windowShown(), false); }
-
-namespace {
-
+// The window as a user sees it; with `keyboardCovers` false, as if the
+// keyboard were put away.
 ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCovers)
 {
     ++screenReads;
@@ -422,5 +406,13 @@ ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCo
 }
 
 }
+
+ScreenSnapshot ScreenReader::read() { return read(windowShown()); }
+
+ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window) { return readWindow(window, true); }
+
+ScreenSnapshot ScreenReader::readPastKeyboard() { return readWindow(windowShown(), false); }
+
+std::uint64_t ScreenReader::readCount() { return screenReads; }
 
 }
