@@ -280,15 +280,6 @@ std::vector<ScreenElement> allMatchesIn(const ScreenSnapshot& snapshot, const Qu
     return matchesFrom(snapshot, query, purpose, false, Matches(0, Matches::kEvery)).listed;
 }
 
-bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor)
-{
-    for (; view; view = view->superview()) {
-        if (view == ancestor)
-            return true;
-    }
-    return false;
-}
-
 std::string describeOverlay(const Overlay& overlay)
 {
     switch (overlay.kind) {
@@ -483,7 +474,7 @@ FoundElement Driver::reach(const Query& query, Purpose purpose, std::string& not
     std::vector<ScreenElement> inRow;
     if (cell) {
         for (auto& element : allMatchesIn(screen(), query, purpose)) {
-            if (isWithin(element.view, cell))
+            if (element.view && element.view->isDescendantOf(cell.get()))
                 inRow.push_back(element);
         }
     }
@@ -515,7 +506,7 @@ FoundElement Driver::bringIntoView(const Query& query, Purpose purpose, FoundEle
     for (auto& element : allMatchesIn(screen(), query, purpose)) {
         if (element.offscreenIn)
             continue;
-        if (element.view == view || (!element.children.empty() && isWithin(view, element.view))) {
+        if (element.view == view || (!element.children.empty() && view->isDescendantOf(element.view.get()))) {
             note = "scrolled the list to show " + name;
             return { element, {} };
         }

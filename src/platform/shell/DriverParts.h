@@ -111,8 +111,6 @@ Matches matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Pu
 // Every match on the screen as read.
 std::vector<ScreenElement> allMatchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose);
 
-bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor);
-
 template<typename T>
 std::shared_ptr<T> ancestorOfType(std::shared_ptr<View> view)
 {
