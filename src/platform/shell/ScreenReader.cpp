@@ -201,15 +201,13 @@ void setAsideBeyondEdges(ScreenSnapshot& snapshot, std::vector<ScreenElement>& e
                 setAside(snapshot, std::move(element), *hidden.front().second);
                 continue;
             }
+            element.children = std::move(showing);
             if (!hidden.empty()) {
-                element.children = std::move(showing);
                 compose(element);
                 for (auto& [child, extent] : hidden) {
                     child.cutFromRow = true;
                     setAside(snapshot, std::move(child), *extent);
                 }
-            } else {
-                element.children = std::move(showing);
             }
         }
         shown.push_back(std::move(element));
