@@ -154,7 +154,8 @@ public:
 
     // The shell hands over the screen it has just printed: the next action
     // finds its target there instead of reading the screen again, as nothing
-    // changes between the print and the next command. Any action drops it.
+    // changes between the print and the next command unless something runs
+    // meanwhile (the shell then drops it). Any action drops it.
     void holdSnapshot(ScreenSnapshot shown) { held_ = std::move(shown); }
     void dropSnapshot() { held_.reset(); }
 

@@ -116,7 +116,7 @@ DriverResult Driver::activate(const std::shared_ptr<View>& start, Point where, c
         if (auto outcome = view->performTap(where)) {
             if (outcome->empty())
                 return {};
-            if (element && element->view && isWithin(view, element->view))
+            if (element && view->isDescendantOf(element->view.get()))
                 return DriverResult::failure(name + " " + *outcome);
             return DriverResult::failure("the " + view->typeName() + " " + *outcome);
         }

@@ -19,28 +19,6 @@ namespace driving {
 
 namespace {
 
-// Leading and trailing blanks left out, as ScreenReader::trimmed does, but
-// without a copy: a search over a whole list compares every row's texts.
-std::string_view trimmedView(std::string_view text)
-{
-    static constexpr std::string_view blanks[] { " ", "\t", "\n", "\r", "\u3000", "\u00a0" };
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (auto blank : blanks) {
-            if (text.starts_with(blank)) {
-                text.remove_prefix(blank.size());
-                moved = true;
-            }
-            if (text.ends_with(blank)) {
-                text.remove_suffix(blank.size());
-                moved = true;
-            }
-        }
-    }
-    return text;
-}
-
 bool equalWithoutSpaces(std::string_view a, std::string_view b)
 {
     std::size_t i = 0;
@@ -211,9 +189,8 @@ bool sameOffscreenRow(const ScreenElement& a, const ScreenElement& b)
     return a.offscreenRow && a.offscreenIn == b.offscreenIn && a.offscreenRow == b.offscreenRow;
 }
 
-Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole, bool byCaption)
+void addMatches(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole, bool byCaption, Matches& found)
 {
-    Matches found(query.index);
     std::vector<ScreenElement> inElement;
     auto take = [&](const ScreenElement& element) {
         inElement.clear();
@@ -229,7 +206,7 @@ Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Drive
         for (auto& element : it->elements)
             take(element);
         if (found.count > 0)
-            return found;
+            return;
         break;
     }
     for (auto& element : snapshot.barElements)
@@ -238,7 +215,7 @@ Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Drive
         // Rows beyond the edges are many: one that holds no such text is
         // not read into an element at all.
         std::function<bool(const View&)> mayShow;
-        auto wanted = trimmedView(query.value);
+        auto wanted = ScreenReader::trimmedView(query.value);
         if (query.by == Query::By::Text && !byCaption)
             mayShow = [wanted](const View& cell) { return mayShowText(cell, wanted); };
         ScreenReader::forEachWholeContent(snapshot, take, mayShow);
@@ -250,6 +227,14 @@ Matches matchesOnePass(const ScreenSnapshot& snapshot, const Query& query, Drive
         for (auto& element : overlay.elements)
             take(element);
     }
+}
+
+// A picture's caption answers a text query only when no text does.
+Matches matchesFrom(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole, Matches found)
+{
+    addMatches(snapshot, query, purpose, whole, false, found);
+    if (found.count == 0 && query.by == Query::By::Text && purpose != Driver::Purpose::Type)
+        addMatches(snapshot, query, purpose, whole, true, found);
     return found;
 }
 
@@ -264,7 +249,7 @@ void Matches::add(std::vector<ScreenElement> found)
             chosen = element;
             chosenRankInRow = runInRow_;
         }
-        if (listed.size() < kListed)
+        if (listed.size() < listing)
             listed.push_back(element);
         // Only what the next match's rank needs is kept of this one.
         if (element.offscreenRow) {
@@ -280,55 +265,19 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool sameText(const std::string& a, const std::string& b)
 {
-    auto left = trimmedView(a);
-    auto right = trimmedView(b);
+    auto left = ScreenReader::trimmedView(a);
+    auto right = ScreenReader::trimmedView(b);
     return left == right || (!right.empty() && equalWithoutSpaces(left, right));
 }
 
 Matches matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole)
 {
-    auto found = matchesOnePass(snapshot, query, purpose, whole, false);
-    if (found.count == 0 && query.by == Query::By::Text && purpose != Driver::Purpose::Type)
-        found = matchesOnePass(snapshot, query, purpose, whole, true);
-    return found;
+    return matchesFrom(snapshot, query, purpose, whole, Matches(query.index));
 }
 
 std::vector<ScreenElement> allMatchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose)
 {
-    std::vector<ScreenElement> out;
-    for (bool byCaption : { false, true }) {
-        if (byCaption && (query.by != Query::By::Text || purpose == Driver::Purpose::Type))
-            break;
-        for (auto it = snapshot.overlays.rbegin(); it != snapshot.overlays.rend(); ++it) {
-            if (it->kind != OverlayKind::Alert && it->kind != OverlayKind::Sheet)
-                continue;
-            for (auto& element : it->elements)
-                collectMatches(element, query, purpose, out, byCaption);
-            if (!out.empty())
-                return out;
-            break;
-        }
-        for (auto& element : snapshot.barElements)
-            collectMatches(element, query, purpose, out, byCaption);
-        for (auto& element : snapshot.elements)
-            collectMatches(element, query, purpose, out, byCaption);
-        for (auto& overlay : snapshot.overlays) {
-            for (auto& element : overlay.elements)
-                collectMatches(element, query, purpose, out, byCaption);
-        }
-        if (!out.empty())
-            break;
-    }
-    return out;
-}
-
-bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor)
-{
-    for (; view; view = view->superview()) {
-        if (view == ancestor)
-            return true;
-    }
-    return false;
+    return matchesFrom(snapshot, query, purpose, false, Matches(0, Matches::kEvery)).listed;
 }
 
 std::string describeOverlay(const Overlay& overlay)
@@ -525,7 +474,7 @@ FoundElement Driver::reach(const Query& query, Purpose purpose, std::string& not
     std::vector<ScreenElement> inRow;
     if (cell) {
         for (auto& element : allMatchesIn(screen(), query, purpose)) {
-            if (isWithin(element.view, cell))
+            if (element.view && element.view->isDescendantOf(cell.get()))
                 inRow.push_back(element);
         }
     }
@@ -557,7 +506,7 @@ FoundElement Driver::bringIntoView(const Query& query, Purpose purpose, FoundEle
     for (auto& element : allMatchesIn(screen(), query, purpose)) {
         if (element.offscreenIn)
             continue;
-        if (element.view == view || (!element.children.empty() && isWithin(view, element.view))) {
+        if (element.view == view || (!element.children.empty() && view->isDescendantOf(element.view.get()))) {
             note = "scrolled the list to show " + name;
             return { element, {} };
         }

@@ -70,14 +70,16 @@ std::string quoted(const std::string& text);
 // only spread a title out ("登    录"), do not count.
 bool sameText(const std::string& a, const std::string& b);
 
-// The matches of a query, in the order finders count them. Only a few are
-// kept (what an error lists, and the one a "#N" asks for), so that counting
-// over a whole list keeps no copy of it.
+// The matches of a query, in the order finders count them. Unless every
+// one is asked for, only a few are kept (what an error lists, and the one a
+// "#N" asks for), so that counting over a whole list keeps no copy of it.
 struct Matches {
     static constexpr std::size_t kListed = 20;
+    static constexpr std::size_t kEvery = static_cast<std::size_t>(-1);
 
-    explicit Matches(int wanted = 0)
+    explicit Matches(int wanted = 0, std::size_t listing = kListed)
         : wanted(wanted)
+        , listing(listing)
     {
     }
     // Takes the matches found in one element.
@@ -87,8 +89,10 @@ struct Matches {
 
     // The N-th asked for (0: the only one).
     int wanted;
+    // How many are listed (kListed, or kEvery for all of them).
+    std::size_t listing;
     std::size_t count = 0;
-    // The first kListed, for messages, and the one asked for.
+    // The first `listing`, for messages, and the one asked for.
     std::vector<ScreenElement> listed;
     std::optional<ScreenElement> chosen;
     // Which of the matches in its offscreen row the chosen one is.
@@ -106,8 +110,6 @@ private:
 Matches matchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose, bool whole = false);
 // Every match on the screen as read.
 std::vector<ScreenElement> allMatchesIn(const ScreenSnapshot& snapshot, const Query& query, Driver::Purpose purpose);
-
-bool isWithin(std::shared_ptr<View> view, const std::shared_ptr<View>& ancestor);
 
 template<typename T>
 std::shared_ptr<T> ancestorOfType(std::shared_ptr<View> view)

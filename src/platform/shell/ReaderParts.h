@@ -27,9 +27,6 @@ bool overlaps(double a0, double a1, double b0, double b1);
 // to right (tops within the upper half of a line's first element count as
 // that line).
 void sortReadingOrder(std::vector<ScreenElement>& elements);
-// Whether `a` comes before `b` in reading order, taken one pair at a time
-// (for merging lists already in order).
-bool readsBefore(const ScreenElement& a, const ScreenElement& b);
 // A row reads as its elements, joined.
 void compose(ScreenElement& group);
 // Marks an element (and its children) as lying beyond the edges of

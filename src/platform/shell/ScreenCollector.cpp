@@ -92,13 +92,6 @@ void sortReadingOrder(std::vector<ScreenElement>& elements)
     elements = std::move(sorted);
 }
 
-bool readsBefore(const ScreenElement& a, const ScreenElement& b)
-{
-    if (a.frame.y() != b.frame.y())
-        return a.frame.y() < b.frame.y();
-    return a.frame.x() < b.frame.x();
-}
-
 void compose(ScreenElement& group)
 {
     auto& children = group.children;

@@ -6,39 +6,19 @@
 #include "platform/shell/ReaderParts.h"
 
 #include "platform/device/ImagePickerController.h"
-#include "platform/foundation/Image.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/ViewDescription.h"
-#include "platform/ui/WebView.h"
-#include "platform/device/MapView.h"
-
 #include "platform/ui/Window.h"
 
-#include <cstdio>
-
 #include <algorithm>
-#include <numeric>
-#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -221,15 +201,13 @@ void setAsideBeyondEdges(ScreenSnapshot& snapshot, std::vector<ScreenElement>& e
                 setAside(snapshot, std::move(element), *hidden.front().second);
                 continue;
             }
+            element.children = std::move(showing);
             if (!hidden.empty()) {
-                element.children = std::move(showing);
                 compose(element);
                 for (auto& [child, extent] : hidden) {
                     child.cutFromRow = true;
                     setAside(snapshot, std::move(child), *extent);
                 }
-            } else {
-                element.children = std::move(showing);
             }
         }
         shown.push_back(std::move(element));
@@ -262,26 +240,26 @@ bool ScreenElement::isActionable() const
     }
 }
 
-std::string ScreenReader::trimmed(const std::string& text)
+std::string ScreenReader::trimmed(const std::string& text) { return std::string(trimmedView(text)); }
+
+std::string_view ScreenReader::trimmedView(std::string_view text)
 {
-    static const std::vector<std::string> blanks { " ", "\t", "\n", "\r", "\u3000", "\u00a0" };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
+    static constexpr std::string_view blanks[] { " ", "\t", "\n", "\r", "\u3000", "\u00a0" };
     bool moved = true;
     while (moved) {
         moved = false;
-        for (auto& blank : blanks) {
-            if (end - begin >= blank.size() && text.compare(begin, blank.size(), blank) == 0) {
-                begin += blank.size();
+        for (auto blank : blanks) {
+            if (text.starts_with(blank)) {
+                text.remove_prefix(blank.size());
                 moved = true;
             }
-            if (end - begin >= blank.size() && text.compare(end - blank.size(), blank.size(), blank) == 0) {
-                end -= blank.size();
+            if (text.ends_with(blank)) {
+                text.remove_suffix(blank.size());
                 moved = true;
             }
         }
     }
-    return text.substr(begin, end - begin);
+    return text;
 }
 
 bool ScreenReader::scrollsUpAndDown(const ScrollView& scroll)
@@ -335,12 +313,9 @@ std::shared_ptr<ViewController> ScreenReader::visibleScreen(const Window& window
 }
 
 namespace {
-// The window as a user sees it; with `keyboardCovers` false, as if the
-// keyboard were put away.
-ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCovers);
-}
 
-namespace {
+std::uint64_t screenReads = 0;
+
 // The key window, else the last window made.
 std::shared_ptr<Window> windowShown()
 {
@@ -351,22 +326,9 @@ std::shared_ptr<Window> windowShown()
         window = Application::shared().lastWindow();
     return window;
 }
-}
 
-ScreenSnapshot ScreenReader::read() { return read(windowShown()); }
-
-namespace {
-std::uint64_t screenReads = 0;
-}
-
-std::uint64_t ScreenReader::readCount() { return screenReads; }
-
-ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window) { return readWindow(window, true); }
-
-ScreenSnapshot ScreenReader::readPastKeyboard() { return readWindow(windowShown(), false); }
-
-namespace {
-
+// The window as a user sees it; with `keyboardCovers` false, as if the
+// keyboard were put away.
 ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCovers)
 {
     ++screenReads;
@@ -442,5 +404,13 @@ ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCo
 }
 
 }
+
+ScreenSnapshot ScreenReader::read() { return read(windowShown()); }
+
+ScreenSnapshot ScreenReader::read(const std::shared_ptr<Window>& window) { return readWindow(window, true); }
+
+ScreenSnapshot ScreenReader::readPastKeyboard() { return readWindow(windowShown(), false); }
+
+std::uint64_t ScreenReader::readCount() { return screenReads; }
 
 }

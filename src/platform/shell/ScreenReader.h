@@ -59,6 +59,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -211,6 +212,9 @@ public:
     // Leading and trailing blanks (spaces, tabs, line breaks, the ideographic
     // space) removed: finders compare texts this way.
     static std::string trimmed(const std::string& text);
+    // The same without a copy: a search over a whole list compares every
+    // row's texts.
+    static std::string_view trimmedView(std::string_view text);
 };
 
 }

@@ -196,7 +196,7 @@ bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const
             bool isAbove = where.minY() < extent.visible.minY();
             if (isAbove != above) {
                 if (above)
-                    return going && othersUntil(nullptr);
+                    return othersUntil(nullptr);
                 continue;
             }
             if (!othersUntil(&where))

@@ -1,7 +1,8 @@
 // What the screen hides is neither read nor touched: a bar fixed over the
 // bottom of a list, the keyboard (what it alone hides is reached by putting
-// it away first), and the navigation bar over a form the keyboard lifted. And each view performs its own touch at a point, so a
-// click in the window and a `tap` do the same: segments, bar items.
+// it away first), and the navigation bar over a form the keyboard lifted.
+// And each view performs its own touch at a point, so a click in the window
+// and a `tap` do the same: segments, bar items.
 
 #include "platform/shell/Shell.h"
 

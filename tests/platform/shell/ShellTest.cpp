@@ -130,7 +130,6 @@ public:
     int secondRepeatTaps = 0;
 };
 
-// A long list of opaque rows.
 // A row's text shown by a view of its own kind, which reads as that text
 // and has no label (as a custom cell's drawing would).
 class RowTextView : public View {
@@ -153,6 +152,7 @@ private:
     std::string text_;
 };
 
+// A long list of opaque rows.
 class ListVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
     // Rows whose text a RowTextView shows in place of the cell's label.
