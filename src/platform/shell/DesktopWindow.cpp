@@ -239,6 +239,9 @@ void DesktopWindow::watchPayments()
     auto alipay = AlipayBridge::orders().size();
     bool wechatWaits = WeChatBridge::isWaiting();
     bool alipayWaits = AlipayBridge::hasPaymentInProgress();
+    // A question the terminal answered meanwhile (`pay …`) is taken down.
+    if ((asking_ == Asking::WeChat && !wechatWaits) || (asking_ == Asking::Alipay && !alipayWaits))
+        asking_ = Asking::None;
     if (wechatWaits && (wechat > wechatSeen_ || !wechatWaited_))
         asking_ = Asking::WeChat;
     else if (alipayWaits && (alipay > alipaySeen_ || !alipayWaited_))

@@ -8,6 +8,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/shell/DesktopWindow.h"
+#include "platform/shell/PaymentAnswers.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -232,6 +233,16 @@ TEST_F(DesktopWindowTest, PaymentAppAsksItsOutcomeInTheWindow)
     // The answer went to the WeChat app, as `pay wechat -2` does: it holds
     // nothing more to answer.
     EXPECT_FALSE(WeChatBridge::isWaiting());
+
+    // Asked again, and answered in the terminal first: the window's
+    // question goes with the payment it asked about.
+    ASSERT_TRUE(WeChatBridge::sendReq({}));
+    ASSERT_TRUE(desktop->pump());
+    ASSERT_TRUE(desktop->isAskingPayment());
+    EXPECT_EQ(PaymentAnswers::answerWeChat(0), "");
+    ASSERT_TRUE(desktop->pump());
+    EXPECT_FALSE(desktop->isAskingPayment());
+    EXPECT_EQ(receiver->received.size(), 2u);
     WeChatBridge::reset();
 }
 
