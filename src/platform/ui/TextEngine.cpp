@@ -318,32 +318,33 @@ LineExtents extentsOf(PangoLayout* layout, int limit)
     return result;
 }
 
+void appendNumber(std::string& key, double value)
+{
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+}
+
 std::string cacheKey(const AttributedString& text, const TextLayoutOptions& options)
 {
     std::string key;
-    auto addNumber = [&key](double value) {
-        auto bits = std::bit_cast<std::uint64_t>(value);
-        key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
-    };
-    addNumber(options.maxWidth);
-    key += static_cast<char>(options.numberOfLines);
+    appendNumber(key, options.maxWidth);
+    // Whole: a limit of 257 lines is not a limit of one.
+    appendNumber(key, options.numberOfLines);
     key += static_cast<char>(options.lineBreak);
     for (auto& run : text.runs()) {
         if (run.isAttachment()) {
             Size size = run.attachmentObject ? run.attachmentObject->bounds.size : run.attachmentSize;
             key += 'A';
-            addNumber(size.width);
-            addNumber(size.height);
+            appendNumber(key, size.width);
+            appendNumber(key, size.height);
             continue;
         }
         key += run.font.bold ? 'B' : 'T';
-        addNumber(run.font.size);
-        addNumber(static_cast<double>(run.text.size()));
+        appendNumber(key, run.font.size);
+        appendNumber(key, static_cast<double>(run.text.size()));
         key += run.text;
     }
     return key;
-}
-
 }
 
 // What makes a drawn text differ: its measuring key, its colours and
@@ -354,14 +355,14 @@ std::string drawingKey(const AttributedString& text, const TextLayoutOptions& op
     key += static_cast<char>(options.alignment);
     key += options.ellipsize ? 'E' : 'W';
     for (auto& run : text.runs()) {
-        for (double channel : { run.color.red, run.color.green, run.color.blue, run.color.alpha }) {
-            auto bits = std::bit_cast<std::uint64_t>(channel);
-            key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
-        }
+        for (double channel : { run.color.red, run.color.green, run.color.blue, run.color.alpha })
+            appendNumber(key, channel);
         const void* picture = run.attachment ? run.attachment.get() : run.attachmentObject ? run.attachmentObject->image.get() : nullptr;
         key.append(reinterpret_cast<const char*>(&picture), sizeof picture);
     }
     return key;
+}
+
 }
 
 ShapedText::ShapedText(PangoLayout* layout, std::vector<Attachment> attachments, int numberOfLines)

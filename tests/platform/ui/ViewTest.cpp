@@ -474,6 +474,16 @@ TEST_F(ViewTest, TextMeasuringNeverFails)
     EXPECT_NEAR(measureText("e\xCC\x81", font, {}).width, measureText("e", font, {}).width, 0.05);
 }
 
+// Measured sizes are kept for the next layouts: one kept for a limit of
+// lines never answers for another limit.
+TEST_F(ViewTest, KeptSizesAreKeptPerLineLimit)
+{
+    const Font font = Font::system(10);
+    const std::string text = "一\n二\n三";
+    EXPECT_NEAR(measureText(text, font, {}, 1).height, font.lineHeight(), 0.05);
+    EXPECT_NEAR(measureText(text, font, {}, 257).height, 3 * font.lineHeight(), 0.05);
+}
+
 TEST_F(ViewTest, WrapTextBreaksWhereMeasuringDoes)
 {
     // Latin words stay whole when they fit on a line; a word longer than a
