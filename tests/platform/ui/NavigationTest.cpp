@@ -42,13 +42,6 @@ private:
 
 class NavigationTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Application::shared().reset();
-        Screen::reset();
-        NavigationBar::resetAppearance();
-    }
-
     std::shared_ptr<RecordingScreen> screen(const std::string& name) { return std::make_shared<RecordingScreen>(name, log); }
 
     // A stack on screen in a visible window, its root appeared; the log is

@@ -23,14 +23,6 @@ protected:
     {
         clock = std::make_shared<ManualClock>();
         Clock::setCurrent(clock);
-        RunLoop::main().reset();
-        View::clearAnimationLog();
-    }
-    void TearDown() override
-    {
-        RunLoop::main().reset();
-        View::clearAnimationLog();
-        Clock::setCurrent(nullptr);
     }
     std::shared_ptr<ManualClock> clock;
 };
