@@ -397,30 +397,25 @@ namespace TextEngine {
 std::shared_ptr<const ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target)
 {
     auto& engine = Engine::shared();
-    std::string key;
-    if (target) {
-        // The drawing context follows the target's scale (not where it is
-        // moved to); another scale starts the kept texts over.
-        cairo_matrix_t matrix;
-        cairo_get_matrix(target, &matrix);
-        std::array<double, 4> scale { matrix.xx, matrix.yx, matrix.xy, matrix.yy };
-        if (scale != engine.drawnScale) {
-            pango_cairo_update_context(target, engine.drawing());
-            engine.drawn.clear();
-            engine.drawnScale = scale;
-        }
-        key = drawingKey(text, options);
-        if (auto found = engine.drawn.find(key); found != engine.drawn.end())
-            return found->second;
+    // The drawing context follows the target's scale (not where it is moved
+    // to); another scale starts the kept texts over.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(target, &matrix);
+    std::array<double, 4> scale { matrix.xx, matrix.yx, matrix.xy, matrix.yy };
+    if (scale != engine.drawnScale) {
+        pango_cairo_update_context(target, engine.drawing());
+        engine.drawn.clear();
+        engine.drawnScale = scale;
     }
+    std::string key = drawingKey(text, options);
+    if (auto found = engine.drawn.find(key); found != engine.drawn.end())
+        return found->second;
     std::vector<ShapedText::Attachment> attachments;
     auto* layout = engine.layOut(text, options, &attachments, target);
     auto shaped = std::make_shared<const ShapedText>(layout, std::move(attachments), options.numberOfLines);
-    if (target) {
-        if (engine.drawn.size() >= kDrawnCacheLimit)
-            engine.drawn.clear();
-        engine.drawn.emplace(std::move(key), shaped);
-    }
+    if (engine.drawn.size() >= kDrawnCacheLimit)
+        engine.drawn.clear();
+    engine.drawn.emplace(std::move(key), shaped);
     return shaped;
 }
 
