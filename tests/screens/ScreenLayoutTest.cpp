@@ -46,13 +46,6 @@ constexpr double kBarBottom = NavigationBar::kContentTop;
 
 class ScreenLayout : public AppTester {
 protected:
-    void TearDown() override
-    {
-        AppTester::TearDown();
-        PlaceSearch::reset();
-        MapView::resetDevice();
-    }
-
     void signIn()
     {
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(

@@ -177,26 +177,10 @@ void NavigationBar::layoutSubviews()
         titleView->setX((width() - titleView->width()) / 2);
         centerVertically(*titleView);
     }
-    double left = showsBackButton() ? kBackButtonWidth : kItemMargin;
-    for (auto& barItem : item->leftBarButtonItems()) {
+    for (auto& [barItem, box] : placeItems(*item).items) {
         if (auto view = barItem->customView()) {
-            view->setX(left);
+            view->setX(box.x());
             centerVertically(*view);
-            left += view->width() + kItemMargin;
-        } else {
-            left += itemWidth(*barItem) + kItemMargin;
-        }
-    }
-    // Right items are listed from the right edge inwards.
-    double right = width() - kItemMargin;
-    for (auto& barItem : item->rightBarButtonItems()) {
-        if (auto view = barItem->customView()) {
-            right -= view->width();
-            view->setX(right);
-            centerVertically(*view);
-            right -= kItemMargin;
-        } else {
-            right -= itemWidth(*barItem) + kItemMargin;
         }
     }
 }
@@ -204,27 +188,23 @@ void NavigationBar::layoutSubviews()
 NavigationBar::ItemPlacement NavigationBar::placeItems(const NavigationItem& item) const
 {
     ItemPlacement placement;
+    auto widthOf = [](const BarButtonItem& barItem) {
+        auto view = barItem.customView();
+        return view ? view->width() : itemWidth(barItem);
+    };
     // Left items follow the back button, or the margin when there is none.
     double left = showsBackButton() ? kBackButtonWidth : kItemMargin;
     for (auto& barItem : item.leftBarButtonItems()) {
-        if (auto view = barItem->customView()) {
-            left = view->frame().maxX() + kItemMargin;
-            continue;
-        }
-        double w = itemWidth(*barItem);
-        placement.plainItems.emplace_back(barItem.get(), Rect { left, 0, w, height() });
+        double w = widthOf(*barItem);
+        placement.items.emplace_back(barItem, Rect { left, 0, w, height() });
         left += w + kItemMargin;
     }
     // Right items are listed from the right edge inwards.
     double right = width() - kItemMargin;
     for (auto& barItem : item.rightBarButtonItems()) {
-        if (auto view = barItem->customView()) {
-            right = view->frame().minX() - kItemMargin;
-            continue;
-        }
-        double w = itemWidth(*barItem);
+        double w = widthOf(*barItem);
         right -= w;
-        placement.plainItems.emplace_back(barItem.get(), Rect { right, 0, w, height() });
+        placement.items.emplace_back(barItem, Rect { right, 0, w, height() });
         right -= kItemMargin;
     }
     placement.leftEnd = left;
@@ -289,8 +269,8 @@ void NavigationBar::draw(Canvas& canvas) const
         canvas.drawText(barItem.title(), attributes.font.value_or(Font::system(17)), color, box, centred);
     };
     ItemPlacement placement = placeItems(*item);
-    for (auto& [barItem, box] : placement.plainItems) {
-        if (!barItem->isSpace())
+    for (auto& [barItem, box] : placement.items) {
+        if (!barItem->customView() && !barItem->isSpace())
             drawItem(*barItem, box);
     }
     if (item->titleView())
@@ -312,8 +292,8 @@ Rect NavigationBar::frameOfItem(const BarButtonItem& wanted) const
         return {};
     if (auto view = wanted.customView())
         return view->frame();
-    for (auto& [barItem, box] : placeItems(*item).plainItems) {
-        if (barItem == &wanted)
+    for (auto& [barItem, box] : placeItems(*item).items) {
+        if (barItem.get() == &wanted)
             return box;
     }
     return {};
@@ -330,17 +310,17 @@ std::optional<std::string> NavigationBar::performTap(Point where)
     auto* item = topItem();
     if (!item)
         return std::nullopt;
-    for (const auto* items : { &item->leftBarButtonItems(), &item->rightBarButtonItems() }) {
-        for (auto& barItem : *items) {
-            if (barItem->customView() || barItem->isSpace() || !frameOfItem(*barItem).contains(local))
-                continue;
-            auto protector = barItem;
-            if (!barItem->isEnabled())
-                return "item \"" + barItem->visibleText() + "\" is disabled";
-            if (!barItem->performAction())
-                return "item \"" + barItem->visibleText() + "\" does nothing";
-            return std::string();
-        }
+    // The placement holds each item, so an action that changes the items
+    // leaves the one tapped alive.
+    ItemPlacement placement = placeItems(*item);
+    for (auto& [barItem, box] : placement.items) {
+        if (barItem->customView() || barItem->isSpace() || !box.contains(local))
+            continue;
+        if (!barItem->isEnabled())
+            return "item \"" + barItem->visibleText() + "\" is disabled";
+        if (!barItem->performAction())
+            return "item \"" + barItem->visibleText() + "\" does nothing";
+        return std::string();
     }
     // Nothing of the bar's own is there: the touch goes nowhere, as on the
     // bar's empty middle.

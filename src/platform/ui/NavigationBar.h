@@ -82,13 +82,13 @@ public:
     static constexpr const char* kDefaultBackTitle = "返回";
 
 private:
-    // Where the top item's bar items stand, as both the drawing and the tap
-    // areas see them: each plain item (left ones first) with its frame; an
-    // item with a view of its own lies where its view does and is not listed.
-    // The title keeps between the end of the left items and the start of the
-    // right ones.
+    // Where the top item's bar items stand, as the layout of their views,
+    // the drawing and the tap areas all see them: each item (left ones
+    // first) with its place on the bar, an item with a view of its own as
+    // wide as its view. The title keeps between the end of the left items
+    // and the start of the right ones.
     struct ItemPlacement {
-        std::vector<std::pair<const BarButtonItem*, Rect>> plainItems;
+        std::vector<std::pair<std::shared_ptr<BarButtonItem>, Rect>> items;
         double leftEnd = 0;
         double rightStart = 0;
     };

@@ -318,32 +318,33 @@ LineExtents extentsOf(PangoLayout* layout, int limit)
     return result;
 }
 
+void appendNumber(std::string& key, double value)
+{
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+}
+
 std::string cacheKey(const AttributedString& text, const TextLayoutOptions& options)
 {
     std::string key;
-    auto addNumber = [&key](double value) {
-        auto bits = std::bit_cast<std::uint64_t>(value);
-        key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
-    };
-    addNumber(options.maxWidth);
-    key += static_cast<char>(options.numberOfLines);
+    appendNumber(key, options.maxWidth);
+    // Whole: a limit of 257 lines is not a limit of one.
+    appendNumber(key, options.numberOfLines);
     key += static_cast<char>(options.lineBreak);
     for (auto& run : text.runs()) {
         if (run.isAttachment()) {
             Size size = run.attachmentObject ? run.attachmentObject->bounds.size : run.attachmentSize;
             key += 'A';
-            addNumber(size.width);
-            addNumber(size.height);
+            appendNumber(key, size.width);
+            appendNumber(key, size.height);
             continue;
         }
         key += run.font.bold ? 'B' : 'T';
-        addNumber(run.font.size);
-        addNumber(static_cast<double>(run.text.size()));
+        appendNumber(key, run.font.size);
+        appendNumber(key, static_cast<double>(run.text.size()));
         key += run.text;
     }
     return key;
-}
-
 }
 
 // What makes a drawn text differ: its measuring key, its colours and
@@ -354,14 +355,14 @@ std::string drawingKey(const AttributedString& text, const TextLayoutOptions& op
     key += static_cast<char>(options.alignment);
     key += options.ellipsize ? 'E' : 'W';
     for (auto& run : text.runs()) {
-        for (double channel : { run.color.red, run.color.green, run.color.blue, run.color.alpha }) {
-            auto bits = std::bit_cast<std::uint64_t>(channel);
-            key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
-        }
+        for (double channel : { run.color.red, run.color.green, run.color.blue, run.color.alpha })
+            appendNumber(key, channel);
         const void* picture = run.attachment ? run.attachment.get() : run.attachmentObject ? run.attachmentObject->image.get() : nullptr;
         key.append(reinterpret_cast<const char*>(&picture), sizeof picture);
     }
     return key;
+}
+
 }
 
 ShapedText::ShapedText(PangoLayout* layout, std::vector<Attachment> attachments, int numberOfLines)
@@ -396,30 +397,25 @@ namespace TextEngine {
 std::shared_ptr<const ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target)
 {
     auto& engine = Engine::shared();
-    std::string key;
-    if (target) {
-        // The drawing context follows the target's scale (not where it is
-        // moved to); another scale starts the kept texts over.
-        cairo_matrix_t matrix;
-        cairo_get_matrix(target, &matrix);
-        std::array<double, 4> scale { matrix.xx, matrix.yx, matrix.xy, matrix.yy };
-        if (scale != engine.drawnScale) {
-            pango_cairo_update_context(target, engine.drawing());
-            engine.drawn.clear();
-            engine.drawnScale = scale;
-        }
-        key = drawingKey(text, options);
-        if (auto found = engine.drawn.find(key); found != engine.drawn.end())
-            return found->second;
+    // The drawing context follows the target's scale (not where it is moved
+    // to); another scale starts the kept texts over.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(target, &matrix);
+    std::array<double, 4> scale { matrix.xx, matrix.yx, matrix.xy, matrix.yy };
+    if (scale != engine.drawnScale) {
+        pango_cairo_update_context(target, engine.drawing());
+        engine.drawn.clear();
+        engine.drawnScale = scale;
     }
+    std::string key = drawingKey(text, options);
+    if (auto found = engine.drawn.find(key); found != engine.drawn.end())
+        return found->second;
     std::vector<ShapedText::Attachment> attachments;
     auto* layout = engine.layOut(text, options, &attachments, target);
     auto shaped = std::make_shared<const ShapedText>(layout, std::move(attachments), options.numberOfLines);
-    if (target) {
-        if (engine.drawn.size() >= kDrawnCacheLimit)
-            engine.drawn.clear();
-        engine.drawn.emplace(std::move(key), shaped);
-    }
+    if (engine.drawn.size() >= kDrawnCacheLimit)
+        engine.drawn.clear();
+    engine.drawn.emplace(std::move(key), shaped);
     return shaped;
 }
 

@@ -76,10 +76,9 @@ private:
 
 namespace TextEngine {
 
-// Text laid out to be drawn on `target` (at its scale), or to be measured.
-// Text drawn on a target is kept for the next frames, which draw the same
-// texts again.
-std::shared_ptr<const ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target = nullptr);
+// Text laid out to be drawn on `target`, at its scale. It is kept for the
+// next frames, which draw the same texts again.
+std::shared_ptr<const ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target);
 // What `text` takes laid out with `options` (cached; never ellipsized): the
 // widest of its first `numberOfLines` lines and their height.
 Size measure(const AttributedString& text, const TextLayoutOptions& options);

@@ -25,7 +25,8 @@ Size measureText(const std::string& utf8, Font font, Size maxSize, int numberOfL
 // own width and makes its line at least as high as itself.
 Size measureAttributedText(const AttributedString& text, Size maxSize, int numberOfLines = 0);
 
-// The lines that measureText breaks `utf8` into (for tests).
+// The lines that measureText breaks `utf8` into (what a text view reads as
+// its lines, and tests).
 std::vector<std::string> wrapText(const std::string& utf8, Font font, double maxWidth, int numberOfLines = 0);
 
 }

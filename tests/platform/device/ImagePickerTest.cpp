@@ -41,21 +41,9 @@ protected:
     void SetUp() override
     {
         Clock::setCurrent(std::make_shared<ManualClock>());
-        RunLoop::main().reset();
-        ImagePickerController::resetAvailability();
         window = std::make_shared<Window>(Screen::mainBounds());
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
-    }
-
-    void TearDown() override
-    {
-        ImagePickerController::resetAvailability();
-        window.reset();
-        screen.reset();
-        Application::shared().reset();
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
     }
 
     std::shared_ptr<ImagePickerController> presentPicker(ImagePickerSourceType source, bool allowsEditing)

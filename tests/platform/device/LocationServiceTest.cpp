@@ -22,18 +22,6 @@ struct Recorder : LocationServiceDelegate, ReverseGeoCodeSearchDelegate {
 
 class LocationServiceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        RunLoop::main().reset();
-        MapView::resetDevice();
-        ReverseGeoCodeSearcher::resetGeocoder();
-    }
-    void TearDown() override
-    {
-        MapView::resetDevice();
-        ReverseGeoCodeSearcher::resetGeocoder();
-        RunLoop::main().reset();
-    }
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 

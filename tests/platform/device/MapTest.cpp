@@ -85,19 +85,8 @@ protected:
     void SetUp() override
     {
         Clock::setCurrent(std::make_shared<ManualClock>());
-        RunLoop::main().reset();
-        View::clearAnimationLog();
-        MapView::resetDevice();
         map = std::make_shared<MapView>(Rect { 0, 64, 320, 504 });
         map->setDelegate(listener);
-    }
-
-    void TearDown() override
-    {
-        map.reset();
-        MapView::resetDevice();
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
     }
 
     // The tip of a pin, in map points.
@@ -419,18 +408,8 @@ protected:
     void SetUp() override
     {
         Clock::setCurrent(std::make_shared<ManualClock>());
-        RunLoop::main().reset();
-        PlaceSearch::reset();
         MapSearchServices::shared().setApiKey("test-key");
         search->setDelegate(listener);
-    }
-
-    void TearDown() override
-    {
-        PlaceSearch::reset();
-        MapSearchServices::shared().reset();
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
     }
 
     std::string writeFile(const std::string& name, const std::string& text)

@@ -75,25 +75,12 @@ protected:
     void SetUp() override
     {
         Clock::setCurrent(std::make_shared<ManualClock>(1456794307));
-        RunLoop::main().reset();
-        Application::shared().reset();
-        HUD::reset();
-        Keyboard::reset();
         board = std::make_shared<Board>();
         board->setTitle("画板");
         navigation = std::make_shared<NavigationController>(board);
         window = std::make_shared<Window>();
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-    }
-
-    void TearDown() override
-    {
-        Application::shared().reset();
-        HUD::reset();
-        Keyboard::reset();
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
     }
 
     std::unique_ptr<Canvas> draw() { return Renderer::capture(*window); }

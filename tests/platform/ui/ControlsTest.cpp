@@ -24,14 +24,7 @@ using namespace platform;
 
 namespace {
 
-class ControlsTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        BarButtonItem::resetAppearance();
-        RunLoop::main().reset();
-    }
-};
+class ControlsTest : public ::testing::Test { };
 
 // Targets
 

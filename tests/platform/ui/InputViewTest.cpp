@@ -25,9 +25,6 @@ protected:
     void SetUp() override
     {
         Clock::setCurrent(std::make_shared<ManualClock>());
-        RunLoop::main().reset();
-        NotificationCenter::defaultCenter().reset();
-        Keyboard::reset();
         window = std::make_shared<Window>(Screen::mainBounds());
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
@@ -35,17 +32,6 @@ protected:
         screen->view()->addSubview(textView);
         NotificationCenter::defaultCenter().addObserver(observer, Keyboard::kWillShowNotification, nullptr,
             [this](const Notification& n) { shownHeights.push_back(std::any_cast<Rect>(n.userInfo.at(Keyboard::kFrameEndUserInfoKey)).height()); });
-    }
-
-    void TearDown() override
-    {
-        textView.reset();
-        window.reset();
-        Application::shared().reset();
-        NotificationCenter::defaultCenter().reset();
-        Keyboard::reset();
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
     }
 
     std::shared_ptr<View> keysWithButton(const std::string& title, std::function<void()> action)

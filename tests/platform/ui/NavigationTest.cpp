@@ -2,6 +2,7 @@
 // calls for every move, what each move records, releasing screens that leave
 // the stack, the bar, and modal presentation.
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -41,13 +42,6 @@ private:
 
 class NavigationTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Application::shared().reset();
-        Screen::reset();
-        NavigationBar::resetAppearance();
-    }
-
     std::shared_ptr<RecordingScreen> screen(const std::string& name) { return std::make_shared<RecordingScreen>(name, log); }
 
     // A stack on screen in a visible window, its root appeared; the log is
@@ -379,6 +373,42 @@ TEST_F(NavigationTest, ARefreshingListKeepsItsOwnInsetOnTopOfTheBars)
     navigation->view()->setNeedsLayout();
     navigation->view()->layoutIfNeeded();
     EXPECT_EQ(list->contentInset().top, 118);
+}
+
+// Items with views of their own and plain items side by side: each stands
+// after its neighbour, whatever its kind, and a finger on a plain item's
+// place runs that item.
+TEST_F(NavigationTest, BarItemsStandBesideOneAnotherAndATapRunsThePlainItemThere)
+{
+    auto root = screen("A");
+    int leftTaps = 0, rightTaps = 0;
+    auto leftView = std::make_shared<Button>(Rect { 0, 0, 30, 30 });
+    auto leftItem = std::make_shared<BarButtonItem>("编辑", BarButtonItemStyle::Plain, [&] { ++leftTaps; });
+    leftItem->setWidth(40);
+    auto rightView = std::make_shared<Button>(Rect { 0, 0, 44, 30 });
+    auto rightItem = std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, [&] { ++rightTaps; });
+    rightItem->setWidth(50);
+    root->navigationItem().setLeftBarButtonItems({ std::make_shared<BarButtonItem>(leftView), leftItem });
+    root->navigationItem().setRightBarButtonItems({ std::make_shared<BarButtonItem>(rightView), rightItem });
+    auto navigation = showStack(root);
+    auto bar = navigation->navigationBar();
+
+    EXPECT_EQ(leftView->frame(), (Rect { 8, 7, 30, 30 }));
+    EXPECT_EQ(bar->frameOfItem(*leftItem), (Rect { 46, 0, 40, 44 }));
+    EXPECT_EQ(rightView->frame(), (Rect { 268, 7, 44, 30 }));
+    EXPECT_EQ(bar->frameOfItem(*rightItem), (Rect { 210, 0, 50, 44 }));
+
+    auto tapMiddleOf = [&](const BarButtonItem& item) {
+        Rect where = bar->convertRect(bar->frameOfItem(item), nullptr);
+        return bar->performTap({ where.midX(), where.midY() });
+    };
+    EXPECT_EQ(tapMiddleOf(*leftItem), std::string());
+    EXPECT_EQ(tapMiddleOf(*rightItem), std::string());
+    EXPECT_EQ(leftTaps, 1);
+    EXPECT_EQ(rightTaps, 1);
+    // The bar's empty middle runs nothing.
+    EXPECT_EQ(bar->performTap(bar->convertPoint({ 160, 22 }, nullptr)), std::nullopt);
+    EXPECT_EQ(leftTaps + rightTaps, 2);
 }
 
 TEST_F(NavigationTest, EveryScreenOnTheStackKnowsItsNavigationController)

@@ -29,8 +29,6 @@ protected:
     void SetUp() override
     {
         Clock::setCurrent(std::make_shared<ManualClock>());
-        RunLoop::main().reset();
-        HUD::reset();
         screen = std::make_shared<ViewController>();
         button = std::make_shared<Button>(Rect { 20, 100, 100, 40 });
         button->setTitle("提交");
@@ -39,18 +37,6 @@ protected:
         window = std::make_shared<Window>(Screen::mainBounds());
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
-    }
-
-    void TearDown() override
-    {
-        HUD::reset();
-        screen.reset();
-        button.reset();
-        window.reset();
-        Application::shared().reset();
-        NotificationCenter::defaultCenter().reset();
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
     }
 
     // What a finger at the button's centre would touch.

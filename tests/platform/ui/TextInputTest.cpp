@@ -107,26 +107,11 @@ protected:
     void SetUp() override
     {
         Clock::setCurrent(std::make_shared<ManualClock>());
-        RunLoop::main().reset();
-        NotificationCenter::defaultCenter().reset();
-        Keyboard::reset();
         window = std::make_shared<Window>(Screen::mainBounds());
         window->makeKeyAndVisible();
         form = std::make_shared<View>(Rect { 0, 0, 320, 568 });
         window->addSubview(form);
         observeNotifications();
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        window.reset();
-        Application::shared().reset();
-        NotificationCenter::defaultCenter().reset();
-        Keyboard::reset();
-        Screen::reset();
-        RunLoop::main().reset();
-        Clock::setCurrent(nullptr);
     }
 
     std::shared_ptr<TextField> addField(Rect frame = { 20, 100, 200, 30 })

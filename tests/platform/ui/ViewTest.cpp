@@ -23,14 +23,6 @@ protected:
     {
         clock = std::make_shared<ManualClock>();
         Clock::setCurrent(clock);
-        RunLoop::main().reset();
-        View::clearAnimationLog();
-    }
-    void TearDown() override
-    {
-        RunLoop::main().reset();
-        View::clearAnimationLog();
-        Clock::setCurrent(nullptr);
     }
     std::shared_ptr<ManualClock> clock;
 };
@@ -472,6 +464,16 @@ TEST_F(ViewTest, TextMeasuringNeverFails)
     EXPECT_GT(measureText("\xF0\x9F\x98\x80", font, {}).width, 9);
     // A combining mark adds nothing to its letter.
     EXPECT_NEAR(measureText("e\xCC\x81", font, {}).width, measureText("e", font, {}).width, 0.05);
+}
+
+// Measured sizes are kept for the next layouts: one kept for a limit of
+// lines never answers for another limit.
+TEST_F(ViewTest, KeptSizesAreKeptPerLineLimit)
+{
+    const Font font = Font::system(10);
+    const std::string text = "一\n二\n三";
+    EXPECT_NEAR(measureText(text, font, {}, 1).height, font.lineHeight(), 0.05);
+    EXPECT_NEAR(measureText(text, font, {}, 257).height, 3 * font.lineHeight(), 0.05);
 }
 
 TEST_F(ViewTest, WrapTextBreaksWhereMeasuringDoes)

@@ -34,11 +34,6 @@ private:
 
 class WindowTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Application::shared().reset();
-        Screen::reset();
-    }
     std::shared_ptr<LoggingScreen> screen(const std::string& name) { return std::make_shared<LoggingScreen>(name, log); }
     std::shared_ptr<EventLog> log = std::make_shared<EventLog>();
 };
