@@ -7,31 +7,12 @@
 
 #include "support/app/CarappRun.h"
 
-#include "BuildPaths.h"
-
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
-
-// What `command` writes on its standard output and error together.
-std::string outputOf(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer {};
-    std::size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), count);
-    ::pclose(pipe);
-    return output;
-}
 
 // SDL2 and what it brings of the window systems and sound.
 const char* const kWindowLibraries[] = { "libSDL2", "libwayland", "libxkbcommon", "libdecor", "libXcursor", "libXi.", "libXrandr", "libXss",
@@ -39,34 +20,20 @@ const char* const kWindowLibraries[] = { "libSDL2", "libwayland", "libxkbcommon"
 // Cairo and what it brings.
 const char* const kDrawingLibraries[] = { "libcairo", "libpangocairo", "libX11", "libxcb", "libXrender", "libpixman" };
 
-// Writes `lines` as a script in `directory`; its path.
-std::string scriptIn(const ScratchDirectory& directory, const std::string& lines)
-{
-    std::string script = (directory.path() / "script.txt").string();
-    std::FILE* file = std::fopen(script.c_str(), "w");
-    if (!file)
-        return script;
-    std::fputs(lines.c_str(), file);
-    std::fclose(file);
-    return script;
-}
-
 // What the dynamic loader reports of the files it opens while carapp runs
 // `lines` on a fresh data folder, at the start or later.
 std::string filesOpenedRunning(const std::string& lines)
 {
     ScratchDirectory directory("carapp-terminal-libraries");
-    return outputOf("LD_DEBUG=files " + std::string(CARAPP_BINARY_DIR) + "/carapp " + carappOptions(directory.path()) + " --script "
-        + scriptIn(directory, lines));
+    return runCarappScript(directory.path(), lines, {}, Kept::OutputAndErrors, "LD_DEBUG=files").output;
 }
 
 TEST(TerminalLibraries, CarappLinksNoWindowSystemNorDrawing)
 {
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
-    std::string carapp = std::string(CARAPP_BINARY_DIR) + "/carapp";
     // The dynamic loader lists what the program needs at its start.
-    std::string linked = outputOf("LD_TRACE_LOADED_OBJECTS=1 " + carapp);
+    std::string linked = runCarapp({}, Kept::OutputAndErrors, "LD_TRACE_LOADED_OBJECTS=1").output;
     ASSERT_NE(linked.find("libc.so"), std::string::npos) << linked;
     for (const char* library : kWindowLibraries)
         EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;

@@ -19,10 +19,11 @@ bool carappIsBuilt()
     return std::filesystem::exists(carappPath());
 }
 
-CarappRun runCarapp(const std::string& arguments)
+CarappRun runCarapp(const std::string& arguments, Kept kept, const std::string& environment)
 {
     CarappRun run;
-    std::string command = carappPath() + " " + arguments + " 2>/dev/null";
+    std::string command = (environment.empty() ? std::string() : environment + " ") + carappPath() + " " + arguments
+        + (kept == Kept::Output ? " 2>/dev/null" : " 2>&1");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -40,12 +41,13 @@ std::string carappOptions(const std::filesystem::path& directory)
     return "--at \"2016-03-01 09:05:07\" --data " + (directory / "app").string();
 }
 
-CarappRun runCarappScript(const std::filesystem::path& directory, const std::string& commands, const std::string& arguments)
+CarappRun runCarappScript(const std::filesystem::path& directory, const std::string& commands, const std::string& arguments, Kept kept,
+    const std::string& environment)
 {
     auto script = directory / "script.txt";
     std::ofstream(script) << commands;
     std::string prefix = arguments.empty() ? std::string() : arguments + " ";
-    return runCarapp(prefix + carappOptions(directory) + " --script " + script.string());
+    return runCarapp(prefix + carappOptions(directory) + " --script " + script.string(), kept, environment);
 }
 
 std::vector<std::string> linesOf(const std::string& text)

@@ -16,13 +16,18 @@ struct CarappRun {
 
 // False when carapp is not built in this build tree (the tests then skip).
 bool carappIsBuilt();
-// Runs carapp with `arguments` (shell words), dropping its standard error.
-CarappRun runCarapp(const std::string& arguments);
+// What a run keeps of carapp's output: its standard output, or that and its
+// standard error together (what the dynamic loader reports goes there).
+enum class Kept { Output, OutputAndErrors };
+// Runs carapp with `arguments` (shell words), with the assignments of
+// `environment` ("NAME=value ...") before it.
+CarappRun runCarapp(const std::string& arguments, Kept kept = Kept::Output, const std::string& environment = {});
 // The start time and data folder (`directory`/app) of every scripted run.
 std::string carappOptions(const std::filesystem::path& directory);
 // Writes `commands` to `directory`/script.txt and runs carapp on it with
 // `arguments` before carappOptions(directory).
-CarappRun runCarappScript(const std::filesystem::path& directory, const std::string& commands, const std::string& arguments = {});
+CarappRun runCarappScript(const std::filesystem::path& directory, const std::string& commands, const std::string& arguments = {},
+    Kept kept = Kept::Output, const std::string& environment = {});
 
 // `text` split at its line ends, without them.
 std::vector<std::string> linesOf(const std::string& text);
