@@ -42,7 +42,6 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        saved_ = KMPayment::alipayMerchant();
         KMPayment::setAlipayMerchant({ sandbox::PaymentApps::kOperatorAlipayPartner, "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
         startServer();
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "1" }, { "UserWalletMoney", "268.50" } }));
@@ -51,8 +50,6 @@ protected:
     void TearDown() override
     {
         navigation_.reset();
-        KMPayment::setAlipayMerchant(saved_);
-        payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL);
         AppTester::TearDown();
         operatorServer_.reset();
     }
@@ -130,7 +127,6 @@ protected:
         return "unpaid";
     }
 
-    KMPayment::AlipayMerchant saved_;
     std::unique_ptr<sandbox::OperatorServer> operatorServer_;
     std::shared_ptr<NavigationController> navigation_;
 };

@@ -53,18 +53,11 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        WeChatBridge::reset();
         WeChatBridge::registerApp(AppDelegate::kWeChatAppId, "test");
         WeChatBridge::setInstalled(true);
         payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
         seed::storeWalletUser("0");
         setLocalTime("2026-12-12 10:00:00");
-    }
-    void TearDown() override
-    {
-        payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL);
-        WeChatBridge::reset();
-        AppTester::TearDown();
     }
 
     void replyWith(const std::string& body) { server.reply("unifiedorder", Reply::raw(body, "text/xml")); }
