@@ -20,7 +20,6 @@
 #include "platform/pay/WeChatBridge.h"
 #include "platform/shell/PaymentAnswers.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -101,11 +100,7 @@ protected:
     }
     void payWith(KMGoToPayVC& pay, int row)
     {
-        auto cell = pay.tableView()->cellForRow(IndexPath::forRow(row, 1));
-        ASSERT_TRUE(cell);
-        for (const auto& view : cell->contentView()->subviews())
-            if (auto radio = std::dynamic_pointer_cast<Button>(view))
-                radio->sendActions(ControlEvent::TouchUpInside);
+        paytest::chooseMethod(pay, row);
         ASSERT_TRUE(tap("立即支付"));
         settle();
     }

@@ -70,10 +70,7 @@ protected:
         pay->setCategoryID("1");
         show(std::make_shared<PKViewController>())->pushViewController(pay, true);
         settle();
-        auto cell = pay->tableView()->cellForRow(IndexPath::forRow(KMGoToPayVC::WeChatRow, 1));
-        for (const auto& view : cell->contentView()->subviews())
-            if (auto radio = std::dynamic_pointer_cast<Button>(view))
-                radio->sendActions(ControlEvent::TouchUpInside);
+        paytest::chooseMethod(*pay, KMGoToPayVC::WeChatRow);
         tap("立即支付");
         settle();
         return pay;
