@@ -27,14 +27,14 @@ public:
     using PKListVC::PKListVC;
 
     void viewDidLoad() override;
-    // The list lies under the segments, down to the view's bottom.
     void viewWillAppear(bool animated) override;
     void BeginFresh(int flag) override;
 
     const std::shared_ptr<platform::SegmentedControl>& segmentState() const { return segmentState_; }
     // The kind shown (the selected segment).
     int kind() const { return kind_; }
-    // Builds the kind's table and loads its first page.
+    // Builds the kind's table, under the segments down to the view's
+    // bottom, and loads its first page.
     void chooseKind(int kind);
     // The user picked a segment: its kind.
     void segmentChanged(platform::SegmentedControl& segments);

@@ -38,19 +38,10 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        AlipayBridge::reset();
-        saved_ = KMPayment::alipayMerchant();
         KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
         seed::storeWalletUser("0");
         server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     }
-    void TearDown() override
-    {
-        KMPayment::setAlipayMerchant(saved_);
-        AlipayBridge::reset();
-        AppTester::TearDown();
-    }
-
     std::shared_ptr<KMGoToPayVC> payFor(const std::string& price, const std::string& orderNo = "T88")
     {
         auto pay = std::make_shared<KMGoToPayVC>();
@@ -75,7 +66,6 @@ protected:
         settle();
     }
 
-    KMPayment::AlipayMerchant saved_;
     std::shared_ptr<NavigationController> navigation_;
 };
 

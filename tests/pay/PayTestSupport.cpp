@@ -1,5 +1,11 @@
 #include "PayTestSupport.h"
 
+#include "payment/KMGoToPayVC.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+
+#include <gtest/gtest.h>
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -121,6 +127,20 @@ std::string unifiedOrderReply(std::map<std::string, std::string> fields, const s
     for (const auto& [key, value] : fields)
         xml += "<" + key + "><![CDATA[" + value + "]]></" + key + ">\n";
     return xml + "</xml>";
+}
+
+void chooseMethod(KMGoToPayVC& pay, int row)
+{
+    using namespace platform;
+    auto cell = pay.tableView()->cellForRow(IndexPath::forRow(row, 1));
+    ASSERT_TRUE(cell);
+    std::shared_ptr<Button> radio;
+    for (const auto& view : cell->contentView()->subviews()) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view))
+            radio = button;
+    }
+    ASSERT_TRUE(radio);
+    radio->sendActions(ControlEvent::TouchUpInside);
 }
 
 OpensslCli::OpensslCli()

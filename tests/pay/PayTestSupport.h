@@ -1,11 +1,14 @@
 #pragma once
 // What the payment tests share: a merchant RSA key made at test time (never
-// stored in the source), signature checks with its public half, and the
-// WeChat Pay MD5 signature computed independently of the app's code.
+// stored in the source), signature checks with its public half, the WeChat
+// Pay MD5 signature computed independently of the app's code, and the
+// choice of a method on the payment screen.
 
 #include <filesystem>
 #include <map>
 #include <string>
+
+class KMGoToPayVC;
 
 namespace paytest {
 
@@ -27,6 +30,10 @@ std::string decodeBase64(const std::string& text);
 std::string weChatSign(const std::map<std::string, std::string>& fields, const std::string& apiKey);
 // A unified-order reply carrying `fields` and, unless told otherwise, their valid signature.
 std::string unifiedOrderReply(std::map<std::string, std::string> fields, const std::string& apiKey, bool signIt = true);
+
+// Taps the radio button of the payment screen's method row `row`, as a
+// finger would.
+void chooseMethod(KMGoToPayVC& pay, int row);
 
 // The openssl command line in a temporary folder of its own: keys,
 // signatures and checks made by another implementation than the app's.

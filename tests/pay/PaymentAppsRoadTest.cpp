@@ -20,7 +20,6 @@
 #include "platform/pay/WeChatBridge.h"
 #include "platform/shell/PaymentAnswers.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -42,7 +41,6 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        saved_ = KMPayment::alipayMerchant();
         KMPayment::setAlipayMerchant({ sandbox::PaymentApps::kOperatorAlipayPartner, "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
         startServer();
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "1" }, { "UserWalletMoney", "268.50" } }));
@@ -51,8 +49,6 @@ protected:
     void TearDown() override
     {
         navigation_.reset();
-        KMPayment::setAlipayMerchant(saved_);
-        payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL);
         AppTester::TearDown();
         operatorServer_.reset();
     }
@@ -104,11 +100,7 @@ protected:
     }
     void payWith(KMGoToPayVC& pay, int row)
     {
-        auto cell = pay.tableView()->cellForRow(IndexPath::forRow(row, 1));
-        ASSERT_TRUE(cell);
-        for (const auto& view : cell->contentView()->subviews())
-            if (auto radio = std::dynamic_pointer_cast<Button>(view))
-                radio->sendActions(ControlEvent::TouchUpInside);
+        paytest::chooseMethod(pay, row);
         ASSERT_TRUE(tap("立即支付"));
         settle();
     }
@@ -130,7 +122,6 @@ protected:
         return "unpaid";
     }
 
-    KMPayment::AlipayMerchant saved_;
     std::unique_ptr<sandbox::OperatorServer> operatorServer_;
     std::shared_ptr<NavigationController> navigation_;
 };

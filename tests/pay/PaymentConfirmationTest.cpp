@@ -82,18 +82,9 @@ protected:
         return pay;
     }
 
-    void choose(KMGoToPayVC& pay, int row)
-    {
-        auto cell = pay.tableView()->cellForRow(IndexPath::forRow(row, 1));
-        ASSERT_TRUE(cell);
-        for (const auto& view : cell->contentView()->subviews())
-            if (auto radio = std::dynamic_pointer_cast<Button>(view))
-                radio->sendActions(ControlEvent::TouchUpInside);
-    }
-
     void payWith(KMGoToPayVC& pay, int row)
     {
-        choose(pay, row);
+        paytest::chooseMethod(pay, row);
         ASSERT_TRUE(tap("立即支付"));
         settle();
     }
@@ -139,7 +130,7 @@ TEST_F(PaymentConfirmation, EachPaymentAppsSuccessConfirmsItsHandOverOnceWithIts
         auto pay = openPayment();
         payWith(*pay, c.row);
         // Choosing the balance afterwards must not have the wallet pay too.
-        choose(*pay, KMGoToPayVC::BalanceRow);
+        paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
         returnWith(c.success);
         EXPECT_EQ(hud().text, c.message);
         EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });

@@ -2,6 +2,7 @@
 // paying from the wallet balance, and the confirmation after a success that
 // another part of the app reports.
 
+#include "PayTestSupport.h"
 #include "support/app/AppTester.h"
 
 #include "base/KLAccountTool.h"
@@ -49,20 +50,6 @@ protected:
         return pay;
     }
 
-    // The radio button of a method row, tapped as a finger would.
-    void choose(KMGoToPayVC& pay, int row)
-    {
-        auto cell = pay.tableView()->cellForRow(IndexPath::forRow(row, 1));
-        ASSERT_TRUE(cell);
-        std::shared_ptr<Button> radio;
-        for (const auto& view : cell->contentView()->subviews()) {
-            if (auto button = std::dynamic_pointer_cast<Button>(view))
-                radio = button;
-        }
-        ASSERT_TRUE(radio);
-        radio->sendActions(ControlEvent::TouchUpInside);
-    }
-
     std::shared_ptr<NavigationController> navigation_;
 };
 
@@ -87,7 +74,7 @@ TEST_F(PaymentScreen, FlagPreselectsTheMethodAndTheChoiceFollowsTheTaps)
         SCOPED_TRACE(c.flag);
         auto pay = open("3", "1", c.flag);
         EXPECT_EQ(pay->selectedRow(), c.preselected);
-        choose(*pay, KMGoToPayVC::WeChatRow);
+        paytest::chooseMethod(*pay, KMGoToPayVC::WeChatRow);
         EXPECT_EQ(pay->payMethod(), "2");
         EXPECT_TRUE(pay->selectBtn()->isSelected());
         // Exactly one radio button is on.
@@ -126,7 +113,7 @@ TEST_F(PaymentScreen, BalancePaymentIsRefusedWhenTheStoredBalanceIsShort)
         server.clear();
         HUD::reset();
         auto pay = open(c.price, "3");
-        choose(*pay, KMGoToPayVC::BalanceRow);
+        paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
         tap("立即支付");
         settle();
         EXPECT_EQ(server.count("PayProcess.ashx"), c.sent ? 1u : 0u);
@@ -145,7 +132,7 @@ TEST_F(PaymentScreen, NoMethodIsAskedToPayNothingOrLess)
             server.clear();
             HUD::reset();
             auto pay = open(price, "1");
-            choose(*pay, row);
+            paytest::chooseMethod(*pay, row);
             tap("立即支付");
             settle();
             EXPECT_EQ(hud().kind, HUDKind::Error);
@@ -160,7 +147,7 @@ TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
 {
     server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     auto pay = open("10", "4");
-    choose(*pay, KMGoToPayVC::BalanceRow);
+    paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
     tap("立即支付");
     settle();
     auto sent = server.last("PayProcess.ashx");
@@ -185,7 +172,7 @@ TEST_F(PaymentScreen, RefusedFailedOrLateBalanceConfirmationIsToldAndMayBeSentAg
     };
     HttpClient::setDefaultTimeout(0.3);
     auto pay = open("10", "2");
-    choose(*pay, KMGoToPayVC::BalanceRow);
+    paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HUD::reset();
@@ -203,7 +190,7 @@ TEST_F(PaymentScreen, ASecondTapWhileTheBalancePaymentIsOutPaysOnce)
 {
     server.reply("PayProcess.ashx", Reply::envelope(0, "余额不足"));
     auto pay = open("10", "2");
-    choose(*pay, KMGoToPayVC::BalanceRow);
+    paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(tap("立即支付"));
     settle();
@@ -218,7 +205,7 @@ TEST_F(PaymentScreen, ASuccessPostedForNoHandOverOfThisScreenConfirmsNothing)
 {
     server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     auto pay = open("8", "1");
-    choose(*pay, KMGoToPayVC::WeChatRow);
+    paytest::chooseMethod(*pay, KMGoToPayVC::WeChatRow);
     int poster = 0; // the application delegate, say
     NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, &poster);
     settle();

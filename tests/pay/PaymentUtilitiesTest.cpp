@@ -325,17 +325,10 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        WeChatBridge::reset();
         WeChatBridge::registerApp(AppDelegate::kWeChatAppId, "test");
         WeChatBridge::setInstalled(true);
         payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
         setLocalTime("2026-12-12 10:00:00");
-    }
-    void TearDown() override
-    {
-        payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL);
-        WeChatBridge::reset();
-        AppFixture::TearDown();
     }
 
     static Fields goodReply()

@@ -53,18 +53,11 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        WeChatBridge::reset();
         WeChatBridge::registerApp(AppDelegate::kWeChatAppId, "test");
         WeChatBridge::setInstalled(true);
         payRequsestHandler::setUnifiedOrderURL(server.baseURL() + "unifiedorder");
         seed::storeWalletUser("0");
         setLocalTime("2026-12-12 10:00:00");
-    }
-    void TearDown() override
-    {
-        payRequsestHandler::setUnifiedOrderURL(payRequsestHandler::kDefaultUnifiedOrderURL);
-        WeChatBridge::reset();
-        AppTester::TearDown();
     }
 
     void replyWith(const std::string& body) { server.reply("unifiedorder", Reply::raw(body, "text/xml")); }
@@ -77,10 +70,7 @@ protected:
         pay->setCategoryID("1");
         show(std::make_shared<PKViewController>())->pushViewController(pay, true);
         settle();
-        auto cell = pay->tableView()->cellForRow(IndexPath::forRow(KMGoToPayVC::WeChatRow, 1));
-        for (const auto& view : cell->contentView()->subviews())
-            if (auto radio = std::dynamic_pointer_cast<Button>(view))
-                radio->sendActions(ControlEvent::TouchUpInside);
+        paytest::chooseMethod(*pay, KMGoToPayVC::WeChatRow);
         tap("立即支付");
         settle();
         return pay;

@@ -18,7 +18,6 @@ constexpr std::size_t kMostReplyBytes = 64 * 1024;
 
 std::optional<Json> exchange(HttpRequest request, Failure& failure)
 {
-    request.timeoutSeconds = kTimeoutSeconds;
     request.maxResponseBytes = kMostReplyBytes;
     HttpError error;
     auto response = HttpClient::sendSynchronously(std::move(request), kTimeoutSeconds, &error);

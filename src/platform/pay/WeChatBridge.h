@@ -15,7 +15,6 @@
 
 #include "platform/pay/StandInClient.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

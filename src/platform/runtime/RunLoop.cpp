@@ -116,7 +116,7 @@ RunLoop::Waiter* RunLoop::setWaiter(Waiter* waiter)
     auto* replaced = std::exchange(waiter_, waiter);
     cv_.notify_all();
     // A loop blocked in its own waiter takes the new one at its next wait.
-    if (waiting_ && blockedIn_ && blockedIn_ == descriptorWaiter_.get() && waitingThread_ != std::this_thread::get_id())
+    if (blockedIn_ && blockedIn_ == descriptorWaiter_.get() && waitingThread_ != std::this_thread::get_id())
         blockedIn_->wake();
     return replaced;
 }
@@ -127,7 +127,7 @@ RunLoop::Waiter* RunLoop::setWaiter(Waiter* waiter)
 // that reaches another CPU costs far more.
 void RunLoop::wakeLocked()
 {
-    if (waiting_ && blockedIn_) {
+    if (blockedIn_) {
         if (waitingThread_ != std::this_thread::get_id())
             blockedIn_->wake();
         return;
@@ -149,12 +149,11 @@ void RunLoop::block(std::unique_lock<std::mutex>& lock, double seconds, Ready re
             cv_.wait_for(lock, std::chrono::duration<double>(seconds), readyOrWaiter);
         return;
     }
-    // A post between this check and the waiter's block finds waiting_ set
+    // A post between this check and the waiter's block finds blockedIn_ set
     // and wakes the waiter, which then does not block.
     if (!waiter_ && !descriptorWaiter_)
         descriptorWaiter_ = std::make_unique<DescriptorWaiter>();
     auto* waiter = waiter_ ? waiter_ : descriptorWaiter_.get();
-    waiting_ = true;
     blockedIn_ = waiter;
     waitingThread_ = std::this_thread::get_id();
     double turn = ready() ? 0 : std::max(0.0, seconds);
@@ -164,7 +163,6 @@ void RunLoop::block(std::unique_lock<std::mutex>& lock, double seconds, Ready re
     else
         waiter->wait(turn);
     lock.lock();
-    waiting_ = false;
     blockedIn_ = nullptr;
 }
 

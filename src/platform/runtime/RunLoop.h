@@ -216,9 +216,8 @@ private:
     // Sleeps in poll() on a descriptor and a wake-up pipe, for
     // runUntilReadable without an installed waiter; made on first use.
     std::unique_ptr<Waiter> descriptorWaiter_;
-    // Set while a thread is blocked in a waiter, `blockedIn_` (that thread's
-    // own posts need not wake it).
-    bool waiting_ = false;
+    // The waiter a thread is blocked in, null when none is, and that thread
+    // (whose own posts need not wake it).
     Waiter* blockedIn_ = nullptr;
     std::thread::id waitingThread_;
 

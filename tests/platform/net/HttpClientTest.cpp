@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <functional>
 #include <random>
@@ -291,6 +293,34 @@ TEST_F(HttpClientTest, RefusedConnectionIsATransportFailure)
     ASSERT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.kind, HttpError::Kind::Transport);
     EXPECT_FALSE(outcome->error.description.empty());
+}
+
+// A URL of another scheme (a server address set by hand, say) reads
+// nothing: a local file the app can read stays unread, whether the request
+// is a form or a GET, asynchronous or not.
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpokenTo)
+{
+    auto file = std::filesystem::temp_directory_path() / ("carapp-http-scheme-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file);
+        out << "{\"Code\":1}";
+    }
+    std::string url = "file://" + file.string();
+    HttpRequest get;
+    get.url = url;
+    get.method = "GET";
+    for (const auto& request : { get, HttpRequest::form(url, { { "UserName", "13800000000" } }) }) {
+        SCOPED_TRACE(request.method);
+        auto outcome = send(request);
+        settle();
+        EXPECT_EQ(outcome->completions, 0);
+        ASSERT_EQ(outcome->failures, 1);
+        EXPECT_EQ(outcome->error.kind, HttpError::Kind::Transport);
+        HttpError error;
+        EXPECT_FALSE(HttpClient::sendSynchronously(request, 5, &error));
+        EXPECT_EQ(error.kind, HttpError::Kind::Transport);
+    }
+    std::filesystem::remove(file);
 }
 
 // A server that takes the connection and closes it without a word: the
