@@ -445,6 +445,12 @@ std::vector<Record> Table::ownedBy(const std::string& owner) const
     return recordsOf(query);
 }
 
+Record Table::firstOwnedBy(const std::string& owner) const
+{
+    Query query(*database_, "SELECT id, body FROM records WHERE collection = ? AND owner = ? ORDER BY id LIMIT 1");
+    return query.bind(collection_).bind(owner).next() ? recordOf(query) : Record {};
+}
+
 bool Table::ownsAny(const std::string& owner) const
 {
     Query query(*database_, "SELECT 1 FROM records WHERE collection = ? AND owner = ? LIMIT 1");

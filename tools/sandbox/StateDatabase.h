@@ -82,6 +82,9 @@ public:
     Record findOwned(const std::string& owner, const std::string& field, const std::string& value) const;
     // Every record `owner` owns, in the order they were added.
     std::vector<Record> ownedBy(const std::string& owner) const;
+    // The first record `owner` owns (a user's one licence, card...); a false
+    // record when none.
+    Record firstOwnedBy(const std::string& owner) const;
     bool ownsAny(const std::string& owner) const;
     // The records in `status`, in the order they were added.
     std::vector<Record> withStatus(const std::string& status) const;
