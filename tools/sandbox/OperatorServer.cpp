@@ -307,21 +307,15 @@ template <typename Change>
 auto OperatorServer::Impl::changeState(Change change) -> decltype(change())
 {
     std::lock_guard lock(stateMutex);
-    auto& database = *state.database;
-    database.begin();
-    try {
-        if constexpr (std::is_void_v<decltype(change())>) {
-            change();
-            database.commit();
-        } else {
-            auto result = change();
-            // A change that cannot be kept is not reported as done.
-            database.commit();
-            return result;
-        }
-    } catch (...) {
-        database.rollback();
-        throw;
+    Transaction transaction(*state.database);
+    if constexpr (std::is_void_v<decltype(change())>) {
+        change();
+        transaction.commit();
+    } else {
+        auto result = change();
+        // A change that cannot be kept is not reported as done.
+        transaction.commit();
+        return result;
     }
 }
 

@@ -180,4 +180,34 @@ private:
     bool isNew_ = false;
 };
 
+// One transaction of a database, all or nothing: begun when made, and rolled
+// back when it ends without commit() (something threw on the way), so what
+// was done before the failure is not kept.
+class Transaction {
+public:
+    explicit Transaction(StateDatabase& database)
+        : database_(database)
+    {
+        database_.begin();
+    }
+    ~Transaction()
+    {
+        if (!committed_)
+            database_.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Throws when it cannot be kept; the database is then as before.
+    void commit()
+    {
+        database_.commit();
+        committed_ = true;
+    }
+
+private:
+    StateDatabase& database_;
+    bool committed_ = false;
+};
+
 }
