@@ -110,7 +110,6 @@ public:
     const std::string& collection() const { return collection_; }
 
 private:
-    std::string text(const Json& value, const std::string& field) const;
     std::string columnOf(const std::string& field) const;
 
     StateDatabase* database_;
