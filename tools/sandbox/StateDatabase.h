@@ -6,11 +6,11 @@
 //
 // Every record is one row of `records`: the collection it belongs to, its
 // JSON text as the handlers build it, and the few fields that find it copied
-// into indexed columns (its owner, its number, its status, what it refers to), so a handler
-// reads the one user's page or the one order it needs instead of the whole
-// list. Counters, uploaded pictures and the server's origin have tables of
-// their own. One connection, used under the server's state lock; each
-// request is one transaction (see OperatorServer).
+// into indexed columns (its owner, its number, its status, what it refers
+// to), so a handler reads the one user's page or the one order it needs
+// instead of the whole list. Counters, uploaded pictures and the server's
+// origin have tables of their own. One connection, used under the server's
+// state lock; each request is one transaction (see OperatorServer).
 
 #include <nlohmann/json.hpp>
 
