@@ -95,15 +95,25 @@ protected:
         return dictionary;
     }
 
+    // The pay request of a new prepay for `orderNo`, handed to the WeChat
+    // app as the payment screen hands it over.
+    static std::optional<payRequsestHandler::Dictionary> handToWeChat(const std::string& orderNo)
+    {
+        auto pay = weChatPayRequest(orderNo);
+        if (!pay)
+            return std::nullopt;
+        if (!WeChatBridge::sendReq({ (*pay)["appid"], (*pay)["partnerid"], (*pay)["prepayid"], (*pay)["noncestr"], (*pay)["package"], (*pay)["sign"],
+                static_cast<unsigned int>(std::stoul((*pay)["timestamp"])) })) {
+            ADD_FAILURE() << "the WeChat app refused the pay request";
+            return std::nullopt;
+        }
+        return pay;
+    }
+
     WeChatBridge::Answer payWithWeChat(const std::string& orderNo, int code)
     {
-        auto dictionary = weChatPayRequest(orderNo);
-        if (!dictionary)
+        if (!handToWeChat(orderNo))
             return {};
-        platform::WeChatPayReq request { (*dictionary)["appid"], (*dictionary)["partnerid"], (*dictionary)["prepayid"],
-            (*dictionary)["noncestr"], (*dictionary)["package"], (*dictionary)["sign"],
-            static_cast<unsigned int>(std::stoul((*dictionary)["timestamp"])) };
-        EXPECT_TRUE(WeChatBridge::sendReq(request));
         return WeChatBridge::answer(code);
     }
 
@@ -181,15 +191,8 @@ TEST_F(PaymentApps, APaymentHandedOverBeforeARestartIsAnsweredAfterIt)
             EXPECT_FALSE(std::filesystem::exists(device));
         }
         auto orderNo = topUpOrder();
-        payRequsestHandler handler;
-        handler.init(AppDelegate::kWeChatAppId, KMPayment::kWeChatMerchantId);
-        handler.setKey(KMPayment::kWeChatApiKey);
-        handler.setMoney("30000");
-        handler.setOrderNo(orderNo);
-        auto pay = handler.sendPay_demo();
+        auto pay = handToWeChat(orderNo);
         ASSERT_TRUE(pay);
-        ASSERT_TRUE(WeChatBridge::sendReq({ (*pay)["appid"], (*pay)["partnerid"], (*pay)["prepayid"], (*pay)["noncestr"], (*pay)["package"],
-            (*pay)["sign"], static_cast<unsigned int>(std::stoul((*pay)["timestamp"])) }));
         if (firstHandOver) {
             EXPECT_TRUE(std::filesystem::exists(device));
         }
@@ -255,15 +258,7 @@ TEST_F(PaymentApps, AnAnswerTheServerCannotKeepLeavesThePaymentWaitingToBeAnswer
 {
     startServer();
     auto orderNo = topUpOrder();
-    payRequsestHandler handler;
-    handler.init(AppDelegate::kWeChatAppId, KMPayment::kWeChatMerchantId);
-    handler.setKey(KMPayment::kWeChatApiKey);
-    handler.setMoney("30000");
-    handler.setOrderNo(orderNo);
-    auto pay = handler.sendPay_demo();
-    ASSERT_TRUE(pay);
-    ASSERT_TRUE(WeChatBridge::sendReq({ (*pay)["appid"], (*pay)["partnerid"], (*pay)["prepayid"], (*pay)["noncestr"], (*pay)["package"],
-        (*pay)["sign"], static_cast<unsigned int>(std::stoul((*pay)["timestamp"])) }));
+    ASSERT_TRUE(handToWeChat(orderNo));
 
     // A disk that takes no write: the server can keep nothing.
     server->setStateWritable(false);

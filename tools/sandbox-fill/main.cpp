@@ -77,13 +77,12 @@ int main(int argc, char** argv)
     try {
         auto state = sandbox::ScenarioState::load(sandbox::OperatorServer::defaultScenarioDir(), sandbox::ScenarioState::Seeding::Later);
         sandbox::StateStore(argv[1]).open(state);
-        auto& database = *state.database;
-        database.begin();
+        sandbox::Transaction transaction(*state.database);
         for (long i = 0; i < *orders; ++i)
             addOrder(state, i);
         for (long i = 0; i < *wallet; ++i)
             addWalletRecord(state, i);
-        database.commit();
+        transaction.commit();
     } catch (const std::exception& e) {
         std::cerr << "sandbox_fill: " << e.what() << "\n";
         return 1;

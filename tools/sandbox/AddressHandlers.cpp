@@ -91,9 +91,8 @@ Reply deleteAddress(Addresses& addresses, ScenarioState& state, const HandlerReq
     bool wasDefault = (*address)["AddressIfDefault"] != "0";
     addresses.table.remove(address);
     if (wasDefault) {
-        auto left = addresses.table.ownedBy(userID);
-        if (!left.empty())
-            makeDefault(addresses, userID, (*left.front())["AddressID"].get<std::string>());
+        if (auto left = addresses.table.firstOwnedBy(userID))
+            makeDefault(addresses, userID, (*left)["AddressID"].get<std::string>());
     }
     return Reply::success("删除成功");
 }

@@ -8,11 +8,11 @@ namespace {
 
 using namespace HandlerChecks;
 
-// The user's one driving licence in the state's "driveLicenses", or null.
+// The user's one driving licence in the state's "driveLicenses"; a false
+// record when none.
 Record licenceOf(ScenarioState& state, const std::string& userID)
 {
-    auto licences = state.records(Collection::DriveLicenses).ownedBy(userID);
-    return licences.empty() ? Record {} : std::move(licences.front());
+    return state.records(Collection::DriveLicenses).firstOwnedBy(userID);
 }
 
 Reply getDriveLicense(ScenarioState& state, const HandlerRequest& request)

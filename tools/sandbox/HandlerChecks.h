@@ -97,7 +97,6 @@ std::int64_t discounted(const Json& user, std::int64_t fen);
 // "<prefix><six digits>", counted per prefix and never given twice, even
 // across restarts of the server.
 std::string nextOrderNo(ScenarioState& state, const std::string& prefix);
-// The server's local time, "yyyy-MM-dd HH:mm:ss".
 // The server's time now, "yyyy-MM-dd HH:mm:ss" in China's time (UTC+8, the
 // operator's), by the state's clock.
 std::string now(const ScenarioState& state);

@@ -152,12 +152,17 @@ std::string handlerNameOf(const std::string& path)
     return isHandlerPath ? path.substr(std::char_traits<char>::length(kHandlerPrefix)) : std::string();
 }
 
+// Replaces bytes that are not UTF-8 (a client's handler name, say) instead
+// of throwing on them.
+std::string envelopeText(const Reply& reply)
+{
+    return reply.envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void sendEnvelope(httplib::Response& response, const Reply& reply, int status = 200)
 {
     response.status = status;
-    // Replaces bytes that are not UTF-8 (a client's handler name, say)
-    // instead of throwing on them.
-    response.set_content(reply.envelope().dump(-1, ' ', false, Json::error_handler_t::replace), kEnvelopeType);
+    response.set_content(envelopeText(reply), kEnvelopeType);
 }
 
 }
@@ -197,7 +202,10 @@ struct OperatorServer::Impl {
     // the notice of a payment it sends to this server) on an XML body.
     std::string runWeChat(std::string (*service)(ScenarioState&, const std::string&), const std::string& body);
     // Runs `handler` with `form` as a request would, without HTTP.
-    std::string answer(const std::string& handler, const std::map<std::string, std::string>& form);
+    Reply answer(const std::string& handler, const std::map<std::string, std::string>& form);
+    // The reply to `request`: its handler's, or the refusal of a handler
+    // this server lacks (named `name`) or of a failure inside the server.
+    Reply replyTo(const HandlerRequest& request, const std::string& name);
     // Runs a handler of the state, refusing a request out of bounds first.
     Reply run(const Handler& handler, const HandlerRequest& request);
     // Runs `change` with the state locked, as one transaction: when it
@@ -280,16 +288,18 @@ void OperatorServer::Impl::answerPost(const httplib::Request& request, httplib::
 void OperatorServer::Impl::answerHandler(const httplib::Request& request, const Body& body, httplib::Response& response)
 {
     auto decoded = decode(request, body);
-    const Handler* handler = handlers.find(decoded.handler);
-    if (!handler) {
-        auto name = decoded.handler.empty() ? request.path : decoded.handler;
-        sendEnvelope(response, Reply::refusal(name + " is not available on this server"));
-        return;
-    }
+    sendEnvelope(response, replyTo(decoded, decoded.handler.empty() ? request.path : decoded.handler));
+}
+
+Reply OperatorServer::Impl::replyTo(const HandlerRequest& request, const std::string& name)
+{
+    const Handler* handler = handlers.find(request.handler);
+    if (!handler)
+        return Reply::refusal(name + " is not available on this server");
     try {
-        sendEnvelope(response, run(*handler, decoded));
+        return run(*handler, request);
     } catch (const std::exception& e) {
-        sendEnvelope(response, Reply::refusal(failureText(e)));
+        return Reply::refusal(failureText(e));
     }
 }
 
@@ -297,21 +307,15 @@ template <typename Change>
 auto OperatorServer::Impl::changeState(Change change) -> decltype(change())
 {
     std::lock_guard lock(stateMutex);
-    auto& database = *state.database;
-    database.begin();
-    try {
-        if constexpr (std::is_void_v<decltype(change())>) {
-            change();
-            database.commit();
-        } else {
-            auto result = change();
-            // A change that cannot be kept is not reported as done.
-            database.commit();
-            return result;
-        }
-    } catch (...) {
-        database.rollback();
-        throw;
+    Transaction transaction(*state.database);
+    if constexpr (std::is_void_v<decltype(change())>) {
+        change();
+        transaction.commit();
+    } else {
+        auto result = change();
+        // A change that cannot be kept is not reported as done.
+        transaction.commit();
+        return result;
     }
 }
 
@@ -360,10 +364,10 @@ void OperatorServer::Impl::makePaymentApps(std::optional<std::filesystem::path> 
     // The stand-ins hand their notices to this server's own notice
     // handlers, which check them as they check any notice that arrives.
     auto alipay = [this](const std::map<std::string, std::string>& notice) {
-        auto reply = Json::parse(answer("AlipayReturnURL.ashx", notice), nullptr, false);
-        if (reply.is_object() && reply.value("Code", 0) == 1)
+        auto reply = answer("AlipayReturnURL.ashx", notice);
+        if (reply.code == 1)
             return std::string();
-        return reply.is_object() && reply["Result"].is_string() ? reply["Result"].get<std::string>() : std::string("通知未被接受");
+        return reply.result.is_string() ? reply.result.get<std::string>() : std::string("通知未被接受");
     };
     auto weChat = [this](const std::string& xml) {
         auto reply = WeChatPayService::fieldsOf(runWeChat(&WeChatPayService::takeNotice, xml));
@@ -378,20 +382,13 @@ void OperatorServer::Impl::makePaymentApps(std::optional<std::filesystem::path> 
     paymentApps = std::make_unique<PaymentApps>(std::move(keyFolder), run, look, alipay, weChat);
 }
 
-std::string OperatorServer::Impl::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)
+Reply OperatorServer::Impl::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)
 {
     HandlerRequest request;
     request.handler = handlerName;
     request.form = form;
     request.origin = origin();
-    const Handler* handler = handlers.find(handlerName);
-    if (!handler)
-        return Reply::refusal(handlerName + " is not available on this server").envelope().dump();
-    try {
-        return run(*handler, request).envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
-    } catch (const std::exception& e) {
-        return Reply::refusal(failureText(e)).envelope().dump();
-    }
+    return replyTo(request, handlerName);
 }
 
 void OperatorServer::Impl::answerFile(const httplib::Request& request, httplib::Response& response)
@@ -518,7 +515,7 @@ void OperatorServer::setClock(std::function<std::int64_t()> clock)
 
 std::string OperatorServer::answer(const std::string& handlerName, const std::map<std::string, std::string>& form)
 {
-    return impl_->answer(handlerName, form);
+    return envelopeText(impl_->answer(handlerName, form));
 }
 
 void OperatorServer::trustAlipayNotices(std::string publicKeyPem)

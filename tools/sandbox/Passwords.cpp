@@ -1,8 +1,9 @@
 #include "sandbox/Passwords.h"
 
+#include "sandbox/Hex.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <charconv>
 #include <stdexcept>
@@ -16,17 +17,6 @@ constexpr const char* kScheme = "pbkdf2-sha256";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr int kMostIterations = 10'000'000;
-
-std::string hexOf(const unsigned char* bytes, std::size_t length)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::size_t i = 0; i < length; ++i) {
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 0xF];
-    }
-    return hex;
-}
 
 std::string derived(const std::string& clear, const std::string& salt, int iterations)
 {
@@ -69,10 +59,7 @@ Parts partsOf(const std::string& stored)
 
 std::string hashed(const std::string& clear)
 {
-    unsigned char salt[kSaltBytes];
-    if (RAND_bytes(salt, sizeof salt) != 1)
-        throw std::runtime_error("cannot make a password salt");
-    auto saltText = hexOf(salt, sizeof salt);
+    auto saltText = randomHex(kSaltBytes, "a password salt");
     return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + saltText + "$" + derived(clear, saltText, kIterations);
 }
 

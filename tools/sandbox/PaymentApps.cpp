@@ -2,17 +2,16 @@
 
 #include "sandbox/AlipayKeys.h"
 #include "sandbox/HandlerChecks.h"
+#include "sandbox/Hex.h"
 #include "sandbox/PaymentNotices.h"
 #include "sandbox/WeChatPayService.h"
 
 #include "platform/foundation/Files.h"
 
 #include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 
 namespace sandbox {
@@ -46,17 +45,6 @@ Record paymentWithID(ScenarioState& state, const std::string& id)
     if (id.empty())
         return {};
     return state.records(kPayments).find("Payment", id);
-}
-
-std::string hex(const unsigned char* bytes, std::size_t length, const char* format)
-{
-    std::string text;
-    char byte[3];
-    for (std::size_t i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, format, bytes[i]);
-        text += byte;
-    }
-    return text;
 }
 
 Json newPayment(ScenarioState& state, const char* app, const std::string& orderNo, std::int64_t fen, const std::string& refusal)
@@ -115,7 +103,7 @@ std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::
     if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
             digest, &length))
         throw std::runtime_error("cannot sign a WeChat Pay notice");
-    return hex(digest, length, "%02X");
+    return hexOf(digest, length, HexDigits::Upper);
 }
 
 PaymentApps::PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, Look look, DeliverAlipay alipay, DeliverWeChat weChat)
@@ -172,10 +160,7 @@ std::string PaymentApps::weChatNoticeKey()
     auto path = keyFolder_ ? std::optional(*keyFolder_ / kWeChatNoticeKeyFile) : std::nullopt;
     auto key = path ? platform::Files::readFile(*path).value_or(std::string()) : std::string();
     if (key.size() != 64 || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
-        unsigned char bytes[32];
-        if (RAND_bytes(bytes, sizeof bytes) != 1)
-            throw std::runtime_error("cannot make the WeChat Pay stand-in's key");
-        key = hex(bytes, sizeof bytes, "%02x");
+        key = randomHex(32, "the WeChat Pay stand-in's key");
         std::error_code ignored;
         if (path && (std::filesystem::create_directories(*keyFolder_, ignored), !platform::Files::writeFileAtomically(*path, key)))
             throw std::runtime_error("cannot keep the WeChat Pay stand-in's key");

@@ -11,8 +11,7 @@ using namespace HandlerChecks;
 
 Record cardOf(ScenarioState& state, const std::string& userID)
 {
-    auto cards = state.records(Collection::IdCards).ownedBy(userID);
-    return cards.empty() ? Record {} : std::move(cards.front());
+    return state.records(Collection::IdCards).firstOwnedBy(userID);
 }
 
 std::string storeUserPhoto(ScenarioState& state, const UploadedFile& photo, const std::string& kind, const std::string& userID,

@@ -210,20 +210,15 @@ void ScenarioState::seedDatabase()
     // Hashing takes a while by design: only a new database pays for it.
     Json seedUsers = seed.users;
     hashClearPasswords(seedUsers);
-    database->begin();
-    try {
-        for (const auto& user : seedUsers)
-            users().append(user);
-        for (const auto& car : seed.cars)
-            cars().append(car);
-        for (const auto& address : seed.addresses)
-            records(Collection::Addresses).append(address);
-        database->markSeeded();
-        database->commit();
-    } catch (...) {
-        database->rollback();
-        throw;
-    }
+    Transaction transaction(*database);
+    for (const auto& user : seedUsers)
+        users().append(user);
+    for (const auto& car : seed.cars)
+        cars().append(car);
+    for (const auto& address : seed.addresses)
+        records(Collection::Addresses).append(address);
+    database->markSeeded();
+    transaction.commit();
 }
 
 Table ScenarioState::users()

@@ -133,6 +133,24 @@ void replacePrefixIn(Json& value, const std::string& from, const std::string& to
     }
 }
 
+// A record's text field; "" when it has none or holds something else.
+std::string fieldText(const Json& value, const std::string& field)
+{
+    if (field.empty() || !value.is_object())
+        return {};
+    auto found = value.find(field);
+    return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// Binds the columns a record is found by, from its fields: NULL for each
+// its collection keeps none of.
+Query& bindKeys(Query& query, const CollectionKeys& keys, const Json& value)
+{
+    for (const std::string* field : { &keys.owner, &keys.number, &keys.status, &keys.reference })
+        query.bindNullable(fieldText(value, *field), field->empty());
+    return query;
+}
+
 // A record that holds an address of one of the server's pictures: it moves
 // with the server's origin.
 bool holdsPicture(const std::string& body)
@@ -370,14 +388,6 @@ Table::Table(StateDatabase& database, std::string collection, CollectionKeys key
 {
 }
 
-std::string Table::text(const Json& value, const std::string& field) const
-{
-    if (field.empty() || !value.is_object())
-        return {};
-    auto found = value.find(field);
-    return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 std::string Table::columnOf(const std::string& field) const
 {
     if (!field.empty() && field == keys_.number)
@@ -403,7 +413,7 @@ Record Table::find(const std::string& field, const std::string& value) const
     query.bind(collection_);
     while (query.next()) {
         auto record = recordOf(query);
-        if (text(record.value, field) == value)
+        if (fieldText(record.value, field) == value)
             return record;
     }
     return {};
@@ -419,7 +429,7 @@ std::vector<Record> Table::findAll(const std::string& field, const std::string& 
     }
     std::vector<Record> found;
     for (auto& record : all()) {
-        if (text(record.value, field) == value)
+        if (fieldText(record.value, field) == value)
             found.push_back(std::move(record));
     }
     return found;
@@ -432,7 +442,7 @@ Record Table::findOwned(const std::string& owner, const std::string& field, cons
         return query.bind(collection_).bind(value).bind(owner).next() ? recordOf(query) : Record {};
     }
     for (auto& record : ownedBy(owner)) {
-        if (text(record.value, field) == value)
+        if (fieldText(record.value, field) == value)
             return record;
     }
     return {};
@@ -443,6 +453,12 @@ std::vector<Record> Table::ownedBy(const std::string& owner) const
     Query query(*database_, "SELECT id, body FROM records WHERE collection = ? AND owner = ? ORDER BY id");
     query.bind(collection_).bind(owner);
     return recordsOf(query);
+}
+
+Record Table::firstOwnedBy(const std::string& owner) const
+{
+    Query query(*database_, "SELECT id, body FROM records WHERE collection = ? AND owner = ? ORDER BY id LIMIT 1");
+    return query.bind(collection_).bind(owner).next() ? recordOf(query) : Record {};
 }
 
 bool Table::ownsAny(const std::string& owner) const
@@ -508,11 +524,7 @@ Record Table::append(Json value)
 {
     auto body = dumped(value);
     Query query(*database_, "INSERT INTO records(collection, owner, number, status, reference, pictures, body) VALUES(?, ?, ?, ?, ?, ?, ?)");
-    query.bind(collection_)
-        .bindNullable(text(value, keys_.owner), keys_.owner.empty())
-        .bindNullable(text(value, keys_.number), keys_.number.empty())
-        .bindNullable(text(value, keys_.status), keys_.status.empty())
-        .bindNullable(text(value, keys_.reference), keys_.reference.empty())
+    bindKeys(query.bind(collection_), keys_, value)
         .bind(std::int64_t { holdsPicture(body) })
         .bind(body)
         .run();
@@ -523,10 +535,7 @@ void Table::save(const Record& record)
 {
     auto body = dumped(record.value);
     Query query(*database_, "UPDATE records SET owner = ?, number = ?, status = ?, reference = ?, pictures = ?, body = ? WHERE id = ? AND collection = ?");
-    query.bindNullable(text(record.value, keys_.owner), keys_.owner.empty())
-        .bindNullable(text(record.value, keys_.number), keys_.number.empty())
-        .bindNullable(text(record.value, keys_.status), keys_.status.empty())
-        .bindNullable(text(record.value, keys_.reference), keys_.reference.empty())
+    bindKeys(query, keys_, record.value)
         .bind(std::int64_t { holdsPicture(body) })
         .bind(body)
         .bind(record.row)

@@ -6,11 +6,11 @@
 //
 // Every record is one row of `records`: the collection it belongs to, its
 // JSON text as the handlers build it, and the few fields that find it copied
-// into indexed columns (its owner, its number, its status, what it refers to), so a handler
-// reads the one user's page or the one order it needs instead of the whole
-// list. Counters, uploaded pictures and the server's origin have tables of
-// their own. One connection, used under the server's state lock; each
-// request is one transaction (see OperatorServer).
+// into indexed columns (its owner, its number, its status, what it refers
+// to), so a handler reads the one user's page or the one order it needs
+// instead of the whole list. Counters, uploaded pictures and the server's
+// origin have tables of their own. One connection, used under the server's
+// state lock; each request is one transaction (see OperatorServer).
 
 #include <nlohmann/json.hpp>
 
@@ -82,6 +82,9 @@ public:
     Record findOwned(const std::string& owner, const std::string& field, const std::string& value) const;
     // Every record `owner` owns, in the order they were added.
     std::vector<Record> ownedBy(const std::string& owner) const;
+    // The first record `owner` owns (a user's one licence, card...); a false
+    // record when none.
+    Record firstOwnedBy(const std::string& owner) const;
     bool ownsAny(const std::string& owner) const;
     // The records in `status`, in the order they were added.
     std::vector<Record> withStatus(const std::string& status) const;
@@ -107,7 +110,6 @@ public:
     const std::string& collection() const { return collection_; }
 
 private:
-    std::string text(const Json& value, const std::string& field) const;
     std::string columnOf(const std::string& field) const;
 
     StateDatabase* database_;
@@ -175,6 +177,36 @@ private:
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> statements_;
     bool isNew_ = false;
+};
+
+// One transaction of a database, all or nothing: begun when made, and rolled
+// back when it ends without commit() (something threw on the way), so what
+// was done before the failure is not kept.
+class Transaction {
+public:
+    explicit Transaction(StateDatabase& database)
+        : database_(database)
+    {
+        database_.begin();
+    }
+    ~Transaction()
+    {
+        if (!committed_)
+            database_.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Throws when it cannot be kept; the database is then as before.
+    void commit()
+    {
+        database_.commit();
+        committed_ = true;
+    }
+
+private:
+    StateDatabase& database_;
+    bool committed_ = false;
 };
 
 }

@@ -67,7 +67,8 @@ void StateStore::importOlderState(ScenarioState& state, const std::filesystem::p
     auto text = platform::Files::readFile(path);
     auto saved = text ? Json::parse(*text, nullptr, false) : Json();
     auto& database = *state.database;
-    database.begin();
+    // A failure below leaves nothing of the older state in the database.
+    Transaction transaction(database);
     try {
         if (!text)
             throw std::runtime_error("cannot be read");
@@ -82,9 +83,8 @@ void StateStore::importOlderState(ScenarioState& state, const std::filesystem::p
                 database.putFile(std::string(kPictures) + "/" + entry.path().filename().string(), *bytes, contentTypeOf(entry.path()));
         }
         database.markSeeded();
-        database.commit();
+        transaction.commit();
     } catch (const std::exception& failure) {
-        database.rollback();
         throw std::runtime_error("the local operator server's state " + path.string() + ": " + failure.what() + " (move it away to start afresh)");
     }
     // Taken over: a later start reads the database only. The file stays

@@ -11,8 +11,7 @@ using namespace HandlerChecks;
 
 Record cardOf(ScenarioState& state, const std::string& userID)
 {
-    auto cards = state.records(Collection::BankAccounts).ownedBy(userID);
-    return cards.empty() ? Record {} : std::move(cards.front());
+    return state.records(Collection::BankAccounts).firstOwnedBy(userID);
 }
 
 Reply addDeposit(ScenarioState& state, const HandlerRequest& request)

@@ -1,17 +1,15 @@
 #include "sandbox/WeChatPayService.h"
 
 #include "sandbox/HandlerChecks.h"
+#include "sandbox/Hex.h"
 #include "sandbox/Orders.h"
 #include "sandbox/PaymentApps.h"
 #include "sandbox/PaymentNotices.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <pugixml.hpp>
 
 #include <charconv>
-#include <cstdio>
-#include <stdexcept>
 
 namespace sandbox::WeChatPayService {
 
@@ -24,34 +22,14 @@ std::string md5Hex(const std::string& text)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    std::string hex;
-    char byte[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, "%02X", digest[i]);
-        hex += byte;
-    }
-    return hex;
-}
-
-std::string nonce()
-{
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
-        throw std::runtime_error("cannot make a nonce");
-    std::string hex;
-    char byte[3];
-    for (unsigned char b : bytes) {
-        std::snprintf(byte, sizeof byte, "%02x", b);
-        hex += byte;
-    }
-    return hex;
+    return hexOf(digest, length, HexDigits::Upper);
 }
 
 std::string signedReply(Fields fields)
 {
     fields["appid"] = kAppId;
     fields["mch_id"] = kMerchantId;
-    fields["nonce_str"] = nonce();
+    fields["nonce_str"] = randomHex(16, "a nonce");
     fields["sign"] = signatureOf(fields);
     return xmlOf(fields);
 }
