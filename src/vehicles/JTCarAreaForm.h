@@ -133,7 +133,6 @@ private:
     Variant variant_;
     std::weak_ptr<platform::View> liftedView_;
     bool keyboardShow_ = false;
-    // Where the view's top was before it went up.
     std::shared_ptr<platform::View> carInfoView_;
     std::shared_ptr<platform::Button> carCategory_;
     std::shared_ptr<platform::Button> dealBtn_;
