@@ -43,8 +43,6 @@ constexpr double kSaveTop = 364;
 // right after the office letter (A to E electric, F to K, without I, the
 // others), or a large car's D or F at the end.
 constexpr const char* kPlatePattern = "^[A-Za-z](?:[A-Za-z_0-9]{5}|[A-HJKa-hjk][A-Za-z0-9]{5}|[A-Za-z0-9]{5}[DFdf])$";
-constexpr std::size_t kWholeEngineNo = 6;
-constexpr std::size_t kWholeFrameNo = 10;
 
 constexpr const char* kSmallCar = "小型车";
 constexpr const char* kLargeCar = "大型车";
@@ -479,11 +477,11 @@ void JTAddCarVC::save()
         field(kPlateField)->setText({});
         return;
     }
-    if (auto needed = requiredLength(engineRule_, kWholeEngineNo); needed && utf8Length(engine) < *needed) {
+    if (auto needed = requiredLength(engineRule_, JTCarHouseModel::kWholeEngineLength); needed && utf8Length(engine) < *needed) {
         HUD::showError(kEngineShort);
         return;
     }
-    if (auto needed = requiredLength(frameRule_, kWholeFrameNo); needed && utf8Length(frame) < *needed) {
+    if (auto needed = requiredLength(frameRule_, JTCarHouseModel::kWholeFrameLength); needed && utf8Length(frame) < *needed) {
         HUD::showError(kFrameShort);
         return;
     }

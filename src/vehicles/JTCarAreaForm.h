@@ -64,9 +64,6 @@ public:
     static constexpr const char* kNoFrameNo = "无需车架号";
     static constexpr const char* kWholeEngineNo = "请输入完整的发动机号";
     static constexpr const char* kWholeFrameNo = "请输入完整的车架号";
-    // The shortest numbers that count as whole, as the add form takes them.
-    static constexpr std::size_t kWholeEngineLength = 6;
-    static constexpr std::size_t kWholeFrameLength = 10;
 
     // The rule `rule` ("100", "0", a count, or empty) of a chosen area
     // applied to the stored number `stored`.
