@@ -241,6 +241,14 @@ JTCarAreaForm::QueryArea JTCarAreaForm::takeArea(const JTCarHouseModel& area, co
     return { area.province, area.carorg };
 }
 
+void JTCarAreaForm::takeLocatedArea(const RecordList<JTCarHouseModel>& areas, const std::string& province, const std::string& carorg,
+    const JTMyCarListModel& car)
+{
+    field(kAreaTag)->setText(province);
+    if (auto row = JTCarHouseModel::rowOfQueryArea(areas, province, carorg))
+        takeArea(*row, car);
+}
+
 void JTCarAreaForm::applyChange(TextField& field, const FieldChange& change)
 {
     using Content = FieldChange::Content;

@@ -12,6 +12,7 @@
 
 #include "base/JTCarHouseModel.h"
 #include "base/JTMyCarListModel.h"
+#include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -102,6 +103,11 @@ public:
     // (applyRules). Returns the query area it gives: the car's own province
     // and code again, or the area's.
     QueryArea takeArea(const JTCarHouseModel& area, const JTMyCarListModel& car);
+    // A located province with its code: the area row shows the province, and
+    // the rules of its row among `areas` (if any) are taken as for a chosen
+    // row. The query area stays the located one.
+    void takeLocatedArea(const platform::RecordList<JTCarHouseModel>& areas, const std::string& province, const std::string& carorg,
+        const JTMyCarListModel& car);
     void applyChange(platform::TextField& field, const FieldChange& change);
 
     // The message that stops a query, or nothing when it may go ahead.
