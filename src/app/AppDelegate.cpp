@@ -59,6 +59,13 @@ bool isAlipayResult(const URL& url)
     return url.host() == "safepay" && equalsIgnoringCase(url.scheme(), KMPayment::kAlipayScheme);
 }
 
+// A payment result that `sourceApplication` (empty: an app the phone did not
+// name) sent in the place of `payer`.
+void logIgnoredResult(const std::string& payer, const std::string& sourceApplication)
+{
+    Log::write(payer + " result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+}
+
 std::string describeResult(const AlipayBridge::Result& result)
 {
     std::string text = "{";
@@ -245,13 +252,13 @@ void AppDelegate::takeAlipayResult(const std::string& url, const std::string& so
     if (sourceApplication == AlipayBridge::kSourceApplication)
         handOverToAlipay(url);
     else
-        Log::write("Alipay result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+        logIgnoredResult("Alipay", sourceApplication);
 }
 
 bool AppDelegate::takeWeChatURL(const std::string& url, const std::string& sourceApplication)
 {
     if (URL(url).host() == "pay" && sourceApplication != WeChatBridge::kSourceApplication) {
-        Log::write("WeChat result from " + (sourceApplication.empty() ? std::string("an unknown app") : sourceApplication) + " ignored");
+        logIgnoredResult("WeChat", sourceApplication);
         return WeChatBridge::handleOpenURL(url, nullptr);
     }
     return WeChatBridge::handleOpenURL(url, weak_from_this().lock());

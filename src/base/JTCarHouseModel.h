@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Record.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,11 @@ struct JTCarHouseModel {
     platform::Text carorg;
     platform::Text frameno;
     platform::Text engineno;
+
+    // The shortest numbers that count as whole, where a rule asks for the
+    // whole number ("100").
+    static constexpr std::size_t kWholeEngineLength = 6;
+    static constexpr std::size_t kWholeFrameLength = 10;
 
     // The entry of a whole province (the chooser lists these).
     bool isProvinceLevel() const { return province == city; }

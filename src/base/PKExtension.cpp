@@ -25,9 +25,29 @@ bool PKExtension::isWeiXin(const std::string& text)
     return match(text, "^[a-zA-Z\\d_]{5,}$");
 }
 
+namespace {
+// The plate after its province character: the office letter and five
+// characters, or, on a new-energy plate, six: a small car's series letter
+// right after the office letter (A to E electric, F to K, without I, the
+// others), or a large car's D or F at the end.
+constexpr const char* kPlateBody = "[A-Z](?:[A-Z_0-9]{5}|[A-HJK][A-Z0-9]{5}|[A-Z0-9]{5}[DF])";
+}
+
 bool PKExtension::isPlateNumber(const std::string& text)
 {
-    return match(text, "^[一-龥][A-Z](?:[A-Z_0-9]{5}|[A-HJK][A-Z0-9]{5}|[A-Z0-9]{5}[DF])$");
+    return match(text, std::string("^[一-龥]") + kPlateBody + "$");
+}
+
+bool PKExtension::isPlateBody(const std::string& text)
+{
+    // Plates are written in capitals; a letter typed in lower case is the
+    // same letter.
+    std::string upper = text;
+    for (auto& c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return match(upper, std::string("^") + kPlateBody + "$");
 }
 
 bool PKExtension::isIdCard(const std::string& text)

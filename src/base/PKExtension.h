@@ -17,7 +17,10 @@ struct PKExtension {
     static bool match(const std::string& text, const std::string& pattern);
 
     static bool isWeiXin(const std::string& text);
+    // A whole plate: its province character, then the plate's body in capitals.
     static bool isPlateNumber(const std::string& text);
+    // The plate after its province character, its letters in either case.
+    static bool isPlateBody(const std::string& text);
     static bool isIdCard(const std::string& text);
     static bool isPhoneNumber(const std::string& text);
     static bool isEmail(const std::string& text);

@@ -49,8 +49,6 @@ public:
     ~JTApplyVC() override;
 
     void viewDidLoad() override;
-    // The table and the bottom button follow the view's size (the stack
-    // sizes the view after it loaded).
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;

@@ -95,7 +95,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // Keeps the pay button along the bottom of the view, the table above it.
     std::string typeName() const override { return "JTBuyTemporaryLicenseVC"; }
 
     // The pay button: checks, then the order.

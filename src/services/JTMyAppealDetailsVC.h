@@ -27,8 +27,6 @@ public:
     using PKViewController::PKViewController;
 
     void viewDidLoad() override;
-    // The table and the bottom button follow the view's size (the stack
-    // sizes the view after it loaded).
 
     const std::shared_ptr<JTAppealListModel>& model() const { return model_; }
     // Set before the push.

@@ -20,8 +20,8 @@ public:
 
     using PKListVC::PKListVC;
 
+    // The list keeps a gap of 10 above it and ends at the screen's bottom.
     void viewDidLoad() override;
-    // The list keeps a gap of 10 above it and ends at the view's bottom.
     void viewWillAppear(bool animated) override;
     void BeginFresh(int flag) override;
 

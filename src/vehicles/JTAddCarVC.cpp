@@ -4,10 +4,10 @@
 #include "base/PKReplyText.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
+#include "base/PKExtension.h"
 #include "base/PKRequestTool.h"
 #include "base/PKTheme.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RegularExpression.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
@@ -38,13 +38,6 @@ constexpr double kFirstRowTop = 104;
 constexpr double kRowPitch = 50;
 constexpr double kRowHeight = 40;
 constexpr double kSaveTop = 364;
-// The plate after its province character: the office letter and five
-// characters, or, on a new-energy plate, six: a small car's series letter
-// right after the office letter (A to E electric, F to K, without I, the
-// others), or a large car's D or F at the end.
-constexpr const char* kPlatePattern = "^[A-Za-z](?:[A-Za-z_0-9]{5}|[A-HJKa-hjk][A-Za-z0-9]{5}|[A-Za-z0-9]{5}[DFdf])$";
-constexpr std::size_t kWholeEngineNo = 6;
-constexpr std::size_t kWholeFrameNo = 10;
 
 constexpr const char* kSmallCar = "小型车";
 constexpr const char* kLargeCar = "大型车";
@@ -301,7 +294,7 @@ void JTAddCarVC::didEndEditing(TextField& input)
         return;
     // The letter picks the area as much as the province character does, so
     // a plate typed after the keypad choice brings its area's rules too.
-    if (RegularExpression(kPlatePattern).hasMatch(input.text())) {
+    if (PKExtension::isPlateBody(input.text())) {
         carFramenoChanged();
         return;
     }
@@ -474,16 +467,16 @@ void JTAddCarVC::save()
         return;
     }
     // The field may still be in editing, its check not yet run.
-    if (!RegularExpression(kPlatePattern).hasMatch(plate)) {
+    if (!PKExtension::isPlateBody(plate)) {
         HUD::showError(kPlateRejected);
         field(kPlateField)->setText({});
         return;
     }
-    if (auto needed = requiredLength(engineRule_, kWholeEngineNo); needed && utf8Length(engine) < *needed) {
+    if (auto needed = requiredLength(engineRule_, JTCarHouseModel::kWholeEngineLength); needed && utf8Length(engine) < *needed) {
         HUD::showError(kEngineShort);
         return;
     }
-    if (auto needed = requiredLength(frameRule_, kWholeFrameNo); needed && utf8Length(frame) < *needed) {
+    if (auto needed = requiredLength(frameRule_, JTCarHouseModel::kWholeFrameLength); needed && utf8Length(frame) < *needed) {
         HUD::showError(kFrameShort);
         return;
     }

@@ -60,7 +60,7 @@ JTCarAreaForm::FieldChange JTCarAreaForm::ruleChange(Variant variant, Number num
 
     if (rule == "100") {
         if (frame)
-            return length <= 9 ? FieldChange { Content::Clear, {}, whole, Access::Open } : FieldChange {};
+            return length < JTCarHouseModel::kWholeFrameLength ? FieldChange { Content::Clear, {}, whole, Access::Open } : FieldChange {};
         if (check)
             return { Content::Show, stored, whole, Access::Open };
         return { Content::Clear, {}, whole, Access::Open };
@@ -68,7 +68,7 @@ JTCarAreaForm::FieldChange JTCarAreaForm::ruleChange(Variant variant, Number num
     if (rule == "0")
         return { Content::Clear, {}, std::string(frame ? kNoFrameNo : kNoEngineNo), cut };
     if (check && rule.empty()) {
-        if (frame && length >= 10)
+        if (frame && length >= JTCarHouseModel::kWholeFrameLength)
             return {};
         return { Content::Show, stored, whole, Access::Open };
     }
@@ -216,7 +216,7 @@ void JTCarAreaForm::applyOwnRules(const JTCarHouseModel& area, const JTMyCarList
         const auto length = utf8Length(stored);
         const bool frame = number == Number::Frame;
         if (rule == "100" || (rule.empty() && variant_ == Variant::CarCheck))
-            return length >= (frame ? kWholeFrameLength : kWholeEngineLength);
+            return length >= (frame ? JTCarHouseModel::kWholeFrameLength : JTCarHouseModel::kWholeEngineLength);
         return length == static_cast<std::size_t>(ruleValue(rule)) || ruleValue(rule) == 0;
     };
     const struct {
@@ -239,6 +239,14 @@ JTCarAreaForm::QueryArea JTCarAreaForm::takeArea(const JTCarHouseModel& area, co
     }
     applyRules(area, car);
     return { area.province, area.carorg };
+}
+
+void JTCarAreaForm::takeLocatedArea(const RecordList<JTCarHouseModel>& areas, const std::string& province, const std::string& carorg,
+    const JTMyCarListModel& car)
+{
+    field(kAreaTag)->setText(province);
+    if (auto row = JTCarHouseModel::rowOfQueryArea(areas, province, carorg))
+        takeArea(*row, car);
 }
 
 void JTCarAreaForm::applyChange(TextField& field, const FieldChange& change)

@@ -12,6 +12,7 @@
 
 #include "base/JTCarHouseModel.h"
 #include "base/JTMyCarListModel.h"
+#include "platform/foundation/Record.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -64,9 +65,6 @@ public:
     static constexpr const char* kNoFrameNo = "无需车架号";
     static constexpr const char* kWholeEngineNo = "请输入完整的发动机号";
     static constexpr const char* kWholeFrameNo = "请输入完整的车架号";
-    // The shortest numbers that count as whole, as the add form takes them.
-    static constexpr std::size_t kWholeEngineLength = 6;
-    static constexpr std::size_t kWholeFrameLength = 10;
 
     // The rule `rule` ("100", "0", a count, or empty) of a chosen area
     // applied to the stored number `stored`.
@@ -105,6 +103,11 @@ public:
     // (applyRules). Returns the query area it gives: the car's own province
     // and code again, or the area's.
     QueryArea takeArea(const JTCarHouseModel& area, const JTMyCarListModel& car);
+    // A located province with its code: the area row shows the province, and
+    // the rules of its row among `areas` (if any) are taken as for a chosen
+    // row. The query area stays the located one.
+    void takeLocatedArea(const platform::RecordList<JTCarHouseModel>& areas, const std::string& province, const std::string& carorg,
+        const JTMyCarListModel& car);
     void applyChange(platform::TextField& field, const FieldChange& change);
 
     // The message that stops a query, or nothing when it may go ahead.
@@ -133,7 +136,6 @@ private:
     Variant variant_;
     std::weak_ptr<platform::View> liftedView_;
     bool keyboardShow_ = false;
-    // Where the view's top was before it went up.
     std::shared_ptr<platform::View> carInfoView_;
     std::shared_ptr<platform::Button> carCategory_;
     std::shared_ptr<platform::Button> dealBtn_;

@@ -111,13 +111,8 @@ void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::s
 {
     houseModel_ = nullptr;
     queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
-    if (!isViewLoaded() || !model_)
-        return;
-    form_.field(JTCarAreaForm::kAreaTag)->setText(province);
-    // The chosen area's own query area stays as chosen: only the rules are
-    // taken from its row.
-    if (auto row = JTCarHouseModel::rowOfQueryArea(FHMessageTool::allData(), province, carorg))
-        form_.takeArea(*row, *model_);
+    if (isViewLoaded() && model_)
+        form_.takeLocatedArea(FHMessageTool::allData(), province, carorg, *model_);
 }
 
 // The violation list gets a copy completed for the query: the numbers as

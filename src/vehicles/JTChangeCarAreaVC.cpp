@@ -116,13 +116,8 @@ void JTChangeCarAreaVC::areaDidClickProvince(const std::string& province, const 
     houseModel_ = nullptr;
     QueryProvince_ = province;
     queryArea_ = JTCarAreaForm::QueryArea { province, carorg };
-    if (!isViewLoaded() || !model_)
-        return;
-    form_.field(JTCarAreaForm::kAreaTag)->setText(province);
-    // The chosen area's own query area stays as chosen: only the rules are
-    // taken from its row.
-    if (auto row = JTCarHouseModel::rowOfQueryArea(dataSource_, province, carorg))
-        form_.takeArea(*row, *model_);
+    if (isViewLoaded() && model_)
+        form_.takeLocatedArea(dataSource_, province, carorg, *model_);
 }
 
 // The violation list gets a copy completed for the query; the list's own

@@ -7,6 +7,8 @@
 
 #include "support/app/AppTester.h"
 
+#include "AddFormPlaceholders.h"
+
 #include "base/FHMessageTool.h"
 #include "base/KLAccountTool.h"
 #include "base/PKConfig.h"
@@ -23,6 +25,7 @@
 #include <tuple>
 
 using namespace platform;
+using addcar::addFormPlaceholder;
 using Reply = FakeServer::Reply;
 
 namespace {
@@ -54,16 +57,6 @@ std::string neededPart(const std::string& full, const std::string& rule)
         return full;
     auto count = std::stoul(rule);
     return count >= full.size() ? full : full.substr(full.size() - count);
-}
-
-std::string addFormPlaceholder(const std::string& rule, bool frame)
-{
-    const std::string number = frame ? "车架号" : "发动机号";
-    if (rule == "0")
-        return "不需要输入" + number;
-    if (rule == "100")
-        return "请输入完整的" + number;
-    return "请输入" + number + "的后" + rule + "位";
 }
 
 class AreaRows : public AppTester {

@@ -5,6 +5,8 @@
 
 #include "support/app/AppTester.h"
 
+#include "AddFormPlaceholders.h"
+
 #include "account/YMCityPickView.h"
 #include "sandbox/OperatorServer.h"
 #include "services/JTEndorsementsVC.h"
@@ -70,14 +72,7 @@ protected:
 
     static void expectRules(JTAddCarVC& form, const Json& area)
     {
-        auto frameRule = area.at("frameno").get<std::string>();
-        auto framePlaceholder = form.field(JTAddCarVC::kFrameField)->placeholder();
-        if (frameRule == "0")
-            EXPECT_EQ(framePlaceholder, "不需要输入车架号");
-        else if (frameRule == "100")
-            EXPECT_EQ(framePlaceholder, "请输入完整的车架号");
-        else
-            EXPECT_EQ(framePlaceholder, "请输入车架号的后" + frameRule + "位");
+        EXPECT_EQ(form.field(JTAddCarVC::kFrameField)->placeholder(), addcar::addFormPlaceholder(area.at("frameno").get<std::string>(), true));
     }
 
     sandbox::OperatorServer sandbox_;

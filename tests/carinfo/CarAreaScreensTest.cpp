@@ -189,6 +189,30 @@ TYPED_TEST(CarAreaScreens, TheQueryAsksForAWholeEngineNumberThenAWholeFrameNumbe
     EXPECT_EQ(car->CarEngineNo.str(), "");
 }
 
+// The located province is queried under its code with the numbers its row
+// in the cache needs, as if its row had been tapped in the list.
+TYPED_TEST(CarAreaScreens, TheLocatedProvinceTakesTheRulesOfItsRow)
+{
+    this->fillCache("100", "100");
+    FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::array({
+        seed::areaJson("3", "浙江", "浙江", "浙", "A", "zhejiang", "6", "0"),
+    })));
+    this->open(makeCar(kFrame17, kEngine6));
+    ASSERT_TRUE(this->tap("查询地区"));
+    this->settle();
+    // The located row lies above the list's row of the same province.
+    ASSERT_TRUE(this->tap("浙江 #1"));
+    this->settle();
+    ASSERT_TRUE(this->template topScreenIs<typename TestFixture::Screen>());
+    ASSERT_TRUE(this->tap("违章查询"));
+    this->settle();
+    auto query = this->server.last("getTraffic.ashx");
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->field("carorg"), "zhejiang");
+    EXPECT_EQ(query->field("frameno"), "123456");
+    EXPECT_EQ(query->field("engineno"), "");
+}
+
 TYPED_TEST(CarAreaScreens, TheViewMovesUpOnceForTheKeyboardAndBackWhenItGoes)
 {
     this->fillCache("100", "100");
