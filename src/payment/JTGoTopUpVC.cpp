@@ -54,7 +54,6 @@ void JTGoTopUpVC::viewDidLoad()
     double width = Screen::mainBounds().width();
     tableView_ = std::make_shared<TableView>(Rect { 0, 0, width, 322 }, TableViewStyle::Grouped);
     tableView_->setScrollEnabled(false);
-    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(screen));
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     view()->addSubview(tableView_);

@@ -18,6 +18,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -71,9 +73,12 @@ std::shared_ptr<TableViewCell> makeViolationCell(const JTEndorsementsListModel& 
     content->addSubview(makeLabel({ 10, 8, 140, 20 }, "违章 " + number, 14, kDealEndorsementsDarkGrey));
     auto time = makeLabel({ width - 140, 8, 130, 20 }, prefixCharacters(record.time, 19), 12, kDealEndorsementsGrey);
     time->setTextAlignment(TextAlignment::Right);
+    // The time is right-aligned, so the clock stands 3 pt left of where its
+    // text begins (as on the violation list), not of the label's box.
+    double timeWidth = std::min(time->width(), PKExtension::sizeWithFont(time->text(), time->font(), { 0, 0 }).width);
     auto clock = std::make_shared<ImageView>();
     clock->setImage(Image::named("time_00"));
-    clock->setFrame({ time->x() - 16, 10, 14, 14 });
+    clock->setFrame({ time->maxX() - timeWidth - 3 - 12, time->y() + (time->height() - 12) / 2, 12, 12 });
     content->addSubview(clock);
     content->addSubview(time);
 

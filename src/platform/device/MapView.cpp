@@ -24,6 +24,10 @@ namespace {
 constexpr double kMaxLatitude = 85.05112878;
 constexpr double kUserDotSize = 20;
 constexpr double kCalloutGap = 4;
+constexpr double kEarthRadius = 6378137;
+constexpr double kPinHeadSize = 14;
+constexpr Color kUserDotBlue = Color::rgb(0, 122, 255);
+constexpr Color kScaleBarColor = Color::rgb(50, 50, 50);
 const Font kCalloutTitleFont = Font::boldSystem(15);
 const Font kCalloutSubtitleFont = Font::system(12);
 
@@ -100,6 +104,9 @@ void AnnotationView::showCallout()
     callout_ = std::make_shared<View>(Rect { (this->width() - width) / 2, -kCalloutHeight - kCalloutGap, width, kCalloutHeight });
     callout_->setBackgroundColor(Color::white());
     callout_->setCornerRadius(6);
+    // A hairline keeps the white bubble apart from the pale land under it.
+    callout_->setBorderWidth(0.5);
+    callout_->setBorderColor(Color::rgb(170, 170, 170));
     calloutTitle_ = std::make_shared<Label>(Rect { 10, 6, width - 20, 18 });
     calloutTitle_->setFont(kCalloutTitleFont);
     calloutTitle_->setText(title);
@@ -484,11 +491,76 @@ bool MapView::describe(ViewDescription& out, bool&) const
     out.line = head;
     if (showsTraffic())
         out.line += " traffic";
-    for (auto& annotation : annotations()) {
-        if (!annotation->title().empty())
-            out.line += " | pin " + annotation->title();
-    }
     return true;
+}
+
+bool AnnotationView::describe(ViewDescription& out, bool&) const
+{
+    auto place = annotation();
+    if (!place || dynamic_cast<const UserLocation*>(place.get()))
+        return false;
+    std::string kind = dynamic_cast<const PinAnnotationView*>(this) ? "pin" : "mark";
+    auto title = place->title();
+    out.kind = ElementKind::Control;
+    out.text = title;
+    // Its title alone would name the search field too once the field shows
+    // the chosen place's name, so a finger names the marker by its kind.
+    out.texts = { title.empty() ? kind : kind + " " + title, kind };
+    out.line = "[" + out.texts.front() + "]";
+    return true;
+}
+
+void AnnotationView::draw(Canvas& canvas) const
+{
+    if (!dynamic_cast<const UserLocation*>(annotation().get()))
+        return;
+    Rect area { 0, 0, width(), height() };
+    canvas.fillEllipse(area, Color::white());
+    canvas.strokeEllipse(area, Color::rgb(190, 190, 190), 0.5);
+    canvas.fillEllipse({ 3, 3, width() - 6, height() - 6 }, kUserDotBlue);
+}
+
+Color PinAnnotationView::colorOf(PinColor color)
+{
+    switch (color) {
+    case PinColor::Green:
+        return Color::rgb(76, 200, 90);
+    case PinColor::Purple:
+        return Color::rgb(170, 80, 220);
+    case PinColor::Red:
+        break;
+    }
+    return Color::rgb(235, 60, 50);
+}
+
+void PinAnnotationView::draw(Canvas& canvas) const
+{
+    Color head = colorOf(pinColor());
+    Color needle { head.red * 0.7, head.green * 0.7, head.blue * 0.7, 1 };
+    double middle = width() / 2;
+    canvas.strokeLine({ { middle, kPinHeadSize - 1 }, { middle, height() } }, needle, 2);
+    canvas.fillEllipse({ middle - kPinHeadSize / 2, 0, kPinHeadSize, kPinHeadSize }, head);
+    canvas.fillEllipse({ middle - 4, 3, 4, 4 }, { 1, 1, 1, 0.6 });
+}
+
+MapView::ScaleBar MapView::scaleBar() const
+{
+    double latitude = std::clamp(center_.latitude, -kMaxLatitude, kMaxLatitude) * std::numbers::pi / 180;
+    double metresPerPoint = 2 * std::numbers::pi * kEarthRadius * std::cos(latitude) / worldSize(zoomLevel_);
+    double longest = metresPerPoint * kScaleBarMaxLength;
+    double metres = 1;
+    for (double power = 1; power * 1 <= longest; power *= 10) {
+        for (double step : { 1.0, 2.0, 5.0 }) {
+            if (power * step <= longest)
+                metres = power * step;
+        }
+    }
+    char text[32];
+    if (metres >= 1000)
+        std::snprintf(text, sizeof text, "%g km", metres / 1000);
+    else
+        std::snprintf(text, sizeof text, "%g m", metres);
+    return { metres, metres / metresPerPoint, text };
 }
 
 
@@ -510,6 +582,14 @@ void MapView::draw(Canvas& canvas) const
     describe(description, readChildren);
     canvas.drawText(description.line, Font::system(10), Color::rgb(120, 114, 104), { 8, area.height() - 22, area.width() - 16, 14 },
         TextStyle { TextAlignment::Left, 1, LineBreakMode::TruncatingTail });
+    if (!showsScale())
+        return;
+    // Above the caption: a bar with raised ends, its distance over it.
+    auto scale = scaleBar();
+    const double left = 10;
+    const double y = area.height() - 32;
+    canvas.strokeLine({ { left, y - 5 }, { left, y }, { left + scale.length, y }, { left + scale.length, y - 5 } }, kScaleBarColor, 1.5);
+    canvas.drawText(scale.text, Font::system(10), kScaleBarColor, { left, y - 20, 100, 12 }, TextStyle { TextAlignment::Left, 1, LineBreakMode::Clip });
 }
 
 }

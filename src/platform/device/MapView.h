@@ -118,6 +118,13 @@ public:
 
     void didMoveToSuperview() override;
     std::string typeName() const override { return "AnnotationView"; }
+    // A marker with a place of its own reads as "[mark <title>]" (a pin as
+    // "[pin <title>]"), so a finger can tap it by that name ("pin" alone
+    // names the only one); the user's dot reads nothing.
+    bool describe(ViewDescription& out, bool& readChildren) const override;
+    // The map's own view of the user's position is the platform's blue dot;
+    // other markers draw themselves.
+    void draw(Canvas& canvas) const override;
 
     static constexpr double kCalloutMaxWidth = 240;
     static constexpr double kCalloutHeight = 50;
@@ -152,6 +159,10 @@ public:
     void setAnimatesDrop(bool animates) { animatesDrop_ = animates; }
 
     std::string typeName() const override { return "PinAnnotationView"; }
+    // A round head in the pin's colour on a needle whose tip is the place.
+    void draw(Canvas& canvas) const override;
+    // The colour of the pin's head.
+    static Color colorOf(PinColor color);
 
     static constexpr double kWidth = 16;
     static constexpr double kHeight = 32;
@@ -214,6 +225,17 @@ public:
     bool showsPointsOfInterest() const { return showsPointsOfInterest_; }
     void setShowsPointsOfInterest(bool shows) { showsPointsOfInterest_ = shows; }
 
+    // The scale bar for the zoom level at the map's centre: the longest
+    // round distance (1, 2 or 5 times a power of ten metres) whose bar is
+    // at most kScaleBarMaxLength points long.
+    struct ScaleBar {
+        double metres = 0;
+        double length = 0;
+        std::string text;
+    };
+    ScaleBar scaleBar() const;
+    static constexpr double kScaleBarMaxLength = 80;
+
     // The region.
     double zoomLevel() const { return zoomLevel_; }
     // Clamped to kMinZoomLevel..kMaxZoomLevel.
@@ -268,11 +290,12 @@ public:
     void setFrame(Rect frame) override;
     void layoutSubviews() override;
     std::string typeName() const override { return "MapView"; }
-    // "MAP: <lat>,<lng> zoom <z>[ traffic]" and " | pin <title>" for each
-    // titled annotation (their callouts are views of their own).
+    // "MAP: <lat>,<lng> zoom <z>[ traffic]"; the markers and their callouts
+    // are views of their own and read as themselves.
     bool describe(ViewDescription& out, bool& readChildren) const override;
     // With no tiles, a plain land colour ruled at the tiles' edges (so a pan
-    // or a zoom shows), and where the map stands in small type.
+    // or a zoom shows), where the map stands in small type, and the scale
+    // bar at the bottom left while it is shown.
     void draw(Canvas& canvas) const override;
 
 private:

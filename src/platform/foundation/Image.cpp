@@ -29,7 +29,7 @@ std::map<std::string, Size>& assetTable()
     static std::map<std::string, Size> table {
         { "home_06", { 320, 160 } },
         { "login_09", { 12, 20 } },
-        { "nopicture_01", { 100, 75 } },
+        { "nopicture_01", { 148, 72 } },
         { "user_02", { 60, 60 } },
     };
     return table;

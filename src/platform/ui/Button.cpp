@@ -119,26 +119,37 @@ Size Button::sizeThatFits(Size) const
 void Button::draw(Canvas& canvas) const
 {
     Rect area { 0, 0, width(), height() };
-    // A disabled button dims its pictures, and its title unless it has a
-    // colour of its own for that state.
+    // A disabled button dims its pictures. A custom button keeps its title
+    // in the colour set for it (the phone adjusts only the pictures); a
+    // system button greys its title unless it has a colour of its own for
+    // that state.
     bool dims = !isEnabled();
-    bool dimsTitle = dims && !titleColors_.contains(ControlState::Disabled);
+    bool dimsTitle = dims && type_ != ButtonType::Custom && !titleColors_.contains(ControlState::Disabled);
     bool hasTitle = !titleLabel_->text().empty();
     if (auto background = currentBackgroundImage()) {
-        if (dims)
+        // A stand-in under a title takes a disabled tone of its own: faded
+        // as a layer it would leave a kept white title unreadable.
+        bool fades = dims && !(hasTitle && background->isAsset());
+        if (fades)
             canvas.beginLayer();
         if (hasTitle)
-            canvas.drawImageUnderTitle(background, area, titleLabel_->textColor());
+            canvas.drawImageUnderTitle(background, area, titleLabel_->textColor(), dims);
         else
             canvas.drawImage(background, area);
-        if (dims)
+        if (fades)
             canvas.endLayer(0.45);
     }
     Rect content { area.x() + contentEdgeInsets_.left, area.y() + contentEdgeInsets_.top,
         area.width() - contentEdgeInsets_.left - contentEdgeInsets_.right,
         area.height() - contentEdgeInsets_.top - contentEdgeInsets_.bottom };
     auto image = currentImage();
+    // A picture larger than the content rectangle is scaled down into it,
+    // keeping its proportions; a smaller one keeps its size.
     Size imageSize = image ? image->size() : Size {};
+    if (imageSize.width > 0 && imageSize.height > 0) {
+        double factor = std::min({ 1.0, std::max(0.0, content.width()) / imageSize.width, std::max(0.0, content.height()) / imageSize.height });
+        imageSize = { imageSize.width * factor, imageSize.height * factor };
+    }
     Size titleSize = hasTitle ? titleLabel_->sizeThatFits({}) : Size {};
     titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
     titleSize.height = std::min(std::max(titleSize.height, 0.0), std::max(content.height(), titleSize.height));
@@ -160,7 +171,7 @@ void Button::draw(Canvas& canvas) const
             imageSize.width, imageSize.height };
         if (dims)
             canvas.beginLayer();
-        canvas.drawImage(image, box, ContentMode::Center);
+        canvas.drawImage(image, box, ContentMode::AspectFit);
         if (dims)
             canvas.endLayer(0.45);
     }

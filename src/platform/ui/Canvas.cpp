@@ -447,21 +447,43 @@ void Canvas::drawCaret(const AttributedString& text, Font font, Rect box, TextSt
 namespace {
 
 constexpr Color kPlaceholderTile = Color::rgb(212, 218, 226);
-// Under a light title: dark enough for white type, still a tile.
-constexpr Color kPlaceholderTileUnderLightTitle = Color::rgb(104, 118, 140);
+constexpr Color kPlaceholderName = Color::rgb(80, 88, 100);
+// Under light type: dark enough for white text, still a tile.
+constexpr Color kPlaceholderTileUnderLightText = Color::rgb(104, 118, 140);
+constexpr Color kPlaceholderNameUnderLightText = Color::rgb(214, 220, 230);
+// A disabled button's tiles: paler than an enabled one's, as the phone draws
+// a disabled button's pictures lighter, yet still a ground for its title.
+constexpr Color kPlaceholderTileDisabled = Color::rgb(232, 235, 240);
+constexpr Color kPlaceholderTileUnderLightTextDisabled = Color::rgb(128, 140, 158);
 
+}
+
+bool Canvas::isLightText(Color color)
+{
+    double luminance = 0.2126 * color.red + 0.7152 * color.green + 0.0722 * color.blue;
+    return color.alpha > 0.3 && luminance > 0.6;
+}
+
+Canvas::PlaceholderLook Canvas::lookUnder(Color textColor, bool named, bool disabled)
+{
+    if (isLightText(textColor))
+        return { named, disabled ? kPlaceholderTileUnderLightTextDisabled : kPlaceholderTileUnderLightText, kPlaceholderNameUnderLightText };
+    return { named, disabled ? kPlaceholderTileDisabled : kPlaceholderTile, kPlaceholderName };
 }
 
 void Canvas::drawImage(const std::shared_ptr<Image>& picture, Rect box, ContentMode mode)
 {
-    drawImageIn(picture, box, mode, { true, kPlaceholderTile });
+    drawImageIn(picture, box, mode, { true, kPlaceholderTile, kPlaceholderName });
 }
 
-void Canvas::drawImageUnderTitle(const std::shared_ptr<Image>& picture, Rect box, Color titleColor)
+void Canvas::drawImageUnderTitle(const std::shared_ptr<Image>& picture, Rect box, Color titleColor, bool disabled)
 {
-    double luminance = 0.2126 * titleColor.red + 0.7152 * titleColor.green + 0.0722 * titleColor.blue;
-    bool light = titleColor.alpha > 0.3 && luminance > 0.6;
-    drawImageIn(picture, box, ContentMode::ScaleToFill, { false, light ? kPlaceholderTileUnderLightTitle : kPlaceholderTile });
+    drawImageIn(picture, box, ContentMode::ScaleToFill, lookUnder(titleColor, false, disabled));
+}
+
+void Canvas::drawImageUnderText(const std::shared_ptr<Image>& picture, Rect box, ContentMode mode, Color textColor)
+{
+    drawImageIn(picture, box, mode, lookUnder(textColor, true));
 }
 
 void Canvas::drawImageIn(const std::shared_ptr<Image>& picture, Rect box, ContentMode mode, const PlaceholderLook& look)
@@ -538,13 +560,13 @@ void Canvas::drawAssetPlaceholder(const Image& image, Rect box, const Placeholde
     if (box.width() >= 60 && box.height() >= 24) {
         // A large picture (a background, a banner) keeps its name in its
         // corner, out of the way of what is drawn over it.
-        drawText(image.name(), font, Color::rgb(80, 88, 100), { box.x() + 3, box.y() + 2, box.width() - 6, font.lineHeight() }, style);
+        drawText(image.name(), font, look.name, { box.x() + 3, box.y() + 2, box.width() - 6, font.lineHeight() }, style);
         return;
     }
     style.alignment = TextAlignment::Center;
     style.numberOfLines = 0;
     style.lineBreak = LineBreakMode::CharWrap;
-    drawText(image.name(), font, Color::rgb(80, 88, 100), { box.x() + 1, box.y(), box.width() - 2, box.height() }, style);
+    drawText(image.name(), font, look.name, { box.x() + 1, box.y(), box.width() - 2, box.height() }, style);
 }
 
 }

@@ -94,8 +94,15 @@ public:
     void drawImage(const std::shared_ptr<Image>& image, Rect box, ContentMode mode = ContentMode::ScaleToFill);
     // The same for a picture a title is drawn over (a button's background):
     // a placeholder keeps its name to itself and takes a tone that a title
-    // in `titleColor` reads on.
-    void drawImageUnderTitle(const std::shared_ptr<Image>& image, Rect box, Color titleColor);
+    // in `titleColor` reads on; a paler one for a disabled button, whose
+    // title stays readable on it.
+    void drawImageUnderTitle(const std::shared_ptr<Image>& image, Rect box, Color titleColor, bool disabled = false);
+    // The same for a picture that labels lie over (a header's backdrop): a
+    // placeholder keeps its name in its corner and takes the tone that text
+    // in `textColor` reads on.
+    void drawImageUnderText(const std::shared_ptr<Image>& image, Rect box, ContentMode mode, Color textColor);
+    // Whether text in `color` needs a dark ground to be read (white type).
+    static bool isLightText(Color color);
 
     cairo_t* context() const { return cr_; }
 
@@ -106,7 +113,9 @@ private:
     struct PlaceholderLook {
         bool named = true;
         Color tile;
+        Color name;
     };
+    static PlaceholderLook lookUnder(Color textColor, bool named, bool disabled = false);
     void drawImageIn(const std::shared_ptr<Image>& image, Rect box, ContentMode mode, const PlaceholderLook& look);
     void drawAssetPlaceholder(const Image& image, Rect box, const PlaceholderLook& look);
 

@@ -1,7 +1,11 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/GestureRecognizer.h"
 
@@ -37,9 +41,37 @@ std::string ImageView::imageName() const { return image_ ? image_->name() : std:
 
 Size ImageView::sizeThatFits(Size size) const { return image_ ? image_->size() : Size {}; }
 
+namespace {
+
+// The colour of the light text that a label or a button title laid over the
+// picture shows, if any: the stand-in for a named picture takes a tone that
+// white type reads on, as a real backdrop under white type is dark.
+std::optional<Color> lightTextOver(const View& picture)
+{
+    Rect area = picture.bounds();
+    for (auto& child : picture.subviews()) {
+        if (child->isHidden() || child->alpha() < 0.01 || !child->frame().intersects(area))
+            continue;
+        std::optional<Color> color;
+        if (auto* label = dynamic_cast<const Label*>(child.get()); label && !label->text().empty())
+            color = label->textColor();
+        else if (auto* button = dynamic_cast<const Button*>(child.get()); button && !button->currentTitle().empty())
+            color = button->currentTitleColor();
+        if (color && Canvas::isLightText(*color))
+            return color;
+    }
+    return std::nullopt;
+}
+
+}
+
 void ImageView::draw(Canvas& canvas) const
 {
-    canvas.drawImage(displayedImage(), { 0, 0, width(), height() }, contentMode());
+    Rect box { 0, 0, width(), height() };
+    if (auto text = lightTextOver(*this))
+        canvas.drawImageUnderText(displayedImage(), box, contentMode(), *text);
+    else
+        canvas.drawImage(displayedImage(), box, contentMode());
 }
 
 }

@@ -198,6 +198,7 @@ void Renderer::drawScreen(Canvas& canvas, const Window& window)
     }
 
     // The status bar: the time in the middle, over whatever stands there.
+    // Dark whatever style the app asks for: its bars are white, and the light style it sets would leave the clock unreadable on them.
     static const DateFormatter kTime("HH:mm");
     TextStyle style;
     style.alignment = TextAlignment::Center;

@@ -3,6 +3,7 @@
 #include "platform/ui/ViewDescription.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,6 +82,22 @@ bool WebView::describe(ViewDescription& out, bool&) const
     out.text = currentURL();
     out.line = "WEB: " + out.text;
     return true;
+}
+
+}
+
+namespace platform {
+
+void WebView::draw(Canvas& canvas) const
+{
+    canvas.fillRect({ 0, 0, width(), height() }, Color::white());
+    auto address = currentURL();
+    if (address.empty())
+        return;
+    // In the middle of the page, which stays in sight under a bar over its
+    // top; a long address wraps rather than being cut.
+    TextStyle style { TextAlignment::Center, 0, LineBreakMode::CharWrap };
+    canvas.drawText(address, Font::system(10), Color::rgb(120, 120, 120), { 16, 0, std::max(0.0, width() - 32), height() }, style);
 }
 
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A web page. Nothing is fetched or drawn: a load is recorded (loadedURLs(),
+// A web page. Nothing is fetched: a load is recorded (loadedURLs(),
 // currentURL()) and reported to the delegate as started and finished at
-// once. A "tel:" address is not a page: like the phone's web view, it hands
+// once, and the view draws a blank page with the address it shows in small
+// type, as the map says where it stands. A "tel:" address is not a page: like the phone's web view, it hands
 // the address to the system (Application::openURL), which places the call,
 // and loads nothing.
 
@@ -47,7 +48,7 @@ public:
 
     std::string typeName() const override { return "WebView"; }
     bool describe(ViewDescription& out, bool& readChildren) const override;
-
+    void draw(Canvas& canvas) const override;
 
 private:
     void load(const std::string& url);

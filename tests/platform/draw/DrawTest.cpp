@@ -26,6 +26,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -759,4 +760,230 @@ TEST_F(Drawing, AMapWithoutTilesShowsLandRuledAtTheTilesEdgesThatMovesWithIt)
     ASSERT_TRUE(after);
     double moved = std::fmod(*before - *after + 256, 256);
     EXPECT_NEAR(moved, 100, 1.5);
+}
+
+TEST_F(Drawing, AMapDrawsTheUsersDotAPinWhoseTipIsItsPlaceAndTheScaleBar)
+{
+    MapView::resetDevice();
+    auto map = board->add(std::make_shared<MapView>(Rect { 0, 0, 320, 400 }));
+    map->setZoomLevel(12);
+    map->setShowsScale(true);
+    map->setShowsUserLocation(true);
+    map->setCenterCoordinate({ 31.2336, 121.4703 });
+    RunLoop::main().runPending();
+    ASSERT_TRUE(map->userLocationView());
+    auto place = std::make_shared<PointAnnotation>();
+    place->setCoordinate({ 31.2400, 121.4905 });
+    place->setTitle("外滩");
+    map->addAnnotation(place);
+    auto pin = std::dynamic_pointer_cast<PinAnnotationView>(map->viewForAnnotation(place));
+    ASSERT_TRUE(pin);
+    pin->setPinColor(PinColor::Purple);
+    auto picture = draw();
+
+    struct Case {
+        const char* name;
+        PinColor color;
+    };
+    Point tip = map->convertPointToWindow(map->pointForCoordinate(place->coordinate()));
+    auto head = boxOf(*picture, { tip.x - 20, tip.y - 45, 40, 50 }, [](Color c) { return near(c, PinAnnotationView::colorOf(PinColor::Purple), 10 / 255.0); });
+    ASSERT_TRUE(head) << "the purple head";
+    EXPECT_NEAR(head->midX(), tip.x, 1);
+    EXPECT_LT(head->maxY(), tip.y - 10) << "the head stands above the place";
+    auto needle = boxOf(*picture, { tip.x - 3, head->maxY() + 1, 6, tip.y - head->maxY() + 3 }, [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.5; });
+    ASSERT_TRUE(needle);
+    EXPECT_NEAR(needle->maxY(), tip.y, 1) << *needle;
+
+    Point user = map->convertPointToWindow(map->pointForCoordinate(MapView::kDefaultDeviceLocation));
+    EXPECT_TRUE(near(at(*picture, user), Color::rgb(0, 122, 255), 10 / 255.0)) << at(*picture, user);
+    // A white ring round the blue.
+    EXPECT_TRUE(near(at(*picture, { user.x + 8.5, user.y }), Color::white(), 10 / 255.0)) << at(*picture, { user.x + 8.5, user.y });
+
+    Rect area = onBoard(map->frame());
+    auto bar = boxOf(*picture, { area.x(), area.maxY() - 38, 150, 7 }, [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.3; });
+    ASSERT_TRUE(bar) << "the scale bar";
+    EXPECT_NEAR(bar->minX(), area.x() + 10, 1.5) << *bar;
+    EXPECT_NEAR(bar->width(), map->scaleBar().length, 2) << *bar;
+    map->setShowsScale(false);
+    EXPECT_FALSE(boxOf(*draw(), { area.x(), area.maxY() - 38, 150, 7 }, [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.3; }));
+}
+
+TEST_F(Drawing, TheScaleBarIsTheLongestRoundDistanceThatFitsEightyPoints)
+{
+    struct Case {
+        double zoom;
+        const char* text;
+        double metres;
+    };
+    // Over Shanghai a point of the map at zoom 17 is 1.02 m.
+    const Case cases[] = {
+        { 3, "1000 km", 1e6 },
+        { 12, "2 km", 2000 },
+        { 13, "1 km", 1000 },
+        { 17, "50 m", 50 },
+        { 19, "20 m", 20 },
+    };
+    auto map = board->add(std::make_shared<MapView>(Rect { 0, 0, 320, 300 }));
+    map->setCenterCoordinate({ 31.2304, 121.4737 });
+    for (const auto& c : cases) {
+        map->setZoomLevel(c.zoom);
+        auto scale = map->scaleBar();
+        EXPECT_EQ(scale.text, c.text) << c.zoom;
+        EXPECT_DOUBLE_EQ(scale.metres, c.metres) << c.zoom;
+        EXPECT_LE(scale.length, MapView::kScaleBarMaxLength) << c.zoom;
+        // The next round distance would not fit.
+        EXPECT_GT(scale.length * (c.text[0] == '2' ? 2.5 : 2), MapView::kScaleBarMaxLength) << c.zoom;
+    }
+    // Nearer the poles a point covers fewer metres: the bar grows.
+    map->setZoomLevel(12);
+    double shanghai = map->scaleBar().length;
+    map->setCenterCoordinate({ 60, 10 });
+    EXPECT_EQ(map->scaleBar().text, "1 km");
+    EXPECT_GT(map->scaleBar().length, shanghai / 2);
+}
+
+namespace {
+
+Rect looksGrown(Rect rect, double by) { return { rect.x() - by, rect.y() - by, rect.width() + 2 * by, rect.height() + 2 * by }; }
+
+}
+
+TEST_F(Drawing, AButtonScalesAPictureLargerThanItsContentDownIntoIt)
+{
+    struct Case {
+        const char* name;
+        Size picture;
+        Size shown;
+    };
+    const Case cases[] = {
+        { "a radio larger than its frame", { 25, 25 }, { 22, 22 } },
+        { "a smaller picture keeps its size", { 10, 10 }, { 10, 10 } },
+        { "a wide picture keeps its proportions", { 44, 11 }, { 22, 5.5 } },
+    };
+    double y = 20;
+    for (const auto& c : cases) {
+        Image::registerAsset(std::string("draw_fit_") + c.name, c.picture);
+        auto button = board->add(std::make_shared<Button>(Rect { 100, y, 22, 22 }));
+        button->setImage(Image::named(std::string("draw_fit_") + c.name));
+        y += 60;
+    }
+    auto picture = draw();
+    y = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect frame = onBoard(Rect { 100, y, 22, 22 });
+        auto tile = boxOf(*picture, looksGrown(frame, 6), [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.97; });
+        ASSERT_TRUE(tile);
+        // The stand-in's hairline edge reaches a quarter point beyond it.
+        EXPECT_NEAR(tile->width(), c.shown.width, 1.1) << *tile;
+        EXPECT_NEAR(tile->height(), c.shown.height, 1.1) << *tile;
+        EXPECT_NEAR(tile->midX(), frame.midX(), 0.6) << *tile;
+        EXPECT_NEAR(tile->midY(), frame.midY(), 0.6) << *tile;
+        y += 60;
+    }
+}
+
+TEST_F(Drawing, ADisabledButtonsTitleKeepsItsColourUnlessTheButtonGreysIt)
+{
+    struct Case {
+        const char* name;
+        ButtonType type;
+        std::optional<Color> disabledColour;
+        Color expected;
+    };
+    const Color theme = Color::rgb(0, 175, 220);
+    const Case cases[] = {
+        { "custom, no colour for disabled", ButtonType::Custom, std::nullopt, theme },
+        { "custom, a colour for disabled", ButtonType::Custom, kRed, kRed },
+        { "system greys its title", ButtonType::System, std::nullopt, Color::rgb(140, 219, 239) },
+    };
+    double y = 20;
+    for (const auto& c : cases) {
+        auto button = board->add(std::make_shared<Button>(c.type));
+        button->setFrame({ 20, y, 200, 40 });
+        button->setTitle("已付款");
+        button->titleLabel()->setFont(Font::boldSystem(30));
+        button->setTitleColor(theme);
+        if (c.disabledColour)
+            button->setTitleColor(*c.disabledColour, ControlState::Disabled);
+        button->setEnabled(false);
+        y += 60;
+    }
+    auto picture = draw();
+    y = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect frame = onBoard(Rect { 20, y, 200, 40 });
+        // The fullest ink of the title: the stroke's inside.
+        auto inked = boxOf(*picture, frame, [&](Color ink) { return near(ink, c.expected, 6 / 255.0); });
+        ASSERT_TRUE(inked) << "title ink in " << c.expected;
+        EXPECT_GT(inked->width(), 40) << *inked;
+        y += 60;
+    }
+}
+
+TEST_F(Drawing, AStandInUnderWhiteLabelsTakesAToneTheyReadOn)
+{
+    Image::registerAsset("draw_backdrop", { 20, 20 });
+    struct Case {
+        const char* name;
+        Color text;
+        bool dark;
+    };
+    const Case cases[] = {
+        { "white labels", kWhite, true },
+        { "dark labels", Color::black(), false },
+        { "no text", kWhite, false },
+    };
+    std::vector<std::shared_ptr<ImageView>> backdrops;
+    double y = 10;
+    for (const auto& c : cases) {
+        auto backdrop = board->add(std::make_shared<ImageView>(Rect { 0, y, 320, 100 }));
+        backdrop->setImage(Image::named("draw_backdrop"));
+        auto label = std::make_shared<Label>(Rect { 100, 20, 150, 20 });
+        label->setTextColor(c.text);
+        label->setText(std::string(c.name) == "no text" ? "" : "小王");
+        backdrop->addSubview(label);
+        backdrops.push_back(backdrop);
+        y += 120;
+    }
+    auto picture = draw();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Rect frame = onBoard(backdrops[i]->frame());
+        Color ground = at(*picture, { frame.x() + 240, frame.y() + 30 });
+        if (cases[i].dark) {
+            // At least the 4.5 : 1 that text of this size needs.
+            auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            double l = 0.2126 * linear(ground.red) + 0.7152 * linear(ground.green) + 0.0722 * linear(ground.blue);
+            EXPECT_GE(1.05 / (l + 0.05), 4.5) << ground;
+            // It keeps its name, readable on it.
+            EXPECT_TRUE(boxOf(*picture, { frame.x(), frame.y(), 60, 10 }, [](Color c) { return luminance(c) > 0.8; }));
+        } else {
+            EXPECT_GT(luminance(ground), 0.8) << ground;
+        }
+    }
+}
+
+TEST_F(Drawing, AWebPageIsBlankWithItsAddressInSmallTypeInItsMiddle)
+{
+    auto page = board->add(std::make_shared<WebView>(Rect { 0, 0, 320, 400 }));
+    page->setBackgroundColor(Color::rgb(200, 200, 200));
+    Rect area = onBoard(page->frame());
+    auto ink = [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.8; };
+    auto blank = draw();
+    EXPECT_FALSE(boxOf(*blank, area, ink)) << "nothing before a page loads";
+    EXPECT_TRUE(near(at(*blank, { area.x() + 5, area.y() + 5 }), kWhite));
+
+    const std::string address = "https://operator.example/banners/2026-12/a-very-long-page-address-that-wraps.html";
+    page->loadRequest(address);
+    auto loaded = draw();
+    auto text = boxOf(*loaded, area, ink);
+    ASSERT_TRUE(text);
+    EXPECT_NEAR(text->midY(), area.midY(), 12) << *text;
+    EXPECT_GE(text->minX(), area.x() + 15) << *text;
+    EXPECT_LE(text->maxX(), area.maxX() - 15) << *text;
+    // Small type, wrapped onto a second line rather than cut.
+    EXPECT_GT(text->height(), 14) << *text;
+    EXPECT_LT(text->height(), 40) << *text;
 }

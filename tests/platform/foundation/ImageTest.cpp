@@ -107,8 +107,8 @@ TEST(ImageTest, NamedAssetsArePlainLightGreyPictures)
 {
     auto image = Image::named("nopicture_01");
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), (Size { 100, 75 }));
-    ASSERT_EQ(image->rgba().size(), 200u * 150u * 4u);
+    EXPECT_EQ(image->size(), (Size { 148, 72 }));
+    ASSERT_EQ(image->rgba().size(), 296u * 144u * 4u);
     const auto* first = image->rgba().data();
     EXPECT_GT(first[0], 180);
     EXPECT_LT(first[0], 255);

@@ -423,9 +423,9 @@ TEST_F(ShellTest, AnOpaqueViewHidesWhatItHoldsWhereverTheyLie)
     }
 }
 
-TEST_F(ShellTest, AMapReadsAsItsCentreZoomTrafficAndPins)
+TEST_F(ShellTest, AMapReadsAsItsCentreZoomTrafficAndPinsThatAFingerTaps)
 {
-    auto map = std::make_shared<MapView>(Rect { 0, 440, 320, 60 });
+    auto map = std::make_shared<MapView>(Rect { 0, 380, 320, 120 });
     screen->view()->addSubview(map);
     map->setCenterCoordinate({ 31.2304, 121.4737 });
     map->setZoomLevel(12);
@@ -433,9 +433,17 @@ TEST_F(ShellTest, AMapReadsAsItsCentreZoomTrafficAndPins)
     auto pin = std::make_shared<PointAnnotation>();
     pin->setCoordinate({ 31.2336, 121.4703 });
     pin->setTitle("人民公园");
+    pin->setSubtitle("南京西路231号");
     map->addAnnotation(pin);
     auto shown = run("show");
-    EXPECT_NE(shown.find("\nMAP: 31.230400,121.473700 zoom 12 traffic | pin 人民公园\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\nMAP: 31.230400,121.473700 zoom 12 traffic\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n[pin 人民公园]\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("南京西路231号"), std::string::npos) << shown;
+    // The pin is named by its kind and title, or as the only pin.
+    auto tapped = run("tap pin");
+    EXPECT_NE(tapped.find("\n人民公园\n"), std::string::npos) << tapped;
+    EXPECT_NE(tapped.find("\n南京西路231号\n"), std::string::npos) << tapped;
+    EXPECT_EQ(map->selectedAnnotation(), pin);
 }
 
 

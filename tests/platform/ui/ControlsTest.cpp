@@ -370,7 +370,7 @@ TEST_F(ControlsTest, TheBundledAssetTableNamesTheScreensPictures)
         { "other_12", { 82, 28 }, "" },
         { "other_13", { 57, 57 }, "" },
         { "other_16", { 57, 57 }, "" },
-        { "nopicture_01", { 100, 75 }, "" },
+        { "nopicture_01", { 148, 72 }, "" },
         { "home_title", { 85, 27 }, "" },
         { "login_01@2x", { 20, 20 }, "" },
         { "example554x686@2x.jpg", { 277, 343 }, "" },
