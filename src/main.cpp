@@ -244,7 +244,7 @@ void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::OperatorSe
     platform::WeChatBridge::setStandIn(paymentAppsURL, waiting);
     if (!KMPayment::alipayMerchant().privateKey.empty())
         return;
-    KMPayment::setAlipayKeySource([server, stateFolder, keyFile]() -> std::string {
+    KMPayment::setAlipayKeySource([server, stateFolder, keyFile]() -> KMPayment::AlipayKey {
         try {
             std::string key;
             if (keyFile) {
@@ -260,7 +260,10 @@ void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::OperatorSe
             auto publicKey = sandbox::AlipayKeys::publicKeyOf(key);
             if (server && publicKey)
                 server->registerAlipayMerchant(KMPayment::alipayMerchant().partner, *publicKey);
-            return key;
+            return { key };
+        } catch (const sandbox::AlipayKeys::NotKept& error) {
+            platform::Log::write(std::string("no Alipay key: ") + error.what());
+            return { {}, error.storageFull() };
         } catch (const std::exception& error) {
             platform::Log::write(std::string("no Alipay key: ") + error.what());
             return {};

@@ -205,9 +205,9 @@ int KMGoToPayVC::selectedRow() const { return selectBtn_ ? selectBtn_->tag() : -
 std::string KMGoToPayVC::payMethod() const
 {
     switch (selectedRow()) {
-    case WeChatRow: return "2";
-    case AlipayRow: return "1";
-    default: return "3";
+    case WeChatRow: return PaymentHandOver::payMethod(PaymentHandOver::App::WeChat);
+    case AlipayRow: return PaymentHandOver::payMethod(PaymentHandOver::App::Alipay);
+    default: return PaymentHandOver::kBalancePayMethod;
     }
 }
 
@@ -271,6 +271,18 @@ void KMGoToPayVC::QMBgoToPay()
         HUD::showError("余额不足,无法支付");
         return;
     }
+    // The order is paid here and now: a payment of it still waiting at
+    // Alipay or WeChat Pay is closed there first, as switching between the
+    // two does, or paying it there later would move the money a second
+    // time. One already paid there is not paid again.
+    std::string closed;
+    if (auto refusal = PaymentHandOver::makeRoomForBalance(orderNo_, closed); !refusal.empty()) {
+        HUD::showError(refusal);
+        return;
+    }
+    handOver_ = 0;
+    if (!closed.empty())
+        HUD::showInfo(closed);
     PayProcess();
 }
 
@@ -280,12 +292,8 @@ void KMGoToPayVC::QMBgoToPay()
 void KMGoToPayVC::PayProcess()
 {
     auto account = KLAccountTool::GetAccount();
-    Params param {
-        { "UserID", account ? account->UserID.str() : std::string() },
-        { "PayMethod", payMethod() },
-        { "OrderNo", orderNo_ },
-        { "CategoryID", CategoryID_.value_or(std::string()) },
-    };
+    auto param = PaymentHandOver::confirmationParams(
+        account ? account->UserID.str() : std::string(), payMethod(), orderNo_, CategoryID_.value_or(std::string()));
     auto self = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(PaymentHandOver::kPayProcessHandler, param,
         paying_.ending([self](const Json& result, int code) {

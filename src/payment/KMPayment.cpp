@@ -32,9 +32,9 @@ KMPayment::AlipayMerchant& merchant()
     return *merchant;
 }
 
-std::function<std::string()>& keySource()
+std::function<KMPayment::AlipayKey()>& keySource()
 {
-    static std::function<std::string()> source;
+    static std::function<KMPayment::AlipayKey()> source;
     return source;
 }
 
@@ -57,13 +57,15 @@ bool makeRoomFor(PaymentHandOver::App app, const std::string& orderNo, std::stri
     return false;
 }
 
-void showMissingMerchantAlert()
+// Why Alipay cannot be paid with: the merchant configuration lacks a part, or
+// its key could not be kept.
+void showAlipayAlert(const std::string& message)
 {
     // An alert over the window has no presenting screen to own it: the
     // last one is kept here until the next takes its place.
-    static Global<std::shared_ptr<AlertController>> kept("missing merchant alert");
+    static Global<std::shared_ptr<AlertController>> kept("Alipay alert");
     auto& shown = *kept;
-    shown = AlertController::create("提示", "缺少partner或者seller或者私钥。", AlertControllerStyle::Alert);
+    shown = AlertController::create("提示", message, AlertControllerStyle::Alert);
     shown->addAction({ "确定", AlertActionStyle::Default, {} });
     shown->show();
 }
@@ -98,7 +100,7 @@ void KMPayment::answerAlipay(const AlipayBridge::Result& result, std::optional<s
 
 const KMPayment::AlipayMerchant& KMPayment::alipayMerchant() { return merchant(); }
 void KMPayment::setAlipayMerchant(AlipayMerchant configured) { merchant() = std::move(configured); }
-void KMPayment::setAlipayKeySource(std::function<std::string()> source) { keySource() = std::move(source); }
+void KMPayment::setAlipayKeySource(std::function<AlipayKey()> source) { keySource() = std::move(source); }
 
 std::string KMPayment::amountText(Money price)
 {
@@ -114,11 +116,19 @@ std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, 
     const std::string& categoryID, const void* screen)
 {
     Product product { price, subject, subject, {} };
-    if (merchant().privateKey.empty() && keySource())
-        merchant().privateKey = keySource()();
+    if (merchant().privateKey.empty() && keySource()) {
+        auto key = keySource()();
+        // A full disk is no missing configuration: the user learns what
+        // stopped the payment, and that nothing was paid.
+        if (key.privateKey.empty() && key.storageFull) {
+            showAlipayAlert(kKeyNotKeptText);
+            return 0;
+        }
+        merchant().privateKey = std::move(key.privateKey);
+    }
     const auto& config = merchant();
     if (config.partner.empty() || config.seller.empty() || config.privateKey.empty()) {
-        showMissingMerchantAlert();
+        showAlipayAlert("缺少partner或者seller或者私钥。");
         return 0;
     }
     Order order;

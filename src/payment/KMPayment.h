@@ -38,10 +38,19 @@ public:
     };
     static const AlipayMerchant& alipayMerchant();
     static void setAlipayMerchant(AlipayMerchant merchant);
+    // What a key source answers: the key, or "" and whether a key was made
+    // but could not be kept for lack of storage.
+    struct AlipayKey {
+        std::string privateKey;
+        bool storageFull = false;
+    };
+    // Told instead of paying when the key could not be kept: nothing was
+    // handed to Alipay, and the next payment tries again.
+    static constexpr const char* kKeyNotKeptText = "存储空间已满，无法保存支付密钥，本次未付款。";
     // Where the private key comes from when the merchant configuration has
     // none: asked when first needed (the first Alipay payment), so that
-    // making a key costs nothing before then. It answers the key, or "".
-    static void setAlipayKeySource(std::function<std::string()> source);
+    // making a key costs nothing before then.
+    static void setAlipayKeySource(std::function<AlipayKey()> source);
 
     // `screen` is the object of the success notification; only its
     // identity is kept.

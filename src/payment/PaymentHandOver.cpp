@@ -212,12 +212,7 @@ void confirm(const Record& record)
     if (s.inFlight.contains(record.number))
         return;
     s.inFlight.insert(record.number);
-    Params param {
-        { "UserID", record.userID },
-        { "PayMethod", PaymentHandOver::payMethod(record.app) },
-        { "OrderNo", record.orderNo },
-        { "CategoryID", record.categoryID },
-    };
+    auto param = PaymentHandOver::confirmationParams(record.userID, PaymentHandOver::payMethod(record.app), record.orderNo, record.categoryID);
     auto number = record.number;
     auto app = record.app;
     auto generation = s.generation;
@@ -257,14 +252,18 @@ void confirm(const Record& record)
 
 std::filesystem::path PaymentHandOver::filePath() { return Files::documentsDirectory() / kFileName; }
 
-std::string PaymentHandOver::makeRoomFor(App app, const std::string& orderNo, std::string& told)
+namespace {
+
+// What stands in the way of paying `orderNo` (at `app`, or from the wallet
+// balance without one) is closed at its payment app.
+std::string makeRoom(std::optional<PaymentHandOver::App> app, const std::string& orderNo, std::string& told)
 {
     auto& s = state();
     load(s);
     told.clear();
     for (const auto& record : s.records) {
         if (record.paid && record.orderNo == orderNo)
-            return kAlreadyPaidText;
+            return PaymentHandOver::kAlreadyPaidText;
     }
     std::vector<Record> closing;
     for (const auto& record : s.records) {
@@ -278,9 +277,9 @@ std::string PaymentHandOver::makeRoomFor(App app, const std::string& orderNo, st
         if (closed == Closing::Paid) {
             // Paid at the payment app, whose answer did not come back: it is
             // confirmed now, and nothing more is paid for that order.
-            succeed(record.app, record.number, nullptr);
+            PaymentHandOver::succeed(record.app, record.number, nullptr);
             if (record.orderNo == orderNo)
-                return kAlreadyPaidText;
+                return PaymentHandOver::kAlreadyPaidText;
             continue;
         }
         erase(s, record.number);
@@ -289,6 +288,18 @@ std::string PaymentHandOver::makeRoomFor(App app, const std::string& orderNo, st
         told = "已取消" + appName(record.app) + "中未完成的付款";
     }
     return {};
+}
+
+}
+
+std::string PaymentHandOver::makeRoomFor(App app, const std::string& orderNo, std::string& told)
+{
+    return makeRoom(app, orderNo, told);
+}
+
+std::string PaymentHandOver::makeRoomForBalance(const std::string& orderNo, std::string& told)
+{
+    return makeRoom(std::nullopt, orderNo, told);
 }
 
 std::uint64_t PaymentHandOver::begin(App app, std::string orderNo, std::string categoryID, Money amount, std::string reference)
@@ -379,6 +390,12 @@ std::vector<Record> PaymentHandOver::unconfirmed()
 }
 
 std::string PaymentHandOver::payMethod(App app) { return app == App::WeChat ? "2" : "1"; }
+
+Params PaymentHandOver::confirmationParams(
+    const std::string& userID, const std::string& payMethod, const std::string& orderNo, const std::string& categoryID)
+{
+    return { { "UserID", userID }, { "PayMethod", payMethod }, { "OrderNo", orderNo }, { "CategoryID", categoryID } };
+}
 
 void PaymentHandOver::forget()
 {

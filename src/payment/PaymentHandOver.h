@@ -31,6 +31,7 @@
 
 #include "platform/foundation/Money.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Record.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -90,6 +91,9 @@ public:
     // be handed over now (it was paid already, or a payment app cannot be
     // reached), else "" and, in `told`, what was closed ("" for nothing).
     static std::string makeRoomFor(App app, const std::string& orderNo, std::string& told);
+    // Before `orderNo` is paid from the wallet balance: the same for what the
+    // payment apps hold for that order alone.
+    static std::string makeRoomForBalance(const std::string& orderNo, std::string& told);
     // Records that the order went to `app` under `reference`; returns the
     // hand-over's number, 0 when it could not be recorded (then nothing may
     // be handed over).
@@ -116,8 +120,15 @@ public:
     static std::vector<Record> waiting();
     // Paid payments whose confirmation the server has not given yet.
     static std::vector<Record> unconfirmed();
-    // "1" for Alipay, "2" for WeChat Pay.
+    // The PayMethod of a confirmation: "1" for Alipay, "2" for WeChat Pay,
+    // kBalancePayMethod for the wallet balance.
     static std::string payMethod(App app);
+    static constexpr const char* kBalancePayMethod = "3";
+    // The fields of the confirmation PayProcess.ashx: whose payment, how it
+    // was paid, of which order and order kind. The balance payment sends the
+    // same; its confirmation is the payment itself.
+    static platform::Params confirmationParams(
+        const std::string& userID, const std::string& payMethod, const std::string& orderNo, const std::string& categoryID);
     static std::filesystem::path filePath();
 
     // Forgets what is in memory, as a stopped app does; the file stays and is

@@ -1,11 +1,15 @@
 #include "vehicles/JTCarAreaForm.h"
 
+#include "base/PKBackItem.h"
+#include "base/PKScreenLinks.h"
 #include "base/PKTheme.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/HUD.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 #include <cctype>
@@ -58,28 +62,31 @@ JTCarAreaForm::FieldChange JTCarAreaForm::ruleChange(Variant variant, Number num
     // Where the car check takes a field out of the user's hands.
     const Access cut = check ? Access::ReadOnly : Access::Keep;
 
+    // A rule that needs a number fills its field from the car's stored one,
+    // never from what an earlier area left there: after an area that needs
+    // no frame number the field is empty, and keeping it would send the
+    // query without the number the car has.
     if (rule == "100") {
-        if (frame)
-            return length < JTCarHouseModel::kWholeFrameLength ? FieldChange { Content::Clear, {}, whole, Access::Open } : FieldChange {};
-        if (check)
+        if (frame && length < JTCarHouseModel::kWholeFrameLength)
+            return { Content::Clear, {}, whole, Access::Open };
+        if (frame || check)
             return { Content::Show, stored, whole, Access::Open };
         return { Content::Clear, {}, whole, Access::Open };
     }
     if (rule == "0")
         return { Content::Clear, {}, std::string(frame ? kNoFrameNo : kNoEngineNo), cut };
-    if (check && rule.empty()) {
-        if (frame && length >= JTCarHouseModel::kWholeFrameLength)
-            return {};
+    if (check && rule.empty())
         return { Content::Show, stored, whole, Access::Open };
-    }
     const auto count = static_cast<std::size_t>(ruleValue(rule));
+    if (count == 0)
+        return length == 0 ? FieldChange {} : FieldChange { Content::Show, {}, std::nullopt, cut };
+    const char* ask = frame ? "请输入车架号后" : (check ? "请输入发动机号后" : "请输入发动机后");
+    const std::string lastPart = ask + rule.str() + "位";
     if (length == count)
-        return {};
-    if (length < count) {
-        const char* field = frame ? "请输入车架号后" : (check ? "请输入发动机号后" : "请输入发动机后");
-        return { Content::Clear, {}, field + rule.str() + "位", Access::Open };
-    }
-    return { Content::Show, lastCharacters(stored, count), std::nullopt, cut };
+        return { Content::Show, stored, lastPart, Access::Open };
+    if (length < count)
+        return { Content::Clear, {}, lastPart, Access::Open };
+    return { Content::Show, lastCharacters(stored, count), lastPart, cut };
 }
 
 JTCarAreaForm::JTCarAreaForm(Variant variant)
@@ -210,6 +217,10 @@ void JTCarAreaForm::applyOwnRules(const JTCarHouseModel& area, const JTMyCarList
 {
     if (!carInfoView_)
         return;
+    // The stored numbers as the screen first showed them: what another
+    // area asked for no longer stands under them.
+    for (int tag : { kEngineTag, kFrameTag })
+        field(tag)->setPlaceholder({});
     showStoredNumbers(car);
     // Whether the stored number can go to the area as it is.
     auto fits = [this](Number number, const Text& rule, const std::string& stored) {
@@ -293,6 +304,18 @@ std::shared_ptr<JTMyCarListModel> JTCarAreaForm::queryCar(const JTMyCarListModel
         query->carorg = area->carorg;
     }
     return query;
+}
+
+void JTCarAreaForm::openViolations(ViewController& screen, const JTMyCarListModel& car, const std::optional<QueryArea>& area) const
+{
+    if (auto refusal = queryRefusal()) {
+        HUD::showError(*refusal);
+        return;
+    }
+    auto violations = PKScreenLinks::follow(PKScreenLinks::carViolations, queryCar(car, area));
+    PKBackItem::installOn(screen);
+    if (auto stack = screen.navigationController(); stack && violations)
+        stack->pushViewController(violations, true);
 }
 
 void JTCarAreaForm::observeKeyboard(const std::shared_ptr<void>& owner, const std::shared_ptr<View>& view)

@@ -2,8 +2,8 @@
 // The car panel shared by the car information and the car check before a
 // violation query: four rows (query area, plate, engine number, frame
 // number) on a white panel, the "违章查询" button under it, the number rules
-// of a chosen query area, the check before a query and the lift of the view
-// while the keyboard shows. The two screens differ only in how a rule
+// of a chosen query area, the check before a query, the violation list it
+// opens and the lift of the view while the keyboard shows. The two screens differ only in how a rule
 // treats a number (Variant), so the rules live here once, as data.
 //
 // Each value field is found by its tag (100 area, 101 plate, 102 engine,
@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 #include <functional>
 #include <memory>
@@ -67,7 +68,8 @@ public:
     static constexpr const char* kWholeFrameNo = "请输入完整的车架号";
 
     // The rule `rule` ("100", "0", a count, or empty) of a chosen area
-    // applied to the stored number `stored`.
+    // applied to the stored number `stored`. A rule that needs a number
+    // fills the field from `stored` whatever the field showed before.
     static FieldChange ruleChange(Variant variant, Number number, const platform::Text& rule, const std::string& stored);
     // The integer value of a rule text; empty and non-numeric texts are 0.
     static int ruleValue(const platform::Text& rule);
@@ -116,6 +118,9 @@ public:
     // two number fields' texts and the chosen query area. The stored car
     // keeps its whole numbers for a later edit.
     std::shared_ptr<JTMyCarListModel> queryCar(const JTMyCarListModel& car, const std::optional<QueryArea>& area) const;
+    // "违章查询" on `screen`: the refusal's message, or the violation list for
+    // queryCar(car, area), pushed over `screen` with the app's back item.
+    void openViolations(platform::ViewController& screen, const JTMyCarListModel& car, const std::optional<QueryArea>& area) const;
 
     // Keyboard: observed while the screen shows; the view goes up once by
     // kKeyboardLift and back to the top of the screen on hide.

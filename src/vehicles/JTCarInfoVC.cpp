@@ -6,7 +6,6 @@
 #include "base/FHMessageTool.h"
 #include "base/KLAccountTool.h"
 #include "base/PKBackItem.h"
-#include "base/PKScreenLinks.h"
 #include "base/PKRequestTool.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/BarButtonItem.h"
@@ -120,17 +119,8 @@ void JTCarInfoVC::areaDidClickProvince(const std::string& province, const std::s
 // whole stored numbers, which "修改" shows and saves.
 void JTCarInfoVC::queryViolations()
 {
-    if (!model_)
-        return;
-    if (auto refusal = form_.queryRefusal()) {
-        HUD::showError(*refusal);
-        return;
-    }
-    auto car = form_.queryCar(*model_, queryArea_);
-    auto violations = PKScreenLinks::follow(PKScreenLinks::carViolations, car);
-    backItem();
-    if (auto stack = navigationController(); stack && violations)
-        stack->pushViewController(violations, true);
+    if (model_)
+        form_.openViolations(*this, *model_, queryArea_);
 }
 
 // No confirmation and no progress message: the car list shows whether the

@@ -2,7 +2,6 @@
 
 #include "base/FHMessageTool.h"
 #include "base/PKBackItem.h"
-#include "base/PKScreenLinks.h"
 #include "platform/foundation/Text.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/HUD.h"
@@ -124,17 +123,8 @@ void JTChangeCarAreaVC::areaDidClickProvince(const std::string& province, const 
 // record keeps the whole stored numbers.
 void JTChangeCarAreaVC::queryViolations()
 {
-    if (!model_)
-        return;
-    if (auto refusal = form_.queryRefusal()) {
-        HUD::showError(*refusal);
-        return;
-    }
-    auto car = form_.queryCar(*model_, queryArea_);
-    auto violations = PKScreenLinks::follow(PKScreenLinks::carViolations, car);
-    backItem();
-    if (auto stack = navigationController(); stack && violations)
-        stack->pushViewController(violations, true);
+    if (model_)
+        form_.openViolations(*this, *model_, queryArea_);
 }
 
 void JTChangeCarAreaVC::backItem()

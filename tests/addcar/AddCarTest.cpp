@@ -82,12 +82,19 @@ protected:
         return form;
     }
 
-    // As the car information opens the edit.
+    // As the car information opens the edit of 苏E6B789, with the cache
+    // filled.
     std::shared_ptr<JTAddCarVC> openEdit()
     {
         FHMessageTool::addData(areas());
-        car_ = recordFromJson<JTMyCarListModel>(Json { { "CarID", "101" }, { "CarNo", "苏E6B789" }, { "CarEngineNo", "A8B3C1D2" },
-            { "CarFrameNo", "LSVAB2BF5EN123456" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } });
+        return openEdit(recordFromJson<JTMyCarListModel>(Json { { "CarID", "101" }, { "CarNo", "苏E6B789" }, { "CarEngineNo", "A8B3C1D2" },
+            { "CarFrameNo", "LSVAB2BF5EN123456" }, { "CarType", "大型车" }, { "QueryProvince", "江苏" }, { "carorg", "jiangsu" } }));
+    }
+
+    // As the car information opens the edit of `car`.
+    std::shared_ptr<JTAddCarVC> openEdit(std::shared_ptr<JTMyCarListModel> car)
+    {
+        car_ = std::move(car);
         owner_ = std::make_shared<CarOwner>();
         navigation_ = show(owner_);
         auto form = std::make_shared<JTAddCarVC>(Image::named("login_09"));
@@ -429,28 +436,58 @@ TEST_F(AddCarForm, APlateTypedAfterTheKeypadChoiceBringsItsAreasRules)
     EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
 }
 
-// A 粤B car is saved with the frame number its own area asks for, not
-// without one because Shanghai's row came last in the list, and with that
-// area's code.
-TEST_F(AddCarForm, AShenzhenCarIsSavedByItsOwnAreasChecks)
+// An area that asks for no engine number and the last six of the frame
+// number: the save follows its checks, where the whole-number checks would
+// leave the user no way to save. A 粤B car goes by its own area, not by
+// Shanghai's row that comes last in the list, and is saved with that
+// area's code; a frame number shorter than six, or none, is refused.
+TEST_F(AddCarForm, SaveFollowsTheRulesOfThePlatesArea)
 {
-    FHMessageTool::addData(provinces());
-    openAdd("1", false);
-    enter("请输入车牌号", "B12345");
-    chooseProvince("粤");
-    save();
-    EXPECT_EQ(hud().text, "请输入完整的车架号");
-    EXPECT_EQ(server.count("AddCar.ashx"), 0u);
-    advance(2);
+    const struct {
+        const char* name;
+        RecordList<JTCarHouseModel> areas;
+        const char* plate;
+        const char* key;
+        // Typed into the frame field before the first save, or nothing.
+        const char* shortFrame;
+        const char* frame;
+        const char* queryProvince;
+        const char* carorg;
+    } cases[] = {
+        { "a 粤B car among other provinces", provinces(), "B12345", "粤", nullptr, "654321", "广东", "shenzhen" },
+        { "a 苏E car of its city's row", { seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") }, "E6B789", "苏", "12345",
+            "123456", "江苏", "suzhou" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        FHMessageTool::removeAllData();
+        FHMessageTool::addData(c.areas);
+        auto form = openAdd("1", false);
+        enter("请输入车牌号", c.plate);
+        chooseProvince(c.key);
+        EXPECT_FALSE(form->field(JTAddCarVC::kEngineField)->isEnabled());
 
-    enter("请输入车架号的后6位", "654321");
-    save();
-    ASSERT_EQ(server.count("AddCar.ashx"), 1u);
-    EXPECT_EQ(server.last("AddCar.ashx")->field("CarProvince"), "粤");
-    EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), "654321");
-    EXPECT_EQ(server.last("AddCar.ashx")->field("CarEngineNo"), "");
-    EXPECT_EQ(server.last("AddCar.ashx")->field("QueryProvince"), "广东");
-    EXPECT_EQ(server.last("AddCar.ashx")->field("carorg"), "shenzhen");
+        std::string frameField = "请输入车架号的后6位";
+        if (c.shortFrame) {
+            enter(frameField, c.shortFrame);
+            frameField = c.shortFrame;
+        }
+        save();
+        EXPECT_EQ(hud().text, "请输入完整的车架号");
+        EXPECT_EQ(server.count("AddCar.ashx"), 0u);
+        advance(2);
+
+        enter(frameField, c.frame);
+        save();
+        ASSERT_EQ(server.count("AddCar.ashx"), 1u);
+        EXPECT_EQ(server.last("AddCar.ashx")->field("CarProvince"), c.key);
+        EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), c.frame);
+        EXPECT_EQ(server.last("AddCar.ashx")->field("CarEngineNo"), "");
+        EXPECT_EQ(server.last("AddCar.ashx")->field("QueryProvince"), c.queryProvince);
+        EXPECT_EQ(server.last("AddCar.ashx")->field("carorg"), c.carorg);
+        advance(2);
+    }
 }
 
 TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRules)
@@ -473,31 +510,6 @@ TEST_F(AddCarForm, ALetterRowWinsWhereverItStandsAndAnotherProvinceResetsTheRule
     EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "请输入完整的发动机号");
     EXPECT_TRUE(form->field(JTAddCarVC::kEngineField)->isEnabled());
     EXPECT_TRUE(log->contains("没找到"));
-}
-
-// The area asks for no engine number and the last six of the frame number:
-// the save follows that, where the whole-number checks would leave the user
-// no way to save.
-TEST_F(AddCarForm, SaveFollowsTheRulesOfTheChosenArea)
-{
-    FHMessageTool::addData({ seed::area("2", "江苏", "苏州", "苏", "E", "suzhou", "6", "0") });
-    auto form = openAdd("1", false);
-    enter("请输入车牌号", "E6B789");
-    chooseProvince("苏");
-    EXPECT_EQ(form->field(JTAddCarVC::kEngineField)->isEnabled(), false);
-
-    enter("请输入车架号的后6位", "12345");
-    save();
-    EXPECT_EQ(hud().text, "请输入完整的车架号");
-    EXPECT_EQ(server.count("AddCar.ashx"), 0u);
-    advance(2);
-
-    enter("12345", "123456");
-    save();
-    ASSERT_EQ(server.count("AddCar.ashx"), 1u);
-    EXPECT_EQ(server.last("AddCar.ashx")->field("CarEngineNo"), "");
-    EXPECT_EQ(server.last("AddCar.ashx")->field("CarFrameNo"), "123456");
-    EXPECT_EQ(server.last("AddCar.ashx")->field("CarProvince"), "苏");
 }
 
 TEST_F(AddCarForm, RulesNeedAPlateAndAreas)
@@ -617,51 +629,38 @@ TEST_F(AddCarForm, EditingStartsFromTheCar)
 }
 
 // A stored car whose area needs no engine number has none; its rules hold
-// from the moment the edit opens, so it can be saved as it is.
+// from the moment the edit opens, whether the areas come from the cache or,
+// with an empty cache, with the fetched list, so it can be saved as it is.
 TEST_F(AddCarForm, AnEditAppliesTheStoredCarsRulesAtOnce)
 {
-    FHMessageTool::addData(provinces());
-    car_ = recordFromJson<JTMyCarListModel>(Json { { "CarID", "7" }, { "CarNo", "粤B12345" }, { "CarEngineNo", "" },
-        { "CarFrameNo", "654321" }, { "CarType", "小型车" }, { "QueryProvince", "广东" }, { "carorg", "shenzhen" } });
-    owner_ = std::make_shared<CarOwner>();
-    navigation_ = show(owner_);
-    auto form = std::make_shared<JTAddCarVC>(Image::named("login_09"));
-    form->setTitle("修改车辆");
-    form->setAddOrUpdateOrQuery("2");
-    form->setModel(car_);
-    form->setBackVC(owner_);
-    form->setDelegate(owner_);
-    navigation_->pushViewController(form, true);
-    settle();
-    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
-    EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
+    const struct {
+        const char* name;
+        bool cached;
+    } cases[] = { { "areas in the cache", true }, { "areas fetched for an empty cache", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clear();
+        FHMessageTool::removeAllData();
+        if (c.cached) {
+            FHMessageTool::addData(provinces());
+        } else {
+            Json list = Json::array();
+            for (auto& a : provinces())
+                list.push_back(areaJson(*a));
+            server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, list));
+        }
+        auto form = openEdit(recordFromJson<JTMyCarListModel>(Json { { "CarID", "7" }, { "CarNo", "粤B12345" }, { "CarEngineNo", "" },
+            { "CarFrameNo", "654321" }, { "CarType", "小型车" }, { "QueryProvince", "广东" }, { "carorg", "shenzhen" } }));
+        EXPECT_EQ(server.count("GetTrafficAdminList.ashx"), c.cached ? 0u : 1u);
+        EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
+        EXPECT_EQ(placeholder(*form, JTAddCarVC::kFrameField), "请输入车架号的后6位");
 
-    save();
-    ASSERT_EQ(server.count("UpdateCar.ashx"), 1u);
-    EXPECT_EQ(server.last("UpdateCar.ashx")->field("CarEngineNo"), "");
-    EXPECT_EQ(stack(), (std::vector<std::string> { "CarOwner" }));
-}
-
-// With an empty cache the rules arrive with the fetched list.
-TEST_F(AddCarForm, AnEditWithAnEmptyCacheAppliesTheRulesWhenTheListArrives)
-{
-    Json list = Json::array();
-    for (auto& a : provinces())
-        list.push_back(areaJson(*a));
-    server.reply("GetTrafficAdminList.ashx", Reply::envelope(1, list));
-    car_ = recordFromJson<JTMyCarListModel>(Json { { "CarID", "7" }, { "CarNo", "粤B12345" }, { "CarEngineNo", "" },
-        { "CarFrameNo", "654321" }, { "QueryProvince", "广东" }, { "carorg", "shenzhen" } });
-    owner_ = std::make_shared<CarOwner>();
-    navigation_ = show(owner_);
-    auto form = std::make_shared<JTAddCarVC>(Image::named("login_09"));
-    form->setAddOrUpdateOrQuery("2");
-    form->setModel(car_);
-    form->setBackVC(owner_);
-    navigation_->pushViewController(form, true);
-    settle();
-    EXPECT_EQ(placeholder(*form, JTAddCarVC::kEngineField), "不需要输入发动机号");
-    save();
-    EXPECT_EQ(server.count("UpdateCar.ashx"), 1u);
+        save();
+        ASSERT_EQ(server.count("UpdateCar.ashx"), 1u);
+        EXPECT_EQ(server.last("UpdateCar.ashx")->field("CarEngineNo"), "");
+        EXPECT_EQ(stack(), (std::vector<std::string> { "CarOwner" }));
+        advance(2);
+    }
 }
 
 TEST_F(AddCarForm, ASavedEditReturnsAndUpdatesTheRecordItself)

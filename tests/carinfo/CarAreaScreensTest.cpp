@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace platform;
@@ -243,6 +245,83 @@ TYPED_TEST(CarAreaScreens, AScreenUnderAnotherNoLongerFollowsTheKeyboard)
     field->resignFirstResponder();
 }
 
+
+// Whatever an earlier area did to the number fields, the next area fills
+// them from the car's stored numbers: an area that needs no frame number
+// empties the field, and one that needs it whole (or its last characters)
+// must show the car's number again. Every pair of an area needing none, a
+// cut, exactly the stored length and the whole number is chosen in the
+// chooser; the fields then read as when that area is the first choice,
+// except that the car information never closes a field it opened.
+TYPED_TEST(CarAreaScreens, EachAreaFillsTheNumbersFromTheCarWhicheverAreaCameBefore)
+{
+    const bool carCheck = std::is_same_v<typename TestFixture::Screen, JTChangeCarAreaVC>;
+    struct Area {
+        const char* province;
+        const char* frameno;
+        const char* engineno;
+        FieldState frame; // as when chosen first
+        bool opensEngine;
+    };
+    const Area areas[] = {
+        { "北京", "0", "0", { "", "无需车架号", false }, false },
+        { "江苏", "6", "4", { "123456", "请输入车架号后6位", false }, false },
+        { "江西", "17", "6", { kFrame17, "请输入车架号后17位", true }, true },
+        { "福建", "100", "100", { kFrame17, "请输入完整的车架号", true }, true },
+    };
+    Json rows = Json::array();
+    int id = 0;
+    for (const auto& area : areas)
+        rows.push_back(seed::areaJson(std::to_string(++id), area.province, area.province, "苏", "E", area.province, area.frameno, area.engineno));
+    FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(rows));
+
+    // The engine field as the area leaves it when chosen first.
+    std::map<std::string, FieldState> firstEngine;
+    for (const auto& area : areas) {
+        auto screen = this->open(makeCar());
+        ASSERT_TRUE(this->chooseArea(area.province));
+        EXPECT_EQ(stateOf(screen->form(), kFrame), area.frame) << area.province;
+        firstEngine[area.province] = stateOf(screen->form(), kEngine);
+    }
+    for (const auto& from : areas) {
+        for (const auto& to : areas) {
+            if (&from == &to)
+                continue;
+            SCOPED_TRACE(std::string(from.province) + " then " + to.province);
+            auto screen = this->open(makeCar());
+            ASSERT_TRUE(this->chooseArea(from.province));
+            ASSERT_TRUE(this->chooseArea(to.province));
+            auto frame = stateOf(screen->form(), kFrame);
+            auto expected = to.frame;
+            expected.takesInput = to.frame.takesInput || (!carCheck && from.frame.takesInput);
+            EXPECT_EQ(frame, expected);
+            auto engine = stateOf(screen->form(), kEngine);
+            auto expectedEngine = firstEngine[to.province];
+            expectedEngine.takesInput = to.opensEngine || (!carCheck && from.opensEngine);
+            EXPECT_EQ(engine, expectedEngine);
+        }
+    }
+}
+
+// The area that needs no frame number, then the one that needs it whole:
+// the query sends the car's whole number.
+TYPED_TEST(CarAreaScreens, AWholeFrameNumberAfterAnAreaNeedingNoneIsSentWithTheQuery)
+{
+    FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::array({
+        seed::areaJson("15", "北京", "北京", "京", "A", "beijing", "0", "100"),
+        seed::areaJson("157", "福建", "福建", "闽", "A", "fujian", "100", "0"),
+    })));
+    this->open(makeCar());
+    ASSERT_TRUE(this->chooseArea("北京"));
+    ASSERT_TRUE(this->chooseArea("福建"));
+    EXPECT_TRUE(this->isShown(kFrame17));
+    ASSERT_TRUE(this->tap("违章查询"));
+    this->settle();
+    auto sent = this->server.last("getTraffic.ashx");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->field("frameno"), kFrame17);
+    EXPECT_EQ(sent->field("carorg"), "fujian");
+}
 
 // A car is queried under the area whose numbers it keeps. One kept under its
 // plate's office (克拉玛依: no frame number, the engine's last six) and then

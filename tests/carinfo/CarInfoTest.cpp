@@ -98,14 +98,14 @@ TEST_F(CarInfo, EmptyNumbersShowThatNoneIsNeeded)
 TEST_F(CarInfo, AnotherAreasRulesCutClearOrOpenTheNumbers)
 {
     const RuleCase cases[] = {
-        { "whole numbers, long frame kept, engine asked again", "100", "100", kFrame17, kEngine6,
-            { kFrame17, "", false }, { "", "请输入完整的发动机号", true } },
+        { "whole numbers: the long frame shown and open, the engine asked again", "100", "100", kFrame17, kEngine6,
+            { kFrame17, "请输入完整的车架号", true }, { "", "请输入完整的发动机号", true } },
         { "whole frame of 9 characters is asked again", "100", "0", "LSVAB2BF5", kEngine6,
             { "", "请输入完整的车架号", true }, { "", "无需发动机号", false } },
-        { "whole frame of 10 characters is kept", "100", "6", "LSVAB2BF5E", kEngine6,
-            { "LSVAB2BF5E", "", false }, { kEngine6, "", false } },
+        { "whole frame of 10 characters is shown, engine of exactly 6 too", "100", "6", "LSVAB2BF5E", kEngine6,
+            { "LSVAB2BF5E", "请输入完整的车架号", true }, { kEngine6, "请输入发动机后6位", true } },
         { "last 6 of a longer frame, read-only as before", "6", "4", kFrame17, kEngine6,
-            { "123456", "", false }, { "B3C1", "", false } },
+            { "123456", "请输入车架号后6位", false }, { "B3C1", "请输入发动机后4位", false } },
         { "fewer characters than asked: cleared and opened", "6", "8", "LSVA", kEngine6,
             { "", "请输入车架号后6位", true }, { "", "请输入发动机后8位", true } },
         { "none needed", "0", "0", kFrame17, kEngine6,
@@ -117,7 +117,7 @@ TEST_F(CarInfo, AnotherAreasRulesCutClearOrOpenTheNumbers)
         { "a negative count asks for nothing rather than failing", "-3", "6", kFrame17, "ENG",
             { "", "", false }, { "", "请输入发动机后6位", true } },
         { "characters, not bytes, are counted", "2", "2", "车架号码", "发动机号",
-            { "号码", "", false }, { "机号", "", false } },
+            { "号码", "请输入车架号后2位", false }, { "机号", "请输入发动机后2位", false } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,4 +52,43 @@ TEST_F(CarappMyCars, ASignedInUserListsAndDeletesCarsFromTheUserCentre)
     EXPECT_NE(again.find("- 苏E6B789 | 发动机号 K7731206\n"), std::string::npos) << run.output;
 }
 
+// Choosing an area that needs no frame number and then one that needs the
+// whole number shows the car's number again, and the query goes out.
+TEST_F(CarappMyCars, AnAreaNeedingTheWholeFrameNumberAfterOneNeedingNoneShowsTheCarsNumber)
+{
+    auto run = runCarappScript(dataDirectory,
+        "settle\n"
+        "tap @home_03\n"
+        "type 请输入您的手机号 = 13800000000\n"
+        "type 请输入密码 = 123456\n"
+        "tap 登    录\n"
+        "settle\n"
+        "wait 1\n"
+        "tap @home_08\n"
+        "settle\n"
+        "wait 2\n"
+        "tap 沪A12345\n"
+        "tap 查询地区\n"
+        "settle\n"
+        "tap 北京\n"
+        "tap 查询地区\n"
+        "settle\n"
+        "tap 福建\n"
+        "show\n"
+        "tap 违章查询\n"
+        "settle\n"
+        "quit\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("error: "), std::string::npos) << run.output;
+
+    auto beijing = screenAfter(run.output, "tap 北京");
+    EXPECT_NE(beijing.find("无需车架号"), std::string::npos) << run.output;
+    EXPECT_EQ(beijing.find("LSVAB2BF5EN123456"), std::string::npos) << run.output;
+    auto fujian = screenAfter(run.output, "show");
+    EXPECT_NE(fujian.find("福建"), std::string::npos) << run.output;
+    EXPECT_NE(fujian.find("LSVAB2BF5EN123456"), std::string::npos) << run.output;
+    auto violations = screenAfter(run.output, "tap 违章查询");
+    EXPECT_NE(violations.substr(0, violations.find('\n')).find("沪A12345"), std::string::npos) << run.output;
+}
+
 }

@@ -10,13 +10,21 @@
 #include "payment/KMGoToPayVC.h"
 #include "payment/KMPayment.h"
 #include "payment/Order.h"
+#include "payment/PaymentHandOver.h"
 #include "payment/RSADataSigner.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/URL.h"
 #include "platform/pay/AlipayBridge.h"
 #include "platform/ui/NavigationController.h"
+#include "sandbox/AlipayKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -152,6 +160,71 @@ TEST_F(AlipayPayment, MissingMerchantDataIsToldAndNothingIsHandedOver)
     EXPECT_EQ(alert().message, "缺少partner或者seller或者私钥。");
     EXPECT_EQ(alert().buttons, std::vector<std::string> { "确定" });
     EXPECT_TRUE(AlipayBridge::orders().empty());
+}
+
+// A full disk, as far as this process can tell: while it lives, no file the
+// process writes may grow past `bytes` (the kernel's file-size limit, with
+// its signal ignored, so that a write fails as on a disk without room).
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limit { bytes, before_.rlim_max };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit before_ {};
+    void (*signal_)(int) = nullptr;
+};
+
+// carapp makes its development key at the first Alipay payment and keeps it
+// in its server's folder; a disk without room for it stops the payment with
+// the true cause, and the next payment, with room again, goes through.
+TEST_F(AlipayPayment, AKeyThatCannotBeKeptOnAFullDiskIsToldAndNothingIsPaidOrLeftBehind)
+{
+    KMPayment::setAlipayMerchant({ "2088307153180362", "pay@quelvo.com", "" });
+    const auto keyFolder = dataDirectory / "sandbox";
+    bool diskFull = true;
+    struct SourceReset {
+        ~SourceReset() { KMPayment::setAlipayKeySource({}); }
+    } reset;
+    KMPayment::setAlipayKeySource([&]() -> KMPayment::AlipayKey {
+        std::optional<FullDisk> full;
+        if (diskFull)
+            full.emplace(64);
+        try {
+            return { sandbox::AlipayKeys::loadOrCreate(keyFolder).privateKey };
+        } catch (const sandbox::AlipayKeys::NotKept& error) {
+            return { {}, error.storageFull() };
+        }
+    });
+
+    payFor("5");
+    EXPECT_EQ(alert().title, "提示");
+    EXPECT_EQ(alert().message, KMPayment::kKeyNotKeptText);
+    EXPECT_TRUE(AlipayBridge::orders().empty());
+    EXPECT_TRUE(PaymentHandOver::waiting().empty());
+    EXPECT_FALSE(std::filesystem::exists(PaymentHandOver::filePath()));
+    EXPECT_EQ(server.count("PayProcess.ashx"), 0u);
+    // Neither the key nor a piece of it: the folder holds no file.
+    EXPECT_TRUE(!std::filesystem::exists(keyFolder) || std::filesystem::is_empty(keyFolder));
+    ASSERT_TRUE(answerAlert("确定"));
+
+    diskFull = false;
+    payFor("5");
+    ASSERT_EQ(AlipayBridge::orders().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(keyFolder / sandbox::AlipayKeys::kDevelopmentKeyFile));
+    EXPECT_EQ(PaymentHandOver::waiting().size(), 1u);
 }
 
 TEST_F(AlipayPayment, UnusableKeysFailTheSigning)

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -88,12 +89,24 @@ protected:
         return reply.value("Result", "");
     }
 
-    std::shared_ptr<KMGoToPayVC> openPayment(const std::string& orderNo)
+    // An inspection of 沪A12345 at the server's price, 180.00.
+    std::string inspectionOrder()
+    {
+        auto reply = call("AddValidateCar.ashx",
+            { { "UserID", "1" }, { "Fee", "180.00" }, { "CarNo", "沪A12345" }, { "CategoryID", "1" }, { "Speed", "1" },
+                { "ImageCode1", "20160301101010123" }, { "ImageCode2", "20160301101010456" }, { "UserName", "陈" },
+                { "Address", "上海市浦东新区" }, { "Tel", "13800000000" } });
+        EXPECT_EQ(reply.value("Code", 0), 1) << reply.dump();
+        return reply.value("Result", "");
+    }
+    std::size_t walletRecords() { return call("GetWalletList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"].size(); }
+
+    std::shared_ptr<KMGoToPayVC> openPayment(const std::string& orderNo, Money price = Money::fromYuan(300), const std::string& categoryID = "6")
     {
         auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
-        pay->setAllPrice(Money::fromYuan(300));
+        pay->setAllPrice(price);
         pay->setOrderNo(orderNo);
-        pay->setCategoryID("6");
+        pay->setCategoryID(categoryID);
         navigation_->pushViewController(pay, false);
         settle();
         return pay;
@@ -185,6 +198,49 @@ TEST_F(PaymentAppsRoad, SwitchingPaymentAppsOnOneScreenClosesTheFirstAndPaysOnce
     EXPECT_EQ(answer(KMGoToPayVC::AlipayRow), "");
     EXPECT_EQ(hud().text, "支付失败");
     EXPECT_EQ(balance(), "568.50");
+}
+
+// The wallet pays at once: what waits at a payment app for the same order is
+// closed there first, so the order's money moves once.
+TEST_F(PaymentAppsRoad, PayingFromTheWalletClosesThePaymentWaitingAtAPaymentAppAndPaysOnce)
+{
+    const struct {
+        const char* name;
+        int row;
+        const char* closed;
+    } cases[] = {
+        { "Alipay", KMGoToPayVC::AlipayRow, "已取消支付宝中未完成的付款" },
+        { "WeChat Pay", KMGoToPayVC::WeChatRow, "已取消微信支付中未完成的付款" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The wallet holds enough for each case's order.
+        auto topUp = openPayment(topUpOrder());
+        payWith(*topUp, KMGoToPayVC::AlipayRow);
+        ASSERT_EQ(answer(KMGoToPayVC::AlipayRow), "");
+        HUD::reset();
+        auto orderNo = inspectionOrder();
+        auto before = Money::parseOrZero(balance());
+        auto records = walletRecords();
+        auto pay = openPayment(orderNo, Money::fromYuan(180), "3");
+        payWith(*pay, c.row);
+        ASSERT_EQ(PaymentHandOver::waiting().size(), 1u);
+
+        payWith(*pay, KMGoToPayVC::BalanceRow);
+        EXPECT_NE(std::find(HUD::history().begin(), HUD::history().end(), HUDMessage { HUDKind::Info, c.closed }), HUD::history().end());
+        EXPECT_FALSE(AlipayBridge::hasPaymentInProgress());
+        EXPECT_FALSE(WeChatBridge::isWaiting());
+        EXPECT_TRUE(PaymentHandOver::waiting().empty());
+        EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
+        EXPECT_EQ(before - Money::parseOrZero(balance()), Money::fromYuan(180));
+
+        // The payment app no longer holds it: nothing is paid there, and
+        // nothing comes back to the wallet.
+        EXPECT_NE(answer(c.row), "");
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+        EXPECT_EQ(before - Money::parseOrZero(balance()), Money::fromYuan(180));
+        EXPECT_EQ(walletRecords(), records + 1);
+    }
 }
 
 TEST_F(PaymentAppsRoad, AResultLinkAnotherAppOpensNeitherConsumesNorConfirmsAPayment)

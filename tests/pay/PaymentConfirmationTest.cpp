@@ -44,6 +44,20 @@ const std::string kAppId = AppDelegate::kWeChatAppId;
 const std::string kWeChatSuccess = kAppId + "://pay/?returnKey=&ret=0";
 const std::string kAlipaySuccess = "zudozizaraVI://safepay/?resultStatus=9000&memo=&result=";
 
+// Each payment app: its row, the success it returns with, the method its
+// confirmation names and what the user is told once it is confirmed.
+struct ConfirmedApp {
+    const char* name;
+    int row;
+    std::string success;
+    const char* payMethod;
+    const char* message;
+};
+const ConfirmedApp kConfirmedApps[] = {
+    { "Alipay", KMGoToPayVC::AlipayRow, kAlipaySuccess, "1", "支付成功" },
+    { "WeChat Pay", KMGoToPayVC::WeChatRow, kWeChatSuccess, "2", "支付结果: 成功!" },
+};
+
 class PaymentConfirmation : public AppTester {
 protected:
     void SetUp() override
@@ -101,6 +115,18 @@ protected:
 
     std::size_t confirmations() const { return server.count("PayProcess.ashx"); }
 
+    // The fields of the last confirmation the server received.
+    std::map<std::string, std::string> lastConfirmation() const
+    {
+        auto sent = server.last("PayProcess.ashx");
+        return sent ? sent->form : std::map<std::string, std::string> {};
+    }
+    // A confirmation of the user 42's payment.
+    static std::map<std::string, std::string> confirmationOf(const std::string& payMethod, const std::string& orderNo, const std::string& categoryID)
+    {
+        return { { "UserID", "42" }, { "PayMethod", payMethod }, { "OrderNo", orderNo }, { "CategoryID", categoryID } };
+    }
+
     static bool wasShown(const std::string& text)
     {
         const auto& history = HUD::history();
@@ -113,18 +139,7 @@ protected:
 
 TEST_F(PaymentConfirmation, EachPaymentAppsSuccessConfirmsItsHandOverOnceWithItsMethod)
 {
-    struct Case {
-        const char* name;
-        int row;
-        std::string success;
-        const char* payMethod;
-        const char* message;
-    };
-    const Case cases[] = {
-        { "Alipay", KMGoToPayVC::AlipayRow, kAlipaySuccess, "1", "支付成功" },
-        { "WeChat Pay", KMGoToPayVC::WeChatRow, kWeChatSuccess, "2", "支付结果: 成功!" },
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kConfirmedApps) {
         SCOPED_TRACE(c.name);
         server.clear();
         auto pay = openPayment();
@@ -135,8 +150,7 @@ TEST_F(PaymentConfirmation, EachPaymentAppsSuccessConfirmsItsHandOverOnceWithIts
         EXPECT_EQ(hud().text, c.message);
         EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
         ASSERT_EQ(confirmations(), 1u);
-        EXPECT_EQ(server.last("PayProcess.ashx")->form,
-            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T88" }, { "CategoryID", "2" } }));
+        EXPECT_EQ(lastConfirmation(), confirmationOf(c.payMethod, "T88", "2"));
 
         // The same success again is a replay: nothing is shown or sent.
         HUD::reset();
@@ -196,14 +210,8 @@ TEST_F(PaymentConfirmation, OnlyTheScreenThatHandedTheOrderOverConfirms)
 
 TEST_F(PaymentConfirmation, ATopUpConfirmsTheOrderItHandedOver)
 {
-    struct Case {
-        int row;
-        std::string success;
-        const char* payMethod;
-    };
-    const Case cases[] = { { 0, kAlipaySuccess, "1" }, { 1, kWeChatSuccess, "2" } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.payMethod);
+    for (const auto& c : kConfirmedApps) {
+        SCOPED_TRACE(c.name);
         server.clear();
         server.replySequence("AddDeposit.ashx", { Reply::envelope(1, "D100"), Reply::envelope(1, "D101") });
         auto topUp = std::make_shared<JTGoTopUpVC>(Image::named("login_09"));
@@ -223,8 +231,7 @@ TEST_F(PaymentConfirmation, ATopUpConfirmsTheOrderItHandedOver)
         returnWith(c.success);
         EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
         ASSERT_EQ(confirmations(), 1u);
-        EXPECT_EQ(server.last("PayProcess.ashx")->form,
-            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "D101" }, { "CategoryID", "6" } }));
+        EXPECT_EQ(lastConfirmation(), confirmationOf(c.payMethod, "D101", "6"));
     }
 }
 
@@ -269,18 +276,7 @@ TEST_F(PaymentConfirmation, OnlyTheAppsOwnResultURLsWithAReadableCodeAreResults)
 
 TEST_F(PaymentConfirmation, ASuccessAfterTheUserLeftThePayingScreenIsStillConfirmed)
 {
-    struct Case {
-        const char* name;
-        int row;
-        std::string success;
-        const char* payMethod;
-        const char* message;
-    };
-    const Case cases[] = {
-        { "Alipay", KMGoToPayVC::AlipayRow, kAlipaySuccess, "1", "支付成功" },
-        { "WeChat Pay", KMGoToPayVC::WeChatRow, kWeChatSuccess, "2", "支付结果: 成功!" },
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kConfirmedApps) {
         SCOPED_TRACE(c.name);
         server.clear();
         HUD::reset();
@@ -291,8 +287,7 @@ TEST_F(PaymentConfirmation, ASuccessAfterTheUserLeftThePayingScreenIsStillConfir
         ASSERT_TRUE(left.expired());
         returnWith(c.success);
         ASSERT_EQ(confirmations(), 1u);
-        EXPECT_EQ(server.last("PayProcess.ashx")->form,
-            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T70" }, { "CategoryID", "2" } }));
+        EXPECT_EQ(lastConfirmation(), confirmationOf(c.payMethod, "T70", "2"));
         EXPECT_EQ(hud().kind, HUDKind::Success);
         EXPECT_EQ(hud().text, c.message);
         EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
@@ -350,8 +345,7 @@ TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
         if (!c.answeredBefore)
             returnWith(c.success);
         ASSERT_EQ(confirmations(), c.answeredBefore ? 2u : 1u);
-        EXPECT_EQ(server.last("PayProcess.ashx")->form,
-            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T71" }, { "CategoryID", "2" } }));
+        EXPECT_EQ(lastConfirmation(), confirmationOf(c.payMethod, "T71", "2"));
         EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
         EXPECT_TRUE(PaymentHandOver::waiting().empty());
 
@@ -552,9 +546,7 @@ TEST_F(PaymentConfirmation, AViolationOrderWithFenInItsFinesIsPaidItsExactDiscou
         if (c.row != KMGoToPayVC::BalanceRow)
             returnWith(c.row == KMGoToPayVC::AlipayRow ? kAlipaySuccess : kWeChatSuccess);
         ASSERT_EQ(confirmations(), 1u);
-        EXPECT_EQ(server.last("PayProcess.ashx")->form,
-            (std::map<std::string, std::string> { { "UserID", "42" }, { "PayMethod", c.payMethod }, { "OrderNo", "T20160301090507" },
-                { "CategoryID", "1" } }));
+        EXPECT_EQ(lastConfirmation(), confirmationOf(c.payMethod, "T20160301090507", "1"));
         EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
     }
 }

@@ -8,6 +8,8 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -117,8 +119,10 @@ DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fil
     auto pem = pemOfPrivateKey(key.get());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!platform::Files::writeFileAtomically(path, pem))
-        throw std::runtime_error("cannot write " + path.string());
+    if (!platform::Files::writeFileAtomically(path, pem)) {
+        const int why = errno;
+        throw NotKept("cannot write " + path.string() + ": " + std::strerror(why), why == ENOSPC || why == EDQUOT || why == EFBIG);
+    }
     return { bodyOf(pem) };
 }
 

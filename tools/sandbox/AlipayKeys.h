@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace sandbox::AlipayKeys {
@@ -21,9 +22,26 @@ struct DevelopmentKey {
 
 constexpr const char* kDevelopmentKeyFile = "alipay-development-key.pem";
 
+// A key made but not kept: the file could not be written. Nothing of it is
+// left in the folder.
+class NotKept : public std::runtime_error {
+public:
+    NotKept(const std::string& what, bool storageFull)
+        : std::runtime_error(what)
+        , storageFull_(storageFull)
+    {
+    }
+    // There was no room for the file: the disk (or what this user or
+    // process may write) is full.
+    bool storageFull() const { return storageFull_; }
+
+private:
+    bool storageFull_;
+};
+
 // Reads `fileName` from `folder`, or makes a 2048-bit RSA key and writes it
-// there first (0600). Throws std::runtime_error when the file can be
-// neither read nor made.
+// there first (0600). Throws NotKept when the new key cannot be written,
+// std::runtime_error when the file can be neither read nor made.
 DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fileName = kDevelopmentKeyFile);
 // A new 2048-bit RSA key, kept nowhere.
 DevelopmentKey makeKey();

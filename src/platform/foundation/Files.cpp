@@ -111,9 +111,20 @@ bool writeThroughRename(const fs::path& path, const std::string& bytes, bool dur
     if (fd < 0)
         return false;
     bool written = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(pattern.c_str(), path.c_str()) != 0) {
+    // The first failure's errno is the one the caller reads (a full disk
+    // says ENOSPC), not what the cleanup leaves.
+    int why = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        why = errno;
+    }
+    if (written && ::rename(pattern.c_str(), path.c_str()) != 0) {
+        written = false;
+        why = errno;
+    }
+    if (!written) {
         ::unlink(pattern.c_str());
+        errno = why;
         return false;
     }
     return true;

@@ -22,7 +22,8 @@ public:
 
     static std::optional<std::string> readFile(const std::filesystem::path& path);
     // Writes through a temporary file and a rename; the file is its owner's
-    // alone (0600), as every file the app keeps.
+    // alone (0600), as every file the app keeps. On failure nothing is left
+    // beside the file, and errno says why (ENOSPC for a full disk).
     static bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
     // The same for a cache's file, which the app can fetch again: whole or
     // absent to a reader, but not forced to the disk before it returns (a
