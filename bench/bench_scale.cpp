@@ -24,7 +24,10 @@
 // the screen opens) may be at most 1.5 KiB a row at 100,000 rows, and so
 // may the growth of the resident memory at its peak while the list opens
 // (the reply's text on its way, what reading it builds); opening a list
-// ten times as long may take at most 12 times as long.
+// ten times as long may take at most 12 times as long. `show all` on the
+// violations at 100,000 rows may cost at most twice what it costs on each
+// of the other lists of one reply at 100,000, and a `tap` on the last of
+// 100,000 rows, named by its text from the list's top, at most 100 ms.
 
 #include "PairedRuns.h"
 
@@ -514,6 +517,10 @@ int main(int argc, char** argv)
         pairs.push_back({ std::string(name) + "/100000", "", 1.5, "peakRow", 1.0 / 1024, "(KiB a row, at the peak)" });
         pairs.push_back({ std::string(name) + "/100000", "", 1.5, "showAllRow", 1.0 / 1024, "(KiB a row, show all)" });
     }
+    // Every list reads its rows in cells alike: the violations' whole list
+    // costs at most twice another's.
+    for (const char* other : { "Wallet", "Notices", "MyCars" })
+        pairs.push_back({ "Violations/100000", std::string(other) + "/100000", 2, "showAll" });
     for (const char* name : { "Wallet", "Notices", "Violations", "MyCars" }) {
         pairs.push_back({ std::string(name) + "/100000", "", 1.5, "tapLastRow", 1.0 / 1024, "(KiB a row, tap last)" });
         pairs.push_back({ std::string(name) + "/100000", "", 100, "tapLast", 1, "(ms, tap on the last row)" });

@@ -159,11 +159,24 @@ void JTEndorsementsTableViewCell::setModel(std::shared_ptr<JTEndorsementsListMod
         addressLabel_->setText({});
         return;
     }
-    numberLabel_->setText("违章 " + std::to_string(number));
+    numberLabel_->setText(numberText(number));
     timeLabel_->setText(shortTime(model_->time.str()));
     addressLabel_->setText(model_->address.str());
-    auto size = PKExtension::sizeWithFont(model_->address.str(), Font::system(14), Size { 0, 20 });
-    addressLabel_->setWidth(size.width + 5);
+}
+
+void JTEndorsementsTableViewCell::setAddressWidth(double width)
+{
+    addressLabel_->setWidth(width);
+}
+
+double JTEndorsementsTableViewCell::addressWidthOf(const std::string& address)
+{
+    return PKExtension::sizeWithFont(address, Font::system(14), Size { 0, 20 }).width + 5;
+}
+
+std::string JTEndorsementsTableViewCell::numberText(int number)
+{
+    return "违章 " + std::to_string(number);
 }
 
 void JTEndorsementsTableViewCell::setChosen(bool chosen)
@@ -189,6 +202,7 @@ void JTEndorsementsVC::viewDidLoad()
     if (auto footer = refreshFooter())
         footer->remove();
     dataArray().clear();
+    addressWidths_.clear();
     chooseNum_.clear();
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
     tableView()->registerCellClass<JTEndorsementsTableViewCell>(JTEndorsementsTableViewCell::kReuseIdentifier);
@@ -351,6 +365,7 @@ void JTEndorsementsVC::replaceRows(const RecordList<JTEndorsementsListModel>& re
     for (int index : chooseNum_)
         ticked.push_back(rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(index)));
     setRows(records);
+    addressWidths_.clear();
     // Each tick follows its violation to the row it has now, in the order
     // the user ticked; two equal violations take a row each.
     chooseNum_.clear();
@@ -445,6 +460,10 @@ std::shared_ptr<TableViewCell> JTEndorsementsVC::cellForRow(TableView& tableView
     int row = indexPath.row;
     auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(row));
     cell->setModel(record, row + 1);
+    // A cell read beyond the screen has no use for the width; one that
+    // shows gets it in willDisplayCell.
+    auto kept = record ? keptAddressWidth(static_cast<std::size_t>(row), *record) : std::nullopt;
+    cell->setAddressWidth(kept.value_or(0));
 
     auto choice = cell->choice();
     choice->setTag(row + JTEndorsementsTableViewCell::kChoiceTagBase);
@@ -452,6 +471,43 @@ std::shared_ptr<TableViewCell> JTEndorsementsVC::cellForRow(TableView& tableView
     choice->removeTargets(ControlEvent::TouchUpInside);
     choice->addTarget(ControlEvent::TouchUpInside, *this, &JTEndorsementsVC::choose);
     return cell;
+}
+
+std::optional<double> JTEndorsementsVC::keptAddressWidth(std::size_t row, const JTEndorsementsListModel& record) const
+{
+    auto kept = addressWidths_.find(row);
+    // The order screen fills missing fields of these same records: a row
+    // whose address changed is measured again.
+    if (kept == addressWidths_.end() || kept->second.address != record.address.str())
+        return std::nullopt;
+    return kept->second.width;
+}
+
+void JTEndorsementsVC::willDisplayCell(TableView&, TableViewCell& cell, IndexPath indexPath)
+{
+    auto* row = dynamic_cast<JTEndorsementsTableViewCell*>(&cell);
+    auto index = static_cast<std::size_t>(indexPath.row);
+    auto record = rowAt<JTEndorsementsListModel>(index);
+    if (!row || !record)
+        return;
+    if (auto kept = keptAddressWidth(index, *record)) {
+        row->setAddressWidth(*kept);
+        return;
+    }
+    double width = JTEndorsementsTableViewCell::addressWidthOf(record->address.str());
+    addressWidths_[index] = { record->address.str(), width };
+    row->setAddressWidth(width);
+}
+
+bool JTEndorsementsVC::textsForRow(TableView&, IndexPath indexPath, const std::function<void(std::string_view)>& text)
+{
+    auto record = rowAt<JTEndorsementsListModel>(static_cast<std::size_t>(indexPath.row));
+    if (!record)
+        return true;
+    text(JTEndorsementsTableViewCell::numberText(indexPath.row + 1));
+    text(JTEndorsementsTableViewCell::shortTime(record->time.str()));
+    text(record->address.str());
+    return true;
 }
 
 void JTEndorsementsVC::didSelectRow(TableView& tableView, IndexPath indexPath)

@@ -21,9 +21,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A violation row: tick button, "违章 n", the time with a clock picture and
@@ -41,8 +44,17 @@ public:
 
     const std::shared_ptr<JTEndorsementsListModel>& model() const { return model_; }
     // `number`: the row's place in the list, shown as "违章 n"; the record's
-    // own number (`illegalid`) is the server's and stays as it is.
+    // own number (`illegalid`) is the server's and stays as it is. The
+    // address label keeps the width it has: see setAddressWidth.
     void setModel(std::shared_ptr<JTEndorsementsListModel> model, int number);
+    // The address label is as wide as its text (addressWidthOf), which takes
+    // a measurement of the text: the list measures a row's address once, when
+    // the row first comes near the screen, and gives each cell of the row the
+    // width it keeps for it.
+    void setAddressWidth(double width);
+    static double addressWidthOf(const std::string& address);
+    // "违章 n".
+    static std::string numberText(int number);
 
     // Shows the tick button ticked or not.
     void setChosen(bool chosen);
@@ -118,6 +130,11 @@ public:
 
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+    // A row's texts come from its record alone: the number, the short time
+    // and the address.
+    bool textsForRow(platform::TableView&, platform::IndexPath indexPath, const std::function<void(std::string_view)>& text) override;
+    // A row about to show gets its address measured, the first time only.
+    void willDisplayCell(platform::TableView& tableView, platform::TableViewCell& cell, platform::IndexPath indexPath) override;
     void didSelectRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
 
     std::string typeName() const override { return "JTEndorsementsVC"; }
@@ -134,7 +151,21 @@ private:
     // `row`: the record's row, counted from 0.
     void showDetail(const std::shared_ptr<JTEndorsementsListModel>& record, int row);
 
+    // The width of a row's address label, measured the first time the row
+    // comes near the screen, with the address it was measured for: every
+    // violation's address differs, so a long list read command after command
+    // (a search, `show all`) would otherwise measure each of them each time.
+    // Only the rows that have shown have one.
+    struct MeasuredAddress {
+        std::string address;
+        double width = 0;
+    };
+    // The kept width of the row's address, when the row shows the address it
+    // was measured for.
+    std::optional<double> keptAddressWidth(std::size_t row, const JTEndorsementsListModel& record) const;
+
     std::shared_ptr<JTMyCarListModel> model_;
+    std::unordered_map<std::size_t, MeasuredAddress> addressWidths_;
     std::vector<int> chooseNum_;
     // Counts the queries sent; only the answer of the latest one is shown.
     unsigned querySerial_ = 0;

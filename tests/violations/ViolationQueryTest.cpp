@@ -15,12 +15,17 @@
 #include "base/PKViewController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
+#include <sstream>
 
 using namespace platform;
 using namespace violations;
@@ -373,6 +378,78 @@ TEST_F(ViolationQuery, ARowOpensItsDetailAndComingBackQueriesAgainWithTheTicksKe
     EXPECT_TRUE(screen->chooseNum().empty());
     // A new query made new records: the detail's record is not on the row.
     EXPECT_NE(screen->rowAt<JTEndorsementsListModel>(2), record);
+}
+
+// Every violation's address differs, so only the list can keep a row's
+// address from being measured again and again: it is measured once, when
+// the row first comes on screen, and reading the whole list (a search,
+// `show all`) measures nothing of the rows beyond the screen.
+TEST_F(ViolationQuery, ARowsAddressIsMeasuredOnceWhenTheRowFirstComesOnScreen)
+{
+    server.reply(kQuery, Reply::json(found(numbered(300))));
+    auto screen = open(shanghaiCar());
+    auto table = screen->tableView();
+    std::set<IndexPath> shownSoFar;
+    auto newlyShown = [&] {
+        int count = 0;
+        for (auto row : table->indexPathsForVisibleRows())
+            count += shownSoFar.insert(row).second ? 1 : 0;
+        return count;
+    };
+    newlyShown();
+    ASSERT_FALSE(shownSoFar.empty());
+    ASSERT_FALSE(shownSoFar.contains({ 0, 299 }));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        { "reading the whole list", [&] {
+             std::ostringstream whole;
+             snapshot().renderWhole(whole);
+             EXPECT_NE(whole.str().find("路口300"), std::string::npos);
+         } },
+        { "finding a row far below", [&] { EXPECT_TRUE(driver.find(Query::text("路口200")).ok()); } },
+        { "scrolling to the last row", [&] { EXPECT_TRUE(scrollTo("路口300")); } },
+        { "back to the first row", [&] { EXPECT_TRUE(scrollTo("路口1")); } },
+        { "to the last row again", [&] { EXPECT_TRUE(scrollTo("路口300")); } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        auto before = TextEngine::measureCount();
+        step.act();
+        EXPECT_EQ(TextEngine::measureCount() - before, static_cast<std::uint64_t>(newlyShown()));
+    }
+    EXPECT_TRUE(shownSoFar.contains({ 0, 299 }));
+}
+
+// A row far below the screen is found by any of its texts, brought on
+// screen and tapped: it opens its own violation.
+TEST_F(ViolationQuery, ARowFarBelowIsFoundAndTappedByItsText)
+{
+    server.reply(kQuery, Reply::json(found(numbered(300))));
+    struct Case {
+        std::string text;
+        int row; // counted from 1
+    };
+    const Case cases[] = {
+        { "路口250", 250 },
+        { "违章 280", 280 },
+        { "违章280", 280 },
+        { JTEndorsementsTableViewCell::shortTime("2016-02-1259 08:30:00"), 260 },
+    };
+    auto screen = open(shanghaiCar());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen->tableView()->setContentOffset({ 0, screen->tableView()->minimumContentOffset().y });
+        ASSERT_TRUE(tap(c.text));
+        auto detail = topScreenAs<JTEndorsementsDetailVC>();
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->model()->address.str(), "路口" + std::to_string(c.row));
+        ASSERT_TRUE(back());
+        settle();
+    }
 }
 
 TEST_F(ViolationQuery, MoneyAddsTheFinesExactly)

@@ -215,10 +215,13 @@ void addMatches(const ScreenSnapshot& snapshot, const Query& query, Driver::Purp
         // Rows beyond the edges are many: one that holds no such text is
         // not read into an element at all.
         std::function<bool(const View&)> mayShow;
+        std::function<bool(std::string_view)> mayHold;
         auto wanted = ScreenReader::trimmedView(query.value);
-        if (query.by == Query::By::Text && !byCaption)
+        if (query.by == Query::By::Text && !byCaption) {
             mayShow = [wanted](const View& cell) { return mayShowText(cell, wanted); };
-        ScreenReader::forEachWholeContent(snapshot, take, mayShow);
+            mayHold = [wanted](std::string_view text) { return holdsIgnoringSpaces(text, wanted); };
+        }
+        ScreenReader::forEachWholeContent(snapshot, take, mayShow, mayHold);
     } else {
         for (auto& element : snapshot.elements)
             take(element);

@@ -197,9 +197,12 @@ public:
     // cell reused for each and none is kept.
     // `mayShow`, when given, is asked first of each row read beyond the
     // edges, with its cell: a row it rules out is not read into an element
-    // (a finder's quick test of the texts a row holds).
+    // (a finder's quick test of the texts a row holds). `mayHoldText`, when
+    // given, comes before it for a row whose list tells its texts without a
+    // cell (TableView::rowShowsText): a row none of whose texts it accepts
+    // is passed by with no cell made.
     static void forEachWholeContent(const ScreenSnapshot& shown, const std::function<bool(const ScreenElement&)>& visit,
-        const std::function<bool(const View& cell)>& mayShow = {});
+        const std::function<bool(const View& cell)>& mayShow = {}, const std::function<bool(std::string_view text)>& mayHoldText = {});
 
     // The screen a user looks at in `window`: its top screen, below any alert
     // or photo picker presented over it.

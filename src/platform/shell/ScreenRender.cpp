@@ -168,7 +168,8 @@ Places placesOf(const ScreenSnapshot& snapshot)
 // its edges that have views of their own: section headers, a cut row's
 // hidden part). Returns false once `visit` asked to stop.
 bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const ScreenElement*>& others,
-    const std::function<bool(const ScreenElement&)>& visit, const std::function<bool(const View&)>& mayShow)
+    const std::function<bool(const ScreenElement&)>& visit, const std::function<bool(const View&)>& mayShow,
+    const std::function<bool(std::string_view)>& mayHoldText)
 {
     std::size_t next = 0;
     auto othersUntil = [&](const Rect* row) {
@@ -201,6 +202,8 @@ bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const
             }
             if (!othersUntil(&where))
                 return false;
+            if (mayHoldText && table->rowShowsText(indexPath, mayHoldText) == false)
+                continue;
             table->readRow(
                 indexPath,
                 [&](TableViewCell& cell) {
@@ -217,14 +220,14 @@ bool visitBeyond(const ScrollExtent& extent, bool above, const std::vector<const
 }
 
 bool visitBeyond(const ScreenSnapshot& snapshot, const Beyond& beyond, const std::function<bool(const ScreenElement&)>& visit,
-    const std::function<bool(const View&)>& mayShow)
+    const std::function<bool(const View&)>& mayShow, const std::function<bool(std::string_view)>& mayHoldText)
 {
     std::vector<const ScreenElement*> others;
     for (auto& element : snapshot.beyondEdges) {
         if (!element.cutFromRow && element.offscreenIn == beyond.extent->scroll && (element.frame.minY() < beyond.extent->visible.minY()) == beyond.above)
             others.push_back(&element);
     }
-    return visitBeyond(*beyond.extent, beyond.above, others, visit, mayShow);
+    return visitBeyond(*beyond.extent, beyond.above, others, visit, mayShow, mayHoldText);
 }
 
 // A row that shows in part, with the parts of it beyond the edges put
@@ -251,13 +254,13 @@ ScreenElement wholeRow(const ScreenSnapshot& snapshot, const ScreenElement& row)
 }
 
 void ScreenReader::forEachWholeContent(const ScreenSnapshot& shown, const std::function<bool(const ScreenElement&)>& visit,
-    const std::function<bool(const View&)>& mayShow)
+    const std::function<bool(const View&)>& mayShow, const std::function<bool(std::string_view)>& mayHoldText)
 {
     auto places = placesOf(shown);
     const auto& elements = shown.elements;
     for (std::size_t i = 0; i <= elements.size(); ++i) {
         for (auto& beyond : places.before[i]) {
-            if (!visitBeyond(shown, beyond, visit, mayShow))
+            if (!visitBeyond(shown, beyond, visit, mayShow, mayHoldText))
                 return;
         }
         if (i == elements.size())
@@ -265,7 +268,7 @@ void ScreenReader::forEachWholeContent(const ScreenSnapshot& shown, const std::f
         if (!visit(wholeRow(shown, elements[i])))
             return;
         for (auto& beyond : places.after[i]) {
-            if (!visitBeyond(shown, beyond, visit, mayShow))
+            if (!visitBeyond(shown, beyond, visit, mayShow, mayHoldText))
                 return;
         }
     }

@@ -692,6 +692,18 @@ void TableView::readRow(IndexPath indexPath, const std::function<void(TableViewC
     }
 }
 
+std::optional<bool> TableView::rowShowsText(IndexPath indexPath, const std::function<bool(std::string_view)>& holds)
+{
+    auto dataSource = dataSource_.lock();
+    if (!dataSource || !isValid(indexPath))
+        return std::nullopt;
+    bool found = false;
+    bool told = dataSource->textsForRow(*this, indexPath, [&](std::string_view text) { found = found || holds(text); });
+    if (!told)
+        return std::nullopt;
+    return found;
+}
+
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
 {
     for (auto& [indexPath, shown] : visible_) {

@@ -46,6 +46,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,14 @@ public:
     virtual std::string titleForFooter(TableView&, int section) { return {}; }
     virtual bool canEditRow(TableView&, IndexPath) { return true; }
     virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) { }
+    // The texts a row's cell would show, read from the row's model without
+    // making the cell: a search over a long list rules out the rows that hold
+    // none of what it looks for at the cost of their texts alone. A source
+    // that can tell calls `text` with every text the cell shows (an empty
+    // row calls it with none) and returns true; one that names too few texts
+    // hides its rows from searches. The default cannot tell: false, and the
+    // row is read in its cell.
+    virtual bool textsForRow(TableView&, IndexPath, const std::function<void(std::string_view)>& text) { return false; }
 };
 
 class TableViewDelegate : public virtual ScrollViewDelegate {
@@ -183,6 +192,10 @@ public:
     // search over a long list places only the rows that may match).
     void readRow(IndexPath indexPath, const std::function<void(TableViewCell&)>& read,
         const std::function<bool(const TableViewCell&)>& worthPlacing = {});
+    // Whether the row shows a text that `holds` accepts, told by the data
+    // source's textsForRow with no cell made; nothing when the source cannot
+    // tell (the row's cell must then be read, as readRow does).
+    std::optional<bool> rowShowsText(IndexPath indexPath, const std::function<bool(std::string_view)>& holds);
     std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
     std::shared_ptr<View> headerView(int section) const;
     std::shared_ptr<View> footerView(int section) const;

@@ -419,8 +419,15 @@ std::shared_ptr<const ShapedText> shape(const AttributedString& text, const Text
     return shaped;
 }
 
+namespace {
+std::uint64_t textsMeasured = 0;
+}
+
+std::uint64_t measureCount() { return textsMeasured; }
+
 Size measure(const AttributedString& text, const TextLayoutOptions& options)
 {
+    ++textsMeasured;
     if (text.isEmpty())
         return {};
     auto& engine = Engine::shared();

@@ -18,6 +18,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ Size measure(const AttributedString& text, const TextLayoutOptions& options);
 std::vector<std::string> lines(const AttributedString& text, const TextLayoutOptions& options);
 // The face's line height per point of size.
 double lineHeightPerPoint();
+// How many texts have been measured since the program started, whether the
+// cache answered or not: what a screen that measures again and again shows
+// in.
+std::uint64_t measureCount();
 
 }
 

@@ -7,13 +7,17 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/shell/Driver.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +43,8 @@ public:
     TableViewCellEditingStyle editingStyle = TableViewCellEditingStyle::None;
     std::string deleteTitle;
     bool editable = true;
+    // Whether the source tells a row's texts without its cell.
+    bool tellsTexts = false;
 
     int numberOfSections(TableView&) override { return static_cast<int>(sections.size()); }
     int numberOfRows(TableView&, int section) override { return static_cast<int>(sections[section].size()); }
@@ -54,6 +60,12 @@ public:
     std::string titleForHeader(TableView&, int section) override
     {
         return section < static_cast<int>(headerTitles.size()) ? headerTitles[section] : std::string {};
+    }
+    bool textsForRow(TableView&, IndexPath indexPath, const std::function<void(std::string_view)>& text) override
+    {
+        if (tellsTexts)
+            text(sections[indexPath.section][indexPath.row]);
+        return tellsTexts;
     }
     bool canEditRow(TableView&, IndexPath) override { return editable; }
     void commitEditingStyle(TableView& table, TableViewCellEditingStyle style, IndexPath indexPath) override
@@ -694,6 +706,54 @@ TEST_F(TableViewTest, OnlyTheRowsOnScreenHaveCellsAndScrollingReusesThemBothWays
     EXPECT_EQ(f.textAt({ 0, 711 }), "row711");
     EXPECT_EQ(f.table->cellForRow({ 0, 712 }), nullptr);
     EXPECT_EQ(f.table->subviews().size(), 12u);
+}
+
+// A search by text over a long list: where the source tells its rows'
+// texts, a row beyond the edges that holds none of the text gets no cell;
+// the row whose text it is gets one to be read, and is found and tapped
+// as when every row is read in its cell.
+TEST_F(TableViewTest, ASearchMakesCellsOnlyForTheRowsWhoseToldTextsMayMatch)
+{
+    struct Case {
+        const char* name;
+        bool tells;
+        const char* text;
+        int row;
+        // The cells the search may make, when the source tells texts.
+        int cells;
+    };
+    const Case cases[] = {
+        { "a row far below", true, "row950", 950, 1 },
+        { "blanks left out as finders do", true, "row 950", 950, 1 },
+        // row95 and row950 to row959 hold the text; the one reading it
+        // whole is found.
+        { "rows holding the text as a part", true, "row95", 95, 11 },
+        { "a source that cannot tell", false, "row950", 950, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(manyRows(1000));
+        f.rows->tellsTexts = c.tells;
+        auto screen = std::make_shared<ViewController>();
+        auto window = std::make_shared<Window>(Screen::mainBounds());
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        screen->view()->addSubview(f.table);
+        f.table->reloadData();
+        f.rows->cellsAsked = 0;
+
+        Driver driver;
+        auto found = driver.find(Query::text(c.text));
+        ASSERT_TRUE(found.ok()) << found.error;
+        EXPECT_EQ(found.element.offscreenRow, (IndexPath { 0, c.row }));
+        if (c.tells) {
+            EXPECT_EQ(f.rows->cellsAsked, c.cells);
+        }
+        ASSERT_TRUE(driver.tap(Query::text(c.text)).ok());
+        ASSERT_FALSE(f.rows->calls.empty());
+        EXPECT_EQ(f.rows->calls.back(), "select row" + std::to_string(c.row));
+        EXPECT_TRUE(f.table->cellForRow({ 0, c.row }));
+    }
 }
 
 TEST_F(TableViewTest, RowsAreLocatedFromTheirHeightsWithoutCells)
