@@ -63,12 +63,12 @@ DialogDescription ActionSheet::description() const
 
 void ActionSheet::buildContent(Rect area)
 {
-    std::vector<dialog::ButtonSpec> buttons;
+    std::vector<dialog::DialogButton> buttons;
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto role = i == cancelButtonIndex() ? dialog::ButtonRole::Cancel
             : i == destructiveIndex_         ? dialog::ButtonRole::Destructive
                                              : dialog::ButtonRole::Default;
-        buttons.push_back(buttonSpec(i, role));
+        buttons.push_back(dialogButton(i, role));
     }
     dialog::layOutSheet(*this, area, title(), buttons);
 }

@@ -171,7 +171,7 @@ void AlertController::loadView()
     std::weak_ptr<AlertController> weakSelf = sharedSelf(this);
     auto root = std::make_shared<AlertControllerView>(bounds, weakSelf);
     root->setBackgroundColor(dialog::dimmingColor());
-    std::vector<dialog::ButtonSpec> buttons;
+    std::vector<dialog::DialogButton> buttons;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         buttons.push_back({ actions_[i].title, roleOf(actions_[i].style), actions_[i].enabled, [weakSelf, i] {
                                if (auto alert = weakSelf.lock())

@@ -52,9 +52,9 @@ DialogDescription AlertView::description() const
 
 void AlertView::buildContent(Rect area)
 {
-    std::vector<dialog::ButtonSpec> buttons;
+    std::vector<dialog::DialogButton> buttons;
     for (int i = 0; i < numberOfButtons(); ++i)
-        buttons.push_back(buttonSpec(i, i == cancelButtonIndex() ? dialog::ButtonRole::Cancel : dialog::ButtonRole::Default));
+        buttons.push_back(dialogButton(i, i == cancelButtonIndex() ? dialog::ButtonRole::Cancel : dialog::ButtonRole::Default));
     dialog::layOutAlert(*this, area, title(), message_, {}, buttons);
 }
 

@@ -46,16 +46,16 @@ using namespace dialog;
 
 // The system's dialogs title their buttons in its blue (red for what
 // destroys, grey when disabled), the cancel button in bold.
-std::shared_ptr<Button> makeDialogButton(const ButtonSpec& spec, Rect frame)
+std::shared_ptr<Button> makeDialogButton(const DialogButton& choice, Rect frame)
 {
     auto button = std::make_shared<Button>(frame);
-    button->setTitle(spec.title);
-    button->setEnabled(spec.enabled);
-    button->setTitleColor(spec.role == ButtonRole::Destructive ? Color::rgb(255, 59, 48) : Color::rgb(0, 122, 255));
+    button->setTitle(choice.title);
+    button->setEnabled(choice.enabled);
+    button->setTitleColor(choice.role == ButtonRole::Destructive ? Color::rgb(255, 59, 48) : Color::rgb(0, 122, 255));
     button->setTitleColor(Color::rgb(170, 170, 170), ControlState::Disabled);
-    button->titleLabel()->setFont(spec.role == ButtonRole::Cancel ? Font::boldSystem(17) : Font::system(17));
-    if (spec.tapped)
-        button->addTarget(ControlEvent::TouchUpInside, spec.tapped);
+    button->titleLabel()->setFont(choice.role == ButtonRole::Cancel ? Font::boldSystem(17) : Font::system(17));
+    if (choice.tapped)
+        button->addTarget(ControlEvent::TouchUpInside, choice.tapped);
     return button;
 }
 
@@ -78,7 +78,7 @@ std::shared_ptr<View> makeBlock(Rect frame)
 
 // Stacks `buttons` in `block` from `y` down, a hairline over each when
 // `lineOverFirst` (and always between them); returns the bottom.
-double stackButtons(View& block, double y, const std::vector<const ButtonSpec*>& buttons, bool lineOverFirst)
+double stackButtons(View& block, double y, const std::vector<const DialogButton*>& buttons, bool lineOverFirst)
 {
     double width = block.width();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -93,7 +93,7 @@ double stackButtons(View& block, double y, const std::vector<const ButtonSpec*>&
 }
 
 void dialog::layOutAlert(View& root, Rect area, const std::string& title, const std::string& message,
-    const std::vector<std::shared_ptr<TextField>>& fields, const std::vector<ButtonSpec>& buttons)
+    const std::vector<std::shared_ptr<TextField>>& fields, const std::vector<DialogButton>& buttons)
 {
     root.removeAllSubviews();
     double boxWidth = std::min(kAlertWidth, area.width() - 2 * kMargin);
@@ -122,26 +122,26 @@ void dialog::layOutAlert(View& root, Rect area, const std::string& title, const 
         box->addSubview(makeDialogButton(buttons[1], { half, y, boxWidth - half, kRowHeight }));
         y += kRowHeight;
     } else {
-        std::vector<const ButtonSpec*> all;
-        for (auto& spec : buttons)
-            all.push_back(&spec);
+        std::vector<const DialogButton*> all;
+        for (auto& choice : buttons)
+            all.push_back(&choice);
         y = stackButtons(*box, y, all, true);
     }
     box->setFrame({ std::round((area.width() - boxWidth) / 2), std::round((area.height() - y) / 2), boxWidth, y });
     root.addSubview(box);
 }
 
-void dialog::layOutSheet(View& root, Rect area, const std::string& title, const std::vector<ButtonSpec>& buttons)
+void dialog::layOutSheet(View& root, Rect area, const std::string& title, const std::vector<DialogButton>& buttons)
 {
     root.removeAllSubviews();
     double width = area.width() - 2 * kSheetGap;
-    std::vector<const ButtonSpec*> others;
-    const ButtonSpec* cancel = nullptr;
-    for (auto& spec : buttons) {
-        if (spec.role == ButtonRole::Cancel && !cancel)
-            cancel = &spec;
+    std::vector<const DialogButton*> others;
+    const DialogButton* cancel = nullptr;
+    for (auto& choice : buttons) {
+        if (choice.role == ButtonRole::Cancel && !cancel)
+            cancel = &choice;
         else
-            others.push_back(&spec);
+            others.push_back(&choice);
     }
     double bottom = area.height() - kSheetGap;
     if (cancel) {
@@ -222,7 +222,7 @@ bool ButtonDialog::tapButton(const std::string& title)
     return tapButton(static_cast<int>(it - titles_.begin()));
 }
 
-dialog::ButtonSpec ButtonDialog::buttonSpec(int index, dialog::ButtonRole role)
+dialog::DialogButton ButtonDialog::dialogButton(int index, dialog::ButtonRole role)
 {
     std::weak_ptr<ButtonDialog> weakSelf = sharedSelf(this);
     return { titles_[static_cast<std::size_t>(index)], role, true, [weakSelf, index] {

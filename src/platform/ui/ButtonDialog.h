@@ -50,7 +50,7 @@ std::shared_ptr<Label> makeLabel(const std::string& text, Font font, double y, d
 
 enum class ButtonRole { Default, Cancel, Destructive };
 
-struct ButtonSpec {
+struct DialogButton {
     std::string title;
     ButtonRole role = ButtonRole::Default;
     bool enabled = true;
@@ -59,8 +59,8 @@ struct ButtonSpec {
 
 // Fills `root`, which covers `area`, with the dialog's content.
 void layOutAlert(View& root, Rect area, const std::string& title, const std::string& message,
-    const std::vector<std::shared_ptr<TextField>>& fields, const std::vector<ButtonSpec>& buttons);
-void layOutSheet(View& root, Rect area, const std::string& title, const std::vector<ButtonSpec>& buttons);
+    const std::vector<std::shared_ptr<TextField>>& fields, const std::vector<DialogButton>& buttons);
+void layOutSheet(View& root, Rect area, const std::string& title, const std::vector<DialogButton>& buttons);
 }
 
 class ButtonDialog : public View {
@@ -97,7 +97,7 @@ protected:
     virtual void tellDelegate(int index) = 0;
     virtual DialogDescription description() const = 0;
     // The button at `index` as the layout takes it: it taps that index.
-    dialog::ButtonSpec buttonSpec(int index, dialog::ButtonRole role);
+    dialog::DialogButton dialogButton(int index, dialog::ButtonRole role);
 
     // The newest `Dialog` still shown, or null.
     template<typename Dialog>
