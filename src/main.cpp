@@ -55,6 +55,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -288,13 +289,8 @@ std::string noticeOfUnknownAccount(sandbox::OperatorServer& server)
 
 // The shell beside the desktop window: the main thread pumps the window and
 // runs the app's loop, and a reader thread hands it the command lines.
-int runWithWindow(platform::Shell& shell, std::istream& in, bool interactive)
+int runWithWindow(platform::Shell& shell, platform::DesktopWindow& window, std::istream& in, bool interactive)
 {
-    platform::DesktopWindow window(shell, std::cout);
-    if (auto error = window.open(); !error.empty()) {
-        std::cerr << "carapp --window: " << error << "\n";
-        return 1;
-    }
     // The reader outlives this function when the terminal never ends its
     // input, so what it shares is held by both.
     struct Input {
@@ -339,6 +335,49 @@ int runWithWindow(platform::Shell& shell, std::istream& in, bool interactive)
     return 0;
 }
 
+// What the operator server's address looks like, for the lines that say
+// an address is not one.
+const char* const kServerExample = "such as http://127.0.0.1:8001/API/";
+
+// --server names the operator server's API base: an http(s) URL with a host.
+std::string checkServerAddress(const std::string& url)
+{
+    std::string lower = url;
+    for (auto& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t start = lower.rfind("http://", 0) == 0 ? 7 : lower.rfind("https://", 0) == 0 ? 8 : 0;
+    if (start == 0 || start == url.size() || url[start] == '/')
+        return "--server wants an http(s) URL of the operator server's API base, " + std::string(kServerExample) + ", not \"" + url + "\"";
+    return {};
+}
+
+// The first request the app makes at start goes to the server before the
+// first screen: a server that answers it "not found", or nothing at all,
+// is no operator server's API base, and one line says so before any screen
+// (the app then goes on as it does offline, every request failing).
+void checkServerAnswers(const std::string& base)
+{
+    constexpr double kPatienceSeconds = 5;
+    platform::HttpError error;
+    auto reply = platform::HttpClient::sendSynchronously(platform::HttpRequest::form(base + "getservicephone.ashx", {}), kPatienceSeconds, &error);
+    std::string what;
+    if (reply && reply->status == 404)
+        what = "answers 404 (not found)";
+    else if (!reply && error.kind != platform::HttpError::Kind::Redirected)
+        what = "does not answer";
+    if (what.empty())
+        return;
+    std::cerr << "carapp: the server at " << base << " " << what << "; --server wants the operator server's API base, "
+              << kServerExample << " (going on offline)\n";
+}
+
+// A script that cannot be read is told before anything starts.
+bool isReadableScript(const std::string& path)
+{
+    std::error_code ignored;
+    return !std::filesystem::is_directory(path, ignored) && ::access(path.c_str(), R_OK) == 0;
+}
+
 int runShell(const Options& options, const std::string& notice)
 {
     platform::Shell shell(std::cout);
@@ -347,6 +386,16 @@ int runShell(const Options& options, const std::string& notice)
         std::error_code error;
         std::filesystem::create_directories(*options.screenshots, error);
         shell.saveScreenshotsTo(*options.screenshots);
+    }
+
+    // A window that cannot open is told before any screen is printed.
+    std::optional<platform::DesktopWindow> window;
+    if (options.window) {
+        window.emplace(shell, std::cout);
+        if (auto error = window->open(); !error.empty()) {
+            std::cerr << "carapp --window: " << error << "\n";
+            return 1;
+        }
     }
 
     auto& application = platform::Application::shared();
@@ -359,7 +408,7 @@ int runShell(const Options& options, const std::string& notice)
     std::cout << notice;
     shell.show();
 
-    if (options.window) {
+    if (window) {
         int status = 0;
         if (options.script && *options.script != "-") {
             static std::ifstream file(*options.script);
@@ -367,9 +416,9 @@ int runShell(const Options& options, const std::string& notice)
                 std::cerr << "cannot read " << *options.script << "\n";
                 return 1;
             }
-            status = runWithWindow(shell, file, false);
+            status = runWithWindow(shell, *window, file, false);
         } else {
-            status = runWithWindow(shell, std::cin, !options.script);
+            status = runWithWindow(shell, *window, std::cin, !options.script);
         }
         application.terminate();
         return status;
@@ -403,6 +452,17 @@ int main(int argc, char** argv)
     if (options->help) {
         std::cout << kUsage << kOptionsHelp;
         return 0;
+    }
+
+    if (options->server) {
+        if (auto error = checkServerAddress(*options->server); !error.empty()) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+    }
+    if (options->script && *options->script != "-" && !isReadableScript(*options->script)) {
+        std::cerr << "cannot read " << *options->script << "\n";
+        return 1;
     }
 
     auto zone = phoneTimeZone(*options);
@@ -444,6 +504,7 @@ int main(int argc, char** argv)
     auto stateFolder = platform::Files::dataDirectory() / "sandbox";
     if (options->server) {
         setServerBaseURL(*options->server);
+        checkServerAnswers(ServerBaseURL());
         // The providers' services live where the operator's server does.
         payRequsestHandler::setUnifiedOrderURL(sandbox::originOf(*options->server) + sandbox::WeChatPayService::kPath);
     } else {

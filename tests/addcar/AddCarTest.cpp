@@ -238,6 +238,8 @@ TEST_F(AddCarForm, SaveChecksStopBeforeAnyRequest)
     auto form = openAdd();
     for (auto& c : cases) {
         SCOPED_TRACE(c.message);
+        // Set, not typed: the plate keypad and the engine field's keyboard
+        // cannot type some of these (the Chinese engine number).
         form->field(JTAddCarVC::kPlateField)->setText(c.plate);
         form->field(JTAddCarVC::kEngineField)->setText(c.engine);
         form->field(JTAddCarVC::kFrameField)->setText(c.frame);
@@ -590,7 +592,7 @@ TEST_F(AddCarForm, EngineHelpOpensAndCloses)
 {
     auto form = openAdd();
     auto before = form->view()->subviews().size();
-    form->engineBtn()->simulateTap();
+    ASSERT_TRUE(tapImage("addcar_04"));
     EXPECT_TRUE(isShown("取消"));
     tap("取消");
     EXPECT_FALSE(isShown("取消"));

@@ -267,7 +267,7 @@ TEST_F(Choosers, ALocatedRowWithoutAnAreaIsRefused)
         if (c.result)
             chooser->onGetReverseGeoCodeResult(c.result->first, c.result->second);
         EXPECT_EQ(chooser->strProvince(), c.shown);
-        chooser->didSelectRow(*chooser->tableView(), IndexPath::forRow(0, 0));
+        ASSERT_TRUE(tapImage("other_choosearea"));
         EXPECT_EQ(hud().text, "定位失败,请选择下边选项");
         EXPECT_TRUE(topScreenIs<JTChooseAreaVC>());
         EXPECT_TRUE(opener_->located.empty());

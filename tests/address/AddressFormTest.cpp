@@ -147,8 +147,8 @@ TEST_F(AddressForm, ClearedFieldsFallBackToTheAccount)
         ASSERT_TRUE(add);
         pickArea({});
         ASSERT_TRUE(type("请输入详细地址", "淮海路1号"));
-        add->textName()->setText(c.receiver);
-        add->textTel()->setText(c.phone);
+        ASSERT_TRUE(type("请输入收货人", c.receiver));
+        ASSERT_TRUE(type("请输入手机号", c.phone));
         server.clear();
         ASSERT_TRUE(tap("提  交"));
         settle();

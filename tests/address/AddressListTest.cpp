@@ -192,8 +192,7 @@ TEST_F(AddressList, MakingTheSecondAddressTheDefault)
         auto list = openList();
         server.clear();
         server.reply("SetDefaultAddress.ashx", c.reply);
-        auto mark = footerOf(*list, 1)->btnDetault();
-        ASSERT_TRUE(mark->simulateTap());
+        ASSERT_TRUE(tapImage("address_04"));
         settle();
         ASSERT_EQ(server.count("SetDefaultAddress.ashx"), 1u);
         EXPECT_EQ(server.last("SetDefaultAddress.ashx")->form,
@@ -247,14 +246,14 @@ TEST_F(AddressList, ASecondTapWhileAChangeTravelsSendsNothing)
     server.reply("SetDefaultAddress.ashx", Reply::envelope(1, "设置成功"));
     ASSERT_TRUE(tap("删除 #2"));
     ASSERT_TRUE(tap("删除 #2"));
-    ASSERT_TRUE(footerOf(*list, 1)->btnDetault()->simulateTap());
+    ASSERT_TRUE(tapImage("address_04"));
     settle();
     EXPECT_EQ(server.count("DeleteAddress.ashx"), 1u);
     EXPECT_EQ(server.count("SetDefaultAddress.ashx"), 0u);
     EXPECT_EQ(hud().text, "不能删除");
     advance(2);
 
-    ASSERT_TRUE(footerOf(*list, 1)->btnDetault()->simulateTap());
+    ASSERT_TRUE(tapImage("address_04"));
     settle();
     EXPECT_EQ(server.count("SetDefaultAddress.ashx"), 1u);
 }

@@ -162,7 +162,10 @@ TEST_F(CityPicker, ClosingWithoutAChoiceTellsTheOpenerNothing)
     };
     const Case cases[] = {
         { "取消", true, [](AppTester& t, YMCityPickView&) { return t.tap("取消"); } },
-        { "a tap on the dimmed area", true, [](AppTester&, YMCityPickView& p) { return p.dimButton()->simulateTap(); } },
+        { "a tap on the dimmed area", true, [](AppTester& t, YMCityPickView& p) {
+             auto dimmed = p.dimButton()->frameInWindow();
+             return t.tapAtPoint({ dimmed.midX(), dimmed.minY() + 10 });
+         } },
         { "确定 to an opener that takes no area", false, [](AppTester& t, YMCityPickView&) { return t.tap("确定"); } },
     };
     for (const auto& c : cases) {

@@ -150,6 +150,7 @@ TEST_F(AppealForm, ChecksStopAtTheFirstFailureAndSendNothing)
         SCOPED_TRACE(c.name);
         JTPricesTool::sharedInstance()->PriceAppeal = c.price ? Text("30") : Text();
         auto form = open();
+        // Set, not typed: both fields take no keyboard (their choosers fill them).
         if (c.car)
             form->textCarNo()->setText("沪A12345");
         if (c.place)

@@ -144,7 +144,7 @@ TEST_F(CarCheck, ARuleThatNeedsNothingClosesAFieldAnEarlierAreaOpened)
     check->areaDidClickModel(makeArea("浙江", "0", "0"));
     EXPECT_EQ(stateOf(check->form(), kFrame), (FieldState { "", "无需车架号", false }));
     EXPECT_EQ(stateOf(check->form(), kEngine), (FieldState { "", "无需发动机号", false }));
-    EXPECT_FALSE(type("无需车架号", "X"));
+    EXPECT_FALSE(driver.type(Query::text("无需车架号"), "X").ok());
 }
 
 TEST_F(CarCheck, AKeptWholeEngineNumberPassesTheQueryWithoutTyping)

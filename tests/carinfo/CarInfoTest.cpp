@@ -85,7 +85,7 @@ TEST_F(CarInfo, OpensFromTheCarListOnTheRowsOwnRecord)
     EXPECT_EQ(edit->style(), BarButtonItemStyle::Done);
     // Nothing is fetched: all of it comes from the row.
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_FALSE(type(kEngine6, "X"));
+    EXPECT_FALSE(driver.type(Query::text(kEngine6), "X").ok());
 }
 
 TEST_F(CarInfo, EmptyNumbersShowThatNoneIsNeeded)
@@ -383,6 +383,8 @@ TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)
 {
     server.reply("DeleteCar.ashx", Reply::envelope(1, "删除成功"));
     auto first = open(makeCar());
+    // Pressed by the button itself: a finger's second tap would meet the
+    // HUD the first one raised, and what is tested is the screen's own guard.
     ASSERT_TRUE(first->cancelBtn()->simulateTap());
     ASSERT_TRUE(first->cancelBtn()->simulateTap());
     settle();
@@ -411,15 +413,43 @@ TEST_F(CarInfo, OneDeletionAtATimeAndALateAnswerLeavesTheListAlone)
 
 }
 
-// With the keyboard up and the form lifted, the area row is still the one
-// a tap on its text reaches: it opens the area chooser rather than landing
-// on the bar and reporting success.
-TEST_F(CarInfo, WithTheKeyboardUpTheAreaRowStillOpensTheChooser)
+// The stored car's numbers take no touches until the car is edited: typing
+// into one is refused as a tap on it is, and changes nothing (no keyboard,
+// no lifted form).
+TEST_F(CarInfo, TheStoredNumbersRefuseTypingAsTheyRefuseATap)
+{
+    auto info = open(makeCar());
+    double top = info->view()->y();
+    for (const char* shown : { kEngine6, kFrame17 }) {
+        SCOPED_TRACE(shown);
+        auto typed = driver.type(Query::text(shown), "12345");
+        EXPECT_NE(typed.error.find("does not take touches"), std::string::npos) << typed.error;
+        EXPECT_FALSE(Keyboard::isVisible());
+        EXPECT_EQ(info->view()->y(), top);
+    }
+    EXPECT_EQ(stateOf(info->form(), kEngine).text, kEngine6);
+    EXPECT_EQ(stateOf(info->form(), kFrame).text, kFrame17);
+}
+
+// With the keyboard up the form is lifted and the area row lies wholly
+// above the screen's top, behind the status strip and the bar: it is
+// neither shown nor touched (no tap lands there and passes for one on the
+// row). Once the keyboard is put away the row is back, and a tap on its
+// text opens the area chooser.
+TEST_F(CarInfo, WithTheKeyboardUpTheLiftedAreaRowIsOutOfReachUntilTheKeyboardGoes)
 {
     auto info = open(makeCar());
     info->areaDidClickModel(makeArea("江苏", "100", "100", "jiangsu"));
     ASSERT_TRUE(type("请输入完整的发动机号", "ENG999"));
     ASSERT_TRUE(Keyboard::isVisible());
+    EXPECT_FALSE(isShown("江苏")) << screenText();
+    EXPECT_FALSE(isShown("查询地区")) << screenText();
+    EXPECT_FALSE(driver.tap(Query::text("江苏")).ok());
+    EXPECT_TRUE(topScreenIs<JTCarInfoVC>());
+    EXPECT_TRUE(Keyboard::isVisible());
+
+    ASSERT_TRUE(pressReturn());
+    ASSERT_FALSE(Keyboard::isVisible());
     ASSERT_TRUE(tap("江苏"));
     EXPECT_TRUE(topScreenIs<JTChooseAreaVC>());
 }

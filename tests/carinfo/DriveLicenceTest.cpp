@@ -303,7 +303,8 @@ TEST_F(DriveLicence, ATapOnThePhotoShowsItFullScreen)
 {
     server.reply("GetDriveLicense.ashx", Reply::envelope(1, storedLicence()));
     auto licence = open();
-    ASSERT_TRUE(licence->image()->simulateTap());
+    auto photo = licence->image()->frameInWindow();
+    ASSERT_TRUE(tapAtPoint({ photo.midX(), photo.midY() }));
     auto shown = SJAvatarBrowser::currentview();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->image(), slotImage(*licence));

@@ -191,6 +191,7 @@ TEST_F(IDCard, TheNumberMustBe15Or18CharactersEndingInADigitOrX)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(JTMyIDCardVC::validateIdentityCard(c.number), c.valid);
+        // Set, not typed: no keyboard types a line break or a full-width digit.
         card->textIDCard()->setText(c.number);
         ASSERT_TRUE(tap("保存"));
         // A good number moves on to the photos, which are still placeholders.

@@ -305,6 +305,9 @@ TEST_F(Login, ARedirectCarriesThePasswordNowhere)
         response.status = 307;
         response.set_header("Location", elsewhere);
     });
+    // One answer per connection: stopping the server then waits for no
+    // idle connection's keep-alive to run out.
+    redirecting.set_keep_alive_max_count(1);
     int port = redirecting.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread serving([&] { redirecting.listen_after_bind(); });

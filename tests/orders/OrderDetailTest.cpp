@@ -220,7 +220,7 @@ TEST_F(OrderDetail, IDCardRowsWithoutACard)
     auto detail = open<JTTempLicenseDetailVC>(tempLicense(Json::object()));
     // No card on file: the placeholder.
     server.reply("GetIDCard.ashx", Reply::envelope(1, Json::array()));
-    detail->didSelectRow(*detail->tableView(), IndexPath::forRow(7, 0));
+    ASSERT_TRUE(tap("身份证反面"));
     settle();
     ASSERT_TRUE(SJAvatarBrowser::currentview());
     EXPECT_EQ(SJAvatarBrowser::currentview()->imageName(), "nopicture_01");
@@ -231,12 +231,12 @@ TEST_F(OrderDetail, IDCardRowFailures)
 {
     auto detail = open<JTTempLicenseDetailVC>(tempLicense(Json::object()));
     server.reply("GetIDCard.ashx", Reply::envelope(0, "none"));
-    detail->didSelectRow(*detail->tableView(), IndexPath::forRow(6, 0));
+    ASSERT_TRUE(tap("身份证正面"));
     settle();
     EXPECT_FALSE(SJAvatarBrowser::scrollView());
     EXPECT_FALSE(hud().visible);
     server.reply("GetIDCard.ashx", Reply::withStatus(500));
-    detail->didSelectRow(*detail->tableView(), IndexPath::forRow(6, 0));
+    ASSERT_TRUE(tap("身份证正面"));
     settle();
     EXPECT_FALSE(SJAvatarBrowser::scrollView());
     EXPECT_EQ(hud().text, "请检查网络");

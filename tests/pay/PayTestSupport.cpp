@@ -1,8 +1,6 @@
 #include "PayTestSupport.h"
 
 #include "payment/KMGoToPayVC.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -129,18 +127,12 @@ std::string unifiedOrderReply(std::map<std::string, std::string> fields, const s
     return xml + "</xml>";
 }
 
-void chooseMethod(KMGoToPayVC& pay, int row)
+void chooseMethod(AppTester& tester, KMGoToPayVC& pay, int row)
 {
-    using namespace platform;
-    auto cell = pay.tableView()->cellForRow(IndexPath::forRow(row, 1));
-    ASSERT_TRUE(cell);
-    std::shared_ptr<Button> radio;
-    for (const auto& view : cell->contentView()->subviews()) {
-        if (auto button = std::dynamic_pointer_cast<Button>(view))
-            radio = button;
-    }
-    ASSERT_TRUE(radio);
-    radio->sendActions(ControlEvent::TouchUpInside);
+    ASSERT_LT(static_cast<std::size_t>(row), pay.arrStyle().size());
+    // The radio shows "add_01" when on, "add_02" when off.
+    std::string radio = pay.selectedRow() == row ? "@add_01" : "@add_02";
+    ASSERT_TRUE(tester.tap(radio, AppTester::in(pay.arrStyle()[static_cast<std::size_t>(row)])));
 }
 
 OpensslCli::OpensslCli()

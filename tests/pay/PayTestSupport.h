@@ -4,6 +4,8 @@
 // Pay MD5 signature computed independently of the app's code, and the
 // choice of a method on the payment screen.
 
+#include "support/app/AppTester.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -31,9 +33,9 @@ std::string weChatSign(const std::map<std::string, std::string>& fields, const s
 // A unified-order reply carrying `fields` and, unless told otherwise, their valid signature.
 std::string unifiedOrderReply(std::map<std::string, std::string> fields, const std::string& apiKey, bool signIt = true);
 
-// Taps the radio button of the payment screen's method row `row`, as a
-// finger would.
-void chooseMethod(KMGoToPayVC& pay, int row);
+// Taps the radio button in the payment screen's row of method `row`, found
+// by the row's name and the picture the button shows, as a user does.
+void chooseMethod(AppTester& tester, KMGoToPayVC& pay, int row);
 
 // The openssl command line in a temporary folder of its own: keys,
 // signatures and checks made by another implementation than the app's.

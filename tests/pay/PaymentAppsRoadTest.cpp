@@ -113,7 +113,7 @@ protected:
     }
     void payWith(KMGoToPayVC& pay, int row)
     {
-        paytest::chooseMethod(pay, row);
+        paytest::chooseMethod(*this, pay, row);
         ASSERT_TRUE(tap("立即支付"));
         settle();
     }

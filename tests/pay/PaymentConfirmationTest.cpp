@@ -98,7 +98,7 @@ protected:
 
     void payWith(KMGoToPayVC& pay, int row)
     {
-        paytest::chooseMethod(pay, row);
+        paytest::chooseMethod(*this, pay, row);
         ASSERT_TRUE(tap("立即支付"));
         settle();
     }
@@ -145,7 +145,7 @@ TEST_F(PaymentConfirmation, EachPaymentAppsSuccessConfirmsItsHandOverOnceWithIts
         auto pay = openPayment();
         payWith(*pay, c.row);
         // Choosing the balance afterwards must not have the wallet pay too.
-        paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
+        paytest::chooseMethod(*this, *pay, KMGoToPayVC::BalanceRow);
         returnWith(c.success);
         EXPECT_EQ(hud().text, c.message);
         EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });

@@ -74,7 +74,7 @@ TEST_F(PaymentScreen, FlagPreselectsTheMethodAndTheChoiceFollowsTheTaps)
         SCOPED_TRACE(c.flag);
         auto pay = open("3", "1", c.flag);
         EXPECT_EQ(pay->selectedRow(), c.preselected);
-        paytest::chooseMethod(*pay, KMGoToPayVC::WeChatRow);
+        paytest::chooseMethod(*this, *pay, KMGoToPayVC::WeChatRow);
         EXPECT_EQ(pay->payMethod(), "2");
         EXPECT_TRUE(pay->selectBtn()->isSelected());
         // Exactly one radio button is on.
@@ -113,7 +113,7 @@ TEST_F(PaymentScreen, BalancePaymentIsRefusedWhenTheStoredBalanceIsShort)
         server.clear();
         HUD::reset();
         auto pay = open(c.price, "3");
-        paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
+        paytest::chooseMethod(*this, *pay, KMGoToPayVC::BalanceRow);
         tap("立即支付");
         settle();
         EXPECT_EQ(server.count("PayProcess.ashx"), c.sent ? 1u : 0u);
@@ -132,7 +132,7 @@ TEST_F(PaymentScreen, NoMethodIsAskedToPayNothingOrLess)
             server.clear();
             HUD::reset();
             auto pay = open(price, "1");
-            paytest::chooseMethod(*pay, row);
+            paytest::chooseMethod(*this, *pay, row);
             tap("立即支付");
             settle();
             EXPECT_EQ(hud().kind, HUDKind::Error);
@@ -147,7 +147,7 @@ TEST_F(PaymentScreen, BalancePaymentConfirmsTheOrderAndGoesHome)
 {
     server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     auto pay = open("10", "4");
-    paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
+    paytest::chooseMethod(*this, *pay, KMGoToPayVC::BalanceRow);
     tap("立即支付");
     settle();
     auto sent = server.last("PayProcess.ashx");
@@ -172,7 +172,7 @@ TEST_F(PaymentScreen, RefusedFailedOrLateBalanceConfirmationIsToldAndMayBeSentAg
     };
     HttpClient::setDefaultTimeout(0.3);
     auto pay = open("10", "2");
-    paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
+    paytest::chooseMethod(*this, *pay, KMGoToPayVC::BalanceRow);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HUD::reset();
@@ -190,7 +190,7 @@ TEST_F(PaymentScreen, ASecondTapWhileTheBalancePaymentIsOutPaysOnce)
 {
     server.reply("PayProcess.ashx", Reply::envelope(0, "余额不足"));
     auto pay = open("10", "2");
-    paytest::chooseMethod(*pay, KMGoToPayVC::BalanceRow);
+    paytest::chooseMethod(*this, *pay, KMGoToPayVC::BalanceRow);
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(tap("立即支付"));
     settle();
@@ -205,7 +205,7 @@ TEST_F(PaymentScreen, ASuccessPostedForNoHandOverOfThisScreenConfirmsNothing)
 {
     server.reply("PayProcess.ashx", Reply::envelope(1, ""));
     auto pay = open("8", "1");
-    paytest::chooseMethod(*pay, KMGoToPayVC::WeChatRow);
+    paytest::chooseMethod(*this, *pay, KMGoToPayVC::WeChatRow);
     int poster = 0; // the application delegate, say
     NotificationCenter::defaultCenter().post(PKFreshPaySuccessNotification, &poster);
     settle();

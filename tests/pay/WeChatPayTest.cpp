@@ -70,7 +70,7 @@ protected:
         pay->setCategoryID("1");
         show(std::make_shared<PKViewController>())->pushViewController(pay, true);
         settle();
-        paytest::chooseMethod(*pay, KMGoToPayVC::WeChatRow);
+        paytest::chooseMethod(*this, *pay, KMGoToPayVC::WeChatRow);
         tap("立即支付");
         settle();
         return pay;

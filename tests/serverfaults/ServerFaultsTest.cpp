@@ -550,12 +550,7 @@ TEST_F(ServerFaultsOnTheWay, ServiceOrderPaidFromTheBalance)
         settle();
         auto pay = topScreenAs<KMGoToPayVC>();
         ASSERT_TRUE(pay);
-        auto balance = pay->tableView()->cellForRow(IndexPath::forRow(KMGoToPayVC::BalanceRow, 1));
-        ASSERT_TRUE(balance);
-        for (const auto& view : balance->contentView()->subviews()) {
-            if (auto radio = std::dynamic_pointer_cast<Button>(view))
-                radio->sendActions(ControlEvent::TouchUpInside);
-        }
+        ASSERT_TRUE(tap("@add_02", in("账户余额")));
         breakServer(c.fault, { "PayProcess.ashx" }, Shape::Text);
         HUD::reset();
         ASSERT_TRUE(tap("立即支付"));

@@ -3,6 +3,7 @@
 // one error line for what it cannot do, stops at quit, and exits cleanly.
 
 #include "support/app/CarappFixture.h"
+#include "support/server/FakeServer.h"
 
 #include "BuildPaths.h"
 
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -119,6 +121,69 @@ TEST_F(CarappScript, RefusesBadOptions)
     for (auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(runCarapp(std::string(c.arguments) + " --data " + (dataDirectory / "app").string() + " </dev/null").status, c.status);
+    }
+}
+
+// A mistake in how carapp was started is told first, in one line, with a
+// status that says it failed, and no screen is printed: the app never
+// starts.
+TEST_F(CarappScript, AWrongStartFailsBeforeAnyScreen)
+{
+    auto folder = dataDirectory / "wrong-start";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "script.txt") << "show\n";
+    struct Case {
+        std::string arguments;
+        std::string environment;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "--server ftp://127.0.0.1:8001/API/ --script " + (folder / "script.txt").string(), "", 2, "--server wants an http(s) URL" },
+        { "--server 127.0.0.1:8001/API/ --script " + (folder / "script.txt").string(), "", 2, "--server wants an http(s) URL" },
+        { "--server http:///API/ --script " + (folder / "script.txt").string(), "", 2, "--server wants an http(s) URL" },
+        { "--script " + (folder / "missing.txt").string(), "", 1, "cannot read " },
+        { "--script " + folder.string(), "", 1, "cannot read " },
+        { "--window --script " + (folder / "script.txt").string(), "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=", 1, "cannot open a window" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        auto run = runCarapp(c.arguments + " " + carappOptions(folder) + " </dev/null", Kept::OutputAndErrors, c.environment);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("@home_title"), std::string::npos) << "no screen is printed\n" << run.output;
+        EXPECT_EQ(run.output.find("> "), std::string::npos) << "no command runs\n" << run.output;
+    }
+}
+
+// An address that is not an operator server's API base (a server that
+// answers the first request "not found", or nothing answering) is named in
+// one line before the first screen; the app goes on as it does offline.
+TEST_F(CarappScript, AServerAddressThatIsNoAPIBaseIsToldBeforeTheFirstScreen)
+{
+    FakeServer server;
+    server.reply("getservicephone.ashx", FakeServer::Reply::withStatus(404));
+    struct Case {
+        std::string address;
+        const char* what;
+    };
+    const Case cases[] = {
+        { server.baseURL(), "answers 404 (not found)" },
+        { "http://127.0.0.1:1/API/", "does not answer" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto run = runCarappScript(dataDirectory, "show\n", "--server " + c.address, Kept::OutputAndErrors);
+        EXPECT_EQ(run.status, 0) << run.output;
+        auto line = "carapp: the server at " + c.address + " " + c.what
+            + "; --server wants the operator server's API base, such as http://127.0.0.1:8001/API/ (going on offline)";
+        auto lines = linesOf(run.output);
+        auto told = std::find(lines.begin(), lines.end(), line);
+        ASSERT_NE(told, lines.end()) << run.output;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+        auto screen = std::find_if(lines.begin(), lines.end(), [](auto& shown) { return shown.rfind("@home_title", 0) == 0; });
+        ASSERT_NE(screen, lines.end()) << "the app goes on\n" << run.output;
+        EXPECT_LT(told, screen);
     }
 }
 

@@ -38,6 +38,41 @@ const char* sourceName(ImagePickerSourceType type)
     return "";
 }
 
+// How the picker reads to a user: which of the phone's sources it shows.
+const char* readName(ImagePickerSourceType type)
+{
+    switch (type) {
+    case ImagePickerSourceType::Camera:
+        return "camera";
+    case ImagePickerSourceType::SavedPhotosAlbum:
+        return "saved photos";
+    case ImagePickerSourceType::PhotoLibrary:
+        break;
+    }
+    return "photo library";
+}
+
+// The picker's view says what it is, as the system's dialogs do.
+class ImagePickerView : public View {
+public:
+    ImagePickerView(Rect frame, std::weak_ptr<ImagePickerController> picker)
+        : View(frame)
+        , picker_(std::move(picker))
+    {
+    }
+
+    std::optional<DialogDescription> describeDialog() const override
+    {
+        auto picker = picker_.lock();
+        if (!picker)
+            return std::nullopt;
+        return DialogDescription { DialogKind::PhotoPicker, readName(picker->sourceType()), {} };
+    }
+
+private:
+    std::weak_ptr<ImagePickerController> picker_;
+};
+
 }
 
 void ImagePickerControllerDelegate::didCancel(ImagePickerController& picker)
@@ -97,7 +132,7 @@ bool ImagePickerController::cancel()
 // latest picker for current().
 void ImagePickerController::loadView()
 {
-    auto root = std::make_shared<View>(Screen::mainBounds());
+    auto root = std::make_shared<ImagePickerView>(Screen::mainBounds(), std::weak_ptr<ImagePickerController>(sharedSelf(this)));
     root->setBackgroundColor(Color::black());
     auto label = std::make_shared<Label>(sourceName(sourceType_), Font::boldSystem(17));
     label->setTextColor(Color::white());

@@ -121,7 +121,7 @@ bool DesktopWindow::pump()
     // What the app scheduled (timers, replies) runs between the user's
     // actions, as it would on the phone.
     if (RunLoop::main().runPending()) {
-        shell_.driver().dropSnapshot();
+        shell_.forgetPrintedScreen();
         changed = true;
     }
     watchPayments();
@@ -218,7 +218,7 @@ void DesktopWindow::answerPayment(int choice)
 
 void DesktopWindow::report(const std::string& action, const std::string& error)
 {
-    shell_.driver().dropSnapshot();
+    shell_.forgetPrintedScreen();
     out_ << "\n[window] " << action << "\n";
     if (!error.empty()) {
         out_ << "error: " << error << "\n" << std::flush;

@@ -26,6 +26,14 @@
 // scrolled out from under them first. A tap on a view that lies under a
 // modal HUD, a dimmed alert or sheet or any other overlay that takes
 // touches is refused, as is one on a disabled control.
+//
+// One reading of the screen per action: an action acts on the reading it is
+// given (the screen the shell has just printed, when nothing ran since) or
+// reads the screen once as it starts. It passes that reading, as a value
+// of its own, to each step (finding, checking what covers the target,
+// touching), and reads afresh only after a step of its own changed the
+// screen (scrolled a list, put the keyboard away). The driver keeps no
+// reading between actions, and its const members change nothing.
 
 #include "platform/shell/ScreenReader.h"
 
@@ -46,14 +54,25 @@ struct Query {
     // 1-based position among the matches in reading order; 0 asks for the
     // only match.
     int index = 0;
+    // When set, only what lies in the row (or item) of a list that shows
+    // this text: the radio button of the row "账户余额".
+    std::string inRow;
 
-    static Query text(std::string value, int index = 0) { return { By::Text, std::move(value), index }; }
-    static Query image(std::string name, int index = 0) { return { By::Image, std::move(name), index }; }
-    static Query type(std::string typeName, int index = 0) { return { By::Type, std::move(typeName), index }; }
-    static Query placeholder(std::string value, int index = 0) { return { By::Placeholder, std::move(value), index }; }
+    static Query text(std::string value, int index = 0) { return { By::Text, std::move(value), index, {} }; }
+    static Query image(std::string name, int index = 0) { return { By::Image, std::move(name), index, {} }; }
+    static Query type(std::string typeName, int index = 0) { return { By::Type, std::move(typeName), index, {} }; }
+    static Query placeholder(std::string value, int index = 0) { return { By::Placeholder, std::move(value), index, {} }; }
+    // The same query narrowed to the row that shows `rowText`.
+    Query inRowShowing(std::string rowText) const
+    {
+        Query narrowed = *this;
+        narrowed.inRow = std::move(rowText);
+        return narrowed;
+    }
     // "TEXT", "@image", either followed by " #N".
     static Query parse(const std::string& target);
-    // How the query reads in messages: "登录", "@icon #2".
+    // How the query reads in messages: "登录", "@icon #2", "@add_02 in the
+    // row of \"账户余额\"".
     std::string describe() const;
 };
 
@@ -78,6 +97,12 @@ struct FoundElement {
 class Driver {
 public:
     enum class Purpose { Tap, Type, Any };
+    // Which way a list moves under the finger's swipe or pull: down shows
+    // what lies further down (toward the end).
+    enum class Direction { Up, Down };
+    // The reading an action acts on, when its caller has one that still
+    // stands for the screen; none makes the action read the screen.
+    using Shown = std::optional<ScreenSnapshot>;
 
     // The element a query names. For Purpose::Type only text inputs count,
     // matched by their placeholder or their text.
@@ -85,15 +110,15 @@ public:
     // Every element a query matches, in the order finders count them.
     std::vector<ScreenElement> findAll(const Query& query, Purpose purpose = Purpose::Any) const;
 
-    DriverResult tap(const Query& query);
-    DriverResult tap(const ScreenElement& element);
+    DriverResult tap(const Query& query, Shown shown = {});
+    DriverResult tap(const ScreenElement& element, Shown shown = {});
     // A tap on the screen's background (no control under the finger).
     DriverResult tapBackground();
-    DriverResult longPress(const Query& query);
+    DriverResult longPress(const Query& query, Shown shown = {});
     // Replaces the text of the field or text view that shows `query` (as
     // placeholder or text) with `value`, as a user deleting and typing does:
     // every edit goes through the delegate.
-    DriverResult type(const Query& query, const std::string& value);
+    DriverResult type(const Query& query, const std::string& value, Shown shown = {});
     // The first responder lets the keyboard go.
     DriverResult endEditing();
     // The return key of the field being edited.
@@ -101,30 +126,32 @@ public:
     // The bar's back button, else the first left item the bar shows; a
     // screen that shows neither offers no way back and says so. A picture
     // shown over everything that a tap anywhere closes is closed so.
-    DriverResult back();
+    DriverResult back(Shown shown = {});
     // Drags the screen's list beyond its top (or its end) and lets go.
-    DriverResult pullDown();
-    DriverResult pullUp();
+    DriverResult pullDown(Shown shown = {});
+    DriverResult pullUp(Shown shown = {});
     // Moves the screen's list or form by what it shows (less a little, so
     // that a row cut at the edge shows whole after), as a swipe across the
     // middle of the screen does: the innermost list or form there that has
     // room to move, else the screen's first list. Never past the ends, so
     // no refresh control fires.
-    DriverResult scroll(bool down);
+    DriverResult scroll(Direction direction, Shown shown = {});
     // Scrolls the list or form until what shows `query` is on screen
     // (counted over the whole content for "TEXT #N"); an error when nothing
     // shows it.
-    DriverResult scrollTo(const Query& query);
+    DriverResult scrollTo(const Query& query, Shown shown = {});
     // Shows the delete button of the row showing `query`; confirmDelete
     // taps it.
-    DriverResult swipe(const Query& query);
+    DriverResult swipe(const Query& query, Shown shown = {});
     DriverResult confirmDelete();
-    DriverResult swipeToDelete(const Query& query);
+    DriverResult swipeToDelete(const Query& query, Shown shown = {});
     // Turns wheel `column` of the front-most picker to `row` (0-based).
-    DriverResult pick(int column, int row);
+    DriverResult pick(int column, int row, Shown shown = {});
     // Taps a button of the alert (or sheet) that is up.
-    DriverResult answerAlert(const std::string& button);
-    DriverResult answerSheet(const std::string& button);
+    // Its button is touched as any button is: where it lies, through the
+    // same hit test, so that whatever covers it (a HUD) takes the touch.
+    DriverResult answerAlert(const std::string& button, Shown shown = {});
+    DriverResult answerSheet(const std::string& button, Shown shown = {});
     // Answers the photo picker that is up.
     DriverResult pickPhoto(std::shared_ptr<Image> image);
     DriverResult cancelPhoto();
@@ -148,43 +175,31 @@ public:
     // Runs the loop until nothing is queued and no transfer is in flight.
     DriverResult settle();
 
-    // The screen as it is now (or as the shell last printed it, while that
-    // still stands).
+    // The screen as it is now.
     ScreenSnapshot snapshot() const;
-
-    // The shell hands over the screen it has just printed: the next action
-    // finds its target there instead of reading the screen again, as nothing
-    // changes between the print and the next command unless something runs
-    // meanwhile (the shell then drops it). Any action drops it.
-    void holdSnapshot(ScreenSnapshot shown) { held_ = std::move(shown); }
-    void dropSnapshot() { held_.reset(); }
 
     // What finders list when they miss: each element as it reads on screen.
     static std::string describeCandidates(const ScreenSnapshot& snapshot);
 
 private:
-    // One read of the screen serves a whole action (finding, checking what
-    // covers the target, acting); an action that changed the screen lets the
-    // next one read it afresh.
-    class Acting;
-    class Reading;
-    const ScreenSnapshot& screen() const;
+    static ScreenSnapshot readUnlessGiven(Shown& shown);
 
-    FoundElement findCounting(const Query& query, Purpose purpose, int* rankInRow) const;
+    FoundElement findCounting(const ScreenSnapshot& current, const Query& query, Purpose purpose, int* rankInRow) const;
     // The target brought where a finger reaches it (see DriverFind.cpp):
     // `reach` scrolls it out from beyond the edges or from under a bar;
     // `locate` also puts the keyboard away when only the keyboard hides it.
-    FoundElement locate(const Query& query, Purpose purpose, std::string& note);
-    FoundElement reach(const Query& query, Purpose purpose, std::string& note);
+    // Either leaves `current` as the screen reads after what it did.
+    FoundElement locate(ScreenSnapshot& current, const Query& query, Purpose purpose, std::string& note);
+    FoundElement reach(ScreenSnapshot& current, const Query& query, Purpose purpose, std::string& note);
+    FoundElement bringIntoView(ScreenSnapshot& current, const Query& query, Purpose purpose, FoundElement found, std::string& note);
+    DriverResult tapOn(const ScreenSnapshot& current, const ScreenElement& element);
+    DriverResult tapBackgroundOn(const ScreenSnapshot& current);
+    DriverResult answer(const ScreenSnapshot& current, OverlayKind kind, const std::string& button);
     DriverResult activate(const std::shared_ptr<View>& start, Point where, const ScreenElement* element, const std::string& name);
     std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
-    FoundElement bringIntoView(const Query& query, Purpose purpose, FoundElement found, std::string& note);
     const ScrollExtent* mainScrollView(const ScreenSnapshot& snapshot) const;
-    const ScrollExtent* reachableList(const std::string& gesture, std::string& error);
-    DriverResult pull(bool down);
-
-    mutable std::optional<ScreenSnapshot> held_;
-    mutable int depth_ = 0;
+    const ScrollExtent* reachableList(const ScreenSnapshot& current, const std::string& gesture, std::string& error) const;
+    DriverResult pull(Direction direction, Shown shown);
 };
 
 }

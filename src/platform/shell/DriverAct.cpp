@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -34,25 +35,6 @@ const Overlay* frontOverlay(const ScreenSnapshot& snapshot, OverlayKind kind)
             return &*it;
     }
     return nullptr;
-}
-
-DriverResult answer(const ScreenSnapshot& snapshot, OverlayKind kind, const std::string& button)
-{
-    const char* what = kind == OverlayKind::Sheet ? "sheet" : "alert";
-    const Overlay* overlay = frontOverlay(snapshot, kind);
-    if (!overlay)
-        return DriverResult::failure(std::string("no ") + what + " is shown");
-    for (auto& element : overlay->elements) {
-        if (element.kind == ElementKind::OverlayButton && sameText(element.text, button)) {
-            if (!element.press())
-                return DriverResult::failure(std::string("the ") + what + "'s button " + quoted(button) + " did not respond");
-            return {};
-        }
-    }
-    std::string buttons;
-    for (auto& title : overlay->buttons)
-        buttons += (buttons.empty() ? "" : " ") + ("[" + title + "]");
-    return DriverResult::failure(std::string("the ") + what + " has no button " + quoted(button) + "; its buttons: " + buttons);
 }
 
 // Typing over a text selects it all and types: the first character replaces
@@ -77,6 +59,30 @@ bool closesOnAnyTap(const Overlay& overlay, const Window& window)
         && overlay.view->frameInWindow().intersection(window.bounds()) == window.bounds();
 }
 
+}
+
+ScreenSnapshot Driver::readUnlessGiven(Shown& shown)
+{
+    if (shown)
+        return std::move(*std::exchange(shown, std::nullopt));
+    return ScreenReader::read();
+}
+
+// A dialog's button is a button like any other: touched where it lies.
+DriverResult Driver::answer(const ScreenSnapshot& current, OverlayKind kind, const std::string& button)
+{
+    const char* what = kind == OverlayKind::Sheet ? "sheet" : "alert";
+    const Overlay* overlay = frontOverlay(current, kind);
+    if (!overlay)
+        return DriverResult::failure(std::string("no ") + what + " is shown");
+    for (auto& element : overlay->elements) {
+        if (element.kind == ElementKind::OverlayButton && sameText(element.text, button))
+            return tapOn(current, element);
+    }
+    std::string buttons;
+    for (auto& title : overlay->buttons)
+        buttons += (buttons.empty() ? "" : " ") + ("[" + title + "]");
+    return DriverResult::failure(std::string("the ") + what + " has no button " + quoted(button) + "; its buttons: " + buttons);
 }
 
 std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const
@@ -127,14 +133,14 @@ DriverResult Driver::activate(const std::shared_ptr<View>& start, Point where, c
     return {};
 }
 
-DriverResult Driver::tap(const Query& query)
+DriverResult Driver::tap(const Query& query, Shown shown)
 {
-    Acting acting(*this);
+    auto current = readUnlessGiven(shown);
     std::string note;
-    auto found = locate(query, Purpose::Tap, note);
+    auto found = locate(current, query, Purpose::Tap, note);
     if (!found.ok())
         return DriverResult::failure(found.error);
-    auto result = tap(found.element);
+    auto result = tapOn(current, found.element);
     if (!result.ok() && result.error.rfind("the tap", 0) != 0)
         result.error = quoted(ScreenReader::trimmed(query.value)) + ": " + result.error;
     if (result.ok() && result.note.empty())
@@ -142,16 +148,14 @@ DriverResult Driver::tap(const Query& query)
     return result;
 }
 
-DriverResult Driver::tap(const ScreenElement& element)
+DriverResult Driver::tap(const ScreenElement& element, Shown shown)
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    return tapOn(readUnlessGiven(shown), element);
+}
+
+DriverResult Driver::tapOn(const ScreenSnapshot& current, const ScreenElement& element)
+{
     std::string name = element.line.empty() ? quoted(element.text) : element.line;
-    if (element.press) {
-        if (!element.press())
-            return DriverResult::failure(name + " did not respond");
-        return {};
-    }
     if (auto blocker = blockedBy(current, element); !blocker.empty())
         return DriverResult::failure("the tap on " + name + " is blocked by " + blocker);
     if (!current.window)
@@ -166,10 +170,10 @@ DriverResult Driver::tap(const ScreenElement& element)
     return activate(hit, where, &element, name);
 }
 
-DriverResult Driver::tapBackground()
+DriverResult Driver::tapBackground() { return tapBackgroundOn(ScreenReader::read()); }
+
+DriverResult Driver::tapBackgroundOn(const ScreenSnapshot& current)
 {
-    Acting acting(*this);
-    const auto& current = screen();
     if (!current.screen)
         return DriverResult::failure("no screen is shown");
     auto view = current.screen->view();
@@ -184,8 +188,7 @@ DriverResult Driver::tapBackground()
 
 DriverResult Driver::tapAt(Point where)
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    auto current = ScreenReader::read();
     if (!current.window)
         return DriverResult::failure("no window is shown");
     auto hit = current.window->hitTest(where);
@@ -214,14 +217,13 @@ DriverResult longPressFrom(const std::vector<std::shared_ptr<View>>& starts, Poi
 
 }
 
-DriverResult Driver::longPress(const Query& query)
+DriverResult Driver::longPress(const Query& query, Shown shown)
 {
-    Acting acting(*this);
+    auto current = readUnlessGiven(shown);
     std::string note;
-    auto found = locate(query, Purpose::Any, note);
+    auto found = locate(current, query, Purpose::Any, note);
     if (!found.ok())
         return DriverResult::failure(found.error);
-    const auto& current = screen();
     if (auto blocker = blockedBy(current, found.element); !blocker.empty())
         return DriverResult::failure("the long press on " + query.describe() + " is blocked by " + blocker);
     if (!found.element.view)
@@ -238,28 +240,37 @@ DriverResult Driver::longPress(const Query& query)
 
 DriverResult Driver::longPressAt(Point where)
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    auto current = ScreenReader::read();
     if (!current.window)
         return DriverResult::failure("no window is shown");
     return longPressFrom({ current.window->hitTest(where) }, where);
 }
 
-DriverResult Driver::type(const Query& query, const std::string& value)
+DriverResult Driver::type(const Query& query, const std::string& value, Shown shown)
 {
-    Acting acting(*this);
+    auto current = readUnlessGiven(shown);
     std::string scrolled;
-    auto found = locate(query, Purpose::Type, scrolled);
+    auto found = locate(current, query, Purpose::Type, scrolled);
     if (!found.ok())
         return DriverResult::failure(found.error);
-    const auto& current = screen();
+    // A finger focuses a field by a tap on it: what refuses that tap
+    // refuses the typing, in the same words, and nothing changes.
+    std::string name = found.element.line.empty() ? driving::quoted(found.element.text) : found.element.line;
+    auto refused = [&](const std::string& why) { return DriverResult::failure(driving::quoted(ScreenReader::trimmed(query.value)) + ": " + name + " " + why); };
     if (auto blocker = blockedBy(current, found.element); !blocker.empty())
-        return DriverResult::failure("typing into " + query.describe() + " is blocked by " + blocker);
+        return DriverResult::failure("the tap on " + name + " is blocked by " + blocker);
     auto input = std::dynamic_pointer_cast<TextInput>(found.element.view);
     if (!input)
         return DriverResult::failure(query.describe() + " is not a text input");
     if (auto why = input->whyNotTypable(); !why.empty())
-        return DriverResult::failure(query.describe() + " " + why);
+        return refused(why);
+    if (!found.element.view->isFirstResponder()) {
+        if (!takesTouches(*found.element.view))
+            return refused("does not take touches");
+        auto hit = current.window ? current.window->hitTest(found.element.touchPoint()) : nullptr;
+        if (!hit || (hit != found.element.view && !hit->isDescendantOf(found.element.view.get())))
+            return refused("lies under " + (hit ? "a " + hit->typeName() : std::string("nothing that takes a touch")));
+    }
     // A user types only what the keyboard has keys for, and a full input
     // takes no more: such a value is refused whole, before anything is
     // typed, rather than typed with characters quietly lost.
@@ -280,8 +291,7 @@ DriverResult Driver::type(const Query& query, const std::string& value)
 
 DriverResult Driver::endEditing()
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    auto current = ScreenReader::read();
     if (!current.window || !current.window->firstResponder())
         return DriverResult::failure("nothing is being edited");
     current.window->endEditing(true);
@@ -290,7 +300,6 @@ DriverResult Driver::endEditing()
 
 DriverResult Driver::returnKey()
 {
-    Acting acting(*this);
     auto input = TextInput::current();
     if (!input)
         return DriverResult::failure("nothing is being edited");
@@ -300,7 +309,6 @@ DriverResult Driver::returnKey()
 
 DriverResult Driver::typeKeys(const std::string& text)
 {
-    Acting acting(*this);
     auto input = TextInput::current();
     if (!input)
         return DriverResult::failure("nothing is being edited");
@@ -311,7 +319,6 @@ DriverResult Driver::typeKeys(const std::string& text)
 
 DriverResult Driver::deleteBackward()
 {
-    Acting acting(*this);
     auto input = TextInput::current();
     if (!input)
         return DriverResult::failure("nothing is being edited");
@@ -319,10 +326,9 @@ DriverResult Driver::deleteBackward()
     return {};
 }
 
-DriverResult Driver::back()
+DriverResult Driver::back(Shown shown)
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    auto current = readUnlessGiven(shown);
     if (!current.screen)
         return DriverResult::failure("no screen is shown");
     // A picture shown over everything is left as a user leaves it: by a tap
@@ -360,14 +366,14 @@ DriverResult Driver::back()
         return DriverResult::failure("this screen shows no way back (no back button at the top left)");
     if (way->barItem && !way->barItem->isEnabled())
         return DriverResult::failure("the back item is disabled");
-    return tap(*way);
+    return tapOn(current, *way);
 }
 
-DriverResult Driver::swipe(const Query& query)
+DriverResult Driver::swipe(const Query& query, Shown shown)
 {
-    Acting acting(*this);
+    auto current = readUnlessGiven(shown);
     std::string note;
-    auto found = locate(query, Purpose::Any, note);
+    auto found = locate(current, query, Purpose::Any, note);
     if (!found.ok())
         return DriverResult::failure(found.error);
     auto cell = ancestorOfType<TableViewCell>(found.element.view);
@@ -375,7 +381,7 @@ DriverResult Driver::swipe(const Query& query)
     auto indexPath = table ? table->indexPathForCell(*cell) : std::nullopt;
     if (!indexPath)
         return DriverResult::failure(query.describe() + " is not in a table row");
-    if (auto blocker = blockedBy(screen(), found.element); !blocker.empty())
+    if (auto blocker = blockedBy(current, found.element); !blocker.empty())
         return DriverResult::failure("the swipe on " + query.describe() + " is blocked by " + blocker);
     if (!table->userSwipeToDelete(*indexPath))
         return DriverResult::failure("the row of " + query.describe() + " cannot be deleted");
@@ -384,8 +390,7 @@ DriverResult Driver::swipe(const Query& query)
 
 DriverResult Driver::confirmDelete()
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    auto current = ScreenReader::read();
     if (!current.screen)
         return DriverResult::failure("no screen is shown");
     std::shared_ptr<TableView> table;
@@ -411,10 +416,9 @@ DriverResult Driver::confirmDelete()
     return {};
 }
 
-DriverResult Driver::swipeToDelete(const Query& query)
+DriverResult Driver::swipeToDelete(const Query& query, Shown shown)
 {
-    Acting acting(*this);
-    auto result = swipe(query);
+    auto result = swipe(query, std::move(shown));
     if (!result.ok())
         return result;
     auto confirmed = confirmDelete();
@@ -423,10 +427,9 @@ DriverResult Driver::swipeToDelete(const Query& query)
     return confirmed;
 }
 
-DriverResult Driver::pick(int column, int row)
+DriverResult Driver::pick(int column, int row, Shown shown)
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    auto current = readUnlessGiven(shown);
     std::shared_ptr<PickerView> picker;
     for (auto it = current.overlays.rbegin(); it != current.overlays.rend() && !picker; ++it) {
         for (auto& element : it->elements) {
@@ -455,21 +458,18 @@ DriverResult Driver::pick(int column, int row)
     return {};
 }
 
-DriverResult Driver::answerAlert(const std::string& button)
+DriverResult Driver::answerAlert(const std::string& button, Shown shown)
 {
-    Acting acting(*this);
-    return answer(screen(), OverlayKind::Alert, button);
+    return answer(readUnlessGiven(shown), OverlayKind::Alert, button);
 }
 
-DriverResult Driver::answerSheet(const std::string& button)
+DriverResult Driver::answerSheet(const std::string& button, Shown shown)
 {
-    Acting acting(*this);
-    return answer(screen(), OverlayKind::Sheet, button);
+    return answer(readUnlessGiven(shown), OverlayKind::Sheet, button);
 }
 
 DriverResult Driver::pickPhoto(std::shared_ptr<Image> image)
 {
-    Acting acting(*this);
     auto picker = ImagePickerController::current();
     if (!picker)
         return DriverResult::failure("no photo picker is shown");
@@ -482,7 +482,6 @@ DriverResult Driver::pickPhoto(std::shared_ptr<Image> image)
 
 DriverResult Driver::cancelPhoto()
 {
-    Acting acting(*this);
     auto picker = ImagePickerController::current();
     if (!picker)
         return DriverResult::failure("no photo picker is shown");
@@ -493,13 +492,11 @@ DriverResult Driver::cancelPhoto()
 
 void Driver::wait(double seconds)
 {
-    Acting acting(*this);
     RunLoop::main().advance(seconds);
 }
 
 DriverResult Driver::settle()
 {
-    Acting acting(*this);
     if (!RunLoop::main().settle())
         return DriverResult::failure("transfers still in flight after 30 s");
     return {};

@@ -108,8 +108,18 @@ ScreenElement atPart(const ScreenElement& element, const Query& query)
     return element;
 }
 
+// Whether a row shows the text a row-scoped query names.
+bool rowShows(const ScreenElement& row, const std::string& text)
+{
+    return std::any_of(row.children.begin(), row.children.end(), [&](const ScreenElement& child) {
+        return std::any_of(child.texts.begin(), child.texts.end(), [&](auto& shown) { return sameText(shown, text); });
+    });
+}
+
 void collectMatches(const ScreenElement& element, const Query& query, Driver::Purpose purpose, std::vector<ScreenElement>& out, bool byCaption)
 {
+    if (!query.inRow.empty() && (element.children.empty() || !rowShows(element, query.inRow)))
+        return;
     if (element.children.empty()) {
         if (matches(element, query, purpose, byCaption))
             out.push_back(atPart(element, query));
@@ -341,6 +351,8 @@ std::string Query::describe() const
     }
     if (index > 0)
         out += " #" + std::to_string(index);
+    if (!inRow.empty())
+        out += " in the row of " + quoted(inRow);
     return out;
 }
 
@@ -362,28 +374,16 @@ std::string Driver::describeCandidates(const ScreenSnapshot& snapshot)
     return out.empty() ? "(nothing)" : out;
 }
 
-const ScreenSnapshot& Driver::screen() const
-{
-    if (!held_)
-        held_ = ScreenReader::read();
-    return *held_;
-}
-
-ScreenSnapshot Driver::snapshot() const
-{
-    Reading reading(*this);
-    return screen();
-}
+ScreenSnapshot Driver::snapshot() const { return ScreenReader::read(); }
 
 std::vector<ScreenElement> Driver::findAll(const Query& query, Purpose purpose) const
 {
-    Reading reading(*this);
-    return allMatchesIn(screen(), query, purpose);
+    return allMatchesIn(ScreenReader::read(), query, purpose);
 }
 
 FoundElement Driver::find(const Query& query, Purpose purpose) const
 {
-    return findCounting(query, purpose, nullptr);
+    return findCounting(ScreenReader::read(), query, purpose, nullptr);
 }
 
 namespace {
@@ -402,10 +402,8 @@ bool hasContentBeyondEdges(const ScreenSnapshot& snapshot)
 // on how far they scrolled), is the content beyond their edges read too,
 // a row at a time. `rankInRow` tells, for a match in a row read without a
 // cell, which of the row's matches it is.
-FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rankInRow) const
+FoundElement Driver::findCounting(const ScreenSnapshot& current, const Query& query, Purpose purpose, int* rankInRow) const
 {
-    Reading reading(*this);
-    const auto& current = screen();
     if (!current.window)
         return { {}, "no window is shown" };
     auto found = matchesIn(current, query, purpose);
@@ -418,7 +416,7 @@ FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rank
         return { std::move(*found.chosen), {} };
     }
     if (query.index > 0)
-        return { {}, "no " + std::string(what) + " #" + std::to_string(query.index) + " shows " + Query { query.by, query.value, 0 }.describe()
+        return { {}, "no " + std::string(what) + " #" + std::to_string(query.index) + " shows " + Query { query.by, query.value, 0, query.inRow }.describe()
                 + " (" + std::to_string(found.count) + " do); on screen: " + describeCandidates(current) };
     if (found.count == 0)
         return { {}, "no " + std::string(what) + " shows " + query.describe() + "; on screen: " + describeCandidates(current) };
@@ -435,48 +433,48 @@ FoundElement Driver::findCounting(const Query& query, Purpose purpose, int* rank
 // middle of what shows of the view first (as a user swipes to it), and the
 // target is then the same element, now on screen, where a finger can touch
 // it.
-FoundElement Driver::locate(const Query& query, Purpose purpose, std::string& note)
+FoundElement Driver::locate(ScreenSnapshot& current, const Query& query, Purpose purpose, std::string& note)
 {
-    auto found = reach(query, purpose, note);
+    auto found = reach(current, query, purpose, note);
     // What the keyboard alone hides, a user reaches by putting the keyboard
     // away first, with a tap on the screen's background.
     if (found.ok() || !Keyboard::isVisible() || matchesIn(ScreenReader::readPastKeyboard(), query, purpose).count == 0)
         return found;
-    if (auto away = tapBackground(); !away.ok() || Keyboard::isVisible())
+    auto away = tapBackgroundOn(current);
+    current = ScreenReader::read();
+    if (!away.ok() || Keyboard::isVisible())
         return found;
-    held_.reset();
     std::string scrolled;
-    auto again = reach(query, purpose, scrolled);
+    auto again = reach(current, query, purpose, scrolled);
     if (!again.ok())
         return again;
-    note = "put the keyboard away to reach " + Query { query.by, query.value, 0 }.describe();
+    note = "put the keyboard away to reach " + Query { query.by, query.value, 0, query.inRow }.describe();
     if (!scrolled.empty())
         note += "; " + scrolled;
     return again;
 }
 
-FoundElement Driver::reach(const Query& query, Purpose purpose, std::string& note)
+FoundElement Driver::reach(ScreenSnapshot& current, const Query& query, Purpose purpose, std::string& note)
 {
     int rank = 0;
-    auto found = findCounting(query, purpose, &rank);
+    auto found = findCounting(current, query, purpose, &rank);
     if (!found.ok())
         return found;
     if (!found.element.offscreenRow)
-        return bringIntoView(query, purpose, std::move(found), note);
+        return bringIntoView(current, query, purpose, std::move(found), note);
     auto table = std::static_pointer_cast<TableView>(found.element.offscreenIn);
     auto row = *found.element.offscreenRow;
     table->scrollToRow(row, TableViewScrollPosition::Middle, false);
-    held_.reset();
-    std::string name = Query { query.by, query.value, 0 }.describe();
+    current = ScreenReader::read();
+    std::string name = Query { query.by, query.value, 0, query.inRow }.describe();
     auto cell = table->cellForRow(row);
     // The row now has a cell; what shows of it may still lie under a bar
     // over the list, which the list's scrolling brings out.
-    if (cell)
-        scrollIntoView(cell, screen());
-    held_.reset();
+    if (cell && scrollIntoView(cell, current))
+        current = ScreenReader::read();
     std::vector<ScreenElement> inRow;
     if (cell) {
-        for (auto& element : allMatchesIn(screen(), query, purpose)) {
+        for (auto& element : allMatchesIn(current, query, purpose)) {
             if (element.view && element.view->isDescendantOf(cell.get()))
                 inRow.push_back(element);
         }
@@ -493,20 +491,19 @@ FoundElement Driver::reach(const Query& query, Purpose purpose, std::string& not
 // form, a list's section header, a row cut at the edge, the part of a row
 // that a bar hides) is found again by that view once it shows: the element
 // itself, or the row that holds it.
-FoundElement Driver::bringIntoView(const Query& query, Purpose purpose, FoundElement found, std::string& note)
+FoundElement Driver::bringIntoView(ScreenSnapshot& current, const Query& query, Purpose purpose, FoundElement found, std::string& note)
 {
-    const auto& current = screen();
     auto view = found.element.view;
     if (!view || !current.window || (!found.element.offscreenIn && middleShows(found.element, current)))
         return found;
-    std::string name = Query { query.by, query.value, 0 }.describe();
+    std::string name = Query { query.by, query.value, 0, query.inRow }.describe();
     if (!scrollIntoView(view, current)) {
         if (!found.element.offscreenIn)
             return found;
         return { {}, name + " lies beyond the edges of a view that cannot be scrolled to it" };
     }
-    held_.reset();
-    for (auto& element : allMatchesIn(screen(), query, purpose)) {
+    current = ScreenReader::read();
+    for (auto& element : allMatchesIn(current, query, purpose)) {
         if (element.offscreenIn)
             continue;
         if (element.view == view || (!element.children.empty() && view->isDescendantOf(element.view.get()))) {

@@ -1,7 +1,7 @@
 #pragma once
 // The driver's own parts, shared by its files (finding, reaching, acting):
-// how a query matches an element, how one action shares one reading of the
-// screen, and the walks up the view tree that several actions make. Not for
+// how a query matches an element, and the walks up the view tree that
+// several actions make. Not for
 // use outside the driver.
 
 #include "platform/shell/Driver.h"
@@ -17,51 +17,6 @@
 namespace platform {
 
 class ScrollView;
-
-// An action reads the screen at most once before it acts, and leaves no
-// reading behind it once it may have changed the screen.
-class Driver::Acting {
-public:
-    explicit Acting(const Driver& driver)
-        : driver_(driver)
-    {
-        ++driver_.depth_;
-    }
-    ~Acting()
-    {
-        --driver_.depth_;
-        driver_.held_.reset();
-    }
-    Acting(const Acting&) = delete;
-    Acting& operator=(const Acting&) = delete;
-
-private:
-    const Driver& driver_;
-};
-
-// A look that changes nothing: inside an action it shares the action's
-// reading; on its own it keeps none.
-class Driver::Reading {
-public:
-    explicit Reading(const Driver& driver)
-        : driver_(driver)
-        , outermost_(driver.depth_ == 0 && !driver.held_)
-    {
-        ++driver_.depth_;
-    }
-    ~Reading()
-    {
-        --driver_.depth_;
-        if (outermost_)
-            driver_.held_.reset();
-    }
-    Reading(const Reading&) = delete;
-    Reading& operator=(const Reading&) = delete;
-
-private:
-    const Driver& driver_;
-    bool outermost_;
-};
 
 namespace driving {
 

@@ -113,9 +113,8 @@ const ScrollExtent* Driver::mainScrollView(const ScreenSnapshot& snapshot) const
 
 // The screen's list, when a finger can reach it for a pull or a scroll
 // (`gesture` names which in the error).
-const ScrollExtent* Driver::reachableList(const std::string& gesture, std::string& error)
+const ScrollExtent* Driver::reachableList(const ScreenSnapshot& current, const std::string& gesture, std::string& error) const
 {
-    const auto& current = screen();
     auto extent = mainScrollView(current);
     if (!extent) {
         error = "the screen has no list to " + gesture;
@@ -131,30 +130,31 @@ const ScrollExtent* Driver::reachableList(const std::string& gesture, std::strin
     return extent;
 }
 
-DriverResult Driver::pull(bool down)
+DriverResult Driver::pull(Direction direction, Shown shown)
 {
-    Acting acting(*this);
+    auto current = readUnlessGiven(shown);
     std::string error;
-    auto extent = reachableList("pull", error);
+    auto extent = reachableList(current, "pull", error);
     if (!extent)
         return DriverResult::failure(error);
     auto scroll = extent->scroll;
     double offset = scroll->contentOffset().y;
-    double translation = down ? offset - scroll->minimumContentOffset().y + kPullOvershoot
+    double translation = direction == Direction::Down ? offset - scroll->minimumContentOffset().y + kPullOvershoot
                               : -(scroll->maximumContentOffset().y - offset + kPullOvershoot);
     if (!scroll->userDrag({ 0, translation }))
         return DriverResult::failure("the list does not scroll");
     return {};
 }
 
-DriverResult Driver::pullDown() { return pull(true); }
-DriverResult Driver::pullUp() { return pull(false); }
+DriverResult Driver::pullDown(Shown shown) { return pull(Direction::Down, std::move(shown)); }
+DriverResult Driver::pullUp(Shown shown) { return pull(Direction::Up, std::move(shown)); }
 
-DriverResult Driver::scroll(bool down)
+DriverResult Driver::scroll(Direction direction, Shown shown)
 {
-    Acting acting(*this);
+    auto current = readUnlessGiven(shown);
+    bool down = direction == Direction::Down;
     std::string error;
-    auto extent = reachableList("scroll", error);
+    auto extent = reachableList(current, "scroll", error);
     if (!extent)
         return DriverResult::failure(error);
     auto scroll = extent->scroll;
@@ -171,11 +171,11 @@ DriverResult Driver::scroll(bool down)
     return {};
 }
 
-DriverResult Driver::scrollTo(const Query& query)
+DriverResult Driver::scrollTo(const Query& query, Shown shown)
 {
-    Acting acting(*this);
+    auto current = readUnlessGiven(shown);
     std::string note;
-    auto found = locate(query, Purpose::Any, note);
+    auto found = locate(current, query, Purpose::Any, note);
     if (!found.ok()) {
         if (found.error.rfind("no view", 0) == 0)
             return DriverResult::failure("no row of the list shows " + query.describe());
@@ -186,8 +186,7 @@ DriverResult Driver::scrollTo(const Query& query)
 
 DriverResult Driver::dragAt(Point where, Point translation)
 {
-    Acting acting(*this);
-    const auto& current = screen();
+    auto current = ScreenReader::read();
     if (!current.window)
         return DriverResult::failure("no window is shown");
     for (auto view = current.window->hitTest(where); view; view = view->superview()) {

@@ -3,11 +3,7 @@
 
 #include "platform/shell/ReaderParts.h"
 
-#include "platform/device/ImagePickerController.h"
 #include "platform/foundation/Image.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -46,34 +42,6 @@ std::string hudKindName(HUDKind kind)
     return "none";
 }
 
-std::string sourceName(ImagePickerSourceType type)
-{
-    switch (type) {
-    case ImagePickerSourceType::Camera:
-        return "camera";
-    case ImagePickerSourceType::SavedPhotosAlbum:
-        return "saved photos";
-    case ImagePickerSourceType::PhotoLibrary:
-        break;
-    }
-    return "photo library";
-}
-
-ScreenElement overlayButton(const std::string& title, std::shared_ptr<View> view, std::function<bool()> press)
-{
-    ScreenElement element;
-    element.kind = ElementKind::OverlayButton;
-    element.text = title;
-    element.texts = { title };
-    element.line = "[" + title + "]";
-    element.view = std::move(view);
-    if (element.view)
-        element.frame = element.view->frameInWindow();
-    element.shown = element.frame;
-    element.press = std::move(press);
-    return element;
-}
-
 std::string overlayLine(const std::string& head, const Overlay& overlay, const std::vector<std::string>& fields)
 {
     std::vector<std::string> buttons;
@@ -84,64 +52,6 @@ std::string overlayLine(const std::string& head, const Overlay& overlay, const s
         parts.push_back(field);
     parts.push_back(joined(buttons, " "));
     return head + ": " + joined(parts, " | ");
-}
-
-Overlay readAlertController(const std::shared_ptr<AlertController>& alert, std::shared_ptr<View> view)
-{
-    Overlay overlay;
-    bool isSheet = alert->preferredStyle() == AlertControllerStyle::ActionSheet;
-    overlay.kind = isSheet ? OverlayKind::Sheet : OverlayKind::Alert;
-    overlay.view = view;
-    overlay.isModal = true;
-    overlay.title = alert->title();
-    overlay.message = alert->message();
-    std::vector<std::string> fields;
-    for (auto& field : alert->textFields()) {
-        ScreenElement element;
-        element.kind = ElementKind::Field;
-        element.view = field;
-        element.frame = field->frameInWindow();
-        element.shown = element.frame;
-        element.text = field->visibleText();
-        element.placeholder = field->placeholder();
-        element.texts = { element.text };
-        element.line = "{" + element.text + "}";
-        fields.push_back(element.line);
-        overlay.elements.push_back(std::move(element));
-    }
-    std::weak_ptr<AlertController> weakAlert = alert;
-    for (std::size_t i = 0; i < alert->actions().size(); ++i) {
-        auto& action = alert->actions()[i];
-        overlay.buttons.push_back(action.title);
-        overlay.elements.push_back(overlayButton(action.title, view, [weakAlert, i] {
-            auto strong = weakAlert.lock();
-            return strong && strong->tapButton(i);
-        }));
-    }
-    overlay.line = overlayLine(isSheet ? "SHEET" : "ALERT", overlay, fields);
-    return overlay;
-}
-
-template<typename LegacyView>
-Overlay readLegacy(const std::shared_ptr<LegacyView>& legacy, OverlayKind kind, const std::string& message)
-{
-    Overlay overlay;
-    overlay.kind = kind;
-    overlay.view = legacy;
-    overlay.isModal = true;
-    overlay.title = legacy->title();
-    overlay.message = message;
-    std::weak_ptr<LegacyView> weak = legacy;
-    for (int i = 0; i < legacy->numberOfButtons(); ++i) {
-        auto title = legacy->buttonTitleAtIndex(i);
-        overlay.buttons.push_back(title);
-        overlay.elements.push_back(overlayButton(title, legacy, [weak, i] {
-            auto strong = weak.lock();
-            return strong && strong->tapButton(i);
-        }));
-    }
-    overlay.line = overlayLine(kind == OverlayKind::Sheet ? "SHEET" : "ALERT", overlay, {});
-    return overlay;
 }
 
 }
@@ -272,23 +182,36 @@ std::vector<ScreenElement> readBar(NavigationBar& bar, ViewController& screen, s
 
 std::optional<Overlay> readDialog(const std::shared_ptr<View>& view)
 {
-    if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(view))
-        return readLegacy(sheet, OverlayKind::Sheet, {});
-    if (auto alert = std::dynamic_pointer_cast<AlertView>(view))
-        return readLegacy(alert, OverlayKind::Alert, alert->message());
-    auto controller = view->viewController();
-    if (auto alert = std::dynamic_pointer_cast<AlertController>(controller))
-        return readAlertController(alert, view);
-    if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(controller)) {
-        Overlay overlay;
+    auto said = view->describeDialog();
+    if (!said)
+        return std::nullopt;
+    Overlay overlay;
+    overlay.view = view;
+    overlay.isModal = true;
+    overlay.title = said->title;
+    overlay.message = said->message;
+    if (said->kind == DialogKind::PhotoPicker) {
         overlay.kind = OverlayKind::PhotoPicker;
-        overlay.view = view;
-        overlay.isModal = true;
-        overlay.title = sourceName(picker->sourceType());
         overlay.line = "PHOTO: " + overlay.title;
         return overlay;
     }
-    return std::nullopt;
+    overlay.kind = said->kind == DialogKind::Sheet ? OverlayKind::Sheet : OverlayKind::Alert;
+    // The dialog's own words are its title and message; what a finger
+    // touches in it are its buttons and fields, read where they lie.
+    std::vector<std::string> fields;
+    for (auto& element : Collector(true).collect(view)) {
+        if (element.kind == ElementKind::Field || element.kind == ElementKind::TextArea) {
+            fields.push_back(element.line);
+        } else if (element.kind == ElementKind::Button) {
+            element.kind = ElementKind::OverlayButton;
+            overlay.buttons.push_back(element.text);
+        } else {
+            continue;
+        }
+        overlay.elements.push_back(std::move(element));
+    }
+    overlay.line = overlayLine(overlay.kind == OverlayKind::Sheet ? "SHEET" : "ALERT", overlay, fields);
+    return overlay;
 }
 
 }

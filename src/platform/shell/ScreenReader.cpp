@@ -215,6 +215,34 @@ void setAsideBeyondEdges(ScreenSnapshot& snapshot, std::vector<ScreenElement>& e
     elements = std::move(shown);
 }
 
+// What has no part inside the window is neither seen nor touched, and what
+// has shows only inside it. This comes before what covers an element is
+// taken away, so that nothing beyond the window's edge (a row lifted above
+// its top with the keyboard up) passes for uncovered.
+bool keepInsideWindow(ScreenElement& element, const Rect& window)
+{
+    const Rect& area = element.frame;
+    if (!overlaps(area.minX(), area.maxX(), window.minX(), window.maxX()) || !overlaps(area.minY(), area.maxY(), window.minY(), window.maxY()))
+        return false;
+    element.shown = element.shown.intersection(window);
+    return true;
+}
+
+void clipToWindow(std::vector<ScreenElement>& elements, const Rect& window)
+{
+    std::erase_if(elements, [&](ScreenElement& element) {
+        if (!keepInsideWindow(element, window))
+            return true;
+        auto before = element.children.size();
+        std::erase_if(element.children, [&](ScreenElement& child) { return !keepInsideWindow(child, window); });
+        if (element.children.size() == before)
+            return false;
+        if (element.children.empty())
+            return true;
+        compose(element);
+        return false;
+    });
+}
 
 }
 
@@ -315,6 +343,8 @@ std::shared_ptr<ViewController> ScreenReader::visibleScreen(const Window& window
 namespace {
 
 std::uint64_t screenReads = 0;
+// Far enough past any edge of a phone's screen to stand for "without limit".
+constexpr double kBeyondAnyScreen = 100000;
 
 // The key window, else the last window made.
 std::shared_ptr<Window> windowShown()
@@ -354,18 +384,18 @@ ScreenSnapshot readWindow(const std::shared_ptr<Window>& window, bool keyboardCo
         // The bar (its colour runs up under the status bar) and the keyboard
         // stand over the screen: what lies under them is neither seen nor
         // touched.
+        // The bar's cover runs upward without limit: nothing above it shows.
         if (snapshot.bar) {
             Rect barFrame = snapshot.bar->frameInWindow();
-            collector.addFrontCover(snapshot.bar.get(), { barFrame.x(), std::min(0.0, barFrame.minY()), barFrame.width(), barFrame.maxY() - std::min(0.0, barFrame.minY()) });
+            double top = std::min(window->bounds().minY(), barFrame.minY()) - kBeyondAnyScreen;
+            collector.addFrontCover(snapshot.bar.get(), { barFrame.x(), top, barFrame.width(), barFrame.maxY() - top });
         }
         if (keyboardCovers && Keyboard::isVisible())
             collector.addFrontCover(nullptr, Keyboard::frame());
         auto elements = collector.gather(view);
         setAsideBeyondEdges(snapshot, elements, collector, *window);
+        clipToWindow(elements, window->bounds());
         collector.clip(elements);
-        // A finger lands on the window only.
-        for (auto& element : elements)
-            element.shown = element.shown.intersection(window->bounds());
         sortReadingOrder(elements);
         snapshot.elements = std::move(elements);
         sortReadingOrder(snapshot.beyondEdges);

@@ -87,10 +87,8 @@ struct ScreenElement : ViewDescription {
     // lists and forms that hold it. A finger lands in its middle.
     Rect shown;
     std::vector<ScreenElement> children;
-    // Overlay buttons: what pressing it does (returns whether it happened).
-    std::function<bool()> press;
     // Where its view came in the drawing (later is in front); none for what
-    // is not drawn as a view of the tree (bar items, overlay buttons).
+    // is not drawn as a view of the tree (bar items).
     std::optional<std::size_t> drawn;
     // An element read while it lies beyond the edges of a scroll view (a
     // row beyond its list's edges and the elements of such a row, a field

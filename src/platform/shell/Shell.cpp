@@ -80,12 +80,12 @@ void Shell::addBuiltins()
     addCommand("tap", [this](const std::string& arguments) {
         if (arguments.empty())
             return std::string("tap what? (tap TEXT, tap @image, tap TEXT #N)");
-        return reported(driver_.tap(Query::parse(arguments)));
+        return reported(driver_.tap(Query::parse(arguments), takePrinted()));
     }, "tap TEXT | tap @image | tap TEXT #N");
     addCommand("longpress", [this](const std::string& arguments) {
         if (arguments.empty())
             return std::string("long-press what? (longpress TEXT)");
-        return reported(driver_.longPress(Query::parse(arguments)));
+        return reported(driver_.longPress(Query::parse(arguments), takePrinted()));
     }, "longpress TEXT");
     addCommand("type", [this](const std::string& arguments) {
         auto equals = arguments.find(" =");
@@ -97,18 +97,18 @@ void Shell::addBuiltins()
         std::string value = arguments.substr(arguments.find('=', equals) + 1);
         if (!value.empty() && value.front() == ' ')
             value.erase(0, 1);
-        return reported(driver_.type(Query::parse(target), value));
+        return reported(driver_.type(Query::parse(target), value, takePrinted()));
     }, "type TEXT = VALUE");
     addCommand("return", [this](const std::string&) { return errorOf(driver_.returnKey()); });
-    addCommand("back", [this](const std::string&) { return errorOf(driver_.back()); });
-    addCommand("pull down", [this](const std::string&) { return errorOf(driver_.pullDown()); });
-    addCommand("pull up", [this](const std::string&) { return errorOf(driver_.pullUp()); });
-    addCommand("scroll down", [this](const std::string&) { return errorOf(driver_.scroll(true)); });
-    addCommand("scroll up", [this](const std::string&) { return errorOf(driver_.scroll(false)); });
+    addCommand("back", [this](const std::string&) { return errorOf(driver_.back(takePrinted())); });
+    addCommand("pull down", [this](const std::string&) { return errorOf(driver_.pullDown(takePrinted())); });
+    addCommand("pull up", [this](const std::string&) { return errorOf(driver_.pullUp(takePrinted())); });
+    addCommand("scroll down", [this](const std::string&) { return errorOf(driver_.scroll(Driver::Direction::Down, takePrinted())); });
+    addCommand("scroll up", [this](const std::string&) { return errorOf(driver_.scroll(Driver::Direction::Up, takePrinted())); });
     addCommand("scroll to", [this](const std::string& arguments) {
         if (arguments.empty())
             return std::string("scroll to what? (scroll to TEXT)");
-        return errorOf(driver_.scrollTo(Query::parse(arguments)));
+        return errorOf(driver_.scrollTo(Query::parse(arguments), takePrinted()));
     }, "scroll to TEXT");
     addCommand("show all", [this](const std::string&) {
         showAll_ = true;
@@ -117,7 +117,7 @@ void Shell::addBuiltins()
     addCommand("swipe", [this](const std::string& arguments) {
         if (arguments.empty())
             return std::string("swipe which row? (swipe TEXT)");
-        return reported(driver_.swipe(Query::parse(arguments)));
+        return reported(driver_.swipe(Query::parse(arguments), takePrinted()));
     }, "swipe TEXT");
     addCommand("pick", [this](const std::string& arguments) {
         std::istringstream in(arguments);
@@ -127,7 +127,7 @@ void Shell::addBuiltins()
         auto rowIndex = parseIndex(row);
         if (!columnIndex || !rowIndex || !rest.empty())
             return std::string("pick COLUMN ROW (numbers from 0)");
-        return errorOf(driver_.pick(*columnIndex, *rowIndex));
+        return errorOf(driver_.pick(*columnIndex, *rowIndex, takePrinted()));
     }, "pick COLUMN ROW");
     addCommand("photo", [this](const std::string& arguments) { return photo(arguments); }, "photo FILE | photo - | photo cancel");
     addCommand("wait", [this](const std::string& arguments) {
@@ -219,7 +219,7 @@ bool Shell::execute(const std::string& rawLine)
     takeNumberedScreenshot(error.empty());
     // Whatever the command did, the screen printed before it no longer
     // stands for the screen.
-    driver_.dropSnapshot();
+    printed_.reset();
     if (!error.empty()) {
         out_ << "error: " << error << "\n";
         return !quit_;
@@ -307,7 +307,7 @@ void Shell::run(int fd, bool interactive)
             bool got = input.next(line, ran);
             // What ran meanwhile may have changed the screen printed last.
             if (ran)
-                driver_.dropSnapshot();
+                printed_.reset();
             return got;
         },
         interactive);
@@ -329,9 +329,9 @@ void Shell::runLines(const std::function<bool(std::string& line)>& next, bool in
         } else {
             // Whatever finished while the user was typing shows now.
             if (RunLoop::main().runPending())
-                driver_.dropSnapshot();
+                printed_.reset();
             if (expirePrintedHUD())
-                driver_.dropSnapshot();
+                printed_.reset();
         }
         execute(line);
         out_ << std::flush;
@@ -379,7 +379,7 @@ void Shell::show()
         out_ << "PAY: WeChat is waiting \u2014 pay wechat 0|-1|-2\n";
     if (AlipayBridge::hasPaymentInProgress())
         out_ << "PAY: Alipay is waiting \u2014 pay alipay 9000|6001|8000|4000\n";
-    driver_.holdSnapshot(std::move(shown));
+    printed_ = std::move(shown);
 }
 
 void Shell::saveScreenshotsTo(std::string folder) { screenshotFolder_ = std::move(folder); }

@@ -48,10 +48,11 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -89,6 +90,9 @@ public:
 
     bool hasQuit() const { return quit_; }
     Driver& driver() { return driver_; }
+    // Something changed the screen since it was printed (a click in the
+    // window, a reply): the next command reads it afresh.
+    void forgetPrintedScreen() { printed_.reset(); }
 
 private:
     std::string reported(const DriverResult& result);
@@ -123,6 +127,10 @@ private:
         std::chrono::steady_clock::time_point at;
     };
     std::optional<PrintedHUD> printedHUD_;
+    // The screen as last printed, while nothing has run since: the next
+    // command takes it over as the reading it acts on (and so leaves none).
+    Driver::Shown printed_;
+    Driver::Shown takePrinted() { return std::exchange(printed_, std::nullopt); }
 };
 
 }

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-using dialog::kMargin;
-using dialog::kRowHeight;
-
 ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::string cancelButtonTitle,
     std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : ButtonDialog(std::move(title))
@@ -59,30 +56,21 @@ void ActionSheet::tellDelegate(int index)
         delegate->clickedButtonAtIndex(*this, index);
 }
 
-// The title and one row per button, stacked at the bottom of the screen in
-// index order (the cancel button, being last, at the very bottom).
+DialogDescription ActionSheet::description() const
+{
+    return { DialogKind::Sheet, title(), {} };
+}
+
 void ActionSheet::buildContent(Rect area)
 {
-    removeAllSubviews();
-    double width = area.width() - 2 * kMargin;
-    double titleHeight = title().empty() ? 0 : kRowHeight;
-    double y = area.height() - kMargin - kRowHeight * numberOfButtons() - titleHeight;
-    if (!title().empty()) {
-        auto label = std::make_shared<Label>(title(), Font::system(13));
-        label->setTextAlignment(TextAlignment::Center);
-        label->setFrame({ kMargin, y, width, kRowHeight });
-        label->setBackgroundColor(Color::white());
-        addSubview(label);
-        y += kRowHeight;
-    }
+    std::vector<dialog::DialogButton> buttons;
     for (int i = 0; i < numberOfButtons(); ++i) {
-        auto button = makeButton(i, { kMargin, y, width, kRowHeight });
-        button->setBackgroundColor(Color::white());
-        if (i == destructiveIndex_)
-            button->setTitleColor(Color::rgb(255, 59, 48));
-        addSubview(button);
-        y += kRowHeight;
+        auto role = i == cancelButtonIndex() ? dialog::ButtonRole::Cancel
+            : i == destructiveIndex_         ? dialog::ButtonRole::Destructive
+                                             : dialog::ButtonRole::Default;
+        buttons.push_back(dialogButton(i, role));
     }
+    dialog::layOutSheet(*this, area, title(), buttons);
 }
 
 }

@@ -49,6 +49,7 @@ public:
 private:
     void buildContent(Rect area) override;
     void tellDelegate(int index) override;
+    DialogDescription description() const override;
 
     std::weak_ptr<ActionSheetDelegate> delegate_;
     int destructiveIndex_ = -1;

@@ -12,9 +12,6 @@
 
 namespace platform {
 
-using dialog::kMargin;
-using dialog::kRowHeight;
-
 namespace {
 ShownList<AlertController>& loadedAlerts()
 {
@@ -127,56 +124,64 @@ void AlertController::viewWillAppear(bool animated)
     registerAsShown();
 }
 
+namespace {
+
+// The alert's view, which says what it is while its alert is up.
+class AlertControllerView : public View {
+public:
+    AlertControllerView(Rect frame, std::weak_ptr<AlertController> alert)
+        : View(frame)
+        , alert_(std::move(alert))
+    {
+    }
+
+    std::optional<DialogDescription> describeDialog() const override
+    {
+        auto alert = alert_.lock();
+        if (!alert || !alert->isShown())
+            return std::nullopt;
+        bool isSheet = alert->preferredStyle() == AlertControllerStyle::ActionSheet;
+        return DialogDescription { isSheet ? DialogKind::Sheet : DialogKind::Alert, alert->title(), alert->message() };
+    }
+
+private:
+    std::weak_ptr<AlertController> alert_;
+};
+
+dialog::ButtonRole roleOf(AlertActionStyle style)
+{
+    switch (style) {
+    case AlertActionStyle::Cancel:
+        return dialog::ButtonRole::Cancel;
+    case AlertActionStyle::Destructive:
+        return dialog::ButtonRole::Destructive;
+    case AlertActionStyle::Default:
+        break;
+    }
+    return dialog::ButtonRole::Default;
+}
+
+}
+
 // The alert's view covers the screen (the screen below is dimmed and takes
-// no taps) and stacks the title, message, text fields and buttons: in the
-// middle for an alert, at the bottom for an action sheet.
+// no taps) and holds the dialog laid out as every alert and sheet is.
 void AlertController::loadView()
 {
     auto bounds = Screen::mainBounds();
-    auto root = std::make_shared<View>(bounds);
-    root->setBackgroundColor(dialog::dimmingColor());
-    auto box = std::make_shared<View>();
-    box->setBackgroundColor(Color::white());
-    box->setCornerRadius(12);
-    double width = bounds.width() - 4 * kMargin;
-    double y = kMargin;
-    if (!title().empty()) {
-        auto label = dialog::makeLabel(title(), Font::boldSystem(17), y, width);
-        box->addSubview(label);
-        y = label->maxY() + kMargin;
-    }
-    if (!message_.empty()) {
-        auto label = dialog::makeLabel(message_, Font::system(13), y, width);
-        box->addSubview(label);
-        y = label->maxY() + kMargin;
-    }
-    for (auto& field : textFields_) {
-        field->setFrame({ kMargin, y, width, 30 });
-        box->addSubview(field);
-        y = field->maxY() + kMargin;
-    }
     std::weak_ptr<AlertController> weakSelf = sharedSelf(this);
+    auto root = std::make_shared<AlertControllerView>(bounds, weakSelf);
+    root->setBackgroundColor(dialog::dimmingColor());
+    std::vector<dialog::DialogButton> buttons;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        auto button = std::make_shared<Button>(Rect { kMargin, y, width, kRowHeight });
-        button->setTitle(actions_[i].title);
-        button->setEnabled(actions_[i].enabled);
-        // The system's dialogs title their buttons in its blue, greyed when
-        // disabled.
-        button->setTitleColor(Color::rgb(0, 122, 255));
-        button->setTitleColor(Color::rgb(170, 170, 170), ControlState::Disabled);
-        if (actions_[i].style == AlertActionStyle::Destructive)
-            button->setTitleColor(Color::rgb(255, 59, 48));
-        button->addTarget(ControlEvent::TouchUpInside, [weakSelf, i] {
-            if (auto alert = weakSelf.lock())
-                alert->tapButton(i);
-        });
-        box->addSubview(button);
-        y += kRowHeight;
+        buttons.push_back({ actions_[i].title, roleOf(actions_[i].style), actions_[i].enabled, [weakSelf, i] {
+                               if (auto alert = weakSelf.lock())
+                                   alert->tapButton(i);
+                           } });
     }
-    double height = y + kMargin;
-    double top = style_ == AlertControllerStyle::ActionSheet ? bounds.height() - height - kMargin : (bounds.height() - height) / 2;
-    box->setFrame({ kMargin, top, bounds.width() - 2 * kMargin, height });
-    root->addSubview(box);
+    if (style_ == AlertControllerStyle::ActionSheet)
+        dialog::layOutSheet(*root, bounds, title(), buttons);
+    else
+        dialog::layOutAlert(*root, bounds, title(), message_, textFields_, buttons);
     setView(root);
     registerAsShown();
 }

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-using dialog::kMargin;
-using dialog::kRowHeight;
-
 AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
     std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles)
     : ButtonDialog(std::move(title))
@@ -48,29 +45,17 @@ void AlertView::tellDelegate(int index)
         delegate->clickedButtonAtIndex(*this, index);
 }
 
-// A box in the middle of the screen: title, message, then one row per
-// button in index order.
+DialogDescription AlertView::description() const
+{
+    return { DialogKind::Alert, title(), message_ };
+}
+
 void AlertView::buildContent(Rect area)
 {
-    removeAllSubviews();
-    double width = area.width() - 4 * kMargin;
-    auto box = std::make_shared<View>();
-    box->setBackgroundColor(Color::white());
-    double y = kMargin;
-    for (auto [text, font] : { std::pair { title(), Font::boldSystem(17) }, std::pair { message_, Font::system(13) } }) {
-        if (text.empty())
-            continue;
-        auto label = dialog::makeLabel(text, font, y, width);
-        box->addSubview(label);
-        y = label->maxY() + kMargin;
-    }
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        box->addSubview(makeButton(i, { kMargin, y, width, kRowHeight }));
-        y += kRowHeight;
-    }
-    double height = y + kMargin;
-    box->setFrame({ kMargin, (area.height() - height) / 2, area.width() - 2 * kMargin, height });
-    addSubview(box);
+    std::vector<dialog::DialogButton> buttons;
+    for (int i = 0; i < numberOfButtons(); ++i)
+        buttons.push_back(dialogButton(i, i == cancelButtonIndex() ? dialog::ButtonRole::Cancel : dialog::ButtonRole::Default));
+    dialog::layOutAlert(*this, area, title(), message_, {}, buttons);
 }
 
 }

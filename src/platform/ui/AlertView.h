@@ -44,6 +44,7 @@ public:
 private:
     void buildContent(Rect area) override;
     void tellDelegate(int index) override;
+    DialogDescription description() const override;
 
     std::string message_;
     std::weak_ptr<AlertViewDelegate> delegate_;

@@ -20,14 +20,47 @@ namespace platform {
 
 class Window;
 
-// Sizes and pieces that every alert and sheet draws alike.
+class TextField;
+
+// How every alert and sheet is laid out and drawn, in the platform's
+// standard look. The buttons are real buttons in the dialog's view, so the
+// layout that is drawn is the one a finger touches.
+//
+// An alert is a rounded box in the middle of the screen: the title in bold,
+// the message, any text fields, then the buttons under a hairline, two side
+// by side with a hairline between them, else stacked with a hairline
+// between each; the cancel button's title is bold. A sheet stands at the
+// bottom: a rounded block with the title in small grey type and the
+// buttons, a hairline between each, and the cancel button in a rounded
+// block of its own below it, its title bold.
 namespace dialog {
 constexpr double kRowHeight = 44;
 constexpr double kMargin = 10;
+// A line one pixel thin on the phone's screen.
+constexpr double kHairline = 0.5;
+constexpr double kAlertWidth = 270;
+constexpr double kCornerRadius = 12;
+// Between a sheet's blocks and around them.
+constexpr double kSheetGap = 8;
 // The dimming over the screen below an alert or a sheet.
 Color dimmingColor();
+Color separatorColor();
 // A centred label of as many lines as `text` needs in `width`, its top at `y`.
 std::shared_ptr<Label> makeLabel(const std::string& text, Font font, double y, double width);
+
+enum class ButtonRole { Default, Cancel, Destructive };
+
+struct DialogButton {
+    std::string title;
+    ButtonRole role = ButtonRole::Default;
+    bool enabled = true;
+    std::function<void()> tapped;
+};
+
+// Fills `root`, which covers `area`, with the dialog's content.
+void layOutAlert(View& root, Rect area, const std::string& title, const std::string& message,
+    const std::vector<std::shared_ptr<TextField>>& fields, const std::vector<DialogButton>& buttons);
+void layOutSheet(View& root, Rect area, const std::string& title, const std::vector<DialogButton>& buttons);
 }
 
 class ButtonDialog : public View {
@@ -52,6 +85,7 @@ public:
     bool tapButton(const std::string& title);
 
     std::string visibleText() const override { return title_; }
+    std::optional<DialogDescription> describeDialog() const override;
 
 protected:
     explicit ButtonDialog(std::string title);
@@ -61,8 +95,9 @@ protected:
     // Lays out the dialog's content over `area`, the window's bounds.
     virtual void buildContent(Rect area) = 0;
     virtual void tellDelegate(int index) = 0;
-    // A button with the title at `index` that taps that index.
-    std::shared_ptr<Button> makeButton(int index, Rect frame);
+    virtual DialogDescription description() const = 0;
+    // The button at `index` as the layout takes it: it taps that index.
+    dialog::DialogButton dialogButton(int index, dialog::ButtonRole role);
 
     // The newest `Dialog` still shown, or null.
     template<typename Dialog>

@@ -11,9 +11,8 @@
 // than the box.
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/Fitting.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
 
 #include <initializer_list>
 

@@ -13,10 +13,6 @@
 
 namespace platform {
 
-enum class TextAlignment { Left, Center, Right, Justified, Natural };
-
-enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncatingHead, TruncatingTail, TruncatingMiddle };
-
 class Label : public View {
 public:
     Label();

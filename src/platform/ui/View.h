@@ -22,6 +22,8 @@
 // delay + duration (RunLoop::main().advance in tests).
 
 #include "platform/foundation/Geometry.h"
+#include "platform/ui/Fitting.h"
+#include "platform/ui/ViewDescription.h"
 #include "platform/ui/WeakSelf.h"
 
 #include <functional>
@@ -34,25 +36,8 @@ namespace platform {
 
 class Canvas;
 class GestureRecognizer;
-struct ViewDescription;
 class ViewController;
 class Window;
-
-enum class ContentMode {
-    ScaleToFill,
-    AspectFit,
-    AspectFill,
-    Redraw,
-    Center,
-    Top,
-    Bottom,
-    Left,
-    Right,
-    TopLeft,
-    TopRight,
-    BottomLeft,
-    BottomRight,
-};
 
 struct AnimationRecord {
     double duration = 0;
@@ -239,6 +224,9 @@ public:
     // shows something of its own (a plain view shows nothing); sets
     // `readChildren` false when what it shows includes its subviews'.
     virtual bool describe(ViewDescription& out, bool& readChildren) const;
+    // What a view laid over the whole window says it is when it is a dialog
+    // (an alert, a sheet, the photo picker); none for every other view.
+    virtual std::optional<DialogDescription> describeDialog() const { return std::nullopt; }
     // A finger's tap at `where` (window coordinates) on the view: nullopt
     // when the view takes no touch itself, so that the tap goes on to the
     // view that holds it; "" when it acted; else why it refused, said of

@@ -58,6 +58,17 @@ struct ViewDescription {
     std::vector<Part> parts;
 };
 
+// A view shown over the whole window that reads as one whole (a dialog)
+// says what it is and its words; its buttons and fields are read and
+// touched as any other view's are.
+enum class DialogKind { Alert, Sheet, PhotoPicker };
+
+struct DialogDescription {
+    DialogKind kind = DialogKind::Alert;
+    std::string title;
+    std::string message;
+};
+
 // An image as it reads: "@name", and beside it the words it carries.
 std::string describeImage(const std::string& imageName);
 // A button as it reads: "[title]", "[@image caption]", with " (disabled)"

@@ -11,7 +11,11 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/shell/ScreenReader.h"
+#include "platform/shell/Driver.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/BarButtonItem.h"
@@ -35,6 +39,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <fstream>
 #include <sstream>
@@ -151,6 +156,86 @@ TEST_F(Drawing, BackgroundsCornersBordersHiddenAndAlpha)
     };
     for (auto& probe : probes)
         EXPECT_TRUE(near(at(*picture, probe.point), probe.expected, 2 / 255.0)) << probe.what << ": " << at(*picture, probe.point);
+}
+
+namespace {
+
+// The buttons of a dialog by their titles.
+std::map<std::string, std::shared_ptr<Button>> dialogButtons(View& dialog)
+{
+    std::map<std::string, std::shared_ptr<Button>> buttons;
+    for (auto& view : dialog.allDescendants()) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view))
+            buttons[button->currentTitle()] = button;
+    }
+    return buttons;
+}
+
+const Color kHairline = Color::rgb(200, 199, 204);
+
+}
+
+// Alerts and sheets in the platform's standard look, drawn where their
+// buttons are touched: a hairline between buttons (one pixel at the
+// screen's scale), the sheet's cancel button in a block of its own with
+// the dimmed screen between the blocks, the cancel button's title bold; and
+// a finger sent to a button by its title lands inside the button as drawn.
+TEST_F(Drawing, DialogsDrawAHairlineBetweenButtonsAndSetTheCancelApart)
+{
+    std::vector<std::string> pressed;
+    auto press = [&](std::string title) { return [&pressed, title] { pressed.push_back(title); }; };
+    auto sheet = AlertController::create("上传图片", {}, AlertControllerStyle::ActionSheet);
+    sheet->addAction({ "拍照", AlertActionStyle::Default, press("拍照") });
+    sheet->addAction({ "从相册选择", AlertActionStyle::Default, press("从相册选择") });
+    sheet->addAction({ "取消", AlertActionStyle::Cancel, press("取消") });
+    sheet->show();
+    auto buttons = dialogButtons(*sheet->view());
+    ASSERT_EQ(buttons.size(), 3u);
+    Rect camera = buttons["拍照"]->frameInWindow();
+    Rect library = buttons["从相册选择"]->frameInWindow();
+    Rect cancel = buttons["取消"]->frameInWindow();
+    auto picture = draw();
+    // Beside the titles, which stand in the buttons' middles.
+    double x = camera.minX() + 12;
+    for (double y : { camera.minY(), library.minY() }) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(near(at(*picture, { x, y + 0.25 }), kHairline, 4 / 255.0)) << at(*picture, { x, y + 0.25 });
+        EXPECT_TRUE(near(at(*picture, { x, y + 0.75 }), kWhite)) << at(*picture, { x, y + 0.75 });
+        EXPECT_TRUE(near(at(*picture, { x, y - 0.25 }), kWhite)) << at(*picture, { x, y - 0.25 });
+    }
+    EXPECT_TRUE(near(at(*picture, { x, cancel.minY() + 0.25 }), kWhite)) << "no hairline over a block of its own";
+    ASSERT_GE(cancel.minY() - library.maxY(), 8);
+    EXPECT_LT(luminance(at(*picture, { x, (library.maxY() + cancel.minY()) / 2 })), 0.8) << "the dimmed screen between the blocks";
+    EXPECT_TRUE(buttons["取消"]->titleLabel()->font().bold);
+    EXPECT_FALSE(buttons["拍照"]->titleLabel()->font().bold);
+
+    Driver driver;
+    for (const char* title : { "从相册选择" }) {
+        auto found = driver.find(Query::text(title));
+        ASSERT_TRUE(found.ok()) << found.error;
+        EXPECT_TRUE(library.contains(found.element.touchPoint()));
+        EXPECT_TRUE(driver.tap(found.element).ok());
+    }
+    EXPECT_EQ(pressed, std::vector<std::string> { "从相册选择" });
+
+    // An alert of two buttons sets them side by side, a hairline over them
+    // and one between them; its cancel button's title is bold.
+    auto alert = std::make_shared<AlertView>("提示", "确定删除?", std::weak_ptr<AlertViewDelegate> {}, "取消", std::vector<std::string> { "确定" });
+    alert->show();
+    auto alertButtons = dialogButtons(*alert);
+    ASSERT_EQ(alertButtons.size(), 2u);
+    Rect no = alertButtons["取消"]->frameInWindow();
+    Rect yes = alertButtons["确定"]->frameInWindow();
+    EXPECT_EQ(no.minY(), yes.minY());
+    EXPECT_EQ(no.maxX(), yes.minX());
+    picture = draw();
+    double y = yes.minY() + 8;
+    EXPECT_TRUE(near(at(*picture, { yes.minX() + 0.25, y }), kHairline, 4 / 255.0)) << at(*picture, { yes.minX() + 0.25, y });
+    EXPECT_TRUE(near(at(*picture, { yes.minX() + 1, y }), kWhite)) << at(*picture, { yes.minX() + 1, y });
+    EXPECT_TRUE(near(at(*picture, { yes.minX() + 8, yes.minY() + 0.25 }), kHairline, 4 / 255.0));
+    EXPECT_TRUE(alertButtons["取消"]->titleLabel()->font().bold);
+    EXPECT_FALSE(alertButtons["确定"]->titleLabel()->font().bold);
+    alert->dismiss();
 }
 
 TEST_F(Drawing, LabelTextLandsInsideItsFrameWhereItsAlignmentPutsIt)

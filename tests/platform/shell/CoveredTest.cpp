@@ -122,6 +122,38 @@ public:
     std::vector<int> selected;
 };
 
+// A form laid out as plain views (no list): a row at its top, a field
+// low down, and a row that lies below the window's bottom; the keyboard
+// lifts the whole view.
+class PlainLiftedFormVC : public ViewController {
+public:
+    void viewDidLoad() override
+    {
+        setTitle("车辆信息");
+        area = addRow("北京", 0);
+        addRow("小型车", 44);
+        field = std::make_shared<TextField>(Rect { 10, 300, 300, 30 });
+        field->setPlaceholder("发动机号");
+        view()->addSubview(field);
+        below = addRow("底部", 700);
+    }
+
+    std::shared_ptr<Button> addRow(const std::string& title, double y)
+    {
+        auto row = std::make_shared<Button>(Rect { 0, y, 320, 44 });
+        row->setTitle(title);
+        row->setBackgroundColor(Color::white());
+        row->addTarget(ControlEvent::TouchUpInside, [this, title] { tapped.push_back(title); });
+        view()->addSubview(row);
+        return row;
+    }
+
+    std::shared_ptr<Button> area;
+    std::shared_ptr<Button> below;
+    std::shared_ptr<TextField> field;
+    std::vector<std::string> tapped;
+};
+
 // A field above a button that the keyboard covers; a tap on the
 // background puts the keyboard away, as the app's screens do.
 class KeyboardFormVC : public ViewController {
@@ -331,6 +363,36 @@ TEST_F(Covered, WhatTheKeyboardAndTheBarCoverOfALiftedFormIsNeitherReadNorTouche
     EXPECT_EQ(run("tap E1").rfind("error: no view shows \"E1\"", 0), 0u);
     EXPECT_EQ(run("tap 北京").rfind("error", 0), std::string::npos);
     EXPECT_EQ(form->selected, std::vector<int> { 0 });
+}
+
+// What has no part inside the window is neither printed nor tapped, however
+// it got there: lifted above the top by the keyboard (where nothing but the
+// bar's cover, running upward, stands over it) or laid out below the bottom.
+TEST_F(Covered, WhatLiesOutsideTheWindowIsNeitherReadNorTouched)
+{
+    auto form = open<PlainLiftedFormVC>();
+    auto shown = run("show");
+    EXPECT_NE(shown.find("[北京]"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("底部"), std::string::npos) << shown;
+    run("type 发动机号 = E1");
+    ASSERT_TRUE(Keyboard::isVisible());
+    // Lifted by 120 points: 北京 (64 to 108 in the window) goes wholly above
+    // the window's top, 小型车 under the bar.
+    form->view()->setY(form->view()->y() - 120);
+    ASSERT_LT(form->area->frameInWindow().maxY(), 0);
+    shown = run("show");
+    EXPECT_EQ(shown.find("北京"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("小型车"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("{E1}"), std::string::npos) << shown;
+    for (const char* target : { "北京", "小型车", "底部" }) {
+        SCOPED_TRACE(target);
+        auto result = run(std::string("tap ") + target);
+        EXPECT_EQ(result.rfind("error: ", 0), 0u) << result;
+    }
+    EXPECT_TRUE(form->tapped.empty());
+    form->view()->setY(form->view()->y() + 120);
+    EXPECT_EQ(run("tap 北京").rfind("error", 0), std::string::npos);
+    EXPECT_EQ(form->tapped, std::vector<std::string> { "北京" });
 }
 
 TEST_F(Covered, ASegmentIsChosenByATapOnItOrAClickWhereItIs)

@@ -31,6 +31,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -307,6 +308,77 @@ TEST_F(ShellTest, AlertsShowOverTheScreenAndTakeTheTap)
     auto afterAlert = run("tap 确定");
     EXPECT_EQ(afterAlert.substr(0, afterAlert.find('\n', afterAlert.find('\n') + 1) + 1), "测试\n已删除\n");
     EXPECT_EQ(afterAlert.find("ALERT:"), std::string::npos);
+}
+
+// A dialog's buttons are buttons like any other: whatever lies over them
+// takes the touch, whichever road the touch comes by, and the refusal says
+// what covers the button.
+TEST_F(ShellTest, AHUDOverAnAlertTakesTheTouchMeantForItsButtons)
+{
+    run("tap 提示");
+    HUD::showProgress("正在提交", HUDMaskType::Clear);
+    EXPECT_NE(run("show").find("ALERT: 提示 | 确定删除? | [取消] [确定]\nHUD: progress 正在提交\n"), std::string::npos);
+    Driver driver;
+    auto confirm = driver.findAll(Query::text("确定"));
+    ASSERT_EQ(confirm.size(), 1u);
+    // A click says nothing (the HUD just takes it); the others say why.
+    struct Road {
+        const char* name;
+        std::function<std::string()> touch;
+        bool saysWhy;
+    };
+    const Road roads[] = {
+        { "tap in the shell", [&] { return run("tap 确定"); }, true },
+        { "the tester's answer", [&] { return driver.answerAlert("确定").error; }, true },
+        { "a click where it lies", [&] { return driver.tapAt(confirm[0].touchPoint()).error; }, false },
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto said = road.touch();
+        if (road.saysWhy) {
+            EXPECT_NE(said.find("is blocked by the HUD (\"正在提交\")"), std::string::npos) << said;
+        }
+        EXPECT_EQ(screen->greeting->text(), "欢迎使用");
+        EXPECT_TRUE(AlertController::current());
+    }
+    HUD::dismiss();
+    EXPECT_TRUE(driver.answerAlert("确定").ok());
+    EXPECT_EQ(screen->greeting->text(), "已删除");
+    EXPECT_FALSE(AlertController::current());
+}
+
+// A finger focuses a field by touching it: typing into one that a tap could
+// not focus is refused in the tap's own words, and nothing changes.
+TEST_F(ShellTest, TypingRefusesAFieldATapCouldNotFocus)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TextField&)> make;
+        std::function<void(TextField&)> undo;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "takes no touches", [](TextField& field) { field.setUserInteractionEnabled(false); },
+            [](TextField& field) { field.setUserInteractionEnabled(true); }, "error: \"手机号\": {手机号} does not take touches\n" },
+        { "its holder takes no touches", [](TextField& field) { field.superview()->setUserInteractionEnabled(false); },
+            [](TextField& field) { field.superview()->setUserInteractionEnabled(true); }, "error: \"手机号\": {手机号} does not take touches\n" },
+        { "disabled", [](TextField& field) { field.setEnabled(false); }, [](TextField& field) { field.setEnabled(true); },
+            "error: \"手机号\": {手机号 (disabled)} is disabled\n" },
+        { "under a HUD", [](TextField&) { HUD::showProgress("正在提交", HUDMaskType::Clear); }, [](TextField&) { HUD::dismiss(); },
+            "error: the tap on {手机号} is blocked by the HUD (\"正在提交\")\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(*screen->phone);
+        run("show");
+        EXPECT_EQ(run("type 手机号 = 138"), c.error);
+        EXPECT_EQ(screen->phone->text(), "");
+        EXPECT_FALSE(screen->phone->isFirstResponder());
+        EXPECT_FALSE(Keyboard::isVisible());
+        c.undo(*screen->phone);
+    }
+    EXPECT_EQ(run("type 手机号 = 138").rfind("error", 0), std::string::npos);
+    EXPECT_EQ(screen->phone->text(), "138");
 }
 
 TEST_F(ShellTest, ErrorsPrintOneLineAndChangeNothing)

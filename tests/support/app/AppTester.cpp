@@ -131,12 +131,17 @@ bool AppTester::check(const DriverResult& result, const Where& where, bool failO
 }
 
 bool AppTester::tap(const std::string& text, Where where) { return check(driver.tap(Query::parse(text)), where); }
+bool AppTester::tap(const std::string& text, const InRow& row, Where where)
+{
+    return check(driver.tap(Query::parse(text).inRowShowing(row.text)), where);
+}
 bool AppTester::tapImage(const std::string& name, Where where)
 {
     auto query = Query::parse("@" + name);
     return check(driver.tap(query), where);
 }
 bool AppTester::tapBackground(Where where) { return check(driver.tapBackground(), where); }
+bool AppTester::tapAtPoint(Point where, Where at) { return check(driver.tapAt(where), at); }
 bool AppTester::longPress(const std::string& text, Where where) { return check(driver.longPress(Query::parse(text)), where); }
 bool AppTester::type(const std::string& placeholderOrText, const std::string& value, Where where)
 {
@@ -144,8 +149,8 @@ bool AppTester::type(const std::string& placeholderOrText, const std::string& va
 }
 bool AppTester::endEditing(Where where) { return check(driver.endEditing(), where); }
 bool AppTester::pressReturn(Where where) { return check(driver.returnKey(), where); }
-bool AppTester::scrollDown(Where where) { return check(driver.scroll(true), where); }
-bool AppTester::scrollUp(Where where) { return check(driver.scroll(false), where); }
+bool AppTester::scrollDown(Where where) { return check(driver.scroll(Driver::Direction::Down), where); }
+bool AppTester::scrollUp(Where where) { return check(driver.scroll(Driver::Direction::Up), where); }
 bool AppTester::scrollTo(const std::string& text, Where where) { return check(driver.scrollTo(Query::parse(text)), where); }
 bool AppTester::showsInList(const std::string& text)
 {

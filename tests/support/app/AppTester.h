@@ -89,8 +89,18 @@ public:
     // Actions; each fails the test (and returns false) when its target is
     // missing, ambiguous, disabled or covered. `text` may end in " #N".
     bool tap(const std::string& text, Where where = Where::current());
+    // A finder narrowed to the row (or item) of a list that shows a text:
+    // tap("@add_02", in("账户余额")) touches the radio button of that row.
+    struct InRow {
+        std::string text;
+    };
+    static InRow in(std::string rowText) { return { std::move(rowText) }; }
+    bool tap(const std::string& text, const InRow& row, Where where = Where::current());
     bool tapImage(const std::string& name, Where where = Where::current());
     bool tapBackground(Where where = Where::current());
+    // A finger at a point of the window (a dimmed area, a blank spot): the
+    // view under it takes the touch, or whatever covers it.
+    bool tapAtPoint(platform::Point where, Where at = Where::current());
     bool longPress(const std::string& text, Where where = Where::current());
     // Replaces the text of the field or text view showing `placeholderOrText`
     // by typing `value`. Returns false also when the field refused part of
