@@ -10,7 +10,11 @@ void KLAccountTool::SaveAccount(const std::shared_ptr<JTUserModel>& account)
 {
     auto& defaults = UserDefaults::standard();
     defaults.setData(kSaveKey, KeyedArchive::archivedData(account));
-    defaults.synchronize();
+    // The stored account is a sign-in (or a sign-out) the user made: losing
+    // it to a crash would ask them to do it again, so this burst's write
+    // goes to the disk. The payments the app keeps are in a file of their
+    // own, written to the disk as they are handed over.
+    defaults.requireDurableWrite();
 }
 
 std::shared_ptr<JTUserModel> KLAccountTool::GetAccount()

@@ -52,7 +52,9 @@ TEST_F(AccountTest, SavedAccountComesBackWholeAndSurvivesARestart)
     EXPECT_TRUE(stored->UserIcon.hasValue());
     EXPECT_FALSE(stored->UserPassword.hasValue());
 
-    // A new run reads the defaults file again.
+    // The turn that stored it ends, and a new run reads the defaults file
+    // again.
+    runOwnWork();
     UserDefaults::standard().reload();
     auto reloaded = KLAccountTool::GetAccount();
     ASSERT_TRUE(reloaded);

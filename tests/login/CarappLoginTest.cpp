@@ -45,6 +45,12 @@ TEST_F(CarappLogin, SignsInFromTheHomeScreenAgainstTheLocalOperatorServer)
     EXPECT_EQ(home.substr(0, home.find('\n')), "@home_title [@home_03 个人中心]") << run.output;
     auto centre = screenAfter(run.output, "tap @home_03", Occurrence::Last);
     EXPECT_EQ(centre.substr(0, centre.find('\n')), "[@login_09 返回] 个人中心") << run.output;
+
+    // The next run on the same folder starts signed in.
+    auto again = runCarappScript(dataDirectory, "tap @home_03\nquit\n");
+    EXPECT_EQ(again.status, 0) << again.output;
+    auto centreAgain = screenAfter(again.output, "tap @home_03");
+    EXPECT_EQ(centreAgain.substr(0, centreAgain.find('\n')), "[@login_09 返回] 个人中心") << again.output;
 }
 
 }

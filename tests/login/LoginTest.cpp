@@ -12,6 +12,7 @@
 #include "account/QHClass.h"
 #include "account/RegisterVC.h"
 #include "account/RorgetPasswordVC.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -239,6 +240,31 @@ TEST_F(Login, SuccessStoresTheAccountAndClosesOneSecondLater)
     settle();
     ASSERT_EQ(server.count("GetUserInfo.ashx"), 1u);
     EXPECT_EQ(server.last("GetUserInfo.ashx")->field("UserID"), "42");
+}
+
+// A sign-in is written once, to the disk, by the end of the command that
+// took its reply: an app killed before its next command finds it again. The
+// home screen's refresh of the user after it writes once more at most.
+TEST_F(Login, TheSignInIsWrittenOnceAndOnDiskWhenItsCommandEnds)
+{
+    openFromHome();
+    fillIn("13800000000", "123456");
+    auto& defaults = UserDefaults::standard();
+    auto writes = defaults.writeCount();
+    ASSERT_TRUE(tap(kLoginTitle));
+    settle();
+    EXPECT_EQ(defaults.writeCount(), writes + 1);
+
+    defaults.reload();
+    auto account = KLAccountTool::GetAccount();
+    ASSERT_TRUE(account) << "the file on disk holds no account";
+    EXPECT_EQ(account->UserID, "42");
+
+    writes = defaults.writeCount();
+    advance(1);
+    settle();
+    EXPECT_EQ(stack(), (std::vector<std::string> { "JTHomeVC" }));
+    EXPECT_LE(defaults.writeCount(), writes + 1);
 }
 
 struct FailureCase {

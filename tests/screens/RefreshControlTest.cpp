@@ -217,6 +217,7 @@ TEST_F(RefreshControlTest, LastUpdateLineShowsTheEndOfTheLastRefreshAndSurvivesA
     EXPECT_FALSE(header->lastUpdatedTimeLabel()->isHidden());
 
     // The next day, in a freshly started app.
+    runOwnWork();
     setLocalTime("2016-03-02 08:00:00");
     UserDefaults::standard().reload();
     auto table2 = std::make_shared<TableView>(Rect { 0, 64, 320, 504 });

@@ -13,13 +13,16 @@
 #
 # Prints, for cold and warm, the median over the rounds of each program's
 # wall and CPU seconds, and the median of the ratios carapp / bare client
-# taken run by run. Runs this short scatter on a loaded machine: take many
+# taken run by run, against the goal (GOAL, 1.5 unless set) with "ok" or
+# "OVER"; the exit status is 1 when a ratio is over it. Runs this short scatter on a loaded machine: take many
 # rounds (the default is 21). CARAPP=path/to/carapp times another build of
 # carapp against the same bare client and server (an earlier one, say).
 set -eu
 build=${1:-build/perf}
 rounds=${2:-21}
 carapp=${CARAPP:-$build/carapp}
+goal=${GOAL:-1.5}
+over=0
 work=$(mktemp -d)
 server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
@@ -70,7 +73,12 @@ for kind in cold warm; do
     done
     # Columns: app wall, app cpu, bare wall, bare cpu.
     awk '{ print $1 / $3, $2 / $4 }' "$work/runs" > "$work/ratios"
+    wall=$(cut -d' ' -f1 "$work/ratios" | median)
+    cpu=$(cut -d' ' -f2 "$work/ratios" | median)
+    verdict=$(echo "$wall $cpu $goal" | awk '{ print ($1 <= $3 && $2 <= $3) ? "ok" : "OVER" }')
     echo "$kind carapp wall $(cut -d' ' -f1 "$work/runs" | median) cpu $(cut -d' ' -f2 "$work/runs" | median)" \
         "bare wall $(cut -d' ' -f3 "$work/runs" | median) cpu $(cut -d' ' -f4 "$work/runs" | median)" \
-        "ratio wall $(cut -d' ' -f1 "$work/ratios" | median) cpu $(cut -d' ' -f2 "$work/ratios" | median)"
+        "ratio wall $wall cpu $cpu goal $goal $verdict"
+    [ "$verdict" = ok ] || over=$((over + 1))
 done
+[ "$over" -eq 0 ]

@@ -2,7 +2,7 @@
 // local operator server's state folder DIR (carapp's is "sandbox" in its data
 // folder) ORDERS more violation orders and WALLET more wallet records, as the
 // server's handlers would have made them, in one transaction. How the
-// README's figures of a big state are made.
+// figures of a big state in docs/performance.md are made.
 
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/OperatorServer.h"

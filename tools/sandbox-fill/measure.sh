@@ -10,7 +10,9 @@
 #
 # Prints one line a measurement: the size, what was run and the median of
 # its rounds (wall seconds, CPU seconds of the process, user and system;
-# KiB of the peak resident set). On a loaded machine the wall times of runs
+# KiB of the peak resident set), then the server's memory per record: the
+# growth of its peak between the two states over the records added. On a
+# loaded machine the wall times of runs
 # this short scatter by tens of milliseconds: take many rounds.
 set -eu
 build=${1:-build/perf}
@@ -87,5 +89,10 @@ for size in 1000 100000; do
     kill "$server"
     wait "$server" 2>/dev/null || true
     records=$((2 * size))
-    echo "$size operator_server rssKiB $rss peakKiB $hwm records $records KiBPerRecord $(echo "$hwm $records" | awk '{ printf "%.3f", $1 / $2 }') twentyPagesSeconds $(echo "$start $end" | awk '{ printf "%.3f", $2 - $1 }')"
+    echo "$size operator_server rssKiB $rss peakKiB $hwm records $records twentyPagesSeconds $(echo "$start $end" | awk '{ printf "%.3f", $2 - $1 }')"
+    echo "$records $hwm" >> "$work/memory"
 done
+# What a record costs is the growth between the two states: the whole
+# process's memory over its records would count the code, the seed and
+# SQLite's page cache as records' memory.
+awk 'NR == 1 { r = $1; m = $2 } END { printf "operator_server KiBPerRecord %.4f (peak %s KiB at %s records, %s KiB at %s)\n", ($2 - m) / ($1 - r), m, r, $2, $1 }' "$work/memory"

@@ -1,5 +1,6 @@
 #include "platform/foundation/Image.h"
 
+#include "platform/runtime/Log.h"
 #include "platform/runtime/ProcessState.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +93,8 @@ struct JpegDecodeJob {
     const std::string* bytes = nullptr;
     std::vector<std::uint8_t>* rgba = nullptr;
     std::uint64_t maxPixels = 0;
+    // Stop once the header is read: the size is all that is wanted.
+    bool headerOnly = false;
     int width = 0;
     int height = 0;
 };
@@ -113,6 +118,12 @@ bool runJpegDecode(JpegDecodeJob& job)
     if (!fitsBound(job.info.image_width, job.info.image_height, job.maxPixels)) {
         jpeg_destroy_decompress(&job.info);
         return false;
+    }
+    if (job.headerOnly) {
+        job.width = static_cast<int>(job.info.image_width);
+        job.height = static_cast<int>(job.info.image_height);
+        jpeg_destroy_decompress(&job.info);
+        return true;
     }
     job.info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&job.info);
@@ -197,6 +208,35 @@ std::shared_ptr<Image> decodePng(const std::string& bytes, double scale, std::ui
         return nullptr;
     }
     return Image::fromBitmap(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba), scale);
+}
+
+// The pixel size the bytes declare, read from their header alone; null when
+// they are neither JPEG nor PNG, or declare more than `maxPixels` pixels.
+std::optional<std::pair<int, int>> declaredSize(const std::string& bytes, std::uint64_t maxPixels)
+{
+    if (isJpeg(bytes)) {
+        auto job = std::make_unique<JpegDecodeJob>();
+        installJpegErrorHandler(job->error);
+        std::vector<std::uint8_t> unused;
+        job->bytes = &bytes;
+        job->rgba = &unused;
+        job->maxPixels = maxPixels;
+        job->headerOnly = true;
+        if (!runJpegDecode(*job))
+            return std::nullopt;
+        return std::pair { job->width, job->height };
+    }
+    if (!isPng(bytes))
+        return std::nullopt;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return std::nullopt;
+    png_image_free(&image);
+    if (!fitsBound(image.width, image.height, maxPixels))
+        return std::nullopt;
+    return std::pair { static_cast<int>(image.width), static_cast<int>(image.height) };
 }
 
 }
@@ -321,6 +361,19 @@ std::shared_ptr<Image> Image::solid(int pixelWidth, int pixelHeight, Color color
 
 const std::vector<std::uint8_t>& Image::rgba() const
 {
+    if (encoded_) {
+        auto bytes = std::move(*encoded_);
+        encoded_.reset();
+        auto decoded = fromData(bytes, scale_);
+        if (decoded && decoded->pixelWidth_ == pixelWidth_ && decoded->pixelHeight_ == pixelHeight_) {
+            rgba_ = std::move(decoded->rgba_);
+        } else {
+            // The header was sound and the body is not: the picture shows
+            // nothing, at the size it declared.
+            Log::write("cannot decode the picture " + name_);
+            rgba_.assign(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+        }
+    }
     if (fill_) {
         const Color color = *fill_;
         const std::uint8_t pixel[4] = { channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha) };
@@ -339,6 +392,19 @@ std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale, s
     if (isPng(bytes))
         return decodePng(bytes, scale, maxPixels);
     return nullptr;
+}
+
+std::shared_ptr<Image> Image::fromDataDecodedWhenDrawn(std::string bytes, double scale, std::uint64_t maxPixels)
+{
+    auto size = declaredSize(bytes, maxPixels);
+    if (!size)
+        return nullptr;
+    auto image = std::make_shared<Image>();
+    image->pixelWidth_ = size->first;
+    image->pixelHeight_ = size->second;
+    image->scale_ = scale > 0 ? scale : 1;
+    image->encoded_ = std::move(bytes);
+    return image;
 }
 
 // Alpha is dropped: JPEG has none. Empty on failure.
@@ -370,9 +436,9 @@ std::string Image::pngData() const
     image.width = static_cast<png_uint_32>(pixelWidth_);
     image.height = static_cast<png_uint_32>(pixelHeight_);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba().data(), 0, nullptr))
-        return {};
+    // One pass into a buffer of the largest size the pixels can take: asking
+    // libpng for the exact size first would compress the whole picture twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::string out(size, '\0');
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba().data(), 0, nullptr))
         return {};

@@ -46,6 +46,12 @@ public:
     // size they declare has more than `maxPixels` pixels (checked before any
     // pixel is decoded or allocated).
     static std::shared_ptr<Image> fromData(const std::string& bytes, double scale = 1, std::uint64_t maxPixels = kMaxPixels);
+    // The same picture, its size read from the header now and its pixels
+    // decoded the first time they are asked for (when it is drawn or
+    // encoded): a screen read in the terminal never pays for them. Null as
+    // fromData() is for bytes whose header is unreadable or too large; a
+    // body that turns out damaged shows nothing, at its declared size.
+    static std::shared_ptr<Image> fromDataDecodedWhenDrawn(std::string bytes, double scale = 1, std::uint64_t maxPixels = kMaxPixels);
 
     // An asset's name; a picture fetched from an address carries the
     // address's file name, so that whoever reads the screen can tell it.
@@ -78,6 +84,8 @@ private:
     mutable std::vector<std::uint8_t> rgba_;
     // A solid picture's colour, until its pixels are made.
     mutable std::optional<Color> fill_;
+    // A picture's encoded bytes, until its pixels are decoded.
+    mutable std::optional<std::string> encoded_;
     EdgeInsets capInsets_;
     bool asset_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Record.h"
+#include "platform/runtime/ProcessState.h"
+#include "platform/runtime/RunLoop.h"
 
 #include <array>
 
@@ -101,6 +103,13 @@ UserDefaults& UserDefaults::standard()
         d.values_ = loadStore();
         return d;
     }();
+    // A write queued in a case's loop is dropped with that loop; the next
+    // case starts with nothing queued.
+    static const bool registered = ProcessState::add("user defaults", [] {
+        defaults.dirty_ = defaults.durable_ = defaults.writeQueued_ = false;
+        ++defaults.generation_;
+    });
+    (void)registered;
     return defaults;
 }
 
@@ -129,7 +138,7 @@ std::optional<std::string> UserDefaults::dataForKey(const std::string& key) cons
 
 void UserDefaults::setData(const std::string& key, const std::string& bytes)
 {
-    values_[key] = Json { { kDataKey, base64Encode(bytes) } };
+    store(key, Json { { kDataKey, base64Encode(bytes) } });
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const
@@ -142,7 +151,7 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 
 void UserDefaults::setString(const std::string& key, const std::string& value)
 {
-    values_[key] = value;
+    store(key, value);
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const
@@ -153,7 +162,7 @@ bool UserDefaults::boolForKey(const std::string& key) const
 
 void UserDefaults::setBool(const std::string& key, bool value)
 {
-    values_[key] = value;
+    store(key, value);
 }
 
 long long UserDefaults::integerForKey(const std::string& key) const
@@ -166,7 +175,7 @@ long long UserDefaults::integerForKey(const std::string& key) const
 
 void UserDefaults::setInteger(const std::string& key, long long value)
 {
-    values_[key] = value;
+    store(key, value);
 }
 
 bool UserDefaults::hasKey(const std::string& key) const
@@ -176,15 +185,68 @@ bool UserDefaults::hasKey(const std::string& key) const
 
 void UserDefaults::removeObject(const std::string& key)
 {
-    values_.erase(key);
+    if (values_.erase(key) > 0)
+        changed();
+}
+
+void UserDefaults::store(const std::string& key, Json value)
+{
+    // The same value again (a user record refreshed unchanged) is no change
+    // and queues no write.
+    auto it = values_.find(key);
+    if (it != values_.end() && *it == value)
+        return;
+    values_[key] = std::move(value);
+    changed();
+}
+
+void UserDefaults::changed()
+{
+    dirty_ = true;
+    if (writeQueued_)
+        return;
+    writeQueued_ = true;
+    RunLoop::main().post([generation = generation_] {
+        auto& defaults = standard();
+        if (defaults.generation_ != generation)
+            return;
+        defaults.writeQueued_ = false;
+        defaults.writePendingChanges();
+    });
+}
+
+void UserDefaults::requireDurableWrite()
+{
+    // Nothing queued, nothing to keep: the next routine change is not made
+    // durable by a request that changed nothing.
+    if (dirty_)
+        durable_ = true;
+}
+
+bool UserDefaults::writePendingChanges()
+{
+    if (!dirty_)
+        return true;
+    return write(durable_);
 }
 
 bool UserDefaults::synchronize()
 {
+    return write(true);
+}
+
+bool UserDefaults::write(bool durable)
+{
     auto file = storageFile();
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    return Files::writeFileAtomically(file, serialized());
+    auto bytes = serialized();
+    bool written = durable ? Files::writeFileAtomically(file, bytes) : Files::writeCacheFile(file, bytes);
+    if (!written)
+        return false;
+    ++writes_;
+    dirty_ = durable_ = false;
+    return true;
 }
 
 std::string UserDefaults::serialized() const
@@ -201,6 +263,8 @@ void UserDefaults::load(std::string_view bytes)
 void UserDefaults::reload()
 {
     values_ = loadStore();
+    dirty_ = durable_ = writeQueued_ = false;
+    ++generation_;
 }
 
 }

@@ -1,9 +1,18 @@
 #pragma once
 // The standard user defaults: a small key-value store kept in one file in the
-// app's data folder. Values live in memory; synchronize() writes the whole
-// store atomically (temporary file, then rename), so a crash never leaves a
+// app's data folder. Values live in memory; the whole store is written
+// atomically (temporary file, then rename), so a crash never leaves a
 // half-written file. A file that cannot be read or parsed starts empty.
+//
+// Writes are coalesced: the first change of a main-loop turn queues one write
+// behind the turn's tasks, so a command that changes several keys (a sign-in
+// that stores the account and ends a list's refresh) writes the file once.
+// That write reaches the disk (fsync) only when a change of its burst asked
+// for it with requireDurableWrite(); the rest (when a list was last
+// refreshed) may be lost with the machine's power, never half written.
+// Quitting writes what is still queued (writePendingChanges()).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,10 +42,22 @@ public:
     bool hasKey(const std::string& key) const;
     void removeObject(const std::string& key);
 
-    // Writes the store to its file; false when it could not be written.
+    // The write that ends this turn's changes goes to the disk before it
+    // is counted done: for a change whose loss would undo something the
+    // user did. Call it after the change; setting a key to the value it
+    // holds is no change.
+    void requireDurableWrite();
+    // Writes the queued changes now, if any; false when they could not be
+    // written (they stay queued for the next write).
+    bool writePendingChanges();
+    // Writes the store to its file now, to the disk; false when it could not
+    // be written.
     bool synchronize();
+    // How many times the store has been written since the process started.
+    std::uint64_t writeCount() const { return writes_; }
 
-    // Forgets everything in memory (not on disk) and reloads from the file.
+    // Forgets everything in memory (not on disk), queued changes too, and
+    // reloads from the file.
     void reload();
 
     // The store as read from `bytes` (the file's text) and as it would be
@@ -47,7 +68,18 @@ public:
 
 private:
     UserDefaults() = default;
+    void store(const std::string& key, nlohmann::json value);
+    void changed();
+    bool write(bool durable);
+
     nlohmann::json values_ = nlohmann::json::object();
+    bool dirty_ = false;
+    bool durable_ = false;
+    bool writeQueued_ = false;
+    // Bumped when the store is pointed elsewhere or reloaded, so a write
+    // queued before then finds nothing of its own to write.
+    std::uint64_t generation_ = 0;
+    std::uint64_t writes_ = 0;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/runtime/ProcessState.h"
 #include "platform/ui/Window.h"
 
@@ -102,6 +103,8 @@ void Application::terminate()
 {
     if (auto delegate = delegate_)
         delegate->willTerminate();
+    // The loop may not turn again: what it would have written goes now.
+    UserDefaults::standard().writePendingChanges();
 }
 
 bool Application::canOpenURL(const std::string& url) const

@@ -21,9 +21,11 @@ std::string pictureName(const std::string& url)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Decoded when first drawn: a terminal run shows a banner by its name and
+// size and never needs its pixels.
 std::shared_ptr<Image> namedPicture(const std::string& bytes, const std::string& url)
 {
-    auto image = Image::fromData(bytes);
+    auto image = Image::fromDataDecodedWhenDrawn(bytes);
     if (image)
         image->setName(pictureName(url));
     return image;

@@ -70,8 +70,9 @@ void RefreshHeader::didEndRefreshing()
     auto& defaults = UserDefaults::standard();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%.3f", now());
+    // Written with the turn's other changes; a lost stamp only shows an
+    // older time.
     defaults.setString(lastUpdatedTimeKey_, stamp);
-    defaults.synchronize();
     updateTexts();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/runtime/RunLoop.h"
 
 #include "TempFolder.h"
 
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 using namespace platform;
@@ -316,6 +318,144 @@ TEST_F(UserDefaultsTest, SynchronizeCreatesAMissingFolderAndReportsFailure)
     UserDefaults::setStorageDirectory(folder / "plain-file" / "sub");
     defaults().setString("K", "v");
     EXPECT_FALSE(defaults().synchronize());
+}
+
+// A burst of changes in one turn of the main loop is written once, behind
+// the turn's tasks, whatever kinds of change it holds.
+TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UserDefaults&)> change;
+        nlohmann::json expected;
+    };
+    const Case cases[] = {
+        { "one key", [](UserDefaults& d) { d.setString("A", "1"); }, { { "A", "1" } } },
+        { "every kind",
+            [](UserDefaults& d) {
+                d.setString("A", "1");
+                d.setBool("B", true);
+                d.setInteger("C", 3);
+                d.setData("D", "x");
+            },
+            { { "A", "1" }, { "B", true }, { "C", 3 }, { "D", { { "$data", "eA==" } } } } },
+        { "the same key again and again",
+            [](UserDefaults& d) {
+                for (int i = 0; i < 20; ++i)
+                    d.setInteger("C", i);
+            },
+            { { "C", 19 } } },
+        { "set, then removed",
+            [](UserDefaults& d) {
+                d.setString("A", "1");
+                d.setString("Gone", "x");
+                d.removeObject("Gone");
+            },
+            { { "A", "1" } } },
+        { "a durable change among routine ones",
+            [](UserDefaults& d) {
+                d.setString("A", "1");
+                d.setData("D", "x");
+                d.requireDurableWrite();
+                d.setBool("B", true);
+            },
+            { { "A", "1" }, { "B", true }, { "D", { { "$data", "eA==" } } } } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder / "userdefaults.json");
+        defaults().reload();
+        auto before = defaults().writeCount();
+
+        c.change(defaults());
+        EXPECT_FALSE(fs::exists(folder / "userdefaults.json")) << "written before the turn ended";
+        RunLoop::main().runPending();
+        EXPECT_EQ(defaults().writeCount(), before + 1);
+        EXPECT_EQ(fileJson(), c.expected);
+
+        // The next turn with no change writes nothing.
+        RunLoop::main().runPending();
+        EXPECT_EQ(defaults().writeCount(), before + 1);
+    }
+}
+
+// What leaves the store as it was queues no write: reading, removing a key
+// that is not there, setting a key to the value it holds, asking for a
+// durable write with nothing changed.
+TEST_F(UserDefaultsTest, ChangesThatChangeNothingWriteNothing)
+{
+    defaults().setString("A", "1");
+    defaults().setBool("B", true);
+    defaults().setInteger("C", 3);
+    defaults().setData("D", "x");
+    RunLoop::main().runPending();
+    auto before = defaults().writeCount();
+
+    (void)defaults().stringForKey("Missing");
+    defaults().removeObject("Missing");
+    defaults().setString("A", "1");
+    defaults().setBool("B", true);
+    defaults().setInteger("C", 3);
+    defaults().setData("D", "x");
+    defaults().requireDurableWrite();
+    RunLoop::main().runPending();
+    EXPECT_EQ(defaults().writeCount(), before);
+
+    // A value of another kind is a change.
+    defaults().setString("C", "3");
+    RunLoop::main().runPending();
+    EXPECT_EQ(defaults().writeCount(), before + 1);
+    EXPECT_EQ(fileJson()["C"], "3");
+}
+
+// Quitting writes at once what the turn would have written, and the turn's
+// own write then finds nothing left; a reload or a move to another folder
+// drops what was queued for the old store.
+TEST_F(UserDefaultsTest, QueuedChangesAreWrittenAtQuitAndDroppedByAReload)
+{
+    defaults().setString("Signed", "in");
+    auto before = defaults().writeCount();
+    ASSERT_TRUE(defaults().writePendingChanges());
+    EXPECT_EQ(fileJson()["Signed"], "in");
+    RunLoop::main().runPending();
+    EXPECT_EQ(defaults().writeCount(), before + 1);
+    EXPECT_TRUE(defaults().writePendingChanges()) << "nothing queued is no failure";
+    EXPECT_EQ(defaults().writeCount(), before + 1);
+
+    defaults().setString("Signed", "out");
+    defaults().reload();
+    RunLoop::main().runPending();
+    EXPECT_EQ(fileJson()["Signed"], "in");
+
+    TempFolder other;
+    defaults().setString("Signed", "elsewhere");
+    UserDefaults::setStorageDirectory(other.path());
+    RunLoop::main().runPending();
+    EXPECT_FALSE(fs::exists(other / "userdefaults.json"));
+    Files::setDataDirectory(folder.path());
+    EXPECT_EQ(defaults().stringForKey("Signed"), "in");
+
+    // A change after the reload is queued afresh.
+    defaults().setString("Signed", "again");
+    RunLoop::main().runPending();
+    EXPECT_EQ(fileJson()["Signed"], "again");
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteStaysQueuedForTheNextChange)
+{
+    TempFolder::write(folder / "plain-file", "");
+    UserDefaults::setStorageDirectory(folder / "plain-file");
+    defaults().setString("First", "1");
+    RunLoop::main().runPending();
+    EXPECT_FALSE(defaults().writePendingChanges());
+
+    // The folder can be made now; the next change writes both.
+    fs::remove(folder / "plain-file");
+    defaults().setString("Second", "2");
+    RunLoop::main().runPending();
+    auto bytes = Files::readFile(folder / "plain-file" / "userdefaults.json");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(nlohmann::json::parse(*bytes), (nlohmann::json { { "First", "1" }, { "Second", "2" } }));
 }
 
 TEST_F(UserDefaultsTest, BrokenUtf8StillSynchronizes)

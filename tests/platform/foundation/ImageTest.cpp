@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -172,6 +176,26 @@ TEST(ImageTest, PngRoundTripIsExact)
     EXPECT_EQ(decoded->rgba(), pixels);
 }
 
+// Noise does not compress: its PNG is larger than its pixels, and must
+// still come out whole from the one encoding pass.
+TEST(ImageTest, PngOfNoiseRoundTripsAtEverySize)
+{
+    std::uint32_t state = 12345;
+    for (auto [width, height] : { std::pair { 1, 1 }, std::pair { 7, 3 }, std::pair { 300, 200 } }) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+        for (auto& byte : pixels) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(state >> 24);
+        }
+        auto png = Image::fromBitmap(width, height, pixels)->pngData();
+        EXPECT_GT(png.size(), pixels.size());
+        auto decoded = Image::fromData(png);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->rgba(), pixels);
+    }
+}
+
 TEST(ImageTest, JpegRoundTripKeepsTheColourAndDropsAlpha)
 {
     auto image = Image::solid(16, 8, Color::rgb(200, 40, 90, 0.5));
@@ -247,6 +271,7 @@ TEST(ImageTest, DeclaredSizePastTheBoundIsRefusedBeforeDecoding)
     for (auto& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.what;
         EXPECT_EQ(Image::fromData(c.bytes), nullptr) << c.what;
+        EXPECT_EQ(Image::fromDataDecodedWhenDrawn(c.bytes), nullptr) << c.what;
     }
     // The fixtures are pictures the decoder reads when their size fits.
     auto png = Image::fromData(pngDeclaring(4, 4));
@@ -255,6 +280,49 @@ TEST(ImageTest, DeclaredSizePastTheBoundIsRefusedBeforeDecoding)
     auto jpeg = Image::fromData(jpegDeclaring(8, 8));
     ASSERT_NE(jpeg, nullptr);
     EXPECT_EQ(jpeg->pixelHeight(), 8);
+}
+
+// A picture decoded when drawn has its size from its header at once and,
+// when asked for its pixels, the very pixels an eager decode gives; a body
+// that turns out damaged shows nothing at the declared size, and bytes that
+// are no picture give no picture.
+TEST(ImageTest, PicturesDecodedWhenDrawnMatchAnEagerDecode)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 6 * 5; ++i)
+        pixels.insert(pixels.end(), { static_cast<std::uint8_t>(i * 8), 40, static_cast<std::uint8_t>(255 - i), 255 });
+    auto bitmap = Image::fromBitmap(6, 5, pixels);
+    auto png = bitmap->pngData();
+    auto jpeg = bitmap->jpegData(0.9);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool sound;
+    };
+    const Case cases[] = {
+        { "png", png, true },
+        { "jpeg", jpeg, true },
+        { "png cut after its header", png.substr(0, png.size() - 20), false },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = Image::fromDataDecodedWhenDrawn(c.bytes, 2);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pixelWidth(), 6);
+        EXPECT_EQ(image->pixelHeight(), 5);
+        EXPECT_EQ(image->size(), (Size { 3, 2.5 }));
+        if (c.sound) {
+            auto eager = Image::fromData(c.bytes, 2);
+            ASSERT_NE(eager, nullptr);
+            EXPECT_EQ(image->rgba(), eager->rgba());
+            EXPECT_EQ(image->pngData(), eager->pngData());
+        } else {
+            EXPECT_EQ(Image::fromData(c.bytes), nullptr);
+            EXPECT_EQ(image->rgba(), std::vector<std::uint8_t>(6 * 5 * 4, 0));
+        }
+    }
+    for (auto* bytes : { "", "GIF89a not really", "\xFF\xD8" })
+        EXPECT_EQ(Image::fromDataDecodedWhenDrawn(bytes), nullptr) << bytes;
 }
 
 TEST(ImageTest, PixelBoundIsTheCallersToLower)

@@ -1,14 +1,20 @@
-// The app's launch beside a bare client doing the same work: the app
-// started as the phone starts it, on a fresh data folder, against a loopback
-// server that answers every launch request at once, until the first command
-// can run: the home screen settled and read, and the area list written to
-// the cache (the shell's first command waits for that write). The baseline
-// does the app's work and no more: it sends the very requests the app sent
-// (same handlers, same bodies, same order, all at once as the app does) with
-// libcurl, reads the area list into records as its text is parsed (the app's
-// list reader, with no JSON tree of the list), parses the other, small,
-// replies, and stores the areas with the cache's statements through the
-// SQLite C API, in one transaction with the table's making, as the app's
+// The app's start inside a process that is already running, beside a bare
+// client doing the same work. It leaves out what a launch costs before the
+// app's own code runs: starting the process, loading its libraries, opening
+// the fonts. Its CPU column is the benchmark's thread alone, so the area
+// cache's writer thread is left out too. tools/launch-baseline/measure.sh
+// times the whole process against a bare client process.
+//
+// The app is started as the phone starts it, on a fresh data folder, against
+// a loopback server that answers every launch request at once, until the
+// first command can run: the home screen settled and read, and the area list
+// written to the cache (the shell's first command waits for that write). The
+// baseline does the app's work and no more: it sends the very requests the
+// app sent (same handlers, same bodies, same order, all at once as the app
+// does) with libcurl, reads the area list into records as its text is parsed
+// (the app's list reader, with no JSON tree of the list), parses the other,
+// small, replies, and stores the areas with the cache's statements through
+// the SQLite C API, in one transaction with the table's making, as the app's
 // writer does: one commit.
 //   - cold: a fresh data folder, the server's area list of 3,500 areas;
 //   - warm: the same areas already in the area cache.
@@ -111,8 +117,8 @@ void launchApp(benchmark::State& state, bool warm)
     state.counters["shown"] = static_cast<double>(shownLength);
 }
 
-void LaunchCold(benchmark::State& state) { launchApp(state, false); }
-void LaunchWarm(benchmark::State& state) { launchApp(state, true); }
+void AppStartCold(benchmark::State& state) { launchApp(state, false); }
+void AppStartWarm(benchmark::State& state) { launchApp(state, true); }
 
 // What the app sent at launch, recorded from one launch.
 struct Sent {
@@ -195,9 +201,9 @@ void BareClientWarm(benchmark::State& state) { bareClient(state, true); }
 
 }
 
-BENCHMARK(LaunchCold)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(AppStartCold)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BareClientCold)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(LaunchWarm)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(AppStartWarm)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BareClientWarm)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv)
@@ -208,7 +214,7 @@ int main(int argc, char** argv)
         std::printf(" %s", sent.handler.c_str());
     std::printf("\n");
     return paired::run(argc, argv, {
-        { "LaunchCold", "BareClientCold", 1.5 },
-        { "LaunchWarm", "BareClientWarm", 1.3 },
+        { "AppStartCold", "BareClientCold", 1.5 },
+        { "AppStartWarm", "BareClientWarm", 1.3 },
     }) == 0 ? 0 : 1;
 }
