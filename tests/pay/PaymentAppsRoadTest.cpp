@@ -19,7 +19,9 @@
 #include "payment/PaymentHandOver.h"
 #include "payment/payRequsestHandler.h"
 #include "platform/foundation/Record.h"
+#include "platform/net/HttpClient.h"
 #include "platform/pay/AlipayBridge.h"
+#include "platform/pay/StandInClient.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/shell/PaymentAnswers.h"
 #include "platform/ui/Application.h"
@@ -284,6 +286,40 @@ TEST_F(PaymentAppsRoad, AConfirmationRefusedUntilTheNoticeArrivesIsKeptToldOnceA
         EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
     }
     EXPECT_EQ(balance(), "868.50");
+}
+
+// A payment closed elsewhere (another front end of the same phone gave it
+// up) is no longer shown as waiting: the payment app returns with a
+// failure, the app ends its wait, and nothing was paid.
+TEST_F(PaymentAppsRoad, APaymentClosedElsewhereEndsTheWaitAsAFailure)
+{
+    for (const auto& c : kApps) {
+        SCOPED_TRACE(c.name);
+        HUD::reset();
+        auto orderNo = topUpOrder();
+        auto pay = openPayment(orderNo);
+        payWith(*pay, c.row);
+        ASSERT_EQ(PaymentHandOver::waiting().size(), 1u);
+        auto device = StandInClient::keptDeviceID();
+        ASSERT_TRUE(device);
+        HttpError error;
+        auto asked = HttpRequest::form(operatorServer_->paymentAppsURL() + "waiting?device=" + *device, {});
+        asked.method = "GET";
+        auto waiting = HttpClient::sendSynchronously(asked, 5, &error);
+        ASSERT_TRUE(waiting) << error.description;
+        auto payment = Json::parse(waiting->body)["payments"][0].value("payment", "");
+        auto closed = HttpClient::sendSynchronously(
+            HttpRequest::form(operatorServer_->paymentAppsURL() + "close", { { "payment", payment }, { "device", *device } }), 5, &error);
+        ASSERT_TRUE(closed) << error.description;
+
+        EXPECT_NE(answer(c.row), "") << "told why";
+        EXPECT_TRUE(PaymentHandOver::waiting().empty());
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+        EXPECT_EQ(paidWith(orderNo), "unpaid");
+        navigation_->popToRootViewController(false);
+        settle();
+    }
+    EXPECT_EQ(balance(), "268.50");
 }
 
 // One reading of a fine on both sides: the fines a car's violations carry,
