@@ -16,6 +16,9 @@ using sandbox::UploadedFile;
 
 namespace {
 
+// A photo as the server keeps one: the bytes begin as a JPEG's do.
+const std::string kPaperPhoto = std::string("\xFF\xD8\xFF\xE0", 4) + "JPEGBYTES";
+
 class PaperHandlersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,7 +36,7 @@ protected:
         request.form = std::move(form);
         request.origin = "http://127.0.0.1:9";
         if (withPhoto)
-            request.files.push_back(UploadedFile { "img", "photo.jpg", "image/jpeg", "JPEGBYTES" });
+            request.files.push_back(UploadedFile { "img", "photo.jpg", "image/jpeg", kPaperPhoto });
         auto found = registry.find(handler);
         EXPECT_TRUE(found) << handler;
         return found ? (*found)(state, request) : sandbox::Reply {};
@@ -84,7 +87,7 @@ TEST_F(PaperHandlersTest, AddPageUpdateAndDeleteEachKind)
         auto path = pic.substr(std::string("http://127.0.0.1:9/").size());
         auto file = state.file(path);
         ASSERT_TRUE(file) << pic;
-        EXPECT_EQ(file->first, "JPEGBYTES");
+        EXPECT_EQ(file->first, kPaperPhoto);
 
         // A change without a photo keeps the stored one.
         std::string id = first.result[0][k.idKey];

@@ -12,11 +12,16 @@
 #include "base/KLAccountTool.h"
 #include "base/PKConfig.h"
 #include "payment/KMGoToPayVC.h"
+#include "base/JTPricesTool.h"
+#include "services/JTEndorsementsVC.h"
+#include "services/JTDealEndorsementsVC.h"
 #include "payment/KMPayment.h"
 #include "payment/PaymentHandOver.h"
 #include "payment/payRequsestHandler.h"
 #include "platform/foundation/Record.h"
+#include "platform/net/HttpClient.h"
 #include "platform/pay/AlipayBridge.h"
+#include "platform/pay/StandInClient.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/shell/PaymentAnswers.h"
 #include "platform/ui/Application.h"
@@ -30,6 +35,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <thread>
 
@@ -55,10 +62,10 @@ protected:
     }
 
     // carapp's own server, keeping its state in the data folder.
-    void startServer()
+    void startServer(const std::string& scenario = sandbox::OperatorServer::defaultScenarioDir())
     {
         operatorServer_.reset();
-        operatorServer_ = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), dataDirectory / "sandbox");
+        operatorServer_ = std::make_unique<sandbox::OperatorServer>(scenario, dataDirectory / "sandbox");
         operatorServer_->start();
         operatorServer_->registerAlipayMerchant(sandbox::PaymentApps::kOperatorAlipayPartner, paytest::merchantKey().publicPem);
         setServerBaseURL(operatorServer_->baseURL());
@@ -335,6 +342,168 @@ TEST_F(PaymentAppsRoad, AConfirmationRefusedUntilTheNoticeArrivesIsKeptToldOnceA
         EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
     }
     EXPECT_EQ(balance(), "868.50");
+}
+
+// A payment closed elsewhere (another front end of the same phone gave it
+// up) is no longer shown as waiting: the payment app returns with a
+// failure, the app ends its wait, and nothing was paid.
+TEST_F(PaymentAppsRoad, APaymentClosedElsewhereEndsTheWaitAsAFailure)
+{
+    for (const auto& c : kApps) {
+        SCOPED_TRACE(c.name);
+        HUD::reset();
+        auto orderNo = topUpOrder();
+        auto pay = openPayment(orderNo);
+        payWith(*pay, c.row);
+        ASSERT_EQ(PaymentHandOver::waiting().size(), 1u);
+        auto device = StandInClient::keptDeviceID();
+        ASSERT_TRUE(device);
+        HttpError error;
+        auto asked = HttpRequest::form(operatorServer_->paymentAppsURL() + "waiting?device=" + *device, {});
+        asked.method = "GET";
+        auto waiting = HttpClient::sendSynchronously(asked, 5, &error);
+        ASSERT_TRUE(waiting) << error.description;
+        auto payment = Json::parse(waiting->body)["payments"][0].value("payment", "");
+        auto closed = HttpClient::sendSynchronously(
+            HttpRequest::form(operatorServer_->paymentAppsURL() + "close", { { "payment", payment }, { "device", *device } }), 5, &error);
+        ASSERT_TRUE(closed) << error.description;
+
+        EXPECT_NE(answer(c.row), "") << "told why";
+        EXPECT_TRUE(PaymentHandOver::waiting().empty());
+        EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+        EXPECT_EQ(paidWith(orderNo), "unpaid");
+        navigation_->popToRootViewController(false);
+        settle();
+    }
+    EXPECT_EQ(balance(), "268.50");
+}
+
+// One reading of a fine on both sides: the fines a car's violations carry,
+// however they are written, are shown on the order screen and billed by the
+// server to the same fen, and Alipay, WeChat Pay and the wallet each take
+// exactly the amount shown. The server's violation ids are small numbers,
+// out of order, so that the row the user ticked is told from an id.
+class FineRoad : public PaymentAppsRoad {
+protected:
+    void SetUp() override
+    {
+        PaymentAppsRoad::SetUp();
+        auto scenario = dataDirectory / "scenario";
+        std::filesystem::copy(sandbox::OperatorServer::defaultScenarioDir(), scenario, std::filesystem::copy_options::recursive);
+        auto fine = [](int id, Json price, const char* address) {
+            return Json { { "illegalid", std::to_string(id) }, { "time", "2016-03-0" + std::to_string(id % 9 + 1) + " 08:00:00" },
+                { "address", address }, { "content", "闯红灯" }, { "legalnum", "1625" }, { "score", "6" }, { "price", std::move(price) } };
+        };
+        Json violations = Json::object();
+        violations["沪C77777"] = Json::array({ fine(3, "200.5元", "甲路口"), fine(1, "200.5元", "乙路口"), fine(2, "200.5元", "丙路口"),
+            fine(7, " 200", "丁路口"), fine(5, "200.555", "戊路口"), fine(4, "+200", "己路口"), fine(6, 200.5, "庚路口") });
+        std::ofstream(scenario / "violations.json") << violations.dump();
+        auto users = Json::parse(std::ifstream(scenario / "users.json"));
+        users[0]["UserWalletMoney"] = "1000.00";
+        std::ofstream(scenario / "users.json") << users.dump();
+        // The server's state made afresh from this seed.
+        navigation_.reset();
+        operatorServer_.reset();
+        std::filesystem::remove_all(dataDirectory / "sandbox");
+        startServer(scenario.string());
+        KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "1" }, { "UserWalletMoney", "1000.00" },
+            { "HaveDriveLicense", "1" }, { "LevelInfo", Json::array({ { { "LevelID", "2" }, { "LevelDiscount", "0.9" } } }) } }));
+        startApp();
+    }
+
+    // Ticks row `row` of 沪C77777's violations and opens its order.
+    void orderRow(int row)
+    {
+        auto car = recordFromJson<JTMyCarListModel>(Json { { "CarID", "103" }, { "CarNo", "沪C77777" }, { "CarType", "小型车" },
+            { "QueryProvince", "上海" }, { "carorg", "shanghai" }, { "CarEngineNo", "E1234567" }, { "CarDLicensePicNo", "20160301090507123" } });
+        auto query = std::make_shared<JTEndorsementsVC>(TableViewStyle::Grouped);
+        query->setModel(car);
+        navigation_->pushViewController(query, false);
+        settle();
+        EXPECT_TRUE(tapImage("add_02 #" + std::to_string(row)));
+        EXPECT_TRUE(tap("违章处理"));
+        settle();
+    }
+};
+
+TEST_F(FineRoad, EachFineIsShownAndBilledToTheFenAndPaidExactlyAsShown)
+{
+    struct Case {
+        const char* name;
+        int row;
+        const char* shown;
+        int method;
+        const char* address; // the row's violation, which the ticket names
+    };
+    const Case cases[] = {
+        { "a fine with 元 after it, by Alipay", 1, "¥180.45", KMGoToPayVC::AlipayRow, "甲路口" },
+        { "the same by WeChat Pay", 2, "¥180.45", KMGoToPayVC::WeChatRow, "乙路口" },
+        { "the same from the wallet", 3, "¥180.45", KMGoToPayVC::BalanceRow, "丙路口" },
+        { "a leading blank", 4, "¥180.00", KMGoToPayVC::BalanceRow, "丁路口" },
+        { "three decimals", 5, "¥180.50", KMGoToPayVC::AlipayRow, "戊路口" },
+        { "a sign", 6, "¥180.00", KMGoToPayVC::WeChatRow, "己路口" },
+        { "a JSON number", 7, "¥180.45", KMGoToPayVC::AlipayRow, "庚路口" },
+    };
+    auto wallet = Money::parse(balance()).value_or(Money());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HUD::reset();
+        orderRow(c.row);
+        ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+        EXPECT_TRUE(isShown(c.shown));
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        ASSERT_TRUE(topScreenIs<KMGoToPayVC>()) << hud().text;
+        auto pay = topScreenAs<KMGoToPayVC>();
+        auto orderNo = pay->orderNo();
+        // The server bills what the screen showed, for the violation of the
+        // row that was ticked.
+        auto order = call("GetTrafficOrderList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"][0];
+        EXPECT_EQ(order.value("TrafficTicketOrderNo", ""), orderNo);
+        EXPECT_EQ("¥" + order.value("TrafficTicketOrderTotal", ""), c.shown);
+        ASSERT_EQ(order["TrafficTicketList"].size(), 1u);
+        EXPECT_EQ(order["TrafficTicketList"][0].value("TrafficTicketAddress", ""), c.address);
+
+        payWith(*pay, c.method);
+        if (c.method != KMGoToPayVC::BalanceRow) {
+            EXPECT_EQ(answer(c.method), "");
+        }
+        auto method = c.method == KMGoToPayVC::AlipayRow ? "1" : c.method == KMGoToPayVC::WeChatRow ? "2" : "3";
+        order = call("GetTrafficOrderList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"][0];
+        EXPECT_EQ(order.value("TrafficTicketOrderStatus", ""), "2") << hud().text;
+        EXPECT_EQ(order.value("TrafficTicketOrderPayMethod", ""), method);
+        if (c.method == KMGoToPayVC::BalanceRow)
+            wallet -= *Money::parse(std::string(c.shown).substr(std::string("¥").size()));
+        EXPECT_EQ(balance(), wallet.format());
+        navigation_->popToRootViewController(false);
+        settle();
+    }
+}
+
+// A violation is paid once: ordered again while an order of it is unpaid
+// or paid, it is refused; cancelling the unpaid order frees it.
+TEST_F(FineRoad, AViolationIsInOneOpenOrPaidOrderAtATime)
+{
+    auto order = [&](const std::string& row) {
+        return call("GenerateTrafficOrder.ashx", { { "UserID", "1" }, { "Speed", "1" }, { "Extra", "0" }, { "lsprefix", "沪" }, { "Isnum", "C77777" },
+            { "Usercarid", "103" }, { "Data", Json::array({ { { "illegalid", row } } }).dump() }, { "Fee", "200" } });
+    };
+    auto first = order("1");
+    ASSERT_EQ(first.value("Code", 0), 1) << first.dump();
+    auto twice = order("1");
+    EXPECT_EQ(twice.value("Code", 1), 0);
+    EXPECT_EQ(twice.value("Result", ""), "违章记录重复");
+    EXPECT_EQ(order("2").value("Code", 0), 1) << "another violation of the car";
+    // Out of the list: refused, whatever ids the server's violations carry.
+    for (const char* row : { "0", "8", "3101001", "-1", "" })
+        EXPECT_EQ(order(row).value("Result", ""), "违章记录不存在") << row;
+
+    EXPECT_EQ(call("CancelOrder.ashx", { { "UserID", "1" }, { "OrderNo", first.value("Result", "") }, { "CategoryID", "1" } }).value("Code", 0), 1);
+    auto again = order("1");
+    ASSERT_EQ(again.value("Code", 0), 1) << again.dump();
+    auto paid = call("PayProcess.ashx", { { "UserID", "1" }, { "PayMethod", "3" }, { "OrderNo", again.value("Result", "") }, { "CategoryID", "1" } });
+    ASSERT_EQ(paid.value("Code", 0), 1) << paid.dump();
+    EXPECT_EQ(order("1").value("Result", ""), "违章记录重复") << "paid";
 }
 
 }

@@ -224,6 +224,8 @@ TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDisc
         ASSERT_EQ(order.at("TrafficTicketList").size(), 1u);
         EXPECT_EQ(order.at("TrafficTicketList")[0].at("TrafficTicketAddress"), "延安高架路成都北路匝道");
         EXPECT_EQ(order.at("TrafficTicketList")[0].at("TrafficTicketFee"), "200");
+        // Cancelled, which frees the violation for the next case.
+        EXPECT_EQ(call("CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", answer.result() }, { "CategoryID", "1" } }).code(), 1);
     }
 }
 
@@ -463,14 +465,14 @@ TEST_F(BigMoney, ATopUpPastTheMostABalanceHoldsIsRefusedWhenAskedForAndTheBalanc
     ASSERT_EQ(paid(hundred.result(), "100.00", "T1").code(), 1);
     EXPECT_EQ(balance(kUser), "999999900.00");
 
-    // Two top-ups that each fit, and together do not: the second's money
-    // is refused, not wrapped round or read as nothing.
+    // Two top-ups that each fit, and together do not: the second is refused
+    // when it is ordered, before anyone pays for it, as both may be paid.
     auto first = topUp(kUser, "99");
     auto second = topUp(kUser, "99");
     ASSERT_EQ(first.code(), 1);
-    ASSERT_EQ(second.code(), 1);
+    EXPECT_EQ(second.code(), 0);
+    EXPECT_EQ(second.result(), "账户余额将超出上限");
     ASSERT_EQ(paid(first.result(), "99.00", "T2").code(), 1);
-    EXPECT_EQ(paid(second.result(), "99.00", "T3").result(), "账户余额将超出上限");
     EXPECT_EQ(balance(kUser), "999999999.00");
     auto records = call("GetWalletList.ashx", { { "UserID", kUser }, { "PageNum", "1" } }).result();
     ASSERT_EQ(records.size(), 2u);

@@ -32,6 +32,10 @@ ScenarioCopy& scenario()
         auto violations = copy.read("violations.json");
         violations["沪A12345"][0]["price"] = "200.5";
         violations["沪A12345"][1]["price"] = "50.5";
+        // A violation is in one open or paid order at a time: each way of
+        // paying orders the same fines of a car of its own.
+        for (const char* plate : { "沪A12346", "沪A12347" })
+            violations[plate] = violations["沪A12345"];
         copy.write("violations.json", violations);
         return true;
     }();
@@ -63,13 +67,13 @@ protected:
     // The app's list names the violations by the rows it showed them in,
     // with whatever fines it holds: "0.01" here.
     Answer violationOrder(const std::string& fee, const std::vector<int>& rows = { 1, 2 }, const std::string& speed = "1",
-        const std::string& extra = "0")
+        const std::string& extra = "0", const std::string& number = "A12345")
     {
         Json data = Json::array();
         for (int row : rows)
             data.push_back({ { "illegalid", std::to_string(row) }, { "price", "0.01" }, { "address", "x" } });
         return call("GenerateTrafficOrder.ashx", { { "UserID", kUser }, { "Speed", speed }, { "Extra", extra }, { "lsprefix", "沪" },
-                                                     { "Isnum", "A12345" }, { "Usercarid", "101" }, { "Data", data.dump() }, { "Fee", fee } });
+                                                     { "Isnum", number }, { "Usercarid", "101" }, { "Data", data.dump() }, { "Fee", fee } });
     }
 
     Answer confirm(const std::string& orderNo, const std::string& method, const std::string& category = "3")
@@ -313,6 +317,8 @@ TEST_F(PaymentNotices, AViolationOrderCarriesTheWholeYuanOfItsFinesAndBillsTheEx
         ASSERT_EQ(answer.code(), 1) << answer.body;
         std::string orderNo = answer.result();
         EXPECT_EQ(field("GetTrafficOrderList.ashx", "TrafficTicketOrderNo", orderNo, "TrafficTicketOrderTotal"), c.total);
+        // Cancelled, which frees its violations for the next case.
+        EXPECT_EQ(call("CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", orderNo }, { "CategoryID", "1" } }).code(), 1);
     }
 
     // Paid through Alipay and WeChat Pay for exactly that amount.
@@ -321,11 +327,11 @@ TEST_F(PaymentNotices, AViolationOrderCarriesTheWholeYuanOfItsFinesAndBillsTheEx
     ASSERT_EQ(server.handToAlipay(byAlipay, "213.35"), "");
     ASSERT_EQ(call("AlipayReturnURL.ashx", alipayNotice(byAlipay, "213.35")).code(), 1);
     EXPECT_EQ(confirm(byAlipay, "1", "1").code(), 1);
-    std::string byWeChat = violationOrder("250").result();
+    std::string byWeChat = violationOrder("250", { 1, 2 }, "1", "0", "A12346").result();
     EXPECT_TRUE(weChatPrepay(byWeChat, "21300").empty());
     ASSERT_TRUE(server.payWeChatPrepay(weChatPrepay(byWeChat, "21335")));
     EXPECT_EQ(confirm(byWeChat, "2", "1").code(), 1);
-    std::string byWallet = violationOrder("250").result();
+    std::string byWallet = violationOrder("250", { 1, 2 }, "1", "0", "A12347").result();
     ASSERT_EQ(confirm(byWallet, "3", "1").code(), 1);
     EXPECT_EQ(balance(), "55.15");
 }

@@ -101,6 +101,42 @@ TEST_F(RequestBounds, FieldsPicturesAndImageCodesOutOfBoundsAreRefusedAndTheNext
     EXPECT_NE(stateText().find("13900000020"), std::string::npos) << "saving still works";
 }
 
+// An uploaded picture is served as what its bytes are, whatever type its
+// uploader named: never as a page or a script of this server's origin.
+TEST_F(RequestBounds, AnUploadedPictureIsServedAsItsBytesAreAndNeverSniffed)
+{
+    auto server = startServer();
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "<html><script>alert(1)</script>";
+    struct Case {
+        const char* claimed;
+        std::string bytes;
+        const char* served;
+    };
+    const Case cases[] = {
+        { "text/html", jpegBytes("<html><script>alert(1)</script>"), "image/jpeg" },
+        { "image/svg+xml", jpegBytes("<svg onload=alert(1)>"), "image/jpeg" },
+        { "application/javascript", png, "image/png" },
+        { "image/jpeg", png, "image/png" },
+        { "", jpegBytes(), "image/jpeg" },
+    };
+    int code = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        std::vector<platform::MultipartPart> parts { { "UserID", "1", "", "" }, { "ImageCode", std::to_string(code++), "", "" },
+            { "img", c.bytes, "a.html", c.claimed } };
+        auto uploaded = postMultipart(server->baseURL() + "UpdateUserInfo.ashx", parts);
+        ASSERT_EQ(uploaded.code(), 1) << uploaded.body;
+        auto address = post(server->baseURL() + "GetUserInfo.ashx", { { "UserID", "1" } }).result().at(0).at("UserIcon").get<std::string>();
+        httplib::Client client("127.0.0.1", server->port());
+        auto served = client.Get(address.substr(server->origin().size()).c_str());
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->status, 200);
+        EXPECT_EQ(served->get_header_value("Content-Type"), c.served);
+        EXPECT_EQ(served->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(served->body, c.bytes);
+    }
+}
+
 TEST_F(RequestBounds, BodiesThatAreOrInflateTooBigAreRefusedAndTheNextRequestIsAnswered)
 {
     auto server = startServer();

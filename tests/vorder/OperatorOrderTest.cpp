@@ -113,12 +113,13 @@ TEST_F(OperatorOrder, TicketsInMyOrdersShowTheViolationsAsTheyWereQueried)
         EXPECT_TRUE(isShown(text)) << text;
 }
 
-// The server bills only violations it knows for the plate: an order naming
-// any other, or one twice, is refused and makes no order.
+// The server bills only the rows of the violations it listed for the
+// plate: an order naming another (or a violation's own id), or one row
+// twice, is refused and makes no order.
 TEST_F(OperatorOrder, AnOrderOfUnknownOrRepeatedViolationsIsRefused)
 {
-    Json unknown = Json::array({ { { "illegalid", "424242" }, { "time", "2016-02-1809:12:00" }, { "price", "100" } } });
-    Json known = Json::array({ { { "illegalid", "3101902" } }, { { "illegalid", "3101902" } } });
+    Json unknown = Json::array({ { { "illegalid", "3101902" }, { "time", "2016-02-1809:12:00" }, { "price", "100" } } });
+    Json known = Json::array({ { { "illegalid", "1" } }, { { "illegalid", "1" } } });
     auto ordersNow = [&] {
         return Json::parse(operatorServer.answer("GetTrafficOrderList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })).at("Result").size();
     };

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Measures the local operator server with the whole process: carapp's launch
 # (to the settled home screen) and a page of the order list, on a state of
-# 1,000 and of 100,000 orders and wallet records; and the resident memory of
-# operator_server serving that state. Usage, from the top of the repository:
+# 1,000 and of 100,000 orders and wallet records; the first and the last
+# page of each list as operator_server answers them; and the resident
+# memory of operator_server serving that state. Usage, from the top of the repository:
 #
 #   cmake -S . -B build/perf -DCMAKE_BUILD_TYPE=Release -DCARAPP_BENCH=OFF
 #   cmake --build build/perf -j --target carapp operator_server sandbox_fill
@@ -84,6 +85,21 @@ for size in 1000 100000; do
         curl -s -d "UserID=1&PageNum=$page" "${url}GetWalletList.ashx" >/dev/null
     done
     end=$(date +%s.%N)
+    # The first page and the last (the oldest records) of each list, each
+    # asked $rounds times: the median of the request's own time, as curl
+    # reports it (no process start in it).
+    last=$((size / 10))
+    for list in GetTrafficOrderList GetWalletList; do
+        for page in 1 "$last"; do
+            i=0
+            : > "$work/pages"
+            while [ $i -lt "$rounds" ]; do
+                curl -s -o /dev/null -w '%{time_total}\n' -d "UserID=1&PageNum=$page" "${url}$list.ashx" >> "$work/pages"
+                i=$((i + 1))
+            done
+            echo "$size $list page $page seconds $(median < "$work/pages")"
+        done
+    done
     rss=$(awk '/VmRSS/ { print $2 }' "/proc/$server/status")
     hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$server/status")
     kill "$server"

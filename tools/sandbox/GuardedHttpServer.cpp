@@ -8,12 +8,97 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace sandbox {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// When the connection a worker runs now was accepted (the pool sets it
+// before each job).
+thread_local std::optional<Clock::time_point> acceptedAt;
+
+// httplib's task queue, with workers started as jobs come: a job that finds
+// no idle worker starts one, up to `most`. A worker stays for later jobs.
+// Each job carries when it was queued, which is when its connection was
+// accepted.
+class GrowingPool : public httplib::TaskQueue {
+public:
+    explicit GrowingPool(std::size_t most)
+        : most_(most)
+    {
+    }
+    ~GrowingPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> job) override
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({ std::move(job), Clock::now() });
+        if (jobs_.size() > idle_ && workers_.size() < most_)
+            workers_.emplace_back([this] { work(); });
+        ready_.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ && workers_.empty())
+                return;
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(mutex_);
+            workers.swap(workers_);
+        }
+        for (auto& worker : workers)
+            worker.join();
+    }
+
+private:
+    struct Job {
+        std::function<void()> run;
+        Clock::time_point queued;
+    };
+
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            // Jobs queued before the stop still run: their connections are
+            // answered or closed.
+            if (jobs_.empty())
+                return;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            acceptedAt = job.queued;
+            job.run();
+            acceptedAt.reset();
+            lock.lock();
+        }
+    }
+
+    std::size_t most_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Job> jobs_;
+    std::vector<std::thread> workers_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
 
 // A connection's socket, read through a buffer (httplib reads its header
 // lines a byte at a time), every wait bounded by the per-read time-out and
@@ -122,7 +207,12 @@ private:
 
 GuardedHttpServer::GuardedHttpServer()
 {
-    new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    setMostWorkers(kMostWorkers);
+}
+
+void GuardedHttpServer::setMostWorkers(std::size_t most)
+{
+    new_task_queue = [most] { return new GrowingPool(most); };
 }
 
 void GuardedHttpServer::widenBacklog()
@@ -133,7 +223,9 @@ void GuardedHttpServer::widenBacklog()
 bool GuardedHttpServer::process_and_close_socket(socket_t socket)
 {
     auto readTimeout = std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_);
-    DeadlineStream stream(socket, Clock::now() + deadline_, std::chrono::duration_cast<std::chrono::milliseconds>(readTimeout));
+    // The deadline runs from the accept: time spent queued counts.
+    auto accepted = acceptedAt.value_or(Clock::now());
+    DeadlineStream stream(socket, accepted + deadline_, std::chrono::duration_cast<std::chrono::milliseconds>(readTimeout));
     bool closed = false;
     bool answered = process_request(stream, true, closed, nullptr);
     ::shutdown(socket, SHUT_RDWR);

@@ -91,11 +91,20 @@ bool isImageCode(const std::string& code)
     return true;
 }
 
-bool isPicture(const std::string& bytes)
+std::string pictureTypeOf(const std::string& bytes)
 {
     static const std::string jpeg("\xFF\xD8\xFF", 3);
     static const std::string png("\x89PNG\r\n\x1A\n", 8);
-    return bytes.rfind(jpeg, 0) == 0 || bytes.rfind(png, 0) == 0;
+    if (bytes.rfind(jpeg, 0) == 0)
+        return "image/jpeg";
+    if (bytes.rfind(png, 0) == 0)
+        return "image/png";
+    return {};
+}
+
+bool isPicture(const std::string& bytes)
+{
+    return !pictureTypeOf(bytes).empty();
 }
 
 namespace {
@@ -146,7 +155,11 @@ std::string storePhoto(ScenarioState& state, const std::string& name, const Uplo
     if (!plain)
         throw std::invalid_argument("图片文件名有误");
     auto path = "pictures/" + name;
-    state.storeFile(path, photo.bytes, photo.contentType.empty() ? "image/jpeg" : photo.contentType);
+    // Kept as what its bytes are: the type its uploader gave is not believed.
+    auto type = pictureTypeOf(photo.bytes);
+    if (type.empty())
+        throw std::invalid_argument("图片格式有误，请上传JPEG或PNG图片");
+    state.storeFile(path, photo.bytes, type);
     return state.origin + "/" + path;
 }
 

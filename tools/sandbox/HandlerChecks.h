@@ -44,6 +44,8 @@ constexpr std::size_t kMostImageCodeDigits = 32;
 bool isImageCode(const std::string& code);
 // Whether `bytes` begin as a JPEG or a PNG file does.
 bool isPicture(const std::string& bytes);
+// "image/jpeg" or "image/png" by the bytes' signature; "" for anything else.
+std::string pictureTypeOf(const std::string& bytes);
 // The refusal of a request that carries more, or other, than it may; nothing
 // for one within the bounds.
 std::optional<Reply> boundsRefusal(const HandlerRequest& request);

@@ -11,6 +11,7 @@
 #include "sandbox/GuardedHttpServer.h"
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/HandlerRegistry.h"
+#include "sandbox/Hex.h"
 #include "sandbox/InspectionHandlers.h"
 #include "sandbox/OrderHandlers.h"
 #include "sandbox/PaperHandlers.h"
@@ -50,6 +51,7 @@ namespace {
 constexpr const char* kEnvelopeType = "text/plain; charset=utf-8";
 
 constexpr const char* kHandlerPrefix = "/API/";
+constexpr const char* kPostOnly = "接口只接受POST请求";
 
 // What one request may bring, whether it arrives as it is or compressed: a
 // body of at most kMostRequestBody bytes once inflated, in at most kMostParts parts.
@@ -91,6 +93,10 @@ bool isFromElsewhere(const httplib::Request& request, int port)
         return lowered == "http://127.0.0.1" + suffix || lowered == "http://localhost" + suffix;
     };
     if (request.has_header("Origin") && !isOwn(originOf(request.get_header_value("Origin"))))
+        return true;
+    // A browser says so itself of what a page of another site made it
+    // send, even where it leaves out Origin and Referer.
+    if (lowerCase(request.get_header_value("Sec-Fetch-Site")) == "cross-site")
         return true;
     return request.has_header("Referer") && !isOwn(originOf(request.get_header_value("Referer")));
 }
@@ -229,6 +235,15 @@ void OperatorServer::Impl::route(GuardedHttpServer& server)
             sendEnvelope(response, Reply::refusal("不接受其他网站发来的请求"), 403);
             return httplib::Server::HandlerResponse::Handled;
         }
+        // The app posts every handler request. A GET or a HEAD is what a
+        // page's picture or link makes a browser send, with no Origin nor
+        // Referer to tell it by: no handler runs on one, nor on any other
+        // method.
+        if (request.path.rfind(kHandlerPrefix, 0) == 0 && request.method != "POST") {
+            response.set_header("Allow", "POST");
+            sendEnvelope(response, Reply::refusal(kPostOnly), 405);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     // Without httplib's SO_REUSEPORT: a second server on a taken port must
@@ -243,7 +258,6 @@ void OperatorServer::Impl::route(GuardedHttpServer& server)
     server.Get(R"(/payment-apps/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         answerPaymentApps(request, Body {}, response);
     });
-    server.Get(R"(/API/.*)", [this](const httplib::Request& request, httplib::Response& response) { answerHandler(request, Body {}, response); });
     server.Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) { answerFile(request, response); });
 }
 
@@ -405,6 +419,8 @@ void OperatorServer::Impl::answerFile(const httplib::Request& request, httplib::
         sendEnvelope(response, Reply::refusal(request.path + " is not available on this server"), 404);
         return;
     }
+    // A browser must not guess another type from the bytes.
+    response.set_header("X-Content-Type-Options", "nosniff");
     response.set_content(std::move(file->first), file->second.c_str());
 }
 
@@ -542,11 +558,14 @@ bool OperatorServer::payWeChatPrepay(const std::string& prepayID)
     std::map<std::string, std::string> request { { "appid", WeChatPayService::kAppId }, { "partnerid", WeChatPayService::kMerchantId },
         { "prepayid", prepayID }, { "noncestr", "sandbox" }, { "timestamp", "1" }, { "package", "Sign=WXPay" } };
     request["sign"] = WeChatPayService::signatureOf(request);
+    // A phone of its own, which alone may answer what it handed over.
+    const std::string device = "server-" + randomHex(8, "a device id");
+    request["device"] = device;
     auto given = Json::parse(impl_->paymentApps->answer("POST", std::string(PaymentApps::kPrefix) + "wechat/pay", request).value_or(""), nullptr, false);
     if (!given.is_object() || !given.value("accepted", false))
         return false;
     auto id = given.value("payment", "");
-    impl_->paymentApps->answer("POST", std::string(PaymentApps::kPrefix) + "answer", { { "payment", id }, { "answer", "0" } });
+    impl_->paymentApps->answer("POST", std::string(PaymentApps::kPrefix) + "answer", { { "payment", id }, { "answer", "0" }, { "device", device } });
     std::lock_guard lock(impl_->stateMutex);
     auto payment = impl_->state.records(Collection::PaymentAppPayments).find("Payment", id);
     return payment && payment->value("Notice", "") == "taken";

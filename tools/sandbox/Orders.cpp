@@ -96,6 +96,21 @@ void addWalletRecord(ScenarioState& state, Record& user, const std::string& titl
             { "WalletCategoryID", category }, { "WalletMoney", HandlerChecks::yuanText(fen) }, { "WalletAddtime", HandlerChecks::now(state) } });
 }
 
+std::string topUpRefusal(ScenarioState& state, const Json& user, std::int64_t fen, const std::string& orderNo)
+{
+    auto balance = balanceOf(user);
+    if (!balance)
+        return kUnreadableBalance;
+    auto total = *balance + fen;
+    for (const auto& open : state.records(kDeposit.collection).ownedBy(textOf(user, "UserID"))) {
+        if (total > HandlerChecks::kMostFen)
+            break;
+        if (isPayable(kDeposit, *open) && textOf(*open, kDeposit.numberKey) != orderNo)
+            total += amountInFen(kDeposit, *open).value_or(0);
+    }
+    return total > HandlerChecks::kMostFen ? kBalanceTooLarge : "";
+}
+
 std::string pay(ScenarioState& state, const Kind& kind, Record& order, const std::string& payMethod)
 {
     if (payMethod != "1" && payMethod != "2" && payMethod != "3")

@@ -73,5 +73,10 @@ std::optional<std::int64_t> balanceOf(const Json& user);
 constexpr const char* kUnreadableBalance = "账户余额有误，请联系客服";
 // The refusal of money that would take a balance past what the server keeps.
 constexpr const char* kBalanceTooLarge = "账户余额将超出上限";
+// The refusal of a top-up of `fen` for `user` when its balance with every
+// top-up of theirs still open (unpaid; all but `orderNo`, the top-up asked
+// about) and this one could pass kMostFen: each of them may yet be paid.
+// "" when there is room.
+std::string topUpRefusal(ScenarioState& state, const Json& user, std::int64_t fen, const std::string& orderNo = {});
 
 }

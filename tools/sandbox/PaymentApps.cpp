@@ -47,10 +47,23 @@ Record paymentWithID(ScenarioState& state, const std::string& id)
     return state.records(kPayments).find("Payment", id);
 }
 
+// The payment `form` names, when it was handed over by the phone `form`
+// names: a phone's payment apps answer that phone alone. Another device's
+// payment is answered as one there is none of, and is left as it was.
+Record paymentOfDevice(ScenarioState& state, const Fields& form)
+{
+    auto payment = paymentWithID(state, valueOf(form, "payment"));
+    auto device = valueOf(form, "device");
+    if (!payment || device.empty() || textOf(*payment, "Device") != device)
+        return {};
+    return payment;
+}
+
 Json newPayment(ScenarioState& state, const char* app, const std::string& orderNo, std::int64_t fen, const std::string& refusal)
 {
     std::string prefix = app == std::string(kAlipay) ? "A" : "W";
-    return Json { { "Payment", prefix + state.nextNumber("paymentAppPayment", 100000) }, { "App", app }, { "OrderNo", orderNo },
+    // Not a count: nobody tells another phone's payment by its number.
+    return Json { { "Payment", prefix + randomHex(12, "a payment's number") }, { "App", app }, { "OrderNo", orderNo },
         { "Fee", std::to_string(fen) }, { "Status", kWaiting }, { "Refusal", refusal }, { "Time", HandlerChecks::now(state) } };
 }
 
@@ -104,6 +117,18 @@ std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::
             digest, &length))
         throw std::runtime_error("cannot sign a WeChat Pay notice");
     return hexOf(digest, length, HexDigits::Upper);
+}
+
+void PaymentApps::recordReturned(ScenarioState& state, const std::string& app, const std::string& orderNo, const std::string& tradeNo,
+    const std::string& why)
+{
+    for (auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
+        if (textOf(*payment, "App") != app || textOf(*payment, "TradeNo") != tradeNo || textOf(*payment, "Status") != kPaid)
+            continue;
+        (*payment)["Returned"] = true;
+        (*payment)["ReturnedWhy"] = why;
+        state.records(kPayments).save(payment);
+    }
 }
 
 PaymentApps::PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, Look look, DeliverAlipay alipay, DeliverWeChat weChat)
@@ -197,7 +222,7 @@ std::optional<std::string> PaymentApps::answer(const std::string& method, const 
             }
         } else if (route == "POST close") {
             reply = run_([&](ScenarioState& state) {
-                auto payment = paymentWithID(state, valueOf(form, "payment"));
+                auto payment = paymentOfDevice(state, form);
                 if (!payment)
                     return goneWith("没有这笔付款");
                 if (textOf(*payment, "Status") == kWaiting) {
@@ -292,7 +317,7 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
 
 Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
 {
-    auto payment = paymentWithID(state, valueOf(form, "payment"));
+    auto payment = paymentOfDevice(state, form);
     if (!payment)
         return goneWith("没有这笔付款");
     if (textOf(*payment, "Status") != kWaiting)

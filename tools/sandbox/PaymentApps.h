@@ -22,10 +22,15 @@
 //        device -> payment, accepted, message (why Alipay will not pay it)
 //   POST /payment-apps/wechat/pay  appid, partnerid, prepayid, noncestr,
 //        timestamp, package, sign, device -> the same
-//   POST /payment-apps/answer      payment, answer (resultStatus or errCode)
+//   POST /payment-apps/answer      payment, device, answer (resultStatus or errCode)
 //        -> answer (what the app returns with: a refused order is "4000" or
 //        -1 whatever was asked), orderNo, prepayId
-//   POST /payment-apps/close       payment -> closed (false: it was paid)
+//   POST /payment-apps/close       payment, device -> closed (false: it was paid)
+//
+// A payment is answered and closed only for the device that handed it over
+// (its number is random, and another device's is "没有这笔付款"): any
+// program of this machine reaches these routes, and only the phone's own
+// payment apps may pay or drop what the phone handed them.
 //   GET  /payment-apps/waiting?device=<id>
 //        -> payments: [{payment, app, orderNo, prepayId, scheme}] of that phone
 
@@ -88,6 +93,12 @@ public:
     // While `open` answers false the server is one that cannot take notices:
     // each delivery is refused (for tests of a provider's repeated notice).
     void setNoticeGate(std::function<bool()> open);
+
+    // The server could not keep the money of `app`'s trade `tradeNo` for
+    // order `orderNo`: the stand-in gives it back to its payer, and its
+    // record of the payment says so (and why).
+    static void recordReturned(ScenarioState& state, const std::string& app, const std::string& orderNo, const std::string& tradeNo,
+        const std::string& why);
 
     // WeChat Pay's notice signature: HMAC-SHA256 with `key` of
     // WeChatPayService::signedText() of the fields, upper-case hex.

@@ -19,8 +19,10 @@ Reply providerConfirmation(ScenarioState& state, const Orders::Kind& kind, const
             return Reply::refusal("订单已支付");
         return Reply::refusal(payMethod == PaymentNotices::kAlipay ? "未收到支付宝的付款通知" : "未收到微信支付的付款通知");
     }
-    // The payment is settled either way: the money went back to the wallet,
-    // which the answer says in its own words.
+    // The payment is settled either way: the money went back to the wallet
+    // or to the payer, which the answer says in its own words.
+    if (PaymentNotices::wasReturned(*notice))
+        return Reply::success(PaymentNotices::messageOf(*notice));
     if (PaymentNotices::wasRefunded(*notice)) {
         bool cancelled = order.value(kind.statusKey, "") != Orders::kPaid;
         return Reply::success(cancelled ? PaymentNotices::kRefundedMessage : PaymentNotices::kRefundedTwiceMessage);

@@ -2,7 +2,10 @@
 
 #include "sandbox/HandlerChecks.h"
 #include "sandbox/Orders.h"
+#include "sandbox/PaymentApps.h"
 #include "sandbox/WeChatPayService.h"
+
+#include <stdexcept>
 
 namespace sandbox::PaymentNotices {
 
@@ -13,6 +16,28 @@ constexpr Collection kNotices = Collection::PaymentNotices;
 
 using HandlerChecks::textOf;
 
+// What the user is told of money a payment app took that the server could
+// not keep, and that went back to where it came from.
+constexpr const char* kReturnedTopUpMessage = "充值将超出账户余额上限，款项已退回原支付账户";
+constexpr const char* kReturnedRefundMessage = "订单已取消，款项已退回原支付账户";
+constexpr const char* kReturnedTwiceMessage = "订单已支付，重复的款项已退回原支付账户";
+
+}
+
+std::string roomRefusal(ScenarioState& state, const Orders::Found& found)
+{
+    if (found.kind != &Orders::deposits())
+        return {};
+    auto user = state.userWithID(textOf(*found.order, found.kind->userKey));
+    if (!user)
+        return HandlerChecks::kUnknownUser;
+    return Orders::topUpRefusal(state, *user, Orders::amountInFen(*found.kind, *found.order).value_or(0),
+        textOf(*found.order, found.kind->numberKey));
+}
+
+std::string messageOf(const Json& notice)
+{
+    return textOf(notice, "Message");
 }
 
 std::string handToAlipay(ScenarioState& state, const std::string& orderNo, std::int64_t fen)
@@ -24,6 +49,8 @@ std::string handToAlipay(ScenarioState& state, const std::string& orderNo, std::
         return "订单当前不能支付";
     if (Orders::amountInFen(*found.kind, *found.order) != fen)
         return "订单金额不符";
+    if (auto refusal = roomRefusal(state, found); !refusal.empty())
+        return refusal;
     state.records(kHandedToAlipay).append({ { "out_trade_no", orderNo }, { "total_fee", std::to_string(fen) } });
     return {};
 }
@@ -53,6 +80,11 @@ std::optional<Json> noticeOf(ScenarioState& state, const std::string& payMethod,
 bool wasRefunded(const Json& notice)
 {
     return textOf(notice, "Outcome") == "refunded";
+}
+
+bool wasReturned(const Json& notice)
+{
+    return textOf(notice, "Outcome") == "returned";
 }
 
 std::string accept(ScenarioState& state, const std::string& payMethod, const std::string& tradeNo, const std::string& orderNo, std::int64_t fen)
@@ -86,19 +118,39 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
     if (!user)
         return HandlerChecks::kUnknownUser;
 
+    // Money the provider took is never left nowhere: it pays the order, or
+    // goes to the owner's wallet, or, where the wallet cannot hold it (the
+    // balance bound, a balance that cannot be read), back to the payer at
+    // the provider. The notice is taken in every case.
     std::string outcome = "paid";
+    std::string message;
+    bool isTopUp = found.kind == &Orders::deposits();
+    auto cannotHold = [](const std::string& refusal) { return refusal == Orders::kBalanceTooLarge || refusal == Orders::kUnreadableBalance; };
     if (Orders::isPayable(*found.kind, *found.order)) {
         auto refusal = Orders::pay(state, *found.kind, found.order, payMethod);
-        if (!refusal.empty())
+        if (isTopUp && cannotHold(refusal)) {
+            outcome = "returned";
+            message = kReturnedTopUpMessage;
+        } else if (!refusal.empty()) {
             return refusal;
+        }
     } else {
         // The user paid; the order cannot take it any more.
         bool cancelled = textOf(*found.order, found.kind->statusKey) != Orders::kPaid;
-        Orders::addWalletRecord(state, user, cancelled ? "订单已取消，款项退回" : "订单重复支付，款项退回", found.kind->category, fen);
-        outcome = "refunded";
+        try {
+            Orders::addWalletRecord(state, user, cancelled ? "订单已取消，款项退回" : "订单重复支付，款项退回", found.kind->category, fen);
+            outcome = "refunded";
+        } catch (const std::invalid_argument& refused) {
+            if (!cannotHold(refused.what()))
+                throw;
+            outcome = "returned";
+            message = cancelled ? kReturnedRefundMessage : kReturnedTwiceMessage;
+        }
     }
+    if (outcome == "returned")
+        PaymentApps::recordReturned(state, payMethod == kAlipay ? "alipay" : "wechat", orderNo, tradeNo, message);
     notices.append({ { "PayMethod", payMethod }, { "OrderNo", orderNo }, { "TradeNo", tradeNo },
-        { "Fee", HandlerChecks::yuanText(fen) }, { "Outcome", outcome }, { "Time", HandlerChecks::now(state) } });
+        { "Fee", HandlerChecks::yuanText(fen) }, { "Outcome", outcome }, { "Message", message }, { "Time", HandlerChecks::now(state) } });
     return {};
 }
 

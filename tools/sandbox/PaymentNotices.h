@@ -10,8 +10,11 @@
 // each order takes one notice per provider. Money that arrives for an order
 // that can no longer be paid (cancelled meanwhile, or paid another way) is
 // credited to the owner's wallet, with a wallet record that says so, and
-// the order stays as it is.
+// the order stays as it is. Money the wallet cannot hold (a top-up, or such
+// a refund, that would take the balance past its bound) goes back to the
+// payer at the provider; the notice is taken all the same.
 
+#include "sandbox/Orders.h"
 #include "sandbox/ScenarioState.h"
 
 #include <cstdint>
@@ -44,5 +47,13 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
 std::optional<Json> noticeOf(ScenarioState& state, const std::string& payMethod, const std::string& orderNo);
 // Whether that notice's money went back to the wallet.
 bool wasRefunded(const Json& notice);
+// Whether it went back to the payer at the provider, and what the user is
+// told of it.
+bool wasReturned(const Json& notice);
+std::string messageOf(const Json& notice);
+// The refusal of handing a top-up to a provider when its balance, with it
+// and the other open top-ups, could pass the bound; "" for any other order
+// or when there is room.
+std::string roomRefusal(ScenarioState& state, const Orders::Found& found);
 
 }

@@ -1,6 +1,7 @@
 #include "sandbox/ScenarioState.h"
 
 #include "sandbox/BannerArtwork.h"
+#include "sandbox/HandlerChecks.h"
 #include "sandbox/Passwords.h"
 
 #include <algorithm>
@@ -334,7 +335,14 @@ std::optional<std::pair<std::string, std::string>> ScenarioState::file(const std
     auto found = files.find(path);
     if (found != files.end())
         return std::make_pair(found->second.content(), found->second.contentType);
-    return database->file(path);
+    auto kept = database->file(path);
+    if (!kept)
+        return kept;
+    // Uploaded: served as what its bytes are, whatever type was once kept
+    // with it, so no page or script of a user's is ever served from here.
+    auto type = HandlerChecks::pictureTypeOf(kept->first);
+    kept->second = type.empty() ? "application/octet-stream" : type;
+    return kept;
 }
 
 void ScenarioState::importSaved(const Json& saved)

@@ -479,10 +479,20 @@ Json Table::page(const std::string& owner, int page, int size, Order order) cons
     Json rows = Json::array();
     if (page < 1 || size < 1)
         return rows;
-    auto sql = std::string("SELECT body FROM records WHERE collection = ? AND owner = ? ORDER BY id ")
-        + (order == Order::NewestFirst ? "DESC" : "ASC") + " LIMIT ? OFFSET ?";
-    Query query(*database_, sql);
-    query.bind(collection_).bind(owner).bind(std::int64_t { size }).bind((std::int64_t { page } - 1) * size);
+    bool newestFirst = order == Order::NewestFirst;
+    auto direction = std::string(newestFirst ? "DESC" : "ASC");
+    // The page's first row is found on the owner index alone (it holds the
+    // row ids: no record is read to skip it), then the page is read from
+    // there by key, so a deep page reads no more records than the first.
+    Query first(*database_, "SELECT id FROM records INDEXED BY records_by_owner WHERE collection = ? AND owner = ? ORDER BY id " + direction
+            + " LIMIT 1 OFFSET ?");
+    first.bind(collection_).bind(owner).bind((std::int64_t { page } - 1) * size);
+    if (!first.next())
+        return rows;
+    auto start = first.integer(0);
+    Query query(*database_, "SELECT body FROM records WHERE collection = ? AND owner = ? AND id " + std::string(newestFirst ? "<=" : ">=")
+            + " ? ORDER BY id " + direction + " LIMIT ?");
+    query.bind(collection_).bind(owner).bind(start).bind(std::int64_t { size });
     while (query.next())
         rows.push_back(parsed(query.text(0)));
     return rows;

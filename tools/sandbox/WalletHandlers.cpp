@@ -22,13 +22,11 @@ Reply addDeposit(ScenarioState& state, const HandlerRequest& request)
     auto fee = fenOf(request.text("Fee"));
     if (!fee || *fee <= 0 || *fee % 100 != 0)
         return Reply::refusal("充值金额有误");
-    // A top-up that would take the balance past what the server keeps is
-    // refused now, before anyone pays for it.
-    auto balance = Orders::balanceOf(*user);
-    if (!balance)
-        return Reply::refusal(Orders::kUnreadableBalance);
-    if (*balance + *fee > kMostFen)
-        return Reply::refusal(Orders::kBalanceTooLarge);
+    // A top-up that could take the balance past what the server keeps
+    // (with the others still open, which may all be paid) is refused now,
+    // before anyone pays for it.
+    if (auto refusal = Orders::topUpRefusal(state, *user, *fee); !refusal.empty())
+        return Reply::refusal(refusal);
     auto orderNo = nextOrderNo(state, "CZ");
     state.records(Orders::deposits().collection)
         .append({ { "DepositOrderNo", orderNo }, { "DepositUserID", request.text("UserID") }, { "DepositFee", yuanText(*fee) },

@@ -147,6 +147,8 @@ std::string unifiedOrder(ScenarioState& state, const std::string& body)
         return refusal(found.order->value(found.kind->statusKey, "") == Orders::kPaid ? "ORDERPAID" : "ORDERCLOSED", "订单不能支付");
     if (Orders::amountInFen(*found.kind, *found.order) != *fee)
         return refusal("PARAM_ERROR", "订单金额不符");
+    if (auto tooMuch = PaymentNotices::roomRefusal(state, found); !tooMuch.empty())
+        return refusal("PARAM_ERROR", tooMuch);
 
     auto prepayID = "wx" + state.nextNumber("prepay", 201600000000);
     state.records(Collection::WechatPrepays).append({ { "out_trade_no", orderNo }, { "prepay_id", prepayID }, { "total_fee", std::to_string(*fee) } });

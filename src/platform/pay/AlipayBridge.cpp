@@ -99,13 +99,15 @@ AlipayBridge::Answer AlipayBridge::answer(const std::string& status)
     auto answered = status;
     if (!s.standIn.empty()) {
         StandInClient::Failure error;
-        auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", status } }, error);
+        auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", status }, { "device", StandInClient::deviceID() } }, error);
         if (!reply) {
             if (!error.gone)
                 return { {}, error.text };
-            // The stand-in holds it no more (answered elsewhere, or closed).
+            // The stand-in holds it no more (answered elsewhere, or closed):
+            // the Alipay app returns with a failure, so the app stops
+            // waiting for it.
             clearWaiting();
-            return { {}, "Alipay: " + error.text };
+            return { resultURL("4000", scheme, orderNo), "Alipay: " + error.text };
         }
         answered = reply->value("answer", status);
         orderNo = reply->value("orderNo", orderNo);

@@ -58,6 +58,8 @@ public:
     // The Alipay app's user answers the payment it holds. `url` is what the
     // Alipay app returns to this app with (its result carries the order
     // number: out_trade_no="..."), or `error` says why nothing was answered.
+    // A payment the stand-in holds no more (answered or closed elsewhere)
+    // has both: the failure the app returns with, and why.
     struct Answer {
         std::string url;
         std::string error;

@@ -101,7 +101,7 @@ Closing close(const std::string& standIn, const std::string& payment)
     if (standIn.empty())
         return Closing::Closed;
     Failure error;
-    auto reply = post(standIn + "close", { { "payment", payment } }, error);
+    auto reply = post(standIn + "close", { { "payment", payment }, { "device", deviceID() } }, error);
     if (!reply && !error.gone)
         return Closing::Unreachable;
     return reply && !reply->value("closed", true) ? Closing::Paid : Closing::Closed;

@@ -154,13 +154,17 @@ WeChatBridge::Answer WeChatBridge::answer(int errCode)
     std::string returnKey;
     if (!s.standIn.empty()) {
         StandInClient::Failure error;
-        auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", std::to_string(errCode) } }, error);
+        auto reply = StandInClient::post(
+            s.standIn + "answer", { { "payment", s.waiting }, { "answer", std::to_string(errCode) }, { "device", StandInClient::deviceID() } }, error);
         if (!reply) {
             if (!error.gone)
                 return { {}, error.text };
+            // Held no more (answered elsewhere, or closed): the WeChat app
+            // returns with a failure, so the app stops waiting for it.
+            auto prepayId = s.waitingPrepayId;
             s.waiting.clear();
             s.waitingPrepayId.clear();
-            return { {}, "WeChat: " + error.text };
+            return { resultURL(-1, prepayId), "WeChat: " + error.text };
         }
         auto text = reply->value("answer", std::to_string(errCode));
         answered = resultCode(text).value_or(-1);

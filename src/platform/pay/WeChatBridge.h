@@ -65,6 +65,8 @@ public:
     // The WeChat app's user answers the request it holds. `url` is what the
     // WeChat app returns to this app with (its returnKey is the prepay id
     // when a stand-in answered), or `error` says why nothing was answered.
+    // A payment the stand-in holds no more (answered or closed elsewhere)
+    // has both: the failure the app returns with, and why.
     struct Answer {
         std::string url;
         std::string error;

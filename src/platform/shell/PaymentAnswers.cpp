@@ -9,10 +9,10 @@ namespace platform::PaymentAnswers {
 std::string answerWeChat(int errCode)
 {
     auto answered = WeChatBridge::answer(errCode);
-    if (!answered.error.empty())
-        return answered.error;
-    Application::shared().deliverURL(answered.url, WeChatBridge::kSourceApplication);
-    return {};
+    // A payment held no more comes back as failed, and is told why.
+    if (!answered.url.empty())
+        Application::shared().deliverURL(answered.url, WeChatBridge::kSourceApplication);
+    return answered.error;
 }
 
 std::string answerAlipay(const std::string& status)
@@ -20,10 +20,9 @@ std::string answerAlipay(const std::string& status)
     if (status.empty())
         return "pay alipay wants a result status";
     auto answered = AlipayBridge::answer(status);
-    if (!answered.error.empty())
-        return answered.error;
-    Application::shared().deliverURL(answered.url, AlipayBridge::kSourceApplication);
-    return {};
+    if (!answered.url.empty())
+        Application::shared().deliverURL(answered.url, AlipayBridge::kSourceApplication);
+    return answered.error;
 }
 
 }

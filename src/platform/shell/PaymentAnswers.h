@@ -11,7 +11,8 @@
 namespace platform::PaymentAnswers {
 
 // "" once answered; else why nothing was (nothing waits, the payment app
-// cannot be reached...).
+// cannot be reached...). A payment the payment app holds no more (answered
+// or closed elsewhere) returns to the app as failed, and is told.
 std::string answerWeChat(int errCode);
 std::string answerAlipay(const std::string& status);
 
