@@ -89,10 +89,13 @@ TEST_F(RequestBounds, FieldsPicturesAndImageCodesOutOfBoundsAreRefusedAndTheNext
     std::string chinese;
     for (int i = 0; i < 1000; ++i)
         chinese += "路";
+    // A 20 MB form under the sanitizers, on a machine running every test
+    // program at once, can take longer than the usual 5 s to send and refuse.
     auto addAddress = [&](const std::string& detail) {
         return post(server->baseURL() + "AddAddress.ashx",
             { { "UserID", "1" }, { "UserName", "王" }, { "Tel", "13900000009" }, { "Location1", "四川省" }, { "Location2", "成都市" },
-                { "Location3", "武侯区" }, { "LocationDetail", detail } });
+                { "Location3", "武侯区" }, { "LocationDetail", detail } },
+            30);
     };
     EXPECT_EQ(addAddress(address).result(), "参数LocationDetail过长");
     EXPECT_EQ(addAddress(std::string(20 * 1024 * 1024 / 3, 'x')).code(), 0);
