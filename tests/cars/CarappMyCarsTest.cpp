@@ -13,13 +13,7 @@ class CarappMyCars : public CarappFixture { };
 TEST_F(CarappMyCars, ASignedInUserListsAndDeletesCarsFromTheUserCentre)
 {
     auto run = runCarappScript(dataDirectory,
-        "settle\n"
-        "tap @home_03\n"
-        "type 请输入您的手机号 = 13800000000\n"
-        "type 请输入密码 = 123456\n"
-        "tap 登    录\n"
-        "settle\n"
-        "wait 1\n"
+        std::string(kSeededSignIn) +
         "tap @home_03\n"
         "tap 我的车辆\n"
         "settle\n"
@@ -57,13 +51,7 @@ TEST_F(CarappMyCars, ASignedInUserListsAndDeletesCarsFromTheUserCentre)
 TEST_F(CarappMyCars, AnAreaNeedingTheWholeFrameNumberAfterOneNeedingNoneShowsTheCarsNumber)
 {
     auto run = runCarappScript(dataDirectory,
-        "settle\n"
-        "tap @home_03\n"
-        "type 请输入您的手机号 = 13800000000\n"
-        "type 请输入密码 = 123456\n"
-        "tap 登    录\n"
-        "settle\n"
-        "wait 1\n"
+        std::string(kSeededSignIn) +
         "tap @home_08\n"
         "settle\n"
         "wait 2\n"

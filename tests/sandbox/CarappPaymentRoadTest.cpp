@@ -16,15 +16,6 @@ using namespace sandboxtest;
 
 namespace {
 
-const char* const kPaymentRoadSignIn = R"(settle
-tap @home_03
-type 请输入您的手机号 = 13800000000
-type 请输入密码 = 123456
-tap 登    录
-settle
-wait 1
-)";
-
 // A top-up of 500 yuan handed to the payment app of `row` (1 Alipay, 2 WeChat).
 std::string paymentRoadTopUp(int row)
 {
@@ -39,7 +30,7 @@ TEST(CarappPaymentRoad, APaymentHandedOverBeforeAQuitIsAnsweredInTheNextRun)
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built";
     ScratchDirectory directory("carapp-payment-restart");
-    auto first = runCarappScript(directory.path(), std::string(kPaymentRoadSignIn) + paymentRoadTopUp(1) + "quit\n");
+    auto first = runCarappScript(directory.path(), std::string(kSeededSignIn) + paymentRoadTopUp(1) + "quit\n");
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_TRUE(paymentRoadShows(screenAfter(first.output, "tap 立即充值"), "PAY: Alipay is waiting")) << first.output;
 
@@ -61,7 +52,7 @@ TEST(CarappPaymentRoad, BothPaymentAppsPayAgainstAServerRunApart)
     server.registerAlipayMerchant(sandbox::PaymentApps::kOperatorAlipayPartner, *sandbox::AlipayKeys::publicKeyOf(key.privateKey));
     server.start();
     auto run = runCarappScript(directory.path(),
-        std::string(kPaymentRoadSignIn) + paymentRoadTopUp(1) + "pay alipay 9000\nsettle\nwait 2\n" + paymentRoadTopUp(2) + "pay wechat 0\nsettle\nwait 2\n"
+        std::string(kSeededSignIn) + paymentRoadTopUp(1) + "pay alipay 9000\nsettle\nwait 2\n" + paymentRoadTopUp(2) + "pay wechat 0\nsettle\nwait 2\n"
             + "tap @home_03\ntap 我的钱包\nsettle\nquit\n",
         "--server " + server.baseURL() + " --alipay-key " + (directory.path() / "merchant.pem").string());
     ASSERT_EQ(run.status, 0) << run.output;

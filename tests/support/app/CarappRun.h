@@ -32,6 +32,16 @@ CarappRun runCarappScript(const std::filesystem::path& directory, const std::str
 // `text` split at its line ends, without them.
 std::vector<std::string> linesOf(const std::string& text);
 
+// The commands that sign the seeded account in from the home screen and wait
+// for the sign-in screen to close, ending on the home screen.
+inline constexpr const char* kSeededSignIn = "settle\n"
+                                             "tap @home_03\n"
+                                             "type 请输入您的手机号 = 13800000000\n"
+                                             "type 请输入密码 = 123456\n"
+                                             "tap 登    录\n"
+                                             "settle\n"
+                                             "wait 1\n";
+
 enum class Occurrence { First, Last };
 // The screen printed after the echo of `command`: the text up to the next
 // echo, its last line end included. "" when `command` was not echoed.
