@@ -88,6 +88,12 @@ std::shared_ptr<TableViewCell> JTAdvertiseVC::cellForRow(TableView& tableView, I
     return cell;
 }
 
+bool JTAdvertiseVC::textsForRow(TableView&, IndexPath indexPath, const std::function<void(std::string_view)>& text)
+{
+    KMAdvertiseCell::textsOf(rowAt<JTAdvertiseModel>(static_cast<std::size_t>(indexPath.row)).get(), text);
+    return true;
+}
+
 void JTAdvertiseVC::didSelectRow(TableView&, IndexPath indexPath)
 {
     auto notice = rowAt<JTAdvertiseModel>(static_cast<std::size_t>(indexPath.row));

@@ -10,8 +10,10 @@
 #include "app/JTAdvertiseParam.h"
 #include "base/PKTableViewVC.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class JTAdvertiseVC : public PKListVC<JTAdvertiseModel> {
 public:
@@ -28,6 +30,8 @@ public:
 
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+    // A row tells its texts from its notice, as its cell shows them.
+    bool textsForRow(platform::TableView&, platform::IndexPath indexPath, const std::function<void(std::string_view)>& text) override;
     void didSelectRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
 
     std::string typeName() const override { return "JTAdvertiseVC"; }

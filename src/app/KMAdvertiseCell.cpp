@@ -81,6 +81,14 @@ void KMAdvertiseCell::setAdvertise(std::shared_ptr<JTAdvertiseModel> advertise)
         time->setText(advertise_ ? advertise_->NoticeAddtime.str() : std::string());
 }
 
+void KMAdvertiseCell::textsOf(const JTAdvertiseModel* advertise, const std::function<void(std::string_view)>& text)
+{
+    if (!advertise)
+        return;
+    text(advertise->NoticeTitle.str());
+    text(advertise->NoticeAddtime.str());
+}
+
 // The line follows the row's own size, which the table sets.
 void KMAdvertiseCell::layoutSubviews()
 {

@@ -9,8 +9,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class KMAdvertiseCell : public platform::TableViewCell {
 public:
@@ -23,6 +25,9 @@ public:
 
     const std::shared_ptr<JTAdvertiseModel>& advertise() const { return advertise_; }
     void setAdvertise(std::shared_ptr<JTAdvertiseModel> advertise);
+    // The texts a row of `advertise` shows (none without a notice), each
+    // handed to `text`: what setAdvertise puts in the labels.
+    static void textsOf(const JTAdvertiseModel* advertise, const std::function<void(std::string_view)>& text);
 
     std::shared_ptr<platform::ImageView> titleIcon() const { return titleIcon_.lock(); }
     std::shared_ptr<platform::Label> titleName() const { return titleName_.lock(); }

@@ -56,6 +56,15 @@ void JTWalletCell::setWallet(std::shared_ptr<JTWalletModel> wallet)
     money_->setText(wallet_ ? moneyText(wallet_->WalletMoney) : std::string());
 }
 
+void JTWalletCell::textsOf(const JTWalletModel* wallet, const std::function<void(std::string_view)>& text)
+{
+    if (!wallet)
+        return;
+    text(wallet->WalletTitle.str());
+    text(wallet->WalletAddtime.str());
+    text(moneyText(wallet->WalletMoney));
+}
+
 void JTWalletCell::prepareForReuse()
 {
     TableViewCell::prepareForReuse();

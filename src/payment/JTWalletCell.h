@@ -8,8 +8,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class JTWalletCell : public platform::TableViewCell {
 public:
@@ -34,6 +36,9 @@ public:
 
     // "12.50元": the amount as received.
     static std::string moneyText(const platform::Text& money);
+    // The texts a row of `wallet` shows (none without a record), each handed
+    // to `text`: what setWallet puts in the labels.
+    static void textsOf(const JTWalletModel* wallet, const std::function<void(std::string_view)>& text);
 
 private:
     std::shared_ptr<JTWalletModel> wallet_;

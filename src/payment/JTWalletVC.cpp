@@ -154,6 +154,14 @@ std::shared_ptr<TableViewCell> JTWalletVC::cellForRow(TableView& tableView, Inde
     return cell;
 }
 
+bool JTWalletVC::textsForRow(TableView&, IndexPath indexPath, const std::function<void(std::string_view)>& text)
+{
+    if (indexPath.section == 0)
+        return false;
+    JTWalletCell::textsOf(rowAt<JTWalletModel>(static_cast<std::size_t>(indexPath.row)).get(), text);
+    return true;
+}
+
 // Made anew each time: the balance is read from the stored account now.
 std::shared_ptr<TableViewCell> JTWalletVC::balanceCell(TableView&)
 {

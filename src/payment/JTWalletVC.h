@@ -13,8 +13,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class JTWalletVC : public PKListVC<JTWalletModel> {
 public:
@@ -47,6 +49,9 @@ public:
     int numberOfRows(platform::TableView&, int section) override;
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+    // A record's row tells its texts from the record, as its cell shows
+    // them; the balance row is read in its cell.
+    bool textsForRow(platform::TableView&, platform::IndexPath indexPath, const std::function<void(std::string_view)>& text) override;
 
     std::string typeName() const override { return "JTWalletVC"; }
 

@@ -63,6 +63,12 @@ std::string JTMyCarTableViewCell::engineNoText(const Text& engineNo)
     return "发动机号 " + (engineNo.empty() ? std::string("无") : engineNo.str());
 }
 
+void JTMyCarTableViewCell::textsOf(const JTMyCarListModel* model, const std::function<void(std::string_view)>& text)
+{
+    text(model ? model->CarNo.str() : std::string());
+    text(engineNoText(model ? model->CarEngineNo : Text {}));
+}
+
 // Screen.
 
 void JTMyCarVC::viewDidLoad()
@@ -168,6 +174,12 @@ std::shared_ptr<TableViewCell> JTMyCarVC::cellForRow(TableView& tableView, Index
         cell = std::make_shared<JTMyCarTableViewCell>();
     cell->setModel(rowAt<JTMyCarListModel>(static_cast<std::size_t>(indexPath.row)));
     return cell;
+}
+
+bool JTMyCarVC::textsForRow(TableView&, IndexPath indexPath, const std::function<void(std::string_view)>& text)
+{
+    JTMyCarTableViewCell::textsOf(rowAt<JTMyCarListModel>(static_cast<std::size_t>(indexPath.row)).get(), text);
+    return true;
 }
 
 void JTMyCarVC::didSelectRow(TableView& tableView, IndexPath indexPath)

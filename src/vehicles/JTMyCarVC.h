@@ -20,8 +20,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A row of the list: the plate and "发动机号 ..." under it.
 class JTMyCarTableViewCell : public platform::TableViewCell {
@@ -43,6 +45,9 @@ public:
 
     // "发动机号 A8B3C1D2", or "发动机号 无" without an engine number.
     static std::string engineNoText(const platform::Text& engineNo);
+    // The texts a row of `model` shows, each handed to `text`: what setModel
+    // puts in the labels (a row without a car still reads "发动机号 无").
+    static void textsOf(const JTMyCarListModel* model, const std::function<void(std::string_view)>& text);
 
 private:
     std::shared_ptr<JTMyCarListModel> model_;
@@ -86,6 +91,8 @@ public:
 
     std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+    // A row tells its texts from its car, as its cell shows them.
+    bool textsForRow(platform::TableView&, platform::IndexPath indexPath, const std::function<void(std::string_view)>& text) override;
     double heightForHeader(platform::TableView&, int) override { return kHeaderHeight; }
     void didSelectRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
     platform::TableViewCellEditingStyle editingStyleForRow(platform::TableView&, platform::IndexPath) override;

@@ -2,12 +2,14 @@
 // the two overlays, reloading, and opening a notice.
 
 #include "support/app/AppTester.h"
+#include "support/app/ListRows.h"
 
 #include "app/JTAdvertiseVC.h"
 #include "app/KMAdvertiseCell.h"
 #include "app/KMAdvertiseDetailVC.h"
 #include "base/PKViewController.h"
 #include "platform/foundation/Image.h"
+#include "platform/shell/Driver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -251,4 +253,66 @@ TEST_F(Notices, ATapOnARowOpensTheNotice)
 
     back();
     EXPECT_TRUE(topScreenIs<JTAdvertiseVC>());
+}
+
+// A search over a long list reads a notice's texts from the notice: the rows
+// beyond the screen that hold none of the text get no cell, and the row
+// found is tapped and opens its own notice, as when every row was read in
+// its cell.
+TEST_F(Notices, ANoticeFarBelowIsFoundByItsTextWithoutCellsForTheOtherRows)
+{
+    auto list = page("通知", 300);
+    list[279]["NoticeAddtime"] = "2016-03-01 09:15";
+    server.reply(kHandler, ok(list));
+    show(std::make_shared<HomeStandInVC>());
+    auto counted = std::make_shared<listrows::CellsCounted<JTAdvertiseVC>>(Image::named("login_09"));
+    notices = counted;
+    topScreen()->navigationController()->pushViewController(notices, false);
+    settle();
+
+    struct Case {
+        const char* text;
+        int row; // counted from 1
+        // The rows beyond the screen holding the text, each read in a cell.
+        int cells;
+    };
+    const Case cases[] = {
+        { "通知250", 250, 1 },
+        { "通知 250", 250, 1 },
+        // 通知25 and 通知250 to 通知259 hold it; the one reading it whole is found.
+        { "通知25", 25, 11 },
+        { "2016-03-01 09:15", 280, 1 },
+    };
+    auto table = notices->tableView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        table->setContentOffset({ 0, table->minimumContentOffset().y });
+        counted->cellsMade = 0;
+        auto found = driver.find(Query::text(c.text));
+        ASSERT_TRUE(found.ok()) << found.error;
+        EXPECT_EQ(found.element.offscreenRow, (IndexPath { 0, c.row - 1 }));
+        EXPECT_EQ(counted->cellsMade, c.cells);
+
+        ASSERT_TRUE(tap(c.text));
+        auto detail = topScreenAs<KMAdvertiseDetailVC>();
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->titleLabel()->text(), "    通知" + std::to_string(c.row));
+        ASSERT_TRUE(back());
+    }
+}
+
+// A row tells the very texts its cell shows, whatever the notice holds.
+TEST_F(Notices, ARowTellsTheTextsItsCellShows)
+{
+    server.reply(kHandler, ok(nlohmann::json::array({ notice("停车场维修", "2016-02-29 08:30"), notice("", "2016-02-29 08:30"),
+                               notice("无时间", ""), notice("", "") })));
+    openNotices();
+    auto table = notices->tableView();
+    ASSERT_EQ(table->numberOfRows(0), 4);
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        auto told = listrows::toldTexts(*notices, *table, { 0, row });
+        ASSERT_TRUE(told);
+        EXPECT_EQ(*told, listrows::cellTexts(*notices, *table, { 0, row }));
+    }
 }

@@ -4,6 +4,7 @@
 // swipe.
 
 #include "support/app/AppTester.h"
+#include "support/app/ListRows.h"
 
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTCarInfoVC.h"
@@ -363,4 +364,77 @@ TEST_F(MyCars, ADeleteAnsweredWhileAFetchRunsIsFollowedByAFreshFetch)
     EXPECT_TRUE(screenHasLine(screenText(), kSecondRow));
 }
 
+}
+
+namespace {
+
+std::string numbered(const char* prefix, int number)
+{
+    auto digits = std::to_string(number);
+    return prefix + std::string(5 - digits.size(), '0') + digits;
+}
+
+}
+
+// A search over a long list reads a car's texts from the car: the rows
+// beyond the screen that hold none of the text get no cell, and the row
+// found is tapped and opens its own car, as when every row was read in its
+// cell.
+TEST_F(MyCars, ACarFarBelowIsFoundByItsTextWithoutCellsForTheOtherRows)
+{
+    auto list = Json::array();
+    for (int i = 1; i <= 300; ++i)
+        list.push_back(car(std::to_string(i), numbered("沪A", i), i == 270 ? "" : numbered("E", i)));
+    server.reply("GetCarList.ashx", Reply::envelope(1, list));
+    auto cars = std::make_shared<listrows::CellsCounted<JTMyCarVC>>(Image::named("login_09"));
+    cars->setTitle("我的车辆");
+    navigation_ = show(std::make_shared<PKViewController>());
+    navigation_->pushViewController(cars, true);
+    settle();
+
+    struct Case {
+        std::string text;
+        int row; // counted from 1
+        // The rows beyond the screen holding the text, each read in a cell.
+        int cells;
+    };
+    const Case cases[] = {
+        { "沪A00250", 250, 1 },
+        { "发动机号 E00260", 260, 1 },
+        { "发动机号 无", 270, 1 },
+        { "沪A00025", 25, 1 },
+    };
+    auto table = cars->tableView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        table->setContentOffset({ 0, table->minimumContentOffset().y });
+        cars->cellsMade = 0;
+        auto found = driver.find(Query::text(c.text));
+        ASSERT_TRUE(found.ok()) << found.error;
+        EXPECT_EQ(found.element.offscreenRow, (IndexPath { 0, c.row - 1 }));
+        EXPECT_EQ(cars->cellsMade, c.cells);
+
+        ASSERT_TRUE(tap(c.text));
+        auto info = topScreenAs<JTCarInfoVC>();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->model()->CarNo.str(), numbered("沪A", c.row));
+        ASSERT_TRUE(back());
+        settle();
+    }
+}
+
+// A row tells the very texts its cell shows, with or without an engine
+// number.
+TEST_F(MyCars, ARowTellsTheTextsItsCellShows)
+{
+    server.reply("GetCarList.ashx", Reply::envelope(1, Json::array({ car("101", "沪A12345", "A8B3C1D2"), car("102", "苏E6B789", ""), car("103", "", "") })));
+    auto cars = open();
+    auto table = cars->tableView();
+    ASSERT_EQ(table->numberOfRows(0), 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto told = listrows::toldTexts(*cars, *table, { 0, row });
+        ASSERT_TRUE(told);
+        EXPECT_EQ(*told, listrows::cellTexts(*cars, *table, { 0, row }));
+    }
 }

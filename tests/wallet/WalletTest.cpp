@@ -2,6 +2,7 @@
 // appearance, the records page by page, and the three screens it opens.
 
 #include "support/app/AppTester.h"
+#include "support/app/ListRows.h"
 
 #include "base/KLAccountTool.h"
 #include "base/PKNotifications.h"
@@ -11,6 +12,7 @@
 #include "payment/JTWalletVC.h"
 #include "payment/JTWithDrawApplyVC.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/shell/Driver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
@@ -248,4 +250,72 @@ TEST_F(Wallet, AWithdrawalIsListedOnComingBackWithoutAPull)
     EXPECT_EQ(titles(*topScreenAs<JTWalletVC>()), (std::vector<std::string> { "提现", "充值", "提现" }));
 }
 
+}
+
+// A search over a long wallet reads a record's texts from the record: the
+// rows beyond the screen that hold none of the text get no cell, and the
+// row found is the one showing it, as when every row was read in its cell.
+TEST_F(Wallet, ARecordFarBelowIsFoundByItsTextWithoutCellsForTheOtherRows)
+{
+    auto list = Json::array();
+    for (int i = 1; i <= 300; ++i) {
+        auto id = std::to_string(i);
+        list.push_back(record(id, "记录" + id, i == 240 ? "12.50" : "300"));
+    }
+    list[259]["WalletAddtime"] = "2016-03-01 09:15";
+    server.replySequence("GetWalletList.ashx", { Reply::envelope(1, list), Reply::envelope(1, Json::array()) });
+    auto wallet = std::make_shared<listrows::CellsCounted<JTWalletVC>>(Image::named("login_09"));
+    wallet->setTitle("我的钱包");
+    navigation_ = show(std::make_shared<PKViewController>());
+    navigation_->pushViewController(wallet, false);
+    settle();
+
+    struct Case {
+        const char* text;
+        int row; // counted from 1
+        // The rows beyond the screen holding the text, each read in a cell.
+        int cells;
+    };
+    const Case cases[] = {
+        { "记录250", 250, 1 },
+        { "记录 250", 250, 1 },
+        { "12.50元", 240, 1 },
+        { "2016-03-01 09:15", 260, 1 },
+        // 记录25 and 记录250 to 记录259 hold it; the one reading it whole is found.
+        { "记录25", 25, 11 },
+    };
+    auto table = wallet->tableView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        table->setContentOffset({ 0, table->minimumContentOffset().y });
+        wallet->cellsMade = 0;
+        auto found = driver.find(Query::text(c.text));
+        ASSERT_TRUE(found.ok()) << found.error;
+        EXPECT_EQ(found.element.offscreenRow, (IndexPath { 1, c.row - 1 }));
+        EXPECT_EQ(wallet->cellsMade, c.cells);
+
+        ASSERT_TRUE(tap(c.text));
+        auto cell = std::dynamic_pointer_cast<JTWalletCell>(table->cellForRow({ 1, c.row - 1 }));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->titleName()->text(), "记录" + std::to_string(c.row));
+    }
+}
+
+// A record's row tells the very texts its cell shows, whatever the record
+// holds; the balance row is read in its cell.
+TEST_F(Wallet, ARowTellsTheTextsItsCellShows)
+{
+    auto blank = record("3", "", "");
+    blank["WalletAddtime"] = "";
+    server.reply("GetWalletList.ashx", Reply::envelope(1, Json::array({ record("1", "充值", "300"), record("2", "提现", "-30"), blank })));
+    auto wallet = open();
+    auto table = wallet->tableView();
+    EXPECT_FALSE(listrows::toldTexts(*wallet, *table, { 0, 0 }));
+    ASSERT_EQ(table->numberOfRows(1), 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto told = listrows::toldTexts(*wallet, *table, { 1, row });
+        ASSERT_TRUE(told);
+        EXPECT_EQ(*told, listrows::cellTexts(*wallet, *table, { 1, row }));
+    }
 }

@@ -1,0 +1,67 @@
+#pragma once
+// Helpers for the tests of long lists whose rows tell their texts without a
+// cell (TableViewDataSource::textsForRow): a screen that counts the cells it
+// makes, and the texts a row shows in its cell against those it tells.
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace listrows {
+
+// `Screen` counting the cells it is asked for.
+template <class Screen>
+class CellsCounted : public Screen {
+public:
+    using Screen::Screen;
+
+    std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& tableView, platform::IndexPath indexPath) override
+    {
+        ++cellsMade;
+        return Screen::cellForRow(tableView, indexPath);
+    }
+
+    int cellsMade = 0;
+};
+
+// The texts of the labels in `view`, as a reader of the screen finds them.
+inline void addShownTexts(const platform::View& view, std::multiset<std::string>& texts)
+{
+    if (view.isHidden())
+        return;
+    if (dynamic_cast<const platform::Label*>(&view) && !view.visibleText().empty())
+        texts.insert(view.visibleText());
+    for (auto& child : view.subviews())
+        addShownTexts(*child, texts);
+}
+
+// What the row at `indexPath` shows in a cell the source makes for it.
+inline std::multiset<std::string> cellTexts(platform::TableViewDataSource& source, platform::TableView& table, platform::IndexPath indexPath)
+{
+    std::multiset<std::string> texts;
+    if (auto cell = source.cellForRow(table, indexPath))
+        addShownTexts(*cell, texts);
+    return texts;
+}
+
+// What the source tells of the row without a cell (its empty texts left out,
+// as a cell's empty label shows nothing), or nothing when it cannot tell.
+inline std::optional<std::multiset<std::string>> toldTexts(platform::TableViewDataSource& source, platform::TableView& table, platform::IndexPath indexPath)
+{
+    std::multiset<std::string> texts;
+    bool told = source.textsForRow(table, indexPath, [&](std::string_view text) {
+        if (!text.empty())
+            texts.insert(std::string(text));
+    });
+    if (!told)
+        return std::nullopt;
+    return texts;
+}
+
+}
