@@ -29,6 +29,20 @@ bool overlaps(double a0, double a1, double b0, double b1);
 void sortReadingOrder(std::vector<ScreenElement>& elements);
 // A row reads as its elements, joined.
 void compose(ScreenElement& group);
+// Drops the children of `group` that `drop` picks and reads the row again
+// from those left; true when none is left, so the row goes too.
+template <class Predicate>
+bool dropChildren(ScreenElement& group, Predicate drop)
+{
+    auto before = group.children.size();
+    std::erase_if(group.children, drop);
+    if (group.children.size() == before)
+        return false;
+    if (group.children.empty())
+        return true;
+    compose(group);
+    return false;
+}
 // Marks an element (and its children) as lying beyond the edges of
 // `scroll`, and for a row read without a cell, which row it is.
 void markOffscreen(ScreenElement& element, const std::shared_ptr<ScrollView>& scroll, std::optional<IndexPath> row);

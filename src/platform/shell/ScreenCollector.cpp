@@ -261,10 +261,7 @@ void Collector::clip(std::vector<ScreenElement>& elements) const
         if (!shown)
             return true;
         element.shown = *shown;
-        if (element.children.empty())
-            return false;
-        auto before = element.children.size();
-        std::erase_if(element.children, [this](ScreenElement& child) {
+        return dropChildren(element, [this](ScreenElement& child) {
             if (!child.drawn)
                 return false;
             auto part = uncovered(child.view.get(), child.shown, *child.drawn);
@@ -272,12 +269,6 @@ void Collector::clip(std::vector<ScreenElement>& elements) const
                 child.shown = *part;
             return !part;
         });
-        if (element.children.size() == before)
-            return false;
-        if (element.children.empty())
-            return true;
-        compose(element);
-        return false;
     });
 }
 

@@ -233,14 +233,7 @@ void clipToWindow(std::vector<ScreenElement>& elements, const Rect& window)
     std::erase_if(elements, [&](ScreenElement& element) {
         if (!keepInsideWindow(element, window))
             return true;
-        auto before = element.children.size();
-        std::erase_if(element.children, [&](ScreenElement& child) { return !keepInsideWindow(child, window); });
-        if (element.children.size() == before)
-            return false;
-        if (element.children.empty())
-            return true;
-        compose(element);
-        return false;
+        return dropChildren(element, [&](ScreenElement& child) { return !keepInsideWindow(child, window); });
     });
 }
 
