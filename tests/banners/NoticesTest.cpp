@@ -283,15 +283,9 @@ TEST_F(Notices, ANoticeFarBelowIsFoundByItsTextWithoutCellsForTheOtherRows)
         { "通知25", 25, 11 },
         { "2016-03-01 09:15", 280, 1 },
     };
-    auto table = notices->tableView();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        table->setContentOffset({ 0, table->minimumContentOffset().y });
-        counted->cellsMade = 0;
-        auto found = driver.find(Query::text(c.text));
-        ASSERT_TRUE(found.ok()) << found.error;
-        EXPECT_EQ(found.element.offscreenRow, (IndexPath { 0, c.row - 1 }));
-        EXPECT_EQ(counted->cellsMade, c.cells);
+        ASSERT_NO_FATAL_FAILURE(listrows::expectFoundBeyondTheScreen(driver, *counted, c.text, { 0, c.row - 1 }, c.cells));
 
         ASSERT_TRUE(tap(c.text));
         auto detail = topScreenAs<KMAdvertiseDetailVC>();

@@ -404,15 +404,9 @@ TEST_F(MyCars, ACarFarBelowIsFoundByItsTextWithoutCellsForTheOtherRows)
         { "发动机号 无", 270, 1 },
         { "沪A00025", 25, 1 },
     };
-    auto table = cars->tableView();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        table->setContentOffset({ 0, table->minimumContentOffset().y });
-        cars->cellsMade = 0;
-        auto found = driver.find(Query::text(c.text));
-        ASSERT_TRUE(found.ok()) << found.error;
-        EXPECT_EQ(found.element.offscreenRow, (IndexPath { 0, c.row - 1 }));
-        EXPECT_EQ(cars->cellsMade, c.cells);
+        ASSERT_NO_FATAL_FAILURE(listrows::expectFoundBeyondTheScreen(driver, *cars, c.text, { 0, c.row - 1 }, c.cells));
 
         ASSERT_TRUE(tap(c.text));
         auto info = topScreenAs<JTCarInfoVC>();

@@ -287,12 +287,7 @@ TEST_F(Wallet, ARecordFarBelowIsFoundByItsTextWithoutCellsForTheOtherRows)
     auto table = wallet->tableView();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        table->setContentOffset({ 0, table->minimumContentOffset().y });
-        wallet->cellsMade = 0;
-        auto found = driver.find(Query::text(c.text));
-        ASSERT_TRUE(found.ok()) << found.error;
-        EXPECT_EQ(found.element.offscreenRow, (IndexPath { 1, c.row - 1 }));
-        EXPECT_EQ(wallet->cellsMade, c.cells);
+        ASSERT_NO_FATAL_FAILURE(listrows::expectFoundBeyondTheScreen(driver, *wallet, c.text, { 1, c.row - 1 }, c.cells));
 
         ASSERT_TRUE(tap(c.text));
         auto cell = std::dynamic_pointer_cast<JTWalletCell>(table->cellForRow({ 1, c.row - 1 }));

@@ -3,9 +3,12 @@
 // cell (TableViewDataSource::textsForRow): a screen that counts the cells it
 // makes, and the texts a row shows in its cell against those it tells.
 
+#include "platform/shell/Driver.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -29,6 +32,22 @@ public:
 
     int cellsMade = 0;
 };
+
+// Searches `screen`'s list from its top for `text`, as a finder does, and
+// checks that it finds the row at `row` beyond the screen, having made a
+// cell only for the `cells` rows there that may hold the text. Call it
+// inside ASSERT_NO_FATAL_FAILURE: a search that finds nothing ends the test.
+template <class Screen>
+void expectFoundBeyondTheScreen(const platform::Driver& driver, CellsCounted<Screen>& screen, const std::string& text, platform::IndexPath row, int cells)
+{
+    auto table = screen.tableView();
+    table->setContentOffset({ 0, table->minimumContentOffset().y });
+    screen.cellsMade = 0;
+    auto found = driver.find(platform::Query::text(text));
+    ASSERT_TRUE(found.ok()) << found.error;
+    EXPECT_EQ(found.element.offscreenRow, row);
+    EXPECT_EQ(screen.cellsMade, cells);
+}
 
 // The texts of the labels in `view`, as a reader of the screen finds them.
 inline void addShownTexts(const platform::View& view, std::multiset<std::string>& texts)
