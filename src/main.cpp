@@ -49,7 +49,8 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
 #include "sandbox/AlipayKeys.h"
-#include "sandbox/OperatorServer.h"
+#include "sandbox/LocalServer.h"
+#include "sandbox/Origin.h"
 #include "sandbox/PaymentApps.h"
 #include "sandbox/WeChatPayService.h"
 
@@ -235,7 +236,7 @@ void addAppCommands(platform::Shell& shell)
 // development key made at the first payment and kept in the server's
 // folder, which it registers with that server as a merchant registers with
 // Alipay. The stand-in checks every order with the registered key.
-void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::OperatorServer* server,
+void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::LocalServer* server,
     const std::filesystem::path& stateFolder, const std::optional<std::string>& keyFile)
 {
     // One question for both apps, and none from a phone that never handed
@@ -275,7 +276,7 @@ void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::OperatorSe
 // An account stored on the device that the local server does not know (its
 // state was removed, or the account came from another server) would look
 // signed in while every screen failed: the server's refusal is shown first.
-std::string noticeOfUnknownAccount(sandbox::OperatorServer& server)
+std::string noticeOfUnknownAccount(sandbox::LocalServer& server)
 {
     auto account = KLAccountTool::GetAccount();
     if (!account)
@@ -500,7 +501,7 @@ int main(int argc, char** argv)
     // The map's place suggestions come from the sandbox's table of places.
     platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswerer(resourcesDirectory() + "/sandbox/places.json"));
 
-    std::unique_ptr<sandbox::OperatorServer> sandboxServer;
+    std::unique_ptr<sandbox::LocalServer> sandboxServer;
     auto stateFolder = platform::Files::dataDirectory() / "sandbox";
     if (options->server) {
         setServerBaseURL(*options->server);
@@ -509,7 +510,7 @@ int main(int argc, char** argv)
         payRequsestHandler::setUnifiedOrderURL(sandbox::originOf(*options->server) + sandbox::WeChatPayService::kPath);
     } else {
         try {
-            sandboxServer = std::make_unique<sandbox::OperatorServer>(sandbox::OperatorServer::defaultScenarioDir(), stateFolder);
+            sandboxServer = sandbox::LocalServer::open(stateFolder);
             // The server dates its records by the app's clock, so a run with
             // --at writes the same records every time, and `wait` lets the
             // operator's review of an appeal come.

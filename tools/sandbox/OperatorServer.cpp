@@ -173,14 +173,6 @@ void sendEnvelope(httplib::Response& response, const Reply& reply, int status = 
 
 }
 
-std::string originOf(const std::string& address)
-{
-    auto scheme = address.find("://");
-    if (scheme == std::string::npos)
-        return address;
-    return address.substr(0, address.find_first_of("/?#", scheme + 3));
-}
-
 struct OperatorServer::Impl {
     std::mutex stateMutex;
     ScenarioState state;

@@ -24,6 +24,8 @@
 // handler all or nothing: a request that fails leaves the state as it was,
 // so no request can stop the next from being answered.
 
+#include "sandbox/Origin.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -34,13 +36,6 @@
 #include <string>
 
 namespace sandbox {
-
-// "scheme://host[:port]" of an address, as it is written: the address up to
-// its path, query or fragment ("http://127.0.0.1:8001/API/" ->
-// "http://127.0.0.1:8001"). An address without a scheme comes back whole.
-// The services a server plays beside the operator's handlers answer at its
-// origin, and a page's Origin or Referer names the site it came from.
-std::string originOf(const std::string& address);
 
 class OperatorServer {
 public:

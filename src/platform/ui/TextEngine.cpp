@@ -67,6 +67,19 @@ constexpr const char* kConfiguration = R"(<?xml version="1.0"?>
   </match>
 </fontconfig>)";
 
+// Of the faces in the folders only the two families are taken: a text's
+// fonts are sorted against every face held (on the first text, the font
+// map's thread merging each face's characters), and the other regions' and
+// the serif faces, with the same characters, would only be passed over.
+std::string onlyTheFamilies()
+{
+    std::string accepted;
+    for (const char* family : { kFontFamily, kEmojiFamily })
+        accepted += std::string("<pattern><patelt name=\"family\"><string>") + family + "</string></patelt></pattern>";
+    return "<?xml version=\"1.0\"?><fontconfig><selectfont><rejectfont><pattern></pattern></rejectfont><acceptfont>" + accepted
+        + "</acceptfont></selectfont></fontconfig>";
+}
+
 bool holdsFamily(FcConfig* config, const char* family)
 {
     FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
@@ -108,6 +121,7 @@ FcConfig* pinnedFonts()
 {
     FcConfig* config = FcConfigCreate();
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfiguration), FcFalse);
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(onlyTheFamilies().c_str()), FcFalse);
     for (const char* folder : kFontFolders) {
         if (std::filesystem::is_directory(folder))
             FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));

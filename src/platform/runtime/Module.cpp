@@ -1,0 +1,56 @@
+#include "platform/runtime/Module.h"
+
+#include "BuildPaths.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string programDirectory()
+{
+    char path[PATH_MAX];
+    auto length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    std::string program(path, static_cast<std::size_t>(length));
+    auto slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}
+
+}
+
+void* Module::entry(const std::string& fileName, const char* symbol)
+{
+    std::vector<std::string> candidates;
+    if (auto directory = programDirectory(); !directory.empty())
+        candidates.push_back(directory + "/" + fileName);
+    candidates.push_back(std::string(CARAPP_BINARY_DIR) + "/" + fileName);
+    std::string why;
+    for (const auto& path : candidates) {
+        if (access(path.c_str(), R_OK) != 0)
+            continue;
+        // Never closed: what it made (a server, compiled patterns) lives as
+        // long as the run. Dlopen hands back the same handle on a second call.
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* error = dlerror();
+            why = error ? error : "it cannot be loaded";
+            continue;
+        }
+        if (void* found = dlsym(library, symbol))
+            return found;
+        why = path + " has no " + symbol;
+    }
+    if (why.empty())
+        why = "it is neither beside the program nor in " CARAPP_BINARY_DIR;
+    throw std::runtime_error("cannot open " + fileName + ": " + why);
+}
+
+}

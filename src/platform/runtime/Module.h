@@ -1,0 +1,23 @@
+#pragma once
+// Libraries of this program's own that are opened at their first use rather
+// than linked: what few runs need (the local operator server, ICU's dates
+// and regular expressions) stays out of every process's start, where
+// loading a library and binding its symbols costs more than most of what
+// the app does before its first screen.
+//
+// A module is found beside the running program, else in the build tree it
+// was built in (the test programs run from both).
+
+#include <string>
+
+namespace platform {
+
+class Module {
+public:
+    // Opens `fileName` ("libcarapp-icu.so") once for the rest of the run and
+    // answers the address of its entry point `symbol`. Throws
+    // std::runtime_error naming the module and what went wrong.
+    static void* entry(const std::string& fileName, const char* symbol);
+};
+
+}

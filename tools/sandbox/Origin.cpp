@@ -1,0 +1,13 @@
+#include "sandbox/Origin.h"
+
+namespace sandbox {
+
+std::string originOf(const std::string& address)
+{
+    auto scheme = address.find("://");
+    if (scheme == std::string::npos)
+        return address;
+    return address.substr(0, address.find_first_of("/?#", scheme + 3));
+}
+
+}
