@@ -352,24 +352,32 @@ std::string checkServerAddress(const std::string& url)
     return {};
 }
 
-// The first request the app makes at start goes to the server before the
-// first screen: a server that answers it "not found", or nothing at all,
-// is no operator server's API base, and one line says so before any screen
-// (the app then goes on as it does offline, every request failing).
-void checkServerAnswers(const std::string& base)
+// The first request the app makes at start (the service phone) tells
+// whether the server is an operator server's API base: one that answers it
+// "not found", or nothing at all, is not, and one line says so (the app
+// goes on as it does offline, every request failing). The app's own request
+// is watched rather than a request of its own sent ahead of the launch. The
+// first screen waits for the launch's requests, so the line comes before it;
+// from a server that takes the connection and never answers, when the
+// request gives up.
+void watchServerAnswers(const std::string& base)
 {
-    constexpr double kPatienceSeconds = 5;
-    platform::HttpError error;
-    auto reply = platform::HttpClient::sendSynchronously(platform::HttpRequest::form(base + "getservicephone.ashx", {}), kPatienceSeconds, &error);
-    std::string what;
-    if (reply && reply->status == 404)
-        what = "answers 404 (not found)";
-    else if (!reply && error.kind != platform::HttpError::Kind::Redirected)
-        what = "does not answer";
-    if (what.empty())
-        return;
-    std::cerr << "carapp: the server at " << base << " " << what << "; --server wants the operator server's API base, "
-              << kServerExample << " (going on offline)\n";
+    auto told = std::make_shared<bool>(false);
+    platform::HttpClient::setWatcher([base, told](const platform::HttpRequest& request, const platform::HttpResponse* response,
+                                         const platform::HttpError* error) {
+        if (*told || request.url != base + "getservicephone.ashx")
+            return;
+        *told = true;
+        std::string what;
+        if (response && response->status == 404)
+            what = "answers 404 (not found)";
+        else if (error && error->kind != platform::HttpError::Kind::Redirected)
+            what = "does not answer";
+        if (what.empty())
+            return;
+        std::cerr << "carapp: the server at " << base << " " << what << "; --server wants the operator server's API base, "
+                  << kServerExample << " (going on offline)\n";
+    });
 }
 
 // A script that cannot be read is told before anything starts.
@@ -505,7 +513,7 @@ int main(int argc, char** argv)
     auto stateFolder = platform::Files::dataDirectory() / "sandbox";
     if (options->server) {
         setServerBaseURL(*options->server);
-        checkServerAnswers(ServerBaseURL());
+        watchServerAnswers(ServerBaseURL());
         // The providers' services live where the operator's server does.
         payRequsestHandler::setUnifiedOrderURL(sandbox::originOf(*options->server) + sandbox::WeChatPayService::kPath);
     } else {

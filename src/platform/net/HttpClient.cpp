@@ -49,6 +49,13 @@ void initializeCurlOnce()
 
 constexpr double kDefaultTimeoutSeconds = 60.0;
 std::atomic<double> defaultTimeoutSeconds { kDefaultTimeoutSeconds };
+
+// Set and called on the main loop only.
+Global<HttpClient::Watcher>& watching()
+{
+    static Global<HttpClient::Watcher> watcher("HTTP watcher");
+    return watcher;
+}
 [[maybe_unused]] const bool timeoutRegistered = ProcessState::add("HTTP time-out", [] { defaultTimeoutSeconds = kDefaultTimeoutSeconds; });
 
 // One request in the hands of libcurl. Held by pointer so that the buffers
@@ -387,8 +394,11 @@ private:
 
     static void deliver(Transfer& transfer, Outcome outcome)
     {
-        RunLoop::main().postEndingExternalWork([completion = std::move(transfer.completion),
-                                                   failure = std::move(transfer.failure), outcome = std::move(outcome)] {
+        RunLoop::main().postEndingExternalWork([completion = std::move(transfer.completion), failure = std::move(transfer.failure),
+                                                   outcome = std::move(outcome), request = std::move(transfer.request)] {
+            // A copy: a watcher may stop watching as it is called.
+            if (auto watcher = *watching())
+                watcher(request, outcome.response ? &*outcome.response : nullptr, outcome.response ? nullptr : &outcome.error);
             if (outcome.response) {
                 if (completion)
                     completion(*outcome.response);
@@ -522,6 +532,11 @@ std::optional<HttpResponse> HttpClient::sendSynchronously(HttpRequest request, d
     if (!outcome.response && error)
         *error = outcome.error;
     return outcome.response;
+}
+
+void HttpClient::setWatcher(Watcher watcher)
+{
+    *watching() = std::move(watcher);
 }
 
 double HttpClient::defaultTimeout()

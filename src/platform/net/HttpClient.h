@@ -106,6 +106,13 @@ public:
     // pass. Null on failure (with `error` filled when given).
     static std::optional<HttpResponse> sendSynchronously(HttpRequest request, double timeoutSeconds, HttpError* error = nullptr);
 
+    // Shown the outcome of every request (its response, or the error), on
+    // the main loop just before the request's own completion or failure:
+    // how the program watches what the app asks without asking again. One
+    // at a time; an empty one stops watching.
+    using Watcher = std::function<void(const HttpRequest& request, const HttpResponse* response, const HttpError* error)>;
+    static void setWatcher(Watcher watcher);
+
     // 60 seconds unless changed (tests shorten it).
     static double defaultTimeout();
     static void setDefaultTimeout(double seconds);

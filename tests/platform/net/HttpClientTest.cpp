@@ -295,6 +295,34 @@ TEST_F(HttpClientTest, RefusedConnectionIsATransportFailure)
     EXPECT_FALSE(outcome->error.description.empty());
 }
 
+// The watcher sees each request's outcome (a response of any status, or the
+// failure) just before the request's own completion or failure runs.
+TEST_F(HttpClientTest, TheWatcherSeesEveryOutcomeBeforeTheRequestsOwn)
+{
+    server.reply("Status.ashx", Reply::withStatus(404, "not here"));
+    std::vector<std::string> seen;
+    HttpClient::setWatcher([&seen](const HttpRequest& request, const HttpResponse* response, const HttpError* error) {
+        ASSERT_TRUE((response != nullptr) != (error != nullptr));
+        seen.push_back(request.url + (response ? " " + std::to_string(response->status) : " failed"));
+    });
+    auto refused = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/API/Login.ashx";
+    std::vector<std::string> ran;
+    HttpClient::send(HttpRequest::form(url("Status.ashx"), {}), [&](const HttpResponse&) { ran.push_back("completion after " + std::to_string(seen.size())); },
+        [&](const HttpError&) { ran.push_back("failure"); });
+    settle();
+    HttpClient::send(HttpRequest::form(refused, {}), [&](const HttpResponse&) { ran.push_back("completion"); },
+        [&](const HttpError&) { ran.push_back("failure after " + std::to_string(seen.size())); });
+    settle();
+    EXPECT_EQ(seen, (std::vector<std::string> { url("Status.ashx") + " 404", refused + " failed" }));
+    EXPECT_EQ(ran, (std::vector<std::string> { "completion after 1", "failure after 2" }));
+
+    // Stopped, it sees nothing more.
+    HttpClient::setWatcher({});
+    send(HttpRequest::form(url("Status.ashx"), {}));
+    settle();
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 // A URL of another scheme (a server address set by hand, say) reads
 // nothing: a local file the app can read stays unread, whether the request
 // is a form or a GET, asynchronous or not.
