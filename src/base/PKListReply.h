@@ -67,7 +67,18 @@ public:
     bool number_integer(Json::number_integer_t v) { return value(Json(v)); }
     bool number_unsigned(Json::number_unsigned_t v) { return value(Json(v)); }
     bool number_float(Json::number_float_t v, const Json::string_t&) { return value(Json(v)); }
-    bool string(Json::string_t& v) { return value(Json(std::move(v))); }
+    bool string(Json::string_t& v)
+    {
+        // A record's text member (most of what a list holds) goes straight to
+        // its fields, as mapping its JSON string would give it.
+        if (place_ == Place::Record && readsAsText()) {
+            for (auto it = matching_.first; it != matching_.second; ++it)
+                record_.get()->*((*it)->text) = it + 1 == matching_.second ? platform::Text(std::move(v)) : platform::Text(v);
+            matching_ = {};
+            return true;
+        }
+        return value(Json(std::move(v)));
+    }
     bool binary(Json::binary_t& v) { return value(Json::binary(std::move(v))); }
 
     bool key(Json::string_t& name)
@@ -78,7 +89,7 @@ public:
             pathKeyNext_ = depth_ == pathDepth_ + 1 && name == path_[pathDepth_];
             return envelope_.key(name);
         case Place::Record:
-            matching_ = fieldsNamed(name);
+            matching_ = memberFields(name);
             return true;
         case Place::Building:
             return member_->key(name);
@@ -124,6 +135,30 @@ private:
         , path_(path)
         , maxDepth_(maxDepth)
     {
+    }
+
+    // The records of a list name their members alike and in the same
+    // order: the fields of a record's n-th member are looked up once, and
+    // again only where a record names it differently.
+    FieldRange memberFields(const std::string& name)
+    {
+        auto n = memberCount_++;
+        if (n < memberMemo_.size() && memberMemo_[n].first == name)
+            return memberMemo_[n].second;
+        auto fields = fieldsNamed(name);
+        if (n < memberMemo_.size())
+            memberMemo_[n] = { name, fields };
+        else if (n == memberMemo_.size())
+            memberMemo_.emplace_back(name, fields);
+        return fields;
+    }
+
+    bool readsAsText() const
+    {
+        for (auto it = matching_.first; it != matching_.second; ++it)
+            if (!(*it)->text)
+                return false;
+        return true;
     }
 
     static FieldRange fieldsNamed(const std::string& name)
@@ -201,6 +236,7 @@ private:
         case Place::List:
             if (object) {
                 record_ = std::make_shared<T>();
+                memberCount_ = 0;
                 place_ = Place::Record;
             } else {
                 skipFrom_ = Place::List;
@@ -308,6 +344,8 @@ private:
 
     std::shared_ptr<T> record_;
     FieldRange matching_ {};
+    std::size_t memberCount_ = 0;
+    std::vector<std::pair<std::string, FieldRange>> memberMemo_;
 
     // Made afresh for each member value some field reads: a builder points
     // at the value it fills.
