@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 
 using sandbox::Json;
 using sandbox::StateDatabase;
@@ -428,4 +430,40 @@ TEST_F(UnplacedDatabase, IsGivenPlacesWhenOpenedAndKeepsEveryRecord)
     state.expectPagesAsTheWholeListSliced();
 }
 
+}
+
+// Two servers opening the same old folder at once (two carapps on one data
+// folder): one upgrades it and the other, waiting for it, finds it done.
+TEST_F(UnplacedDatabase, TwoOpeningItAtOnceBothOpenIt)
+{
+    PagedModel written;
+    writeOldDatabase(60, written);
+    // A third writer holds the database, so both open while neither can
+    // write yet.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "state.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::string failures[2];
+    std::vector<std::thread> openers;
+    for (auto& failure : failures) {
+        openers.emplace_back([this, &failure] {
+            try {
+                StateDatabase database(folder / "state.db");
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (auto& opener : openers)
+        opener.join();
+    sqlite3_close(holder);
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+
+    StateDatabase database(folder / "state.db");
+    PagedState state(database);
+    state.model = written;
+    state.expectPagesAsTheWholeListSliced();
 }

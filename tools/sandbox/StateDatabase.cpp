@@ -242,20 +242,21 @@ StateDatabase::~StateDatabase()
 
 void StateDatabase::addPositions()
 {
-    bool hasPositions = false;
-    {
+    auto hasPositions = [this] {
         Query columns(*this, "SELECT 1 FROM pragma_table_info('records') WHERE name = 'position'");
-        hasPositions = columns.next();
-    }
-    if (hasPositions) {
+        return columns.next();
+    };
+    if (hasPositions()) {
         execute(kPositions);
         return;
     }
     // All or nothing: a server killed on the way finds the old shape again
-    // and starts over.
+    // and starts over. Asked again once writing: another process opening
+    // the same folder may have added them while this one waited.
     begin();
     try {
-        execute(kAddPositions);
+        if (!hasPositions())
+            execute(kAddPositions);
         execute(kPositions);
         commit();
     } catch (...) {
