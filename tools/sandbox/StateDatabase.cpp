@@ -12,9 +12,13 @@ namespace sandbox {
 
 namespace {
 
+// A record's `position` is its place (from 1, in the order they were added)
+// among the records of its collection that have its owner, NULL when it has
+// none. Kept dense, so page N of an owner's records is a seek on
+// records_by_position, whatever N (see kPositions).
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS records(id INTEGER PRIMARY KEY, collection TEXT NOT NULL, owner TEXT, number TEXT, status TEXT,
-    reference TEXT, pictures INTEGER NOT NULL DEFAULT 0, body TEXT NOT NULL);
+    reference TEXT, pictures INTEGER NOT NULL DEFAULT 0, body TEXT NOT NULL, position INTEGER);
 CREATE INDEX IF NOT EXISTS records_by_owner ON records(collection, owner, id);
 CREATE INDEX IF NOT EXISTS records_by_number ON records(collection, number);
 CREATE INDEX IF NOT EXISTS records_by_status ON records(collection, status) WHERE status IS NOT NULL;
@@ -23,6 +27,35 @@ CREATE INDEX IF NOT EXISTS records_with_pictures ON records(id) WHERE pictures =
 CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, type TEXT NOT NULL, bytes BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+)";
+
+// What keeps positions dense. An append takes the place after its owner's
+// last (Table::append; its row is the largest, so that is its place by row
+// too). The triggers close the gap a removed record leaves, and move a
+// record whose owner changes from its old owner's places to its place by row
+// among the new owner's; the database runs them within the statement that
+// changed the record, so a failed or rolled-back change leaves no gap.
+constexpr const char* kPositions = R"(
+CREATE INDEX IF NOT EXISTS records_by_position ON records(collection, owner, position);
+CREATE TRIGGER IF NOT EXISTS records_position_freed AFTER DELETE ON records WHEN old.position IS NOT NULL BEGIN
+    UPDATE records SET position = position - 1 WHERE collection = old.collection AND owner = old.owner AND position > old.position;
+END;
+CREATE TRIGGER IF NOT EXISTS records_position_moved AFTER UPDATE OF owner ON records WHEN old.owner IS NOT new.owner BEGIN
+    UPDATE records SET position = position - 1 WHERE collection = old.collection AND owner = old.owner AND position > old.position;
+    UPDATE records SET position = position + 1 WHERE collection = new.collection AND owner = new.owner AND id > new.id;
+    UPDATE records SET position = CASE WHEN new.owner IS NULL THEN NULL ELSE
+        (SELECT count(*) FROM records WHERE collection = new.collection AND owner = new.owner AND id < new.id) + 1 END
+        WHERE id = new.id;
+END;
+)";
+
+// A database made before records had positions: each record's place among
+// its owner's, by row.
+constexpr const char* kAddPositions = R"(
+ALTER TABLE records ADD COLUMN position INTEGER;
+UPDATE records SET position = ranked.position FROM
+    (SELECT id, row_number() OVER (PARTITION BY collection, owner ORDER BY id) AS position FROM records WHERE owner IS NOT NULL) AS ranked
+    WHERE records.id = ranked.id;
 )";
 
 // Binds values to a cached statement, steps it and resets it when done, so
@@ -190,6 +223,7 @@ StateDatabase::StateDatabase(std::optional<std::filesystem::path> file)
         execute("PRAGMA cache_size=-8000");
         execute("PRAGMA temp_store=MEMORY");
         execute(kSchema);
+        addPositions();
         isNew_ = meta("seeded").empty();
     } catch (...) {
         for (auto& [sql, statement] : statements_)
@@ -204,6 +238,31 @@ StateDatabase::~StateDatabase()
     for (auto& [sql, statement] : statements_)
         sqlite3_finalize(statement);
     sqlite3_close(db_);
+}
+
+void StateDatabase::addPositions()
+{
+    auto hasPositions = [this] {
+        Query columns(*this, "SELECT 1 FROM pragma_table_info('records') WHERE name = 'position'");
+        return columns.next();
+    };
+    if (hasPositions()) {
+        execute(kPositions);
+        return;
+    }
+    // All or nothing: a server killed on the way finds the old shape again
+    // and starts over. Asked again once writing: another process opening
+    // the same folder may have added them while this one waited.
+    begin();
+    try {
+        if (!hasPositions())
+            execute(kAddPositions);
+        execute(kPositions);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 void StateDatabase::markSeeded()
@@ -479,20 +538,17 @@ Json Table::page(const std::string& owner, int page, int size, Order order) cons
     Json rows = Json::array();
     if (page < 1 || size < 1)
         return rows;
-    bool newestFirst = order == Order::NewestFirst;
-    auto direction = std::string(newestFirst ? "DESC" : "ASC");
-    // The page's first row is found on the owner index alone (it holds the
-    // row ids: no record is read to skip it), then the page is read from
-    // there by key, so a deep page reads no more records than the first.
-    Query first(*database_, "SELECT id FROM records INDEXED BY records_by_owner WHERE collection = ? AND owner = ? ORDER BY id " + direction
-            + " LIMIT 1 OFFSET ?");
-    first.bind(collection_).bind(owner).bind((std::int64_t { page } - 1) * size);
-    if (!first.next())
-        return rows;
-    auto start = first.integer(0);
-    Query query(*database_, "SELECT body FROM records WHERE collection = ? AND owner = ? AND id " + std::string(newestFirst ? "<=" : ">=")
-            + " ? ORDER BY id " + direction + " LIMIT ?");
-    query.bind(collection_).bind(owner).bind(start).bind(std::int64_t { size });
+    auto skipped = (std::int64_t { page } - 1) * size;
+    // Positions run from 1 to the owner's count without a gap, so the page
+    // starts at a known position: one seek, however deep the page. Newest
+    // first counts back from the last position (the index's last entry).
+    auto sql = order == Order::OldestFirst
+        ? "SELECT body FROM records INDEXED BY records_by_position WHERE collection = ?1 AND owner = ?2 AND position > ?3"
+          " ORDER BY position ASC LIMIT ?4"
+        : "SELECT body FROM records INDEXED BY records_by_position WHERE collection = ?1 AND owner = ?2 AND position <="
+          " (SELECT max(position) FROM records WHERE collection = ?1 AND owner = ?2) - ?3 ORDER BY position DESC LIMIT ?4";
+    Query query(*database_, sql);
+    query.bind(collection_).bind(owner).bind(skipped).bind(std::int64_t { size });
     while (query.next())
         rows.push_back(parsed(query.text(0)));
     return rows;
@@ -533,7 +589,12 @@ std::int64_t Table::largestOf(const std::string& field) const
 Record Table::append(Json value)
 {
     auto body = dumped(value);
-    Query query(*database_, "INSERT INTO records(collection, owner, number, status, reference, pictures, body) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    // The place after the owner's last, found in the same statement, so no
+    // other writer can take it in between.
+    Query query(*database_,
+        "INSERT INTO records(collection, owner, number, status, reference, pictures, body, position) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7,"
+        " CASE WHEN ?2 IS NULL THEN NULL ELSE"
+        " (SELECT coalesce(max(position), 0) + 1 FROM records WHERE collection = ?1 AND owner = ?2) END)");
     bindKeys(query.bind(collection_), keys_, value)
         .bind(std::int64_t { holdsPicture(body) })
         .bind(body)

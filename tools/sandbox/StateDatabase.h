@@ -8,7 +8,10 @@
 // JSON text as the handlers build it, and the few fields that find it copied
 // into indexed columns (its owner, its number, its status, what it refers
 // to), so a handler reads the one user's page or the one order it needs
-// instead of the whole list. Counters, uploaded pictures and the server's
+// instead of the whole list. Each record also keeps its place among its
+// owner's records of its collection, so any page is found by one seek, the
+// last as quickly as the first. A database written before records kept
+// their place is given them when opened. Counters, uploaded pictures and the server's
 // origin have tables of their own. One connection, used under the server's
 // state lock; each request is one transaction (see OperatorServer).
 
@@ -174,6 +177,9 @@ public:
     std::int64_t lastRow() const;
 
 private:
+    // Gives a database made before records had positions their positions.
+    void addPositions();
+
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> statements_;
     bool isNew_ = false;
