@@ -507,7 +507,7 @@ int main(int argc, char** argv)
     }
     loadBundleResources();
     // The map's place suggestions come from the sandbox's table of places.
-    platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswerer(resourcesDirectory() + "/sandbox/places.json"));
+    platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswererReadOnFirstSearch(resourcesDirectory() + "/sandbox/places.json"));
 
     std::unique_ptr<sandbox::LocalServer> sandboxServer;
     auto stateFolder = platform::Files::dataDirectory() / "sandbox";

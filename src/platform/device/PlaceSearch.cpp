@@ -174,6 +174,18 @@ PlaceSearch::Answerer PlaceSearch::tableAnswerer(const std::string& path)
     };
 }
 
+PlaceSearch::Answerer PlaceSearch::tableAnswererReadOnFirstSearch(const std::string& path)
+{
+    auto table = std::make_shared<Answerer>();
+    return [path, table](const InputTipsRequest& request) -> std::optional<PlaceSearchAnswer> {
+        if (!*table)
+            *table = tableAnswerer(path);
+        if (!*table)
+            return std::nullopt;
+        return (*table)(request);
+    };
+}
+
 void PlaceSearch::reset()
 {
     auto& state = service();

@@ -94,6 +94,10 @@ public:
     // first, at most kMaxTips in all. Null when the file cannot be read or
     // is not such an array.
     static Answerer tableAnswerer(const std::string& path);
+    // The same, reading the file at the first search rather than at once (a
+    // launch need not pay for a table few runs search); while the file
+    // cannot be read, requests wait as with no answerer.
+    static Answerer tableAnswererReadOnFirstSearch(const std::string& path);
     static std::optional<std::vector<PlaceTip>> loadPlaces(const std::string& path);
     static std::vector<PlaceTip> matchPlaces(const std::vector<PlaceTip>& places, const InputTipsRequest& request);
     // Drops the answerer and every waiting request (tests).

@@ -568,17 +568,29 @@ TEST_F(PlaceSearchTest, PlacesAreReadFieldByField)
 
 TEST_F(PlaceSearchTest, TheSandboxTableAnswersSearchesInShanghai)
 {
-    auto answerer = PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/sandbox/places.json");
-    ASSERT_TRUE(answerer);
-    PlaceSearch::setAnswerer(answerer);
+    // Read at once, or at the first search: the answers are the same.
+    for (auto answerer : { PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/sandbox/places.json"),
+             PlaceSearch::tableAnswererReadOnFirstSearch(CARAPP_SOURCE_DIR "/resources/sandbox/places.json") }) {
+        ASSERT_TRUE(answerer);
+        listener->heard.clear();
+        PlaceSearch::setAnswerer(answerer);
+        search->inputTips({ "人民", "上海", false });
+        search->inputTips({ "南京", "上海", false });
+        search->inputTips({ "路", "上海", false });
+        RunLoop::main().runPending();
+        ASSERT_EQ(listener->heard.size(), 3u);
+        EXPECT_NE(listener->heard[0].find(": 人民广场 "), std::string::npos) << listener->heard[0];
+        // Tips outside Shanghai come after those inside.
+        EXPECT_TRUE(listener->heard[1].ends_with(" 南京站")) << listener->heard[1];
+    }
+
+    // A table that cannot be read leaves the search waiting, as no answerer does.
+    listener->heard.clear();
+    PlaceSearch::setAnswerer(PlaceSearch::tableAnswererReadOnFirstSearch("/nonexistent/places.json"));
     search->inputTips({ "人民", "上海", false });
-    search->inputTips({ "南京", "上海", false });
-    search->inputTips({ "路", "上海", false });
     RunLoop::main().runPending();
-    ASSERT_EQ(listener->heard.size(), 3u);
-    EXPECT_NE(listener->heard[0].find(": 人民广场 "), std::string::npos) << listener->heard[0];
-    // Tips outside Shanghai come after those inside.
-    EXPECT_TRUE(listener->heard[1].ends_with(" 南京站")) << listener->heard[1];
+    EXPECT_TRUE(listener->heard.empty());
+    EXPECT_EQ(PlaceSearch::pending().size(), 1u);
 
     auto places = PlaceSearch::loadPlaces(CARAPP_SOURCE_DIR "/resources/sandbox/places.json");
     ASSERT_TRUE(places);
