@@ -12,10 +12,12 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include <dlfcn.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -61,6 +63,52 @@ bool isPng(const std::string& bytes)
     return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
+// libjpeg is opened at the first JPEG picture rather than linked: most runs
+// (a terminal run against a server, say) never meet one, and every library
+// loaded at start costs each start its mapping and its symbols' binding.
+// The header compiled against names the library's version.
+#define CARAPP_JPEG_FUNCTIONS(X)                                                                                          \
+    X(jpeg_std_error) X(jpeg_CreateDecompress) X(jpeg_mem_src) X(jpeg_read_header) X(jpeg_start_decompress)              \
+        X(jpeg_read_scanlines) X(jpeg_finish_decompress) X(jpeg_destroy_decompress) X(jpeg_CreateCompress) X(jpeg_mem_dest) \
+            X(jpeg_set_defaults) X(jpeg_set_quality) X(jpeg_start_compress) X(jpeg_write_scanlines)                         \
+                X(jpeg_finish_compress) X(jpeg_destroy_compress)
+
+struct JpegLibrary {
+#define CARAPP_JPEG_MEMBER(name) decltype(&::name) name = nullptr;
+    CARAPP_JPEG_FUNCTIONS(CARAPP_JPEG_MEMBER)
+#undef CARAPP_JPEG_MEMBER
+};
+
+// Null when libjpeg cannot be opened: then no JPEG picture is read or made.
+const JpegLibrary* jpegLibrary()
+{
+    static const JpegLibrary* opened = []() -> const JpegLibrary* {
+        auto file = "libjpeg.so." + std::to_string(JPEG_LIB_VERSION);
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            Log::write("no JPEG pictures: " + (why ? std::string(why) : file));
+            return nullptr;
+        }
+        static JpegLibrary library;
+#define CARAPP_JPEG_LOAD(name)                                                                                             \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                                       \
+    if (!library.name) {                                                                                                   \
+        Log::write("no JPEG pictures: " + file + " lacks " #name);                                                       \
+        return nullptr;                                                                                                    \
+    }
+        CARAPP_JPEG_FUNCTIONS(CARAPP_JPEG_LOAD)
+#undef CARAPP_JPEG_LOAD
+        return &library;
+    }();
+    return opened;
+}
+
+const JpegLibrary& jpeg()
+{
+    return *jpegLibrary();
+}
+
 // libjpeg reports fatal errors through error_exit, which must not return. We
 // longjmp back to the function that called setjmp. Everything libjpeg touches
 // lives in a JpegJob owned by the caller of that function, never in its own
@@ -79,12 +127,16 @@ struct JpegError {
 
 void ignoreJpegMessage(j_common_ptr) { }
 
-void installJpegErrorHandler(JpegError& error)
+// False when there is no libjpeg to handle.
+bool installJpegErrorHandler(JpegError& error)
 {
-    jpeg_std_error(&error.manager);
+    if (!jpegLibrary())
+        return false;
+    jpeg().jpeg_std_error(&error.manager);
     error.manager.error_exit = jumpOnJpegError;
     // Warnings about damaged data would otherwise go straight to stderr.
     error.manager.output_message = ignoreJpegMessage;
+    return true;
 }
 
 struct JpegDecodeJob {
@@ -109,33 +161,33 @@ bool runJpegDecode(JpegDecodeJob& job)
 {
     job.info.err = &job.error.manager;
     if (setjmp(job.error.jump)) {
-        jpeg_destroy_decompress(&job.info);
+        jpeg().jpeg_destroy_decompress(&job.info);
         return false;
     }
-    jpeg_create_decompress(&job.info);
-    jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(job.bytes->data()), static_cast<unsigned long>(job.bytes->size()));
-    jpeg_read_header(&job.info, TRUE);
+    jpeg().jpeg_CreateDecompress(&job.info, JPEG_LIB_VERSION, sizeof job.info);
+    jpeg().jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(job.bytes->data()), static_cast<unsigned long>(job.bytes->size()));
+    jpeg().jpeg_read_header(&job.info, TRUE);
     if (!fitsBound(job.info.image_width, job.info.image_height, job.maxPixels)) {
-        jpeg_destroy_decompress(&job.info);
+        jpeg().jpeg_destroy_decompress(&job.info);
         return false;
     }
     if (job.headerOnly) {
         job.width = static_cast<int>(job.info.image_width);
         job.height = static_cast<int>(job.info.image_height);
-        jpeg_destroy_decompress(&job.info);
+        jpeg().jpeg_destroy_decompress(&job.info);
         return true;
     }
     job.info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&job.info);
+    jpeg().jpeg_start_decompress(&job.info);
     job.width = static_cast<int>(job.info.output_width);
     job.height = static_cast<int>(job.info.output_height);
     job.rgba->assign(static_cast<std::size_t>(job.width) * job.height * 4, 0);
     while (job.info.output_scanline < job.info.output_height) {
         JSAMPROW row = job.rgba->data() + static_cast<std::size_t>(job.info.output_scanline) * job.width * 4;
-        jpeg_read_scanlines(&job.info, &row, 1);
+        jpeg().jpeg_read_scanlines(&job.info, &row, 1);
     }
-    jpeg_finish_decompress(&job.info);
-    jpeg_destroy_decompress(&job.info);
+    jpeg().jpeg_finish_decompress(&job.info);
+    jpeg().jpeg_destroy_decompress(&job.info);
     return true;
 }
 
@@ -154,32 +206,33 @@ bool runJpegEncode(JpegEncodeJob& job)
 {
     job.info.err = &job.error.manager;
     if (setjmp(job.error.jump)) {
-        jpeg_destroy_compress(&job.info);
+        jpeg().jpeg_destroy_compress(&job.info);
         return false;
     }
-    jpeg_create_compress(&job.info);
-    jpeg_mem_dest(&job.info, &job.buffer, &job.size);
+    jpeg().jpeg_CreateCompress(&job.info, JPEG_LIB_VERSION, sizeof job.info);
+    jpeg().jpeg_mem_dest(&job.info, &job.buffer, &job.size);
     job.info.image_width = static_cast<JDIMENSION>(job.width);
     job.info.image_height = static_cast<JDIMENSION>(job.height);
     job.info.input_components = 4;
     job.info.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&job.info);
-    jpeg_set_quality(&job.info, job.quality, TRUE);
-    jpeg_start_compress(&job.info, TRUE);
+    jpeg().jpeg_set_defaults(&job.info);
+    jpeg().jpeg_set_quality(&job.info, job.quality, TRUE);
+    jpeg().jpeg_start_compress(&job.info, TRUE);
     while (job.info.next_scanline < job.info.image_height) {
         // libjpeg takes rows as non-const; it only reads them.
         auto row = const_cast<JSAMPROW>(job.rgba + static_cast<std::size_t>(job.info.next_scanline) * job.width * 4);
-        jpeg_write_scanlines(&job.info, &row, 1);
+        jpeg().jpeg_write_scanlines(&job.info, &row, 1);
     }
-    jpeg_finish_compress(&job.info);
-    jpeg_destroy_compress(&job.info);
+    jpeg().jpeg_finish_compress(&job.info);
+    jpeg().jpeg_destroy_compress(&job.info);
     return true;
 }
 
 std::shared_ptr<Image> decodeJpeg(const std::string& bytes, double scale, std::uint64_t maxPixels)
 {
     auto job = std::make_unique<JpegDecodeJob>();
-    installJpegErrorHandler(job->error);
+    if (!installJpegErrorHandler(job->error))
+        return nullptr;
     std::vector<std::uint8_t> rgba;
     job->bytes = &bytes;
     job->rgba = &rgba;
@@ -216,7 +269,8 @@ std::optional<std::pair<int, int>> declaredSize(const std::string& bytes, std::u
 {
     if (isJpeg(bytes)) {
         auto job = std::make_unique<JpegDecodeJob>();
-        installJpegErrorHandler(job->error);
+        if (!installJpegErrorHandler(job->error))
+            return std::nullopt;
         std::vector<std::uint8_t> unused;
         job->bytes = &bytes;
         job->rgba = &unused;
@@ -413,7 +467,8 @@ std::string Image::jpegData(double quality) const
     if (pixelWidth_ <= 0 || pixelHeight_ <= 0)
         return {};
     auto job = std::make_unique<JpegEncodeJob>();
-    installJpegErrorHandler(job->error);
+    if (!installJpegErrorHandler(job->error))
+        return {};
     job->rgba = rgba().data();
     job->width = pixelWidth_;
     job->height = pixelHeight_;
