@@ -1,6 +1,7 @@
 #include "platform/foundation/Image.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Module.h"
 #include "platform/runtime/ProcessState.h"
 
 #include <algorithm>
@@ -84,10 +85,10 @@ const JpegLibrary* jpegLibrary()
 {
     static const JpegLibrary* opened = []() -> const JpegLibrary* {
         auto file = "libjpeg.so." + std::to_string(JPEG_LIB_VERSION);
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        std::string why;
+        void* handle = Module::openLibrary(file, why);
         if (!handle) {
-            const char* why = dlerror();
-            Log::write("no JPEG pictures: " + (why ? std::string(why) : file));
+            Log::write("no JPEG pictures: " + why);
             return nullptr;
         }
         static JpegLibrary library;

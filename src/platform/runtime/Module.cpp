@@ -26,6 +26,16 @@ std::string programDirectory()
 
 }
 
+void* Module::openLibrary(const std::string& file, std::string& why)
+{
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* error = dlerror();
+        why = error ? error : file + " cannot be loaded";
+    }
+    return library;
+}
+
 void* Module::entry(const std::string& fileName, const char* symbol)
 {
     std::vector<std::string> candidates;
@@ -38,12 +48,9 @@ void* Module::entry(const std::string& fileName, const char* symbol)
             continue;
         // Never closed: what it made (a server, compiled patterns) lives as
         // long as the run. Dlopen hands back the same handle on a second call.
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* error = dlerror();
-            why = error ? error : "it cannot be loaded";
+        void* library = openLibrary(path, why);
+        if (!library)
             continue;
-        }
         if (void* found = dlsym(library, symbol))
             return found;
         why = path + " has no " + symbol;

@@ -14,6 +14,11 @@ namespace platform {
 
 class Module {
 public:
+    // Opens the library `file` (a system library by its soname, or a path)
+    // as everything opened at run time is: its symbols bound at once and
+    // kept to itself. Null, with `why` saying why, when it cannot be.
+    static void* openLibrary(const std::string& file, std::string& why);
+
     // Opens `fileName` ("libcarapp-icu.so") once for the rest of the run and
     // answers the address of its entry point `symbol`. Throws
     // std::runtime_error naming the module and what went wrong.

@@ -1,5 +1,7 @@
 #include "platform/shell/Sdl.h"
 
+#include "platform/runtime/Module.h"
+
 #include <dlfcn.h>
 
 #include <string>
@@ -27,7 +29,8 @@ char* noEnvironment(const char*) { return nullptr; }
 Functions open()
 {
     Functions loaded;
-    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* library = Module::openLibrary(kLibrary, why);
     const char* missing = nullptr;
     if (library) {
 #define CARAPP_SDL_LOAD(name)                                                                                              \
@@ -41,8 +44,7 @@ Functions open()
         loadError() = std::string(kLibrary) + " lacks " + missing;
         dlclose(library);
     } else {
-        const char* why = dlerror();
-        loadError() = std::string("SDL2 cannot be loaded: ") + (why ? why : kLibrary);
+        loadError() = "SDL2 cannot be loaded: " + why;
     }
     Functions failed;
     failed.InitSubSystem = failedStart;

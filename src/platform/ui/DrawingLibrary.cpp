@@ -1,6 +1,8 @@
 #define CARAPP_DRAWING_LIBRARY_ITSELF
 #include "platform/ui/DrawingLibrary.h"
 
+#include "platform/runtime/Module.h"
+
 #include <dlfcn.h>
 
 #include <stdexcept>
@@ -15,11 +17,10 @@ constexpr const char* kPangoCairo = "libpangocairo-1.0.so.0";
 
 void* openLibrary(const char* name)
 {
-    void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        throw std::runtime_error(std::string("nothing can be drawn: ") + (why ? why : name));
-    }
+    std::string why;
+    void* library = Module::openLibrary(name, why);
+    if (!library)
+        throw std::runtime_error("nothing can be drawn: " + why);
     return library;
 }
 

@@ -39,4 +39,12 @@ TEST(Module, SaysWhichModuleCannotBeOpenedAndWhy)
     }
 }
 
+TEST(Module, OpensASystemLibraryOrSaysWhyNot)
+{
+    std::string why;
+    EXPECT_NE(Module::openLibrary("libz.so.1", why), nullptr) << why;
+    EXPECT_EQ(Module::openLibrary("libcarapp-no-such-library.so.0", why), nullptr);
+    EXPECT_NE(why.find("libcarapp-no-such-library.so.0"), std::string::npos) << why;
+}
+
 }
