@@ -3,7 +3,8 @@
 // script run opens none at run time either. Only --window opens SDL2. Nor
 // does it link Cairo (nor the X11 client libraries Debian's Cairo is linked
 // with): text is measured without it, and it is opened the first time
-// something is drawn.
+// something is drawn. Nor the text engine, opened the first time a text must
+// be laid out.
 
 #include "support/app/CarappRun.h"
 
@@ -19,6 +20,8 @@ const char* const kWindowLibraries[] = { "libSDL2", "libwayland", "libxkbcommon"
     "libpulse", "libasound", "libdrm", "libgbm" };
 // Cairo and what it brings.
 const char* const kDrawingLibraries[] = { "libcairo", "libpangocairo", "libX11", "libxcb", "libXrender", "libpixman" };
+// The text engine (our module and Pango with what it brings).
+const char* const kTextLibraries[] = { "libcarapp-text", "libpango", "libharfbuzz", "libfontconfig", "libfreetype", "libgio", "libglib" };
 
 // What the dynamic loader reports of the files it opens while carapp runs
 // `lines` on a fresh data folder, at the start or later.
@@ -39,6 +42,28 @@ TEST(TerminalLibraries, CarappLinksNoWindowSystemNorDrawing)
         EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
     for (const char* library : kDrawingLibraries)
         EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
+    for (const char* library : kTextLibraries)
+        EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
+}
+
+// The text engine is opened the first time a text must be laid out; what
+// was measured is kept in the data folder, so a launch that shows what it
+// showed before opens none of it, and shows the same.
+TEST(TerminalLibraries, TextMeasuredBeforeOpensNoTextEngine)
+{
+    if (!carappIsBuilt())
+        GTEST_SKIP() << "carapp is not built in this tree";
+    const std::string lines = "show\ntap 个人中心\nshow\n";
+    EXPECT_NE(filesOpenedRunning(lines).find("file=libpango"), std::string::npos) << "a fresh data folder's launch lays text out";
+
+    ScratchDirectory directory("carapp-terminal-text");
+    auto first = runCarappScript(directory.path(), lines);
+    ASSERT_NE(screenAfter(first.output, "tap 个人中心"), "");
+    std::string opened = runCarappScript(directory.path(), lines, {}, Kept::OutputAndErrors, "LD_DEBUG=files").output;
+    ASSERT_NE(opened.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
+    for (const char* library : kTextLibraries)
+        EXPECT_EQ(opened.find(std::string("file=") + library), std::string::npos) << library << " was opened";
+    EXPECT_EQ(runCarappScript(directory.path(), lines).output, first.output);
 }
 
 TEST(TerminalLibraries, ScriptRunOpensDrawingOnlyToDraw)

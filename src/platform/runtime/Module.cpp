@@ -9,6 +9,16 @@
 #include <stdexcept>
 #include <vector>
 
+// AddressSanitizer and ThreadSanitizer stop a process that opens a library
+// with its own symbols first.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CARAPP_MODULE_FIRST_REFUSED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define CARAPP_MODULE_FIRST_REFUSED 1
+#endif
+#endif
+
 namespace platform {
 
 namespace {
@@ -26,9 +36,16 @@ std::string programDirectory()
 
 }
 
-void* Module::openLibrary(const std::string& file, std::string& why)
+void* Module::openLibrary(const std::string& file, std::string& why, Lookup lookup)
 {
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    int mode = RTLD_NOW | RTLD_LOCAL;
+#ifndef CARAPP_MODULE_FIRST_REFUSED
+    if (lookup == Lookup::ModuleFirst)
+        mode |= RTLD_DEEPBIND;
+#else
+    (void)lookup;
+#endif
+    void* library = dlopen(file.c_str(), mode);
     if (!library) {
         const char* error = dlerror();
         why = error ? error : file + " cannot be loaded";
@@ -36,7 +53,7 @@ void* Module::openLibrary(const std::string& file, std::string& why)
     return library;
 }
 
-void* Module::entry(const std::string& fileName, const char* symbol)
+void* Module::entry(const std::string& fileName, const char* symbol, Lookup lookup)
 {
     std::vector<std::string> candidates;
     if (auto directory = programDirectory(); !directory.empty())
@@ -48,7 +65,7 @@ void* Module::entry(const std::string& fileName, const char* symbol)
             continue;
         // Never closed: what it made (a server, compiled patterns) lives as
         // long as the run. Dlopen hands back the same handle on a second call.
-        void* library = openLibrary(path, why);
+        void* library = openLibrary(path, why, lookup);
         if (!library)
             continue;
         if (void* found = dlsym(library, symbol))

@@ -406,7 +406,7 @@ Canvas::PlacedText Canvas::placeText(const AttributedString& text, Rect box, Tex
         placed.shown = box;
     else if (oneUnwrappedLine)
         placed.shown = { box.x(), std::min(y, box.y()), box.width(), std::max(size.height, box.height()) };
-    else if (placed.shaped->lineCount() < pango_layout_get_line_count(placed.shaped->layout()))
+    else if (placed.shaped->cutShort())
         placed.shown = { box.x() - kRoundingSlack, y, box.width() + 2 * kRoundingSlack, size.height };
     return placed;
 }
@@ -422,7 +422,7 @@ void Canvas::drawText(const AttributedString& text, Rect box, TextStyle style)
         cairo_clip(cr_);
     }
     cairo_move_to(cr_, placed.origin.x, placed.origin.y);
-    pango_cairo_show_layout(cr_, placed.shaped->layout());
+    placed.shaped->show(cr_);
     for (auto& attachment : placed.shaped->attachments()) {
         Rect where = placed.shaped->attachmentRect(attachment);
         if (attachment.image)

@@ -1,440 +1,185 @@
 #include "platform/ui/TextEngine.h"
 
+#include "platform/foundation/Files.h"
+#include "platform/runtime/Module.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/AttributedString.h"
-
 #include "platform/ui/DrawingLibrary.h"
+#include "platform/ui/TextKey.h"
+#include "platform/ui/TextMemory.h"
+#include "platform/ui/TextServices.h"
 
-#include <fontconfig/fontconfig.h>
-#include <pango/pangofc-fontmap.h>
-#include <pango/pangoft2.h>
-
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <set>
+#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 namespace platform {
 
 namespace {
 
-// The face every text is set in, and the one that draws emoji.
-constexpr const char* kFontFamily = "Noto Sans CJK SC";
-constexpr const char* kEmojiFamily = "Noto Color Emoji";
 // Measured sizes kept; more than a few screens' worth of texts.
-constexpr std::size_t kMeasureCacheLimit = 8192;
-// Texts kept for drawing: a few screens' worth.
-constexpr std::size_t kDrawnCacheLimit = 1024;
+constexpr std::size_t kMeasureCacheLimit = TextMemory::kLimit;
 
-guint16 channel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
-
-// Where the set-up's packages put the faces (fonts-noto-cjk,
-// fonts-noto-color-emoji).
-constexpr const char* kFontFolders[] = { "/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/noto" };
-
-// The machine's font caches, so that the faces' folders are read from their
-// cache and not scanned (a CJK face takes a tenth of a second to scan);
-// outlines never hinted, so that text measures the same through FreeType
-// alone as drawn through Cairo; the emoji face's pictures are scaled to the
-// size asked for, as the machine's own configuration does.
-constexpr const char* kConfiguration = R"(<?xml version="1.0"?>
-<fontconfig>
-  <cachedir>/var/cache/fontconfig</cachedir>
-  <cachedir prefix="xdg">fontconfig</cachedir>
-  <match target="pattern">
-    <edit name="hinting" mode="assign"><bool>false</bool></edit>
-    <edit name="hintstyle" mode="assign"><const>hintnone</const></edit>
-  </match>
-  <match target="font">
-    <test name="outline" compare="eq"><bool>false</bool></test>
-    <edit name="pixelsizefixupfactor" mode="assign">
-      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
-    </edit>
-  </match>
-  <match target="font">
-    <test name="outline" compare="eq"><bool>false</bool></test>
-    <edit name="matrix" mode="assign">
-      <times><name>matrix</name>
-        <matrix><name>pixelsizefixupfactor</name><double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix>
-      </times>
-    </edit>
-    <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
-  </match>
-</fontconfig>)";
-
-// Of the faces in the folders only the two families are taken: a text's
-// fonts are sorted against every face held (on the first text, the font
-// map's thread merging each face's characters), and the other regions' and
-// the serif faces, with the same characters, would only be passed over.
-std::string onlyTheFamilies()
+// The text module, opened at the first text that must be laid out.
+const TextServices& engine()
 {
-    std::string accepted;
-    for (const char* family : { kFontFamily, kEmojiFamily })
-        accepted += std::string("<pattern><patelt name=\"family\"><string>") + family + "</string></patelt></pattern>";
-    return "<?xml version=\"1.0\"?><fontconfig><selectfont><rejectfont><pattern></pattern></rejectfont><acceptfont>" + accepted
-        + "</acceptfont></selectfont></fontconfig>";
+    static const TextServices* services = [] {
+        using Entry = const TextServices* (*)(DrawingFunctionsGetter);
+        return reinterpret_cast<Entry>(Module::entry("libcarapp-text.so", "carapp_text_services", Module::Lookup::ModuleFirst))(
+            &drawing::functions);
+    }();
+    return *services;
 }
 
-bool holdsFamily(FcConfig* config, const char* family)
-{
-    FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* name = nullptr;
-        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
-            if (name && std::string_view(reinterpret_cast<const char*>(name)) == family)
-                return true;
+struct DigestHash {
+    std::size_t operator()(const TextMemory::Digest& digest) const
+    {
+        std::size_t value;
+        std::memcpy(&value, digest.data(), sizeof value);
+        return value;
+    }
+};
+
+// What this run measured (by the text and its options), and what the data
+// folder's memory holds from runs before (by digest).
+class Measures {
+public:
+    static Measures& shared()
+    {
+        static Measures& measures = *new Measures;
+        return measures;
+    }
+
+    Size measure(const AttributedString& text, const TextLayoutOptions& options)
+    {
+        auto key = textMeasureKey(text, options);
+        if (auto found = measured_.find(key); found != measured_.end())
+            return found->second;
+        recall();
+        auto digest = TextMemory::digestOf(key);
+        Size size;
+        if (auto found = remembered_.find(digest); found != remembered_.end()) {
+            size = found->second;
+        } else {
+            size = engine().measure(text, options);
+            keep(digest, size);
         }
+        if (measured_.size() >= kMeasureCacheLimit)
+            measured_.clear();
+        measured_.emplace(std::move(key), size);
+        return size;
     }
-    return false;
-}
 
-// The folders that hold `family` as the machine's own configuration finds
-// it, wherever a machine keeps it.
-std::set<std::string> foldersHolding(const char* family)
-{
-    std::set<std::string> folders;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
-            folders.insert(std::filesystem::path(reinterpret_cast<const char*>(file)).parent_path().string());
-    }
-    if (fonts)
-        FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return folders;
-}
-
-// A fontconfig set of the pinned faces' folders alone. Null when the text
-// face is not installed: then the machine's fonts stand in, so that text
-// still shows.
-FcConfig* pinnedFonts()
-{
-    FcConfig* config = FcConfigCreate();
-    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfiguration), FcFalse);
-    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(onlyTheFamilies().c_str()), FcFalse);
-    for (const char* folder : kFontFolders) {
-        if (std::filesystem::is_directory(folder))
-            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
-    }
-    for (const char* family : { kFontFamily, kEmojiFamily }) {
-        if (holdsFamily(config, family))
-            continue;
-        for (auto& folder : foldersHolding(family))
-            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
-    }
-    if (!holdsFamily(config, kFontFamily)) {
-        FcConfigDestroy(config);
-        return nullptr;
-    }
-    return config;
-}
-
-// Text is measured through FreeType (Pango's FT2 font map), which needs no
-// drawing library, and drawn through Cairo's font map over the same fonts,
-// made the first time a text is drawn: both lay a text out alike (unhinted
-// outlines, unrounded positions).
-struct Engine {
-    FcConfig* config = nullptr;
-    PangoFontMap* fontMap = nullptr;
-    PangoContext* context = nullptr;
-    // Text to be drawn is shaped for the picture's scale, so that glyphs
-    // that are pictures (emoji) are scaled as outlines are; with positions
-    // unhinted and unrounded it lays out as measured.
-    PangoFontMap* drawingFontMap = nullptr;
-    PangoContext* drawingContext = nullptr;
-    PangoFontDescription* font = nullptr;
-    std::unordered_map<std::string, Size> measured;
-    // Texts shaped for drawing, kept while the drawing context stays at the
-    // scale it was set to.
-    std::unordered_map<std::string, std::shared_ptr<const ShapedText>> drawn;
-    std::array<double, 4> drawnScale {};
-    double lineHeightPerPoint = 1.2;
-
-    Engine()
+    double lineHeightPerPoint()
     {
-        // The pinned set becomes the process's own fontconfig set before
-        // the font map is made: the font map otherwise loads the machine's
-        // whole configuration and font caches on a thread of its own, and
-        // waits for it before its first text, only to have them replaced.
-        config = pinnedFonts();
-        if (config)
-            FcConfigSetCurrent(config);
-        fontMap = pango_ft2_font_map_new();
-        if (config)
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
-        context = pango_font_map_create_context(fontMap);
-        // Unrounded positions: a text is as wide in points at any scale.
-        pango_context_set_round_glyph_positions(context, FALSE);
-        font = pango_font_description_new();
-        pango_font_description_set_family(font, kFontFamily);
-        lineHeightPerPoint = faceLineHeight();
-    }
-
-    PangoContext* drawing()
-    {
-        if (drawingContext)
-            return drawingContext;
-        drawingFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        if (!drawingFontMap)
-            drawingFontMap = pango_cairo_font_map_new();
-        if (config && PANGO_IS_FC_FONT_MAP(drawingFontMap))
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(drawingFontMap), config);
-        auto* made = pango_font_map_create_context(drawingFontMap);
-        // Unhinted outlines at unrounded positions: a text is as wide in
-        // points at any scale, and as wide as it was measured.
-        auto* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(made, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(made, FALSE);
-        return drawingContext = made;
-    }
-
-    // The face's own line (ascent and descent) per point of size.
-    double faceLineHeight()
-    {
-        constexpr double kSize = 100;
-        auto* layout = pango_layout_new(context);
-        pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_text(layout, "国", -1);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        g_object_unref(layout);
-        double height = logical.height / double(PANGO_SCALE) / kSize;
-        return height > 0 ? height : 1.2;
-    }
-    // Never destroyed: the fonts serve until the process ends, and taking
-    // the font maps apart at exit (the faces unmapped, the caches freed) is
-    // work for nothing; texts kept by screens may then outlive it in any
-    // order.
-    static Engine& shared()
-    {
-        static Engine& engine = *new Engine;
-        return engine;
-    }
-
-    PangoLayout* layOut(const AttributedString& text, const TextLayoutOptions& options, std::vector<ShapedText::Attachment>* attachments,
-        cairo_t* target = nullptr)
-    {
-        std::string joined;
-        auto* attributes = pango_attr_list_new();
-        double largest = 0;
-        for (auto& run : text.runs()) {
-            auto start = static_cast<guint>(joined.size());
-            if (run.isAttachment()) {
-                Size size = run.attachmentSize;
-                auto image = run.attachment;
-                if (run.attachmentObject) {
-                    size = run.attachmentObject->bounds.size;
-                    if (!image)
-                        image = run.attachmentObject->image;
-                }
-                joined += "\xEF\xBF\xBC"; // U+FFFC, the object replacement character
-                PangoRectangle logical { 0, static_cast<int>(-size.height * PANGO_SCALE), static_cast<int>(size.width * PANGO_SCALE),
-                    static_cast<int>(size.height * PANGO_SCALE) };
-                auto* shape = pango_attr_shape_new(&logical, &logical);
-                shape->start_index = start;
-                shape->end_index = static_cast<guint>(joined.size());
-                pango_attr_list_insert(attributes, shape);
-                if (attachments)
-                    attachments->push_back({ static_cast<int>(start), size, image });
-                continue;
-            }
-            // Bytes that are not UTF-8 show as replacement characters.
-            if (g_utf8_validate(run.text.data(), static_cast<gssize>(run.text.size()), nullptr)) {
-                joined += run.text;
+        if (!lineHeightPerPoint_) {
+            recall();
+            if (file_) {
+                lineHeightPerPoint_ = file_->header.lineHeightPerPoint;
             } else {
-                gchar* valid = g_utf8_make_valid(run.text.data(), static_cast<gssize>(run.text.size()));
-                joined += valid;
-                g_free(valid);
+                lineHeightPerPoint_ = engine().lineHeightPerPoint();
+                queueWrite();
             }
-            auto end = static_cast<guint>(joined.size());
-            largest = std::max(largest, run.font.size);
-            auto add = [&](PangoAttribute* attribute) {
-                attribute->start_index = start;
-                attribute->end_index = end;
-                pango_attr_list_insert(attributes, attribute);
-            };
-            add(pango_attr_size_new_absolute(static_cast<int>(std::max(1.0, run.font.size) * PANGO_SCALE)));
-            // A line is as high as its font's line: a character that the
-            // emoji face draws, or none, does not change it.
-            add(pango_attr_line_height_new_absolute(static_cast<int>(std::max(1.0, run.font.size) * lineHeightPerPoint * PANGO_SCALE)));
-            add(pango_attr_weight_new(run.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
-            add(pango_attr_foreground_new(channel(run.color.red), channel(run.color.green), channel(run.color.blue)));
-            add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color.alpha))));
         }
-        // Words broken across lines get no hyphen, as the phone's labels.
-        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-        if (largest <= 0)
-            largest = Font().size;
-
-        auto* layout = pango_layout_new(target ? drawing() : context);
-        pango_font_description_set_absolute_size(font, std::max(1.0, largest) * PANGO_SCALE);
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_text(layout, joined.c_str(), static_cast<int>(joined.size()));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-
-        pango_layout_set_width(layout, options.maxWidth > 0 ? static_cast<int>(options.maxWidth * PANGO_SCALE) : -1);
-        pango_layout_set_wrap(layout, options.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
-        if (options.ellipsize && options.lineBreak == LineBreakMode::TruncatingTail)
-            ellipsize = PANGO_ELLIPSIZE_END;
-        else if (options.ellipsize && options.lineBreak == LineBreakMode::TruncatingHead)
-            ellipsize = PANGO_ELLIPSIZE_START;
-        else if (options.ellipsize && options.lineBreak == LineBreakMode::TruncatingMiddle)
-            ellipsize = PANGO_ELLIPSIZE_MIDDLE;
-        pango_layout_set_ellipsize(layout, ellipsize);
-        if (ellipsize != PANGO_ELLIPSIZE_NONE)
-            pango_layout_set_height(layout, options.numberOfLines > 0 ? -options.numberOfLines : -1);
-        PangoAlignment alignment = PANGO_ALIGN_LEFT;
-        if (options.alignment == TextAlignment::Center)
-            alignment = PANGO_ALIGN_CENTER;
-        else if (options.alignment == TextAlignment::Right)
-            alignment = PANGO_ALIGN_RIGHT;
-        pango_layout_set_alignment(layout, alignment);
-        return layout;
+        return *lineHeightPerPoint_;
     }
+
+private:
+    std::filesystem::path memoryFile() const { return Files::dataDirectory() / "Caches" / "text-measures"; }
+
+    // Reads the data folder's memory, once for each folder the app is
+    // pointed at.
+    void recall()
+    {
+        auto file = memoryFile();
+        if (file == recalledFrom_)
+            return;
+        recalledFrom_ = file;
+        file_.reset();
+        auto contents = TextMemory::read(file);
+        if (!contents)
+            return;
+        // Measures from another engine or faces than this run's would mix
+        // with its own.
+        if (lineHeightPerPoint_ && *lineHeightPerPoint_ != contents->state.header.lineHeightPerPoint)
+            return;
+        file_ = contents->state;
+        if (remembered_.size() + contents->entries.size() > kMeasureCacheLimit)
+            remembered_.clear();
+        for (auto& entry : contents->entries)
+            remembered_.emplace(entry.digest, entry.size);
+    }
+
+    // Kept in the memory at the end of the loop's turn, with whatever else
+    // the turn measured: one write for a screen's texts.
+    void keep(const TextMemory::Digest& digest, Size size)
+    {
+        if (remembered_.size() >= kMeasureCacheLimit)
+            remembered_.clear();
+        remembered_.emplace(digest, size);
+        pending_.push_back({ digest, size });
+        queueWrite();
+    }
+
+    void queueWrite()
+    {
+        if (writeQueued_)
+            return;
+        writeQueued_ = true;
+        // A write the loop drops unrun (a reset of it) is queued again by
+        // the next text measured.
+        struct Queued {
+            ~Queued() { shared().writeQueued_ = false; }
+        };
+        RunLoop::main().post([queued = std::make_shared<Queued>()] { shared().write(); });
+    }
+
+    // Writes what this run learnt: the measures of the turn, or only the
+    // line height (a launch may lay out its first screen with no more).
+    void write()
+    {
+        writeQueued_ = false;
+        if (!header_) {
+            auto files = engine().dependencies();
+            std::error_code error;
+            auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+            if (!error)
+                files.push_back(program.string());
+            header_ = TextMemory::headerFor(engine().lineHeightPerPoint(), files);
+        }
+        // The memory of the folder the app is pointed at now.
+        auto file = memoryFile();
+        if (file != recalledFrom_) {
+            recalledFrom_ = file;
+            file_.reset();
+        }
+        file_ = TextMemory::append(file, *header_, pending_, file_);
+        pending_.clear();
+    }
+
+    std::unordered_map<std::string, Size> measured_;
+    std::unordered_map<TextMemory::Digest, Size, DigestHash> remembered_;
+    std::optional<double> lineHeightPerPoint_;
+    std::filesystem::path recalledFrom_;
+    std::optional<TextMemory::State> file_;
+    std::optional<TextMemory::Header> header_;
+    std::vector<TextMemory::Entry> pending_;
+    bool writeQueued_ = false;
 };
 
-// The first `limit` lines' extents (all lines for 0).
-struct LineExtents {
-    int lines = 0;
-    double width = 0;
-    double height = 0;
-};
+std::uint64_t textsMeasured = 0;
 
-LineExtents extentsOf(PangoLayout* layout, int limit)
-{
-    LineExtents result;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    do {
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        result.width = std::max(result.width, logical.width / double(PANGO_SCALE));
-        result.height = (logical.y + logical.height) / double(PANGO_SCALE);
-        ++result.lines;
-    } while ((limit <= 0 || result.lines < limit) && pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    return result;
-}
-
-void appendNumber(std::string& key, double value)
-{
-    auto bits = std::bit_cast<std::uint64_t>(value);
-    key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
-}
-
-std::string cacheKey(const AttributedString& text, const TextLayoutOptions& options)
-{
-    std::string key;
-    appendNumber(key, options.maxWidth);
-    // Whole: a limit of 257 lines is not a limit of one.
-    appendNumber(key, options.numberOfLines);
-    key += static_cast<char>(options.lineBreak);
-    for (auto& run : text.runs()) {
-        if (run.isAttachment()) {
-            Size size = run.attachmentObject ? run.attachmentObject->bounds.size : run.attachmentSize;
-            key += 'A';
-            appendNumber(key, size.width);
-            appendNumber(key, size.height);
-            continue;
-        }
-        key += run.font.bold ? 'B' : 'T';
-        appendNumber(key, run.font.size);
-        appendNumber(key, static_cast<double>(run.text.size()));
-        key += run.text;
-    }
-    return key;
-}
-
-// What makes a drawn text differ: its measuring key, its colours and
-// pictures, and how it is aligned and cut.
-std::string drawingKey(const AttributedString& text, const TextLayoutOptions& options)
-{
-    std::string key = cacheKey(text, options);
-    key += static_cast<char>(options.alignment);
-    key += options.ellipsize ? 'E' : 'W';
-    for (auto& run : text.runs()) {
-        for (double channel : { run.color.red, run.color.green, run.color.blue, run.color.alpha })
-            appendNumber(key, channel);
-        const void* picture = run.attachment ? run.attachment.get() : run.attachmentObject ? run.attachmentObject->image.get() : nullptr;
-        key.append(reinterpret_cast<const char*>(&picture), sizeof picture);
-    }
-    return key;
-}
-
-}
-
-ShapedText::ShapedText(PangoLayout* layout, std::vector<Attachment> attachments, int numberOfLines)
-    : layout_(layout)
-    , attachments_(std::move(attachments))
-{
-    auto extents = extentsOf(layout_, numberOfLines);
-    lineCount_ = extents.lines;
-    size_ = { extents.width, extents.height };
-}
-
-ShapedText::~ShapedText() { g_object_unref(layout_); }
-
-Rect ShapedText::attachmentRect(const Attachment& attachment) const
-{
-    PangoRectangle at;
-    pango_layout_index_to_pos(layout_, attachment.byteIndex, &at);
-    return { at.x / double(PANGO_SCALE), (at.y + at.height) / double(PANGO_SCALE) - attachment.size.height, attachment.size.width,
-        attachment.size.height };
-}
-
-Rect ShapedText::caretRectAtEnd() const
-{
-    PangoRectangle strong;
-    int end = static_cast<int>(std::string_view(pango_layout_get_text(layout_)).size());
-    pango_layout_get_cursor_pos(layout_, end, &strong, nullptr);
-    return { strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE) };
 }
 
 namespace TextEngine {
 
 std::shared_ptr<const ShapedText> shape(const AttributedString& text, const TextLayoutOptions& options, cairo_t* target)
 {
-    auto& engine = Engine::shared();
-    // The drawing context follows the target's scale (not where it is moved
-    // to); another scale starts the kept texts over.
-    cairo_matrix_t matrix;
-    cairo_get_matrix(target, &matrix);
-    std::array<double, 4> scale { matrix.xx, matrix.yx, matrix.xy, matrix.yy };
-    if (scale != engine.drawnScale) {
-        pango_cairo_update_context(target, engine.drawing());
-        engine.drawn.clear();
-        engine.drawnScale = scale;
-    }
-    std::string key = drawingKey(text, options);
-    if (auto found = engine.drawn.find(key); found != engine.drawn.end())
-        return found->second;
-    std::vector<ShapedText::Attachment> attachments;
-    auto* layout = engine.layOut(text, options, &attachments, target);
-    auto shaped = std::make_shared<const ShapedText>(layout, std::move(attachments), options.numberOfLines);
-    if (engine.drawn.size() >= kDrawnCacheLimit)
-        engine.drawn.clear();
-    engine.drawn.emplace(std::move(key), shaped);
-    return shaped;
-}
-
-namespace {
-std::uint64_t textsMeasured = 0;
+    return engine().shape(text, options, target);
 }
 
 std::uint64_t measureCount() { return textsMeasured; }
@@ -444,43 +189,17 @@ Size measure(const AttributedString& text, const TextLayoutOptions& options)
     ++textsMeasured;
     if (text.isEmpty())
         return {};
-    auto& engine = Engine::shared();
-    auto key = cacheKey(text, options);
-    if (auto found = engine.measured.find(key); found != engine.measured.end())
-        return found->second;
-    TextLayoutOptions plain = options;
-    plain.ellipsize = false;
-    auto* layout = engine.layOut(text, plain, nullptr);
-    auto extents = extentsOf(layout, options.numberOfLines);
-    g_object_unref(layout);
-    Size size { extents.width, extents.height };
-    if (engine.measured.size() >= kMeasureCacheLimit)
-        engine.measured.clear();
-    engine.measured.emplace(std::move(key), size);
-    return size;
+    return Measures::shared().measure(text, options);
 }
 
 std::vector<std::string> lines(const AttributedString& text, const TextLayoutOptions& options)
 {
-    std::vector<std::string> result;
     if (text.isEmpty())
-        return result;
-    TextLayoutOptions plain = options;
-    plain.ellipsize = false;
-    auto* layout = Engine::shared().layOut(text, plain, nullptr);
-    const char* joined = pango_layout_get_text(layout);
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    do {
-        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        std::string part(joined + line->start_index, static_cast<std::size_t>(line->length));
-        result.push_back(std::move(part));
-    } while ((options.numberOfLines <= 0 || static_cast<int>(result.size()) < options.numberOfLines) && pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    g_object_unref(layout);
-    return result;
+        return {};
+    return engine().lines(text, options);
 }
 
-double lineHeightPerPoint() { return Engine::shared().lineHeightPerPoint; }
+double lineHeightPerPoint() { return Measures::shared().lineHeightPerPoint(); }
 
 }
 

@@ -12,7 +12,10 @@
 // a size in points does not depend on the scale the text is drawn at.
 //
 // Measuring is cached: a screen measures the same few texts every time it
-// lays out.
+// lays out. What was measured is also kept in the data folder (see
+// TextMemory.h), so that a launch showing texts measured before need not
+// open the text engine at all: its libraries are a module of their own
+// (TextServices.h), opened at the first text it must lay out.
 
 #include "platform/foundation/Geometry.h"
 #include "platform/ui/Font.h"
@@ -23,7 +26,6 @@
 #include <string>
 #include <vector>
 
-typedef struct _PangoLayout PangoLayout;
 typedef struct _cairo cairo_t;
 
 namespace platform {
@@ -43,7 +45,7 @@ struct TextLayoutOptions {
     bool ellipsize = false;
 };
 
-// Text laid out once, for drawing.
+// Text laid out once, for drawing (by the text module, see TextServices.h).
 class ShapedText {
 public:
     struct Attachment {
@@ -52,27 +54,21 @@ public:
         std::shared_ptr<Image> image;
     };
 
-    ShapedText(PangoLayout* layout, std::vector<Attachment> attachments, int numberOfLines);
-    ~ShapedText();
-    ShapedText(const ShapedText&) = delete;
-    ShapedText& operator=(const ShapedText&) = delete;
+    virtual ~ShapedText() = default;
 
-    PangoLayout* layout() const { return layout_; }
-    const std::vector<Attachment>& attachments() const { return attachments_; }
+    virtual const std::vector<Attachment>& attachments() const = 0;
     // The lines laid out (after any limit), and what they take.
-    int lineCount() const { return lineCount_; }
-    Size size() const { return size_; }
+    virtual int lineCount() const = 0;
+    virtual Size size() const = 0;
+    // Whether the text runs on past the lines laid out (a label's limit).
+    virtual bool cutShort() const = 0;
     // Where an attachment's picture stands, relative to the text's top left.
-    Rect attachmentRect(const Attachment& attachment) const;
+    virtual Rect attachmentRect(const Attachment& attachment) const = 0;
     // The line's height at the end of the text, at the x where a caret
     // there stands.
-    Rect caretRectAtEnd() const;
-
-private:
-    PangoLayout* layout_;
-    std::vector<Attachment> attachments_;
-    int lineCount_ = 0;
-    Size size_;
+    virtual Rect caretRectAtEnd() const = 0;
+    // Draws the text with its top left at `target`'s current point.
+    virtual void show(cairo_t* target) const = 0;
 };
 
 namespace TextEngine {
