@@ -95,6 +95,10 @@ private:
     // pointed at.
     void recall()
     {
+        auto generation = Files::dataDirectoryGeneration();
+        if (recalledGeneration_ == generation)
+            return;
+        recalledGeneration_ = generation;
         auto file = memoryFile();
         if (file == recalledFrom_)
             return;
@@ -116,11 +120,9 @@ private:
 
     // Kept in the memory at the end of the loop's turn, with whatever else
     // the turn measured: one write for a screen's texts.
+    // (This run's own measures are in measured_ already.)
     void keep(const TextMemory::Digest& digest, Size size)
     {
-        if (remembered_.size() >= kMeasureCacheLimit)
-            remembered_.clear();
-        remembered_.emplace(digest, size);
         pending_.push_back({ digest, size });
         queueWrite();
     }
@@ -165,6 +167,7 @@ private:
     std::unordered_map<TextMemory::Digest, Size, DigestHash> remembered_;
     std::optional<double> lineHeightPerPoint_;
     std::filesystem::path recalledFrom_;
+    std::optional<std::uint64_t> recalledGeneration_;
     std::optional<TextMemory::State> file_;
     std::optional<TextMemory::Header> header_;
     std::vector<TextMemory::Entry> pending_;

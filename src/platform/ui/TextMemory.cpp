@@ -11,6 +11,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 namespace platform {
@@ -83,9 +84,15 @@ std::optional<TextMemory::State> startOver(const std::filesystem::path& file, co
 
 TextMemory::Digest TextMemory::digestOf(const std::string& key)
 {
+    // Fetched once, and a context kept: making them for each digest costs
+    // twice the digest, and a list of 100,000 rows takes one a row.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char full[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(key.data(), key.size(), full, &length, EVP_sha256(), nullptr);
+    EVP_DigestInit_ex(context.get(), sha256, nullptr);
+    EVP_DigestUpdate(context.get(), key.data(), key.size());
+    EVP_DigestFinal_ex(context.get(), full, &length);
     Digest digest {};
     std::memcpy(digest.data(), full, digest.size());
     return digest;
