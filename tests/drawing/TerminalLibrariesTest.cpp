@@ -4,7 +4,7 @@
 // does it link Cairo (nor the X11 client libraries Debian's Cairo is linked
 // with): text is measured without it, and it is opened the first time
 // something is drawn. Nor the text engine, opened the first time a text must
-// be laid out.
+// be laid out that was not laid out before.
 
 #include "support/app/CarappRun.h"
 
@@ -46,19 +46,27 @@ TEST(TerminalLibraries, CarappLinksNoWindowSystemNorDrawing)
         EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
 }
 
-// The text engine is opened the first time a text must be laid out; what
-// was measured is kept in the data folder, so a launch that shows what it
-// showed before opens none of it, and shows the same.
+// The text engine is opened the first time a text must be laid out. A
+// launch lays out its labels by the face's line height, which the build
+// keeps beside the program, so a launch on a fresh data folder opens none of
+// it; what a run measures (a message's size) is kept in the data folder, so
+// the next run that shows the same opens none of it either, and shows the
+// same.
 TEST(TerminalLibraries, TextMeasuredBeforeOpensNoTextEngine)
 {
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
-    const std::string lines = "show\ntap 个人中心\nshow\n";
-    EXPECT_NE(filesOpenedRunning(lines).find("file=libpango"), std::string::npos) << "a fresh data folder's launch lays text out";
+    std::string launch = filesOpenedRunning("show\n");
+    ASSERT_NE(launch.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
+    for (const char* library : kTextLibraries)
+        EXPECT_EQ(launch.find(std::string("file=") + library), std::string::npos) << library << " was opened at launch";
 
+    // The sign-in's message is measured to be shown.
+    const std::string lines = "show\ntap @home_03\ntap 登    录\nshow\n";
+    EXPECT_NE(filesOpenedRunning(lines).find("file=libpango"), std::string::npos) << "a message not measured before is laid out";
     ScratchDirectory directory("carapp-terminal-text");
     auto first = runCarappScript(directory.path(), lines);
-    ASSERT_NE(screenAfter(first.output, "tap 个人中心"), "");
+    ASSERT_NE(first.output.find("HUD: error 请输入手机号"), std::string::npos) << first.output;
     std::string opened = runCarappScript(directory.path(), lines, {}, Kept::OutputAndErrors, "LD_DEBUG=files").output;
     ASSERT_NE(opened.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
     for (const char* library : kTextLibraries)

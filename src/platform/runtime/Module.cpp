@@ -53,28 +53,34 @@ void* Module::openLibrary(const std::string& file, std::string& why, Lookup look
     return library;
 }
 
-void* Module::entry(const std::string& fileName, const char* symbol, Lookup lookup)
+std::string Module::locate(const std::string& fileName)
 {
     std::vector<std::string> candidates;
     if (auto directory = programDirectory(); !directory.empty())
         candidates.push_back(directory + "/" + fileName);
     candidates.push_back(std::string(CARAPP_BINARY_DIR) + "/" + fileName);
-    std::string why;
     for (const auto& path : candidates) {
-        if (access(path.c_str(), R_OK) != 0)
-            continue;
-        // Never closed: what it made (a server, compiled patterns) lives as
-        // long as the run. Dlopen hands back the same handle on a second call.
-        void* library = openLibrary(path, why, lookup);
-        if (!library)
-            continue;
-        if (void* found = dlsym(library, symbol))
-            return found;
-        why = path + " has no " + symbol;
+        if (access(path.c_str(), R_OK) == 0)
+            return path;
     }
-    if (why.empty())
-        why = "it is neither beside the program nor in " CARAPP_BINARY_DIR;
-    throw std::runtime_error("cannot open " + fileName + ": " + why);
+    return {};
+}
+
+void* Module::entry(const std::string& fileName, const char* symbol, Lookup lookup)
+{
+    auto path = locate(fileName);
+    if (path.empty())
+        throw std::runtime_error("cannot open " + fileName + ": it is neither beside the program nor in " CARAPP_BINARY_DIR);
+    // Never closed: what it made (a server, compiled patterns) lives as long
+    // as the run. Dlopen hands back the same handle on a second call.
+    std::string why;
+    void* library = openLibrary(path, why, lookup);
+    if (!library)
+        throw std::runtime_error("cannot open " + fileName + ": " + why);
+    void* found = dlsym(library, symbol);
+    if (!found)
+        throw std::runtime_error("cannot open " + fileName + ": " + path + " has no " + symbol);
+    return found;
 }
 
 }

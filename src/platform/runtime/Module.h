@@ -5,8 +5,9 @@
 // loading a library and binding its symbols costs more than most of what
 // the app does before its first screen.
 //
-// A module is found beside the running program, else in the build tree it
-// was built in (the test programs run from both).
+// A module, or another file built with the program, is found beside the
+// running program, else in the build tree it was built in (the test programs
+// run from both).
 
 #include <string>
 
@@ -35,6 +36,10 @@ public:
     // as everything opened at run time is: its symbols bound at once and
     // kept to itself. Null, with `why` saying why, when it cannot be.
     static void* openLibrary(const std::string& file, std::string& why, Lookup lookup = Lookup::ProgramFirst);
+
+    // Where the file `fileName` that was built with the program is: beside
+    // it, else in the build tree. Empty when it is in neither.
+    static std::string locate(const std::string& fileName);
 
     // Opens `fileName` ("libcarapp-icu.so") once for the rest of the run and
     // answers the address of its entry point `symbol`. Throws

@@ -80,6 +80,8 @@ public:
             recall();
             if (file_) {
                 lineHeightPerPoint_ = file_->header.lineHeightPerPoint;
+            } else if (auto built = lineHeightOfTheBuild()) {
+                lineHeightPerPoint_ = *built;
             } else {
                 lineHeightPerPoint_ = engine().lineHeightPerPoint();
                 queueWrite();
@@ -90,6 +92,22 @@ public:
 
 private:
     std::filesystem::path memoryFile() const { return Files::dataDirectory() / "Caches" / "text-measures"; }
+
+    // The face's line height as the build found it (written beside the
+    // programs by tools/text-seed), while the module, its libraries and the
+    // faces are as they were then: what a launch needs of the engine before
+    // the data folder has a memory of its own. Nothing is learnt by it, so
+    // nothing is written.
+    static std::optional<double> lineHeightOfTheBuild()
+    {
+        auto path = Module::locate("libcarapp-text.memory");
+        if (path.empty())
+            return std::nullopt;
+        auto contents = TextMemory::read(path);
+        if (!contents)
+            return std::nullopt;
+        return contents->state.header.lineHeightPerPoint;
+    }
 
     // Reads the data folder's memory, once for each folder the app is
     // pointed at.
