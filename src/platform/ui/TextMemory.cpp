@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -21,6 +22,12 @@ namespace {
 constexpr std::string_view kMagic = "carapp text measures 1\n";
 constexpr std::string_view kEndOfHeader = "end\n";
 constexpr std::size_t kEntryBytes = sizeof(TextMemory::Digest) + 2 * sizeof(std::uint64_t);
+// A file of ours is its header and at most kLimit entries: anything larger
+// is not read (nor held in memory to find that out).
+constexpr std::uintmax_t kMostBytes = 64 * 1024 + TextMemory::kLimit * kEntryBytes;
+
+// What a measure or a line height can be: a size that lays something out.
+bool plausible(double value) { return std::isfinite(value) && value >= 0 && value < 1e7; }
 
 std::string fileLine(const std::string& path)
 {
@@ -112,6 +119,10 @@ TextMemory::Header TextMemory::headerFor(double lineHeightPerPoint, const std::v
 
 std::optional<TextMemory::Contents> TextMemory::read(const std::filesystem::path& file)
 {
+    std::error_code error;
+    auto size = std::filesystem::file_size(file, error);
+    if (error || size > kMostBytes)
+        return std::nullopt;
     auto bytes = Files::readFile(file);
     if (!bytes || !bytes->starts_with(kMagic))
         return std::nullopt;
@@ -152,7 +163,7 @@ std::optional<TextMemory::Contents> TextMemory::read(const std::filesystem::path
             return std::nullopt;
         contents.state.header.files += *line;
     }
-    if (!(contents.state.header.lineHeightPerPoint > 0))
+    if (!(contents.state.header.lineHeightPerPoint > 0) || !plausible(contents.state.header.lineHeightPerPoint))
         return std::nullopt;
     std::size_t count = (bytes->size() - at) / kEntryBytes;
     contents.entries.reserve(count);
@@ -163,6 +174,9 @@ std::optional<TextMemory::Contents> TextMemory::read(const std::filesystem::path
         std::memcpy(&width, bytes->data() + at + entry.digest.size(), sizeof width);
         std::memcpy(&height, bytes->data() + at + entry.digest.size() + sizeof width, sizeof height);
         entry.size = { std::bit_cast<double>(width), std::bit_cast<double>(height) };
+        // Not what a run of ours wrote.
+        if (!plausible(entry.size.width) || !plausible(entry.size.height))
+            return std::nullopt;
         contents.entries.push_back(entry);
     }
     contents.state.entries = count;

@@ -119,6 +119,9 @@ TEST_F(TextMemoryFile, ReadsNothingOfAFileNotItsOwnAndOnlyWholeEntries)
         { "a line height of zero", "carapp text measures 1\nline-height 0\nend\n", -1 },
         { "a line height not a number", "carapp text measures 1\nline-height x\nend\n", -1 },
         { "a file line of another shape", "carapp text measures 1\nline-height 4609200022636986368\nnonsense\nend\n", -1 },
+        { "a line height past all measure", "carapp text measures 1\nline-height 9218868437227405312\nend\n", -1 },
+        { "an entry of no size a text has", whole.substr(0, headerEnd + 16) + std::string(8, '\xff') + whole.substr(headerEnd + 24), -1 },
+        { "larger than any of ours", whole + std::string(TextMemory::kLimit * 32 + 64 * 1024, '\0'), -1 },
         { "the last entry torn", whole.substr(0, whole.size() - 5), 1 },
         { "header alone", whole.substr(0, headerEnd), 0 },
     };
