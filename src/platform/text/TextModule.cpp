@@ -493,7 +493,11 @@ std::vector<std::string> dependencies()
             return 0;
         },
         &files);
-    // The faces, and their folders (a face added to one joins the set).
+    // The faces, and their folders (a face added to one joins the set), and
+    // the folders the pinned faces are installed in, present or not (the
+    // machine's fonts stand in while the text face is missing).
+    for (const char* folder : kFontFolders)
+        files.insert(folder);
     auto& engine = Engine::shared();
     if (engine.config) {
         FcFontSet* fonts = FcConfigGetFonts(engine.config, FcSetApplication);

@@ -137,8 +137,8 @@ private:
     }
 
     // Kept in the memory at the end of the loop's turn, with whatever else
-    // the turn measured: one write for a screen's texts.
-    // (This run's own measures are in measured_ already.)
+    // the turn measured: one write for a screen's texts. (This run finds
+    // them in measured_.)
     void keep(const TextMemory::Digest& digest, Size size)
     {
         pending_.push_back({ digest, size });
@@ -171,13 +171,10 @@ private:
                 files.push_back(program.string());
             header_ = TextMemory::headerFor(engine().lineHeightPerPoint(), files);
         }
-        // The memory of the folder the app is pointed at now.
-        auto file = memoryFile();
-        if (file != recalledFrom_) {
-            recalledFrom_ = file;
-            file_.reset();
-        }
-        file_ = TextMemory::append(file, *header_, pending_, file_);
+        // The memory of the folder the app is pointed at now, read first if
+        // it is another, so that what it holds is added to.
+        recall();
+        file_ = TextMemory::append(recalledFrom_, *header_, pending_, file_);
         pending_.clear();
     }
 
