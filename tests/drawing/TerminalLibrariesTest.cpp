@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace {
@@ -31,6 +32,22 @@ std::string filesOpenedRunning(const std::string& lines)
     return runCarappScript(directory.path(), lines, {}, Kept::OutputAndErrors, "LD_DEBUG=files").output;
 }
 
+// None of `libraries` in `report`: as what the loader reports opening
+// ("file=libcairo..."), or, with no prefix, as what it lists linked.
+void expectNoneOf(std::span<const char* const> libraries, const std::string& report, const std::string& prefix, const char* what)
+{
+    for (const char* library : libraries)
+        EXPECT_EQ(report.find(prefix + library), std::string::npos) << library << " " << what << ":\n" << report;
+}
+
+// What the loader reports opening, checked to be a report, holds none of
+// `libraries`.
+void expectNoneOpened(std::span<const char* const> libraries, const std::string& report, const char* what = "was opened")
+{
+    ASSERT_NE(report.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
+    expectNoneOf(libraries, report, "file=", what);
+}
+
 TEST(TerminalLibraries, CarappLinksNoWindowSystemNorDrawing)
 {
     if (!carappIsBuilt())
@@ -38,12 +55,9 @@ TEST(TerminalLibraries, CarappLinksNoWindowSystemNorDrawing)
     // The dynamic loader lists what the program needs at its start.
     std::string linked = runCarapp({}, Kept::OutputAndErrors, "LD_TRACE_LOADED_OBJECTS=1").output;
     ASSERT_NE(linked.find("libc.so"), std::string::npos) << linked;
-    for (const char* library : kWindowLibraries)
-        EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
-    for (const char* library : kDrawingLibraries)
-        EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
-    for (const char* library : kTextLibraries)
-        EXPECT_EQ(linked.find(library), std::string::npos) << library << " is linked:\n" << linked;
+    for (auto libraries : { std::span<const char* const>(kWindowLibraries), std::span<const char* const>(kDrawingLibraries),
+             std::span<const char* const>(kTextLibraries) })
+        expectNoneOf(libraries, linked, "", "is linked");
 }
 
 // The text engine is opened the first time a text must be laid out. A
@@ -56,10 +70,7 @@ TEST(TerminalLibraries, TextMeasuredBeforeOpensNoTextEngine)
 {
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
-    std::string launch = filesOpenedRunning("show\n");
-    ASSERT_NE(launch.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
-    for (const char* library : kTextLibraries)
-        EXPECT_EQ(launch.find(std::string("file=") + library), std::string::npos) << library << " was opened at launch";
+    expectNoneOpened(kTextLibraries, filesOpenedRunning("show\n"), "was opened at launch");
 
     // The sign-in's message is measured to be shown.
     const std::string lines = "show\ntap @home_03\ntap 登    录\nshow\n";
@@ -67,10 +78,7 @@ TEST(TerminalLibraries, TextMeasuredBeforeOpensNoTextEngine)
     ScratchDirectory directory("carapp-terminal-text");
     auto first = runCarappScript(directory.path(), lines);
     ASSERT_NE(first.output.find("HUD: error 请输入手机号"), std::string::npos) << first.output;
-    std::string opened = runCarappScript(directory.path(), lines, {}, Kept::OutputAndErrors, "LD_DEBUG=files").output;
-    ASSERT_NE(opened.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
-    for (const char* library : kTextLibraries)
-        EXPECT_EQ(opened.find(std::string("file=") + library), std::string::npos) << library << " was opened";
+    expectNoneOpened(kTextLibraries, runCarappScript(directory.path(), lines, {}, Kept::OutputAndErrors, "LD_DEBUG=files").output);
     EXPECT_EQ(runCarappScript(directory.path(), lines).output, first.output);
 }
 
@@ -79,16 +87,12 @@ TEST(TerminalLibraries, ScriptRunOpensDrawingOnlyToDraw)
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
     // Screens laid out, text measured, nothing drawn.
-    std::string reading = filesOpenedRunning("show\ntap 个人中心\nshow\n");
-    ASSERT_NE(reading.find("file=libcurl"), std::string::npos) << "the loader reported what it opened";
-    for (const char* library : kDrawingLibraries)
-        EXPECT_EQ(reading.find(std::string("file=") + library), std::string::npos) << library << " was opened";
+    expectNoneOpened(kDrawingLibraries, filesOpenedRunning("show\ntap 个人中心\nshow\n"));
 
     ScratchDirectory directory("carapp-terminal-libraries-shot");
     std::string drawing = filesOpenedRunning("show\nscreenshot " + (directory.path() / "shot.png").string() + "\n");
     EXPECT_NE(drawing.find("file=libcairo.so"), std::string::npos) << "a screenshot draws with Cairo";
-    for (const char* library : kWindowLibraries)
-        EXPECT_EQ(drawing.find(std::string("file=") + library), std::string::npos) << library << " was opened";
+    expectNoneOf(kWindowLibraries, drawing, "file=", "was opened");
     EXPECT_TRUE(std::filesystem::exists(directory.path() / "shot.png"));
 }
 
