@@ -48,11 +48,7 @@
 #include "platform/shell/PaymentAnswers.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
-#include "sandbox/AlipayKeys.h"
-#include "sandbox/LocalServer.h"
-#include "sandbox/Origin.h"
-#include "sandbox/PaymentApps.h"
-#include "sandbox/WeChatPayService.h"
+#include "server/LocalServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -236,7 +232,7 @@ void addAppCommands(platform::Shell& shell)
 // development key made at the first payment and kept in the server's
 // folder, which it registers with that server as a merchant registers with
 // Alipay. The stand-in checks every order with the registered key.
-void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::LocalServer* server,
+void setUpPaymentServices(const std::string& paymentAppsURL, server::LocalServer* localServer,
     const std::filesystem::path& stateFolder, const std::optional<std::string>& keyFile)
 {
     // One question for both apps, and none from a phone that never handed
@@ -246,37 +242,27 @@ void setUpPaymentServices(const std::string& paymentAppsURL, sandbox::LocalServe
     platform::WeChatBridge::setStandIn(paymentAppsURL, waiting);
     if (!KMPayment::alipayMerchant().privateKey.empty())
         return;
-    KMPayment::setAlipayKeySource([server, stateFolder, keyFile]() -> KMPayment::AlipayKey {
-        try {
-            std::string key;
-            if (keyFile) {
-                // The merchant's own key, registered with its server beforehand.
-                auto path = std::filesystem::path(*keyFile);
-                if (!std::filesystem::exists(path))
-                    throw std::runtime_error(path.string() + " does not exist");
-                auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-                key = sandbox::AlipayKeys::loadOrCreate(folder, path.filename().c_str()).privateKey;
-            } else if (server) {
-                key = sandbox::AlipayKeys::loadOrCreate(stateFolder).privateKey;
-            }
-            auto publicKey = sandbox::AlipayKeys::publicKeyOf(key);
-            if (server && publicKey)
-                server->registerAlipayMerchant(KMPayment::alipayMerchant().partner, *publicKey);
-            return { key };
-        } catch (const sandbox::AlipayKeys::NotKept& error) {
-            platform::Log::write(std::string("no Alipay key: ") + error.what());
-            return { {}, error.storageFull() };
-        } catch (const std::exception& error) {
-            platform::Log::write(std::string("no Alipay key: ") + error.what());
-            return {};
+    KMPayment::setAlipayKeySource([localServer, stateFolder, keyFile]() -> KMPayment::AlipayKey {
+        // The merchant's own key, registered with its server beforehand.
+        server::LocalServer::AlipayKey key;
+        if (keyFile)
+            key = server::LocalServer::alipayKeyIn(*keyFile);
+        else if (localServer)
+            key = server::LocalServer::developmentAlipayKey(stateFolder);
+        if (!key.error.empty()) {
+            platform::Log::write("no Alipay key: " + key.error);
+            return { {}, key.storageFull };
         }
+        if (localServer && !key.publicKeyPem.empty())
+            localServer->registerAlipayMerchant(KMPayment::alipayMerchant().partner, key.publicKeyPem);
+        return { key.privateKey };
     });
 }
 
 // An account stored on the device that the local server does not know (its
 // state was removed, or the account came from another server) would look
 // signed in while every screen failed: the server's refusal is shown first.
-std::string noticeOfUnknownAccount(sandbox::LocalServer& server)
+std::string noticeOfUnknownAccount(server::LocalServer& server)
 {
     auto account = KLAccountTool::GetAccount();
     if (!account)
@@ -506,45 +492,45 @@ int main(int argc, char** argv)
         }
     }
     loadBundleResources();
-    // The map's place suggestions come from the sandbox's table of places.
-    platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswererReadOnFirstSearch(resourcesDirectory() + "/sandbox/places.json"));
+    // The map's place suggestions come from the bundle's table of places.
+    platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswererReadOnFirstSearch(resourcesDirectory() + "/places.json"));
 
-    std::unique_ptr<sandbox::LocalServer> sandboxServer;
+    std::unique_ptr<server::LocalServer> localServer;
     auto stateFolder = platform::Files::dataDirectory() / "sandbox";
     if (options->server) {
         setServerBaseURL(*options->server);
         watchServerAnswers(ServerBaseURL());
         // The providers' services live where the operator's server does.
-        payRequsestHandler::setUnifiedOrderURL(sandbox::originOf(*options->server) + sandbox::WeChatPayService::kPath);
+        payRequsestHandler::setUnifiedOrderURL(server::LocalServer::unifiedOrderURLOf(*options->server));
     } else {
         try {
-            sandboxServer = sandbox::LocalServer::open(stateFolder);
+            localServer = server::LocalServer::open(stateFolder);
             // The server dates its records by the app's clock, so a run with
             // --at writes the same records every time, and `wait` lets the
             // operator's review of an appeal come.
-            sandboxServer->setClock([] { return static_cast<std::int64_t>(platform::Clock::current().wallTime()); });
-            sandboxServer->start();
+            localServer->setClock([] { return static_cast<std::int64_t>(platform::Clock::current().wallTime()); });
+            localServer->start();
         } catch (const std::exception& error) {
             std::cerr << "cannot start the local operator server: " << error.what() << "\n";
             return 1;
         }
-        setServerBaseURL(sandboxServer->baseURL());
-        payRequsestHandler::setUnifiedOrderURL(sandboxServer->unifiedOrderURL());
+        setServerBaseURL(localServer->baseURL());
+        payRequsestHandler::setUnifiedOrderURL(localServer->unifiedOrderURL());
     }
     if (options->wechatEndpoint)
         payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);
-    setUpPaymentServices(sandboxServer ? sandboxServer->paymentAppsURL() : sandbox::originOf(*options->server) + sandbox::PaymentApps::kPrefix,
-        sandboxServer.get(), stateFolder, options->alipayKey);
+    setUpPaymentServices(localServer ? localServer->paymentAppsURL() : server::LocalServer::paymentAppsURLOf(*options->server),
+        localServer.get(), stateFolder, options->alipayKey);
 
-    int status = runShell(*options, sandboxServer ? noticeOfUnknownAccount(*sandboxServer) : std::string());
+    int status = runShell(*options, localServer ? noticeOfUnknownAccount(*localServer) : std::string());
 
     // Transfers end before the server they talk to.
     platform::RunLoop::main().settle(5);
     platform::HttpClient::shutdown();
     platform::Application::shared().reset();
     platform::RunLoop::main().reset();
-    if (sandboxServer)
-        sandboxServer->stop();
+    if (localServer)
+        localServer->stop();
     platform::Log::setSink(nullptr);
     return status;
 }

@@ -66,7 +66,7 @@ protected:
     void prepareApp() override
     {
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "42" }, { "UserName", "13800000000" } }));
-        std::ifstream file(resourcesDirectory() + "/sandbox/areas.json");
+        std::ifstream file(resourcesDirectory() + "/server/areas.json");
         FHMessageTool::addData(recordsFromJson<JTCarHouseModel>(Json::parse(file)));
     }
     void SetUp() override

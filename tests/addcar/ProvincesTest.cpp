@@ -8,7 +8,7 @@
 #include "AddFormPlaceholders.h"
 
 #include "account/YMCityPickView.h"
-#include "sandbox/OperatorServer.h"
+#include "server/OperatorServer.h"
 #include "services/JTEndorsementsVC.h"
 #include "vehicles/CarIDVC.h"
 #include "vehicles/JTAddCarVC.h"
@@ -75,7 +75,7 @@ protected:
         EXPECT_EQ(form.field(JTAddCarVC::kFrameField)->placeholder(), addcar::addFormPlaceholder(area.at("frameno").get<std::string>(), true));
     }
 
-    sandbox::OperatorServer sandbox_;
+    server::OperatorServer sandbox_;
 };
 
 TEST_F(Provinces, EveryProvinceOfTheAddressListHasATrafficAdministration)

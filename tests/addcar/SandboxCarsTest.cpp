@@ -3,8 +3,8 @@
 
 #include "support/app/AppTester.h"
 
-#include "sandbox/AddCarHandlers.h"
-#include "sandbox/OperatorServer.h"
+#include "server/AddCarHandlers.h"
+#include "server/OperatorServer.h"
 #include "vehicles/JTAddCarVC.h"
 #include "vehicles/JTMyCarVC.h"
 #include "base/KLAccountTool.h"
@@ -18,9 +18,9 @@ using namespace platform;
 
 namespace {
 
-sandbox::HandlerRequest request(std::map<std::string, std::string> form)
+server::HandlerRequest request(std::map<std::string, std::string> form)
 {
-    sandbox::HandlerRequest r;
+    server::HandlerRequest r;
     r.form = std::move(form);
     return r;
 }
@@ -31,9 +31,9 @@ std::map<std::string, std::string> carFields(std::string userID, std::string pla
         { "CarFrameNo", "LSVAB2BF5E" }, { "CarType", "小型车" }, { "QueryProvince", "浙江" }, { "carorg", "zhejiang" } };
 }
 
-sandbox::ScenarioState twoUsers()
+server::ScenarioState twoUsers()
 {
-    sandbox::ScenarioState state;
+    server::ScenarioState state;
     for (const char* id : { "1", "2" })
         state.users().append(Json { { "UserID", id } });
     state.cars().append(Json { { "CarID", "101" }, { "CarUserID", "1" }, { "CarNo", "沪A12345" } });
@@ -44,7 +44,7 @@ sandbox::ScenarioState twoUsers()
 TEST(AddCarHandlers, AddsWithTheNextIdAndTheWholePlate)
 {
     auto state = twoUsers();
-    auto reply = sandbox::AddCarHandlers::addCar(state, request(carFields("1", "B12345")));
+    auto reply = server::AddCarHandlers::addCar(state, request(carFields("1", "B12345")));
     EXPECT_EQ(reply.code, 1);
     ASSERT_EQ(state.cars().size(), 3u);
     EXPECT_EQ(state.cars().list()[2]["CarID"], "206");
@@ -72,7 +72,7 @@ TEST(AddCarHandlers, Refusals)
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto state = twoUsers();
-        auto reply = sandbox::AddCarHandlers::addCar(state, request(c.form));
+        auto reply = server::AddCarHandlers::addCar(state, request(c.form));
         EXPECT_EQ(reply.code, 0);
         EXPECT_EQ(reply.result, c.message);
         EXPECT_EQ(state.cars().size(), 2u);
@@ -106,7 +106,7 @@ TEST(AddCarHandlers, PlatesOfEveryProvinceAndBothNewEnergyForms)
         auto state = twoUsers();
         auto form = carFields("1", c.body);
         form["CarProvince"] = c.province;
-        auto reply = sandbox::AddCarHandlers::addCar(state, request(form));
+        auto reply = server::AddCarHandlers::addCar(state, request(form));
         if (c.accepted) {
             EXPECT_EQ(reply.code, 1) << reply.result;
             ASSERT_EQ(state.cars().size(), 3u);
@@ -124,11 +124,11 @@ TEST(AddCarHandlers, UpdatesOnlyTheOwnersCar)
     auto state = twoUsers();
     auto fields = carFields("1", "C12345");
     fields["CarID"] = "205";
-    EXPECT_EQ(sandbox::AddCarHandlers::updateCar(state, request(fields)).result, "车辆不存在");
+    EXPECT_EQ(server::AddCarHandlers::updateCar(state, request(fields)).result, "车辆不存在");
     EXPECT_EQ(state.cars().list()[1]["CarNo"], "浙B12345");
 
     fields["CarID"] = "101";
-    auto reply = sandbox::AddCarHandlers::updateCar(state, request(fields));
+    auto reply = server::AddCarHandlers::updateCar(state, request(fields));
     EXPECT_EQ(reply.code, 1);
     EXPECT_EQ(state.cars().list()[0]["CarNo"], "浙C12345");
     EXPECT_EQ(state.cars().list()[0]["QueryProvince"], "浙江");
@@ -149,7 +149,7 @@ protected:
         sandbox_.stop();
     }
 
-    sandbox::OperatorServer sandbox_;
+    server::OperatorServer sandbox_;
 };
 
 TEST_F(SandboxCars, ACarAddedOnTheFormIsListed)

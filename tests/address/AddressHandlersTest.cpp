@@ -1,18 +1,18 @@
 // The local operator server's address handlers, called as the server calls
 // them: add, list, default, update and delete for the scenario's user.
 
-#include "sandbox/AddressHandlers.h"
-#include "sandbox/OperatorServer.h"
+#include "server/AddressHandlers.h"
+#include "server/OperatorServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace AddressHandlers = sandbox::AddressHandlers;
-using sandbox::HandlerRegistry;
-using sandbox::HandlerRequest;
-using sandbox::OperatorServer;
-using sandbox::ScenarioState;
+namespace AddressHandlers = server::AddressHandlers;
+using server::HandlerRegistry;
+using server::HandlerRequest;
+using server::OperatorServer;
+using server::ScenarioState;
 
 namespace {
 
@@ -25,14 +25,14 @@ protected:
         AddressHandlers::registerHandlers(registry);
     }
 
-    sandbox::Reply call(const std::string& handler, std::map<std::string, std::string> form)
+    server::Reply call(const std::string& handler, std::map<std::string, std::string> form)
     {
         HandlerRequest request;
         request.handler = handler;
         request.form = std::move(form);
         auto found = registry.find(handler);
         EXPECT_TRUE(found) << handler;
-        return found ? (*found)(state, request) : sandbox::Reply {};
+        return found ? (*found)(state, request) : server::Reply {};
     }
 
     std::vector<std::string> ids(const std::string& userID, const char* key = "AddressID")

@@ -2,7 +2,7 @@
 // user starts without a licence, a first save needs a photo, the photo is
 // served back, and a save without a photo keeps the one stored.
 
-#include "sandbox/OperatorServer.h"
+#include "server/OperatorServer.h"
 #include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
         return { { "UserID", "1", {}, {} }, { "LicenseNo", number, {}, {} }, { "LicenseName", name, {}, {} } };
     }
 
-    sandbox::OperatorServer server;
+    server::OperatorServer server;
 };
 
 TEST_F(DriveLicenseHandlers, AFirstSaveNeedsAPhotoWhichIsThenServed)

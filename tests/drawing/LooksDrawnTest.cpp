@@ -141,7 +141,7 @@ protected:
 
 TEST_F(LooksDrawn, TheMapShowsTheUserAsABlueDotTheChosenPlaceAsAPurplePinAndTheScale)
 {
-    PlaceSearch::setAnswerer(PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/sandbox/places.json"));
+    PlaceSearch::setAnswerer(PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/places.json"));
     launch();
     settle();
     ASSERT_TRUE(tap("路况查询"));
@@ -185,7 +185,7 @@ TEST_F(LooksDrawn, TheMapShowsTheUserAsABlueDotTheChosenPlaceAsAPurplePinAndTheS
 
 TEST_F(LooksDrawn, AFingerOnThePinShowsItsCalloutWithTheNameAndAddress)
 {
-    PlaceSearch::setAnswerer(PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/sandbox/places.json"));
+    PlaceSearch::setAnswerer(PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/places.json"));
     launch();
     settle();
     ASSERT_TRUE(tap("路况查询"));

@@ -12,7 +12,7 @@
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
-#include "sandbox/OperatorServer.h"
+#include "server/OperatorServer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
         return screen;
     }
 
-    sandbox::OperatorServer operatorServer;
+    server::OperatorServer operatorServer;
     std::shared_ptr<NavigationController> navigation;
 };
 

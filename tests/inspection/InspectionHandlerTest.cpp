@@ -1,7 +1,7 @@
 // The local operator server's inspection orders, over real HTTP: what it
 // accepts, what it refuses, and the order numbers it answers.
 
-#include "sandbox/OperatorServer.h"
+#include "server/OperatorServer.h"
 
 #include "platform/foundation/Image.h"
 #include "platform/net/HttpClient.h"
@@ -44,7 +44,7 @@ protected:
         return response ? Json::parse(response->body, nullptr, false) : Json();
     }
 
-    sandbox::OperatorServer server;
+    server::OperatorServer server;
 };
 
 TEST_F(InspectionHandler, AnOrderWithOrWithoutItsTwoPhotosGetsANewNumber)

@@ -521,7 +521,7 @@ TEST_F(MapScreen, AnswersForAScreenThatIsGoneAreIgnored)
 
 TEST_F(MapScreen, TheTableOfPlacesSuggestsPlacesForATypedKeyword)
 {
-    PlaceSearch::setAnswerer(PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/sandbox/places.json"));
+    PlaceSearch::setAnswerer(PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/places.json"));
     launch();
     settle();
     tap("路况查询");

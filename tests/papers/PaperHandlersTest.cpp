@@ -1,18 +1,18 @@
 // The local operator server's licence and insurance-paper handlers: paging,
 // owners kept apart, photos stored and served, and the refusals.
 
-#include "sandbox/HandlerRegistry.h"
-#include "sandbox/PaperHandlers.h"
-#include "sandbox/ScenarioState.h"
+#include "server/HandlerRegistry.h"
+#include "server/PaperHandlers.h"
+#include "server/ScenarioState.h"
 
 #include <gtest/gtest.h>
 
-using sandbox::HandlerRegistry;
-using sandbox::HandlerRequest;
-namespace PaperHandlers = sandbox::PaperHandlers;
-using sandbox::ScenarioState;
-using sandbox::Json;
-using sandbox::UploadedFile;
+using server::HandlerRegistry;
+using server::HandlerRequest;
+namespace PaperHandlers = server::PaperHandlers;
+using server::ScenarioState;
+using server::Json;
+using server::UploadedFile;
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
         state.users().append(Json { { "UserID", "43" }, { "UserName", "13900000000" } });
     }
 
-    sandbox::Reply call(const std::string& handler, std::map<std::string, std::string> form, bool withPhoto = false)
+    server::Reply call(const std::string& handler, std::map<std::string, std::string> form, bool withPhoto = false)
     {
         HandlerRequest request;
         request.handler = handler;
@@ -39,7 +39,7 @@ protected:
             request.files.push_back(UploadedFile { "img", "photo.jpg", "image/jpeg", kPaperPhoto });
         auto found = registry.find(handler);
         EXPECT_TRUE(found) << handler;
-        return found ? (*found)(state, request) : sandbox::Reply {};
+        return found ? (*found)(state, request) : server::Reply {};
     }
 
     HandlerRegistry registry;

@@ -16,7 +16,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/pay/AlipayBridge.h"
 #include "platform/ui/NavigationController.h"
-#include "sandbox/AlipayKeys.h"
+#include "server/AlipayKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -203,8 +203,8 @@ TEST_F(AlipayPayment, AKeyThatCannotBeKeptOnAFullDiskIsToldAndNothingIsPaidOrLef
         if (diskFull)
             full.emplace(64);
         try {
-            return { sandbox::AlipayKeys::loadOrCreate(keyFolder).privateKey };
-        } catch (const sandbox::AlipayKeys::NotKept& error) {
+            return { server::AlipayKeys::loadOrCreate(keyFolder).privateKey };
+        } catch (const server::AlipayKeys::NotKept& error) {
             return { {}, error.storageFull() };
         }
     });
@@ -223,7 +223,7 @@ TEST_F(AlipayPayment, AKeyThatCannotBeKeptOnAFullDiskIsToldAndNothingIsPaidOrLef
     diskFull = false;
     payFor("5");
     ASSERT_EQ(AlipayBridge::orders().size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(keyFolder / sandbox::AlipayKeys::kDevelopmentKeyFile));
+    EXPECT_TRUE(std::filesystem::exists(keyFolder / server::AlipayKeys::kDevelopmentKeyFile));
     EXPECT_EQ(PaymentHandOver::waiting().size(), 1u);
 }
 

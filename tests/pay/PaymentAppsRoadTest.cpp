@@ -28,8 +28,8 @@
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "sandbox/OperatorServer.h"
-#include "sandbox/PaymentApps.h"
+#include "server/OperatorServer.h"
+#include "server/PaymentApps.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         AppTester::SetUp();
-        KMPayment::setAlipayMerchant({ sandbox::PaymentApps::kOperatorAlipayPartner, "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
+        KMPayment::setAlipayMerchant({ server::PaymentApps::kOperatorAlipayPartner, "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
         startServer();
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "1" }, { "UserWalletMoney", "268.50" } }));
         startApp();
@@ -62,12 +62,12 @@ protected:
     }
 
     // carapp's own server, keeping its state in the data folder.
-    void startServer(const std::string& scenario = sandbox::OperatorServer::defaultScenarioDir())
+    void startServer(const std::string& scenario = server::OperatorServer::defaultScenarioDir())
     {
         operatorServer_.reset();
-        operatorServer_ = std::make_unique<sandbox::OperatorServer>(scenario, dataDirectory / "sandbox");
+        operatorServer_ = std::make_unique<server::OperatorServer>(scenario, dataDirectory / "sandbox");
         operatorServer_->start();
-        operatorServer_->registerAlipayMerchant(sandbox::PaymentApps::kOperatorAlipayPartner, paytest::merchantKey().publicPem);
+        operatorServer_->registerAlipayMerchant(server::PaymentApps::kOperatorAlipayPartner, paytest::merchantKey().publicPem);
         setServerBaseURL(operatorServer_->baseURL());
         payRequsestHandler::setUnifiedOrderURL(operatorServer_->unifiedOrderURL());
     }
@@ -142,7 +142,7 @@ protected:
         return "unpaid";
     }
 
-    std::unique_ptr<sandbox::OperatorServer> operatorServer_;
+    std::unique_ptr<server::OperatorServer> operatorServer_;
     std::shared_ptr<NavigationController> navigation_;
 };
 
@@ -389,7 +389,7 @@ protected:
     {
         PaymentAppsRoad::SetUp();
         auto scenario = dataDirectory / "scenario";
-        std::filesystem::copy(sandbox::OperatorServer::defaultScenarioDir(), scenario, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(server::OperatorServer::defaultScenarioDir(), scenario, std::filesystem::copy_options::recursive);
         auto fine = [](int id, Json price, const char* address) {
             return Json { { "illegalid", std::to_string(id) }, { "time", "2016-03-0" + std::to_string(id % 9 + 1) + " 08:00:00" },
                 { "address", address }, { "content", "闯红灯" }, { "legalnum", "1625" }, { "score", "6" }, { "price", std::move(price) } };

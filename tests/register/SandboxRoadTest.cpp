@@ -10,8 +10,8 @@
 #include "account/RorgetPasswordVC.h"
 #include "base/PKConfig.h"
 #include "platform/ui/NavigationController.h"
-#include "sandbox/OperatorServer.h"
-#include "sandbox/RegisterHandlers.h"
+#include "server/OperatorServer.h"
+#include "server/RegisterHandlers.h"
 
 using namespace platform;
 using namespace register_tests;
@@ -52,10 +52,10 @@ protected:
     void proveNumber(const std::string& phone)
     {
         requestCode(phone);
-        type("请输入短信验证码", sandbox::RegisterHandlers::kSMSCode);
+        type("请输入短信验证码", server::RegisterHandlers::kSMSCode);
     }
 
-    sandbox::OperatorServer operatorServer;
+    server::OperatorServer operatorServer;
 };
 
 TEST_F(SandboxRoad, ARegisteredNumberSignsIn)

@@ -2,7 +2,7 @@
 // a complete order with its three photos gets an order number and its photos
 // are kept; an order missing any part is refused.
 
-#include "sandbox/OperatorServer.h"
+#include "server/OperatorServer.h"
 #include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ protected:
         return all;
     }
 
-    sandbox::OperatorServer server;
+    server::OperatorServer server;
 };
 
 TEST_F(TempLicenseHandlers, ACompleteOrderGetsAnOrderNumber)

@@ -216,7 +216,7 @@ TEST_F(CarappScript, PayWithNoPaymentAppWaitingSaysSo)
 // from the home screen, page further with a pull-up, go back.
 TEST_F(CarappScript, ListScreenPagesWithAPullUpAndGoesBack)
 {
-    auto notices = nlohmann::json::parse(std::ifstream(std::string(CARAPP_SOURCE_DIR) + "/resources/sandbox/notices.json"));
+    auto notices = nlohmann::json::parse(std::ifstream(std::string(CARAPP_SOURCE_DIR) + "/resources/server/notices.json"));
     ASSERT_GT(notices.size(), 10u) << "the sandbox has more than one page of notices";
     auto newest = notices.at(0).at("NoticeTitle").get<std::string>();
 

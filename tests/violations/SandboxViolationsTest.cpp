@@ -11,7 +11,7 @@
 #include "base/PKViewController.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
-#include "sandbox/OperatorServer.h"
+#include "server/OperatorServer.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
         return screen;
     }
 
-    sandbox::OperatorServer sandbox;
+    server::OperatorServer sandbox;
 };
 
 TEST_F(SandboxViolations, AKnownCarListsItsSeededViolations)

@@ -12,7 +12,7 @@
 #include "services/JTEndorsementsVC.h"
 #include "services/JTTrafficDetailVC.h"
 #include "services/JTTrafficListVC.h"
-#include "sandbox/OperatorServer.h"
+#include "server/OperatorServer.h"
 #include "services/JTDealEndorsementsVC.h"
 #include "services/JTEndorsementsListModel.h"
 #include "platform/ui/NavigationController.h"
@@ -52,7 +52,7 @@ protected:
         settle();
     }
 
-    sandbox::OperatorServer operatorServer;
+    server::OperatorServer operatorServer;
 };
 
 TEST_F(OperatorOrder, TheServerAcceptsTheOrderAndPaymentGetsItsNumber)

@@ -1,7 +1,7 @@
 #pragma once
 // How a payment app's client bridge reaches its stand-in: the payment apps
 // of this machine are services of the local operator server (see
-// tools/sandbox/PaymentApps.h), asked over HTTP, one short request at a time
+// server/PaymentApps.h), asked over HTTP, one short request at a time
 // on the calling thread, as the phone hands an app over to another at once.
 
 #include "platform/foundation/Record.h"

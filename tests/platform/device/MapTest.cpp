@@ -569,8 +569,8 @@ TEST_F(PlaceSearchTest, PlacesAreReadFieldByField)
 TEST_F(PlaceSearchTest, TheSandboxTableAnswersSearchesInShanghai)
 {
     // Read at once, or at the first search: the answers are the same.
-    for (auto answerer : { PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/sandbox/places.json"),
-             PlaceSearch::tableAnswererReadOnFirstSearch(CARAPP_SOURCE_DIR "/resources/sandbox/places.json") }) {
+    for (auto answerer : { PlaceSearch::tableAnswerer(CARAPP_SOURCE_DIR "/resources/places.json"),
+             PlaceSearch::tableAnswererReadOnFirstSearch(CARAPP_SOURCE_DIR "/resources/places.json") }) {
         ASSERT_TRUE(answerer);
         listener->heard.clear();
         PlaceSearch::setAnswerer(answerer);
@@ -592,7 +592,7 @@ TEST_F(PlaceSearchTest, TheSandboxTableAnswersSearchesInShanghai)
     EXPECT_TRUE(listener->heard.empty());
     EXPECT_EQ(PlaceSearch::pending().size(), 1u);
 
-    auto places = PlaceSearch::loadPlaces(CARAPP_SOURCE_DIR "/resources/sandbox/places.json");
+    auto places = PlaceSearch::loadPlaces(CARAPP_SOURCE_DIR "/resources/places.json");
     ASSERT_TRUE(places);
     bool someWithoutPlace = false;
     for (auto& place : *places)

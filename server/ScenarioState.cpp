@@ -1,0 +1,389 @@
+#include "server/ScenarioState.h"
+
+#include "server/BannerArtwork.h"
+#include "server/HandlerChecks.h"
+#include "server/Passwords.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace server {
+
+namespace {
+
+// What one seed file must hold: a list of records (or one record), which
+// fields every record needs, which field is unique, and which fields are
+// lists of records instead of strings.
+struct SeedRule {
+    const char* fileName;
+    bool isList = true;
+    std::vector<std::string> required;
+    std::string unique;
+    std::set<std::string> listFields;
+};
+
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what)
+{
+    throw std::runtime_error("sandbox scenario " + path.string() + ": " + what);
+}
+
+Json readJson(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        fail(path, "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Json::parse(text.str());
+    } catch (const Json::exception& e) {
+        fail(path, std::string("is not valid JSON: ") + e.what());
+    }
+}
+
+// Every value of a record is a string, as the operator's server sends them;
+// a list field holds records of strings.
+void checkRecord(const std::filesystem::path& path, const Json& record, const std::string& where, const SeedRule& rule)
+{
+    if (!record.is_object())
+        fail(path, where + " is not a JSON object");
+    for (auto& [key, value] : record.items()) {
+        if (rule.listFields.count(key)) {
+            if (!value.is_array())
+                fail(path, where + " field \"" + key + "\" is not a list");
+            for (auto& element : value) {
+                if (!element.is_object())
+                    fail(path, where + " field \"" + key + "\" holds something other than records");
+                for (auto& [innerKey, innerValue] : element.items()) {
+                    if (!innerValue.is_string())
+                        fail(path, where + " field \"" + key + "." + innerKey + "\" is not a string");
+                }
+            }
+        } else if (!value.is_string()) {
+            fail(path, where + " field \"" + key + "\" is not a string");
+        }
+    }
+    for (auto& key : rule.required) {
+        if (!record.contains(key) || !record[key].is_string() || record[key].get<std::string>().empty())
+            fail(path, where + " lacks \"" + key + "\"");
+    }
+}
+
+Json readSeed(const std::filesystem::path& directory, const SeedRule& rule)
+{
+    auto path = directory / rule.fileName;
+    auto seed = readJson(path);
+    if (!rule.isList) {
+        checkRecord(path, seed, "the record", rule);
+        return seed;
+    }
+    if (!seed.is_array())
+        fail(path, "is not a JSON list of records");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < seed.size(); ++i) {
+        auto where = "record " + std::to_string(i + 1);
+        checkRecord(path, seed[i], where, rule);
+        if (!rule.unique.empty() && !seen.insert(seed[i][rule.unique].get<std::string>()).second)
+            fail(path, where + " repeats \"" + rule.unique + "\" " + seed[i][rule.unique].get<std::string>());
+    }
+    return seed;
+}
+
+bool isPathSafe(const std::string& id)
+{
+    for (char c : id) {
+        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+        if (!plain)
+            return false;
+    }
+    return !id.empty();
+}
+
+// Draws each banner's picture and writes its page; checks what the drawing
+// needs (an id usable in a file name, a colour).
+void addBannerFiles(ScenarioState& state, const std::filesystem::path& path)
+{
+    for (std::size_t i = 0; i < state.banners.size(); ++i) {
+        auto& banner = state.banners[i];
+        auto where = "record " + std::to_string(i + 1);
+        auto id = banner["BannerID"].get<std::string>();
+        if (!isPathSafe(id))
+            fail(path, where + " has a BannerID that is not letters, digits, '-' or '_'");
+        auto colour = banner.value("PictureColor", "#00AFDC");
+        if (!BannerArtwork::isColour(colour))
+            fail(path, where + " has a PictureColor that is not \"#RRGGBB\"");
+        state.files[BannerArtwork::picturePath(id)] = { {}, "image/png", [colour] { return BannerArtwork::picture(colour); } };
+        state.files[BannerArtwork::pagePath(id)]
+            = { BannerArtwork::page(id, banner["BannerName"].get<std::string>(), banner.value("PageText", "")), "text/html; charset=utf-8", {} };
+    }
+}
+
+// Every car belongs to a seeded user.
+void checkCarOwners(const ScenarioState::Seed& seed, const std::filesystem::path& path)
+{
+    std::set<std::string> users;
+    for (const auto& user : seed.users)
+        users.insert(user["UserID"].get<std::string>());
+    for (std::size_t i = 0; i < seed.cars.size(); ++i) {
+        auto owner = seed.cars[i]["CarUserID"].get<std::string>();
+        if (!users.count(owner))
+            fail(path, "record " + std::to_string(i + 1) + " belongs to the unknown user " + owner);
+    }
+}
+
+// Clear passwords (a seed's, or an older server's state) are kept hashed.
+void hashClearPasswords(Json& users)
+{
+    for (auto& user : users) {
+        auto found = user.find("UserPassword");
+        if (found == user.end() || !found->is_string() || Passwords::isHashed(found->get<std::string>()))
+            continue;
+        *found = Passwords::hashed(found->get<std::string>());
+    }
+}
+
+}
+
+ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seeding seeding)
+{
+    const SeedRule areas { "areas.json", true, { "id", "province", "city", "lsprefix", "carorg", "frameno", "engineno" }, "id", {} };
+    const SeedRule prices { "prices.json", false,
+        { "PriceValidateCarSH", "PriceValidateCarOther", "PriceValidateCarAdd", "PriceAppeal", "PriceTempLicenseSH",
+            "PriceTempLicenseOther", "PriceTempLicenseAdd", "PriceOrderAdd" },
+        "", {} };
+    const SeedRule service { "service.json", false, { "ServicePhoneNumber" }, "", {} };
+    const SeedRule users { "users.json", true, { "UserID", "UserName", "UserPassword" }, "UserID", { "LevelInfo" } };
+    const SeedRule banners { "banners.json", true, { "BannerID", "BannerName" }, "BannerID", {} };
+    const SeedRule notices { "notices.json", true, { "NoticeID", "NoticeTitle" }, "NoticeID", {} };
+    const SeedRule cars { "cars.json", true, { "CarID", "CarUserID", "CarNo" }, "CarID", {} };
+    const SeedRule addresses { "addresses.json", true, { "AddressID", "AddressUserID" }, "AddressID", {} };
+
+    if (!std::filesystem::is_directory(directory))
+        fail(directory, "is not a folder");
+    ScenarioState state;
+    state.areas = readSeed(directory, areas);
+    state.prices = readSeed(directory, prices);
+    state.service = readSeed(directory, service);
+    state.seed.users = readSeed(directory, users);
+    std::set<std::string> names;
+    for (auto& user : state.seed.users) {
+        if (!names.insert(user["UserName"].get<std::string>()).second)
+            fail(directory / users.fileName, "two users share the UserName " + user["UserName"].get<std::string>());
+    }
+    state.banners = readSeed(directory, banners);
+    addBannerFiles(state, directory / banners.fileName);
+    state.notices = readSeed(directory, notices);
+    state.seed.cars = readSeed(directory, cars);
+    checkCarOwners(state.seed, directory / cars.fileName);
+    if (std::filesystem::exists(directory / "addresses.json"))
+        state.seed.addresses = readSeed(directory, addresses);
+    if (seeding == Seeding::InMemory)
+        state.seedDatabase();
+    return state;
+}
+
+const std::string& StoredFile::content()
+{
+    if (draw) {
+        bytes = draw();
+        draw = nullptr;
+    }
+    return bytes;
+}
+
+ScenarioState::ScenarioState()
+    : database(std::make_unique<StateDatabase>())
+{
+}
+
+ScenarioState::~ScenarioState() = default;
+ScenarioState::ScenarioState(ScenarioState&&) noexcept = default;
+ScenarioState& ScenarioState::operator=(ScenarioState&&) noexcept = default;
+
+void ScenarioState::seedDatabase()
+{
+    if (!database->isNew())
+        return;
+    // Hashing takes a while by design: only a new database pays for it.
+    Json seedUsers = seed.users;
+    hashClearPasswords(seedUsers);
+    Transaction transaction(*database);
+    for (const auto& user : seedUsers)
+        users().append(user);
+    for (const auto& car : seed.cars)
+        cars().append(car);
+    for (const auto& address : seed.addresses)
+        records(Collection::Addresses).append(address);
+    database->markSeeded();
+    transaction.commit();
+}
+
+Table ScenarioState::users()
+{
+    return records(std::string("users"));
+}
+
+Table ScenarioState::cars()
+{
+    return records(std::string("cars"));
+}
+
+Table ScenarioState::records(Collection collection)
+{
+    return records(std::string(collectionName(collection)));
+}
+
+Table ScenarioState::records(const std::string& name)
+{
+    return Table(*database, name, keysOf(name));
+}
+
+Record ScenarioState::userWithID(const std::string& userID)
+{
+    return users().find("UserID", userID);
+}
+
+Record ScenarioState::userWithName(const std::string& userName)
+{
+    return users().find("UserName", userName);
+}
+
+CollectionKeys keysOf(const std::string& collection)
+{
+    static const std::map<std::string, CollectionKeys> keys {
+        { "users", { "UserID", "UserName", "", "" } },
+        { "cars", { "CarUserID", "CarID", "", "" } },
+        { "trafficOrders", { "TrafficTicketUserID", "TrafficTicketOrderNo", "TrafficTicketOrderStatus", "" } },
+        { "tempLicenseOrders", { "TempLicenseUserID", "TempLicenseOrderNo", "TempLicenseStatus", "" } },
+        { "validateCarOrders", { "ValidateCarUserID", "ValidateCarOrderNo", "ValidateCarStatus", "" } },
+        { "appeals", { "AppealUserID", "AppealOrderNo", "AppealStatus", "" } },
+        { "deposits", { "DepositUserID", "DepositOrderNo", "DepositStatus", "" } },
+        { "walletRecords", { "WalletUserID", "WalletID", "", "" } },
+        { "addresses", { "AddressUserID", "AddressID", "", "" } },
+        { "bankAccounts", { "BankAccountUserID", "BankAccountID", "", "" } },
+        { "driveLicenses", { "DriveLicenseUserID", "DriveLicenseID", "", "" } },
+        { "idCards", { "IDCardUserID", "IDCardID", "", "" } },
+        { "vehicleLicences", { "DLicenseUserID", "DLicenseID", "", "" } },
+        { "insurances", { "InsuranceUserID", "InsuranceID", "", "" } },
+        // A payment's records belong to the order they pay.
+        { "wechatPrepays", { "out_trade_no", "prepay_id", "", "" } },
+        { "alipayOrders", { "out_trade_no", "", "", "" } },
+        { "paymentNotices", { "OrderNo", "TradeNo", "", "" } },
+        // The payment apps' payments, found by the phone that handed them
+        // over, their own number, whether a notice is due, and their order.
+        { "paymentAppPayments", { "Device", "Payment", "Notice", "OrderNo" } },
+    };
+    auto found = keys.find(collection);
+    return found != keys.end() ? found->second : CollectionKeys {};
+}
+
+const char* collectionName(Collection collection)
+{
+    switch (collection) {
+    case Collection::TrafficOrders:
+        return "trafficOrders";
+    case Collection::TempLicenseOrders:
+        return "tempLicenseOrders";
+    case Collection::ValidateCarOrders:
+        return "validateCarOrders";
+    case Collection::Appeals:
+        return "appeals";
+    case Collection::Deposits:
+        return "deposits";
+    case Collection::WalletRecords:
+        return "walletRecords";
+    case Collection::Addresses:
+        return "addresses";
+    case Collection::BankAccounts:
+        return "bankAccounts";
+    case Collection::DriveLicenses:
+        return "driveLicenses";
+    case Collection::IdCards:
+        return "idCards";
+    case Collection::VehicleLicences:
+        return "vehicleLicences";
+    case Collection::Insurances:
+        return "insurances";
+    case Collection::WechatPrepays:
+        return "wechatPrepays";
+    case Collection::AlipayOrders:
+        return "alipayOrders";
+    case Collection::PaymentNotices:
+        return "paymentNotices";
+    case Collection::PaymentAppPayments:
+        return "paymentAppPayments";
+    }
+    throw std::logic_error("unknown collection");
+}
+
+std::string ScenarioState::nextNumber(const std::string& name, long floor)
+{
+    return std::to_string(database->nextNumber(name, floor));
+}
+
+void ScenarioState::storeFile(const std::string& path, const std::string& bytes, const std::string& contentType)
+{
+    database->putFile(path, bytes, contentType);
+}
+
+std::optional<std::pair<std::string, std::string>> ScenarioState::file(const std::string& path)
+{
+    auto found = files.find(path);
+    if (found != files.end())
+        return std::make_pair(found->second.content(), found->second.contentType);
+    auto kept = database->file(path);
+    if (!kept)
+        return kept;
+    // Uploaded: served as what its bytes are, whatever type was once kept
+    // with it, so no page or script of a user's is ever served from here.
+    auto type = HandlerChecks::pictureTypeOf(kept->first);
+    kept->second = type.empty() ? "application/octet-stream" : type;
+    return kept;
+}
+
+void ScenarioState::importSaved(const Json& saved)
+{
+    if (!saved.is_object() || !saved.value("users", Json()).is_array() || !saved.value("cars", Json()).is_array()
+        || !saved.value("collections", Json()).is_object() || !saved.value("counters", Json()).is_object())
+        throw std::runtime_error("the saved state is not an object of users, cars, collections and counters");
+    for (auto& [name, list] : saved["collections"].items()) {
+        if (!list.is_array())
+            throw std::runtime_error("the saved state's \"" + name + "\" is not a list");
+    }
+    for (auto& [name, value] : saved["counters"].items()) {
+        if (!value.is_number_integer())
+            throw std::runtime_error("the saved state's counter \"" + name + "\" is not a number");
+    }
+    Json savedUsers = saved["users"];
+    hashClearPasswords(savedUsers);
+    for (const auto& user : savedUsers)
+        users().append(user);
+    for (const auto& car : saved["cars"])
+        cars().append(car);
+    for (auto& [name, list] : saved["collections"].items()) {
+        for (const auto& record : list)
+            records(name).append(record);
+    }
+    for (auto& [name, value] : saved["counters"].items())
+        database->setCounter(name, value.get<std::int64_t>());
+    origin = saved.value("origin", "");
+    database->setMeta("origin", origin);
+}
+
+void ScenarioState::moveOrigin(const std::string& newOrigin)
+{
+    auto stored = database->meta("origin");
+    if (!stored.empty() && stored != newOrigin) {
+        // Only addresses of this server's own pictures move.
+        database->replacePrefix(stored + "/pictures/", newOrigin + "/pictures/");
+    }
+    if (stored != newOrigin)
+        database->setMeta("origin", newOrigin);
+    origin = newOrigin;
+}
+
+}
