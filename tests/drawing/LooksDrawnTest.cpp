@@ -2,8 +2,10 @@
 // lean on the toolkit's looks: the road-conditions map's dot, pin, callout
 // and scale bar; the user centre's white labels on their backdrop; the
 // clock beside a violation's time; the radio pictures inside their frames;
-// the top-up screen's separators; the order buttons' titles in every
-// status; and the photo slots of the forms, which the placeholder fills.
+// the top-up screen's separators and the hairlines that close its sections;
+// the dots of a password and of a loading message; the banner's page dots;
+// the order buttons' titles in every status; and the photo slots of the
+// forms, which the placeholder fills.
 
 #include "support/app/AppTester.h"
 #include "support/draw/Probes.h"
@@ -27,14 +29,20 @@
 #include "platform/device/MapView.h"
 #include "platform/device/PlaceSearch.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HUD.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "server/BannerArtwork.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -45,16 +53,6 @@ using namespace drawtest;
 using Reply = FakeServer::Reply;
 
 namespace {
-
-// The contrast of two colours as the web's accessibility guidelines count
-// it (1 to 21).
-double looksContrast(Color a, Color b)
-{
-    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    auto relative = [&](Color c) { return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue); };
-    double la = relative(a), lb = relative(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 bool isPurple(Color c) { return c.alpha > 0.5 && c.red > 0.4 && c.blue > 0.55 && c.green < 0.4; }
 bool isDotBlue(Color c) { return c.alpha > 0.5 && c.blue > 0.8 && c.red < 0.2 && c.green < 0.6; }
@@ -234,7 +232,7 @@ TEST_F(LooksDrawn, TheUserCentresWhiteLabelsReadOnTheirBackdrop)
         ASSERT_TRUE(boxOf(*picture, frame, isWhiteInk)) << "white text in " << frame;
         // The backdrop where the line ends and no text stands.
         Color ground = at(*picture, { frame.maxX() - 3, frame.midY() });
-        EXPECT_GE(looksContrast(Color::white(), ground), 4.5) << ground;
+        EXPECT_GE(contrast(Color::white(), ground), 4.5) << ground;
     }
 }
 
@@ -335,6 +333,133 @@ TEST_F(LooksDrawn, TopUpSeparatesItsRowsLikeThePaymentScreen)
     }
 }
 
+// A grouped table's sections are closed by hairlines across the whole row,
+// over the first row and under the last; between rows the hairline starts at
+// the inset.
+TEST_F(LooksDrawn, PayingScreensCloseEachSectionWithFullWidthHairlines)
+{
+    signIn();
+    for (const auto& c : payingScreens()) {
+        SCOPED_TRACE(c.name);
+        auto screen = push(c.make());
+        auto table = c.table(*screen);
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->numberOfSections(), 2);
+        auto picture = draw();
+        auto row = [&](int r, int section) { return table->convertRect(table->rectForRow(IndexPath::forRow(r, section)), nullptr); };
+        auto hairline = [&](double x, double y) { return near(at(*picture, { x, y }), table->separatorColor(), 8 / 255.0); };
+        for (int section : { 0, 1 }) {
+            SCOPED_TRACE(section);
+            Rect first = row(0, section);
+            Rect last = row(table->numberOfRows(section) - 1, section);
+            for (double x : { 1.0, 160.0, 319.0 }) {
+                EXPECT_TRUE(hairline(x, first.minY() + 0.25)) << "over the first row at " << x << ": " << at(*picture, { x, first.minY() + 0.25 });
+                EXPECT_TRUE(hairline(x, last.maxY() - 0.25)) << "under the last row at " << x << ": " << at(*picture, { x, last.maxY() - 0.25 });
+            }
+        }
+        Rect between = row(0, 1);
+        EXPECT_TRUE(near(at(*picture, { 5, between.maxY() - 0.25 }), Color::white())) << "inset between rows: " << at(*picture, { 5, between.maxY() - 0.25 });
+        EXPECT_TRUE(hairline(200, between.maxY() - 0.25));
+        startOver();
+    }
+}
+
+// --- Dots ---
+
+// The password's dots and the loading message's "···" are spaced about half
+// an em, as a phone's face sets them, not an em apart.
+TEST_F(LooksDrawn, PasswordDotsAndTheLoadingDotsAreHalfAnEmApart)
+{
+    launch();
+    settle();
+    ASSERT_TRUE(tap("个人中心"));
+    settle();
+    ASSERT_TRUE(type("请输入密码", "123456"));
+    auto field = std::dynamic_pointer_cast<TextField>(viewShowing("\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"));
+    ASSERT_TRUE(field) << screenText();
+    auto black = [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.2; };
+    auto dots = inkMarks(*draw(), field->frameInWindow(), black);
+    ASSERT_EQ(dots.size(), 6u);
+    for (std::size_t i = 1; i < dots.size(); ++i)
+        EXPECT_LE(dots[i] - dots[i - 1], 0.6 * field->font().size) << "dot " << i;
+
+    startOver();
+    signIn();
+    server.reply("GetCarList.ashx", Reply::envelope(1, Json::array()));
+    launch();
+    settle();
+    ASSERT_TRUE(tapImage("home_08"));
+    settle();
+    ASSERT_EQ(hud().text, "正在加载···");
+    auto labels = viewsUnder(HUD::view(), [](const View& view) {
+        auto* label = dynamic_cast<const Label*>(&view);
+        return label && label->text() == "正在加载···";
+    });
+    ASSERT_EQ(labels.size(), 1u);
+    auto label = std::static_pointer_cast<Label>(labels[0]);
+    auto white = [](Color c) { return c.alpha > 0.5 && luminance(c) > 0.8; };
+    auto picture = draw();
+    Rect frame = label->frameInWindow();
+    auto ink = boxOf(*picture, frame, white);
+    ASSERT_TRUE(ink);
+    auto marks = inkMarks(*picture, *ink, white);
+    ASSERT_GE(marks.size(), 3u);
+    double em = label->font().size;
+    EXPECT_LE(marks.back() - marks[marks.size() - 3], 2 * 0.6 * em) << "three dots in little more than an em";
+    EXPECT_GT(marks[marks.size() - 3] - marks[marks.size() - 4], 0.3 * em) << "the dots follow the last character";
+    // The list of cars follows the message.
+    advance(2);
+}
+
+// The banner's page dots read over the stand-in while the pictures load
+// (or never do) and over the operator's pictures.
+TEST_F(LooksDrawn, TheBannersPageDotsReadOverThePlaceholderAndThePictures)
+{
+    std::ifstream seeds(CARAPP_SOURCE_DIR "/resources/server/banners.json");
+    Json seeded = Json::parse(seeds);
+    Json withPictures = Json::array();
+    for (const auto& seed : seeded) {
+        auto id = seed.at("BannerID").get<std::string>();
+        auto path = "/pictures/banner" + id + ".png";
+        server.serveFile(path, server::BannerArtwork::picture(seed.at("PictureColor").get<std::string>()), "image/png");
+        withPictures.push_back({ { "BannerID", id }, { "BannerName", seed.at("BannerName") }, { "BannerPic", server.urlFor(path) },
+            { "BannerURL", server.urlFor("/pages/banner" + id + ".html") } });
+    }
+    struct Case {
+        const char* name;
+        Reply banners;
+    };
+    const Case cases[] = {
+        { "placeholder", Reply::envelope(0, "无") },
+        { "pictures", Reply::envelope(1, withPictures) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reply("GetBanners.ashx", c.banners);
+        launch();
+        settle();
+        auto dots = viewsUnder(window(), [](const View& view) { return dynamic_cast<const PageControl*>(&view) != nullptr; });
+        ASSERT_EQ(dots.size(), 1u);
+        auto& control = static_cast<PageControl&>(*dots[0]);
+        ASSERT_EQ(control.numberOfPages(), 3);
+        for (int turn = 0; turn < 3; ++turn) {
+            auto picture = draw();
+            // The dots are 7 points, 9 apart, in the middle of their strip.
+            Rect strip = control.frameInWindow();
+            Point middle { strip.midX() + (control.currentPage() - 1) * 16, strip.midY() };
+            Color dot = at(*picture, middle);
+            for (Point beside : { Point { middle.x - 6, middle.y }, Point { middle.x + 6, middle.y }, Point { middle.x, middle.y - 6 },
+                     Point { middle.x, middle.y + 6 } }) {
+                Color ground = at(*picture, beside);
+                EXPECT_GE(contrast(dot, ground), 3) << "page " << control.currentPage() << ": " << dot << " on " << ground;
+            }
+            advance(1.5);
+            settle();
+        }
+        startOver();
+    }
+}
+
 // --- The order list ---
 
 // The status button of a row of each kind, as drawn: its title in the
@@ -417,7 +542,7 @@ TEST_F(LooksDrawn, OrderButtonsShowTheirStatusTitleInItsColourTappableOrNot)
                 EXPECT_GT(white->width(), 20) << *white;
                 // The tile behind the title leaves it readable, tappable or not.
                 Color ground = at(*picture, { frame.x() + 2, frame.midY() });
-                EXPECT_GE(looksContrast(Color::white(), ground), 3) << ground;
+                EXPECT_GE(contrast(Color::white(), ground), 3) << ground;
             }
         }
     }

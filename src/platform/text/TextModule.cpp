@@ -50,6 +50,32 @@ constexpr const char* kEmojiFamily = "Noto Color Emoji";
 // Texts kept for drawing: a few screens' worth.
 constexpr std::size_t kDrawnCacheLimit = 1024;
 
+// The face sets the bullet and the middle dot a full em wide; a password's
+// dots and an ellipsis of dots take its proportional widths, half that, as a
+// phone's face spaces them. Each stretch of dots from `from` on gets them.
+void narrowDots(const std::string& text, std::size_t from, PangoAttrList* attributes)
+{
+    auto dotAt = [&](std::size_t at) -> std::size_t {
+        if (text.compare(at, 3, "\xE2\x80\xA2") == 0)
+            return 3;
+        return text.compare(at, 2, "\xC2\xB7") == 0 ? 2 : 0;
+    };
+    for (std::size_t at = from; at < text.size();) {
+        std::size_t end = at;
+        while (std::size_t length = dotAt(end))
+            end += length;
+        if (end == at) {
+            ++at;
+            continue;
+        }
+        auto* feature = pango_attr_font_features_new("palt");
+        feature->start_index = static_cast<guint>(at);
+        feature->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(attributes, feature);
+        at = end;
+    }
+}
+
 guint16 channel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
 
 // Where the set-up's packages put the faces (fonts-noto-cjk,
@@ -297,6 +323,7 @@ struct Engine {
             add(pango_attr_weight_new(run.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
             add(pango_attr_foreground_new(channel(run.color.red), channel(run.color.green), channel(run.color.blue)));
             add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color.alpha))));
+            narrowDots(joined, start, attributes);
         }
         // Words broken across lines get no hyphen, as the phone's labels.
         pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));

@@ -250,6 +250,32 @@ Rect Canvas::clipBounds() const
     return { x1, y1, x2 - x1, y2 - y1 };
 }
 
+Color Canvas::colorBeneath(Rect rect) const
+{
+    // The renderer only moves and scales: the rectangle's corners in pixels.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr_, &matrix);
+    int x0 = std::max(0, static_cast<int>(std::floor(matrix.xx * rect.minX() + matrix.x0)));
+    int x1 = std::min(pixelWidth(), static_cast<int>(std::ceil(matrix.xx * rect.maxX() + matrix.x0)));
+    int y0 = std::max(0, static_cast<int>(std::floor(matrix.yy * rect.minY() + matrix.y0)));
+    int y1 = std::min(pixelHeight(), static_cast<int>(std::ceil(matrix.yy * rect.maxY() + matrix.y0)));
+    if (x0 >= x1 || y0 >= y1)
+        return Color::black();
+    // Premultiplied channels are the colour over black.
+    double red = 0, green = 0, blue = 0;
+    const unsigned char* data = pixels();
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride());
+        for (int x = x0; x < x1; ++x) {
+            red += (row[x] >> 16) & 0xff;
+            green += (row[x] >> 8) & 0xff;
+            blue += row[x] & 0xff;
+        }
+    }
+    double count = 255.0 * (x1 - x0) * (y1 - y0);
+    return { red / count, green / count, blue / count, 1 };
+}
+
 void Canvas::beginLayer() { cairo_push_group(cr_); }
 
 void Canvas::endLayer(double alpha)

@@ -66,6 +66,10 @@ public:
     void clip(Rect rect, double radius = 0);
     // The clip in the current coordinates (what can still be seen).
     Rect clipBounds() const;
+    // The mean colour of what is drawn so far under `rect`, over the
+    // window's black (opaque): the ground a view drawn there stands on.
+    // Inside a layer, what lies beneath the layer.
+    Color colorBeneath(Rect rect) const;
     // What is drawn between the two calls shows at `alpha` as one layer.
     void beginLayer();
     void endLayer(double alpha);

@@ -3,6 +3,8 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -11,6 +13,39 @@ namespace {
 constexpr double kDotSize = 7;
 constexpr double kDotGap = 9;
 constexpr double kStripHeight = 37;
+// The dots' tone on a ground their tints do not read on (a pale picture,
+// the stand-in while pictures load), the other pages' dots paler.
+constexpr Color kDarkDot = Color::rgb(34, 34, 34);
+constexpr double kDarkOtherDotAlpha = 0.5;
+// What a dot needs against its ground to be seen at once.
+constexpr double kReadableContrast = 3;
+
+// Relative luminance of an opaque colour, as the accessibility guidelines
+// count it.
+double dotLuminance(Color c)
+{
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+// How a dot in `dot` (maybe see-through) stands out from the opaque
+// `ground` it is drawn on: 1 (not at all) to 21.
+double dotContrast(Color dot, Color ground)
+{
+    Color shown { dot.red * dot.alpha + ground.red * (1 - dot.alpha), dot.green * dot.alpha + ground.green * (1 - dot.alpha),
+        dot.blue * dot.alpha + ground.blue * (1 - dot.alpha), 1 };
+    double a = dotLuminance(shown), b = dotLuminance(ground);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The least contrast of `dot` over any of the grounds.
+double leastContrast(Color dot, const std::vector<Color>& grounds)
+{
+    double least = 21;
+    for (auto ground : grounds)
+        least = std::min(least, dotContrast(dot, ground));
+    return least;
+}
 
 }
 
@@ -66,23 +101,40 @@ bool PageControl::userSelectPage(int page)
     return true;
 }
 
+// The dots keep their tints while the current one reads on what lies under
+// every dot (white dots over a dark picture, as the phone's banners show
+// them); on a light ground, where a dark tone reads better, they take it.
+std::pair<Color, Color> PageControl::dotColours(const std::vector<Color>& grounds) const
+{
+    double tinted = leastContrast(currentPageIndicatorTintColor_, grounds);
+    if (tinted >= kReadableContrast || leastContrast(kDarkDot, grounds) <= tinted)
+        return { currentPageIndicatorTintColor_, pageIndicatorTintColor_ };
+    Color other = kDarkDot;
+    other.alpha = kDarkOtherDotAlpha;
+    return { kDarkDot, other };
+}
+
 void PageControl::draw(Canvas& canvas) const
 {
     if (!showsDots())
         return;
-    constexpr double kDot = 7;
-    constexpr double kGap = 9;
-    double total = numberOfPages_ * kDot + (numberOfPages_ - 1) * kGap;
+    double total = numberOfPages_ * kDotSize + (numberOfPages_ - 1) * kDotGap;
     double x = (width() - total) / 2;
-    double y = (height() - kDot) / 2;
+    double y = (height() - kDotSize) / 2;
+    std::vector<Rect> dots;
+    std::vector<Color> grounds;
     for (int page = 0; page < numberOfPages_; ++page) {
-        Rect dot { x + page * (kDot + kGap), y, kDot, kDot };
+        dots.push_back({ x + page * (kDotSize + kDotGap), y, kDotSize, kDotSize });
+        grounds.push_back(canvas.colorBeneath(dots.back()));
+    }
+    auto [currentColour, otherColour] = dotColours(grounds);
+    for (int page = 0; page < numberOfPages_; ++page) {
         bool current = page == currentPage_;
         auto image = current ? currentPageImage_ : pageImage_;
         if (image)
-            canvas.drawImage(image, dot, ContentMode::Center);
+            canvas.drawImage(image, dots[page], ContentMode::Center);
         else
-            canvas.fillEllipse(dot, current ? currentPageIndicatorTintColor_ : pageIndicatorTintColor_);
+            canvas.fillEllipse(dots[page], current ? currentColour : otherColour);
     }
 }
 

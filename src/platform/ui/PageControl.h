@@ -1,12 +1,15 @@
 #pragma once
 // A row of page dots, the current one highlighted. The current page always
 // lies within the pages (0 when there are none). With hidesForSinglePage on,
-// one page or none shows no dots.
+// one page or none shows no dots. The dots are drawn in their tints where
+// those read on what lies under them, else in a dark tone (see dotColours).
 
 #include "platform/foundation/Image.h"
 #include "platform/ui/Control.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -46,6 +49,9 @@ public:
 
 private:
     int clamp(int page) const;
+    // The colours of the current dot and the others over the grounds under
+    // the dots.
+    std::pair<Color, Color> dotColours(const std::vector<Color>& grounds) const;
 
     int numberOfPages_ = 0;
     int currentPage_ = 0;

@@ -194,12 +194,29 @@ void TableViewCell::draw(Canvas& canvas) const
             break;
         }
     }
-    // The separator under the row, as its table draws them.
+    drawSeparators(canvas);
+}
+
+// The hairlines its table asks for: under every row one inset by the
+// separator inset; in a grouped table a section is also closed by hairlines
+// across its whole width at its top (over its first row) and its bottom
+// (under its last row, in place of the inset one).
+void TableViewCell::drawSeparators(Canvas& canvas) const
+{
+    constexpr double kHairline = 0.5;
     auto* table = dynamic_cast<const TableView*>(superview().get());
     if (!table || table->separatorStyle() == TableViewCellSeparatorStyle::None)
         return;
+    Color color = table->separatorColor();
+    auto indexPath = table->style() == TableViewStyle::Grouped ? table->indexPathForCell(*this) : std::nullopt;
+    if (indexPath && indexPath->row == 0)
+        canvas.fillRect({ 0, 0, width(), kHairline }, color);
+    if (indexPath && indexPath->row == table->numberOfRows(indexPath->section) - 1) {
+        canvas.fillRect({ 0, height() - kHairline, width(), kHairline }, color);
+        return;
+    }
     EdgeInsets inset = separatorInset_ == EdgeInsets {} ? table->separatorInset() : separatorInset_;
-    canvas.fillRect({ inset.left, height() - 0.5, width() - inset.left - inset.right, 0.5 }, table->separatorColor());
+    canvas.fillRect({ inset.left, height() - kHairline, width() - inset.left - inset.right, kHairline }, color);
 }
 
 }

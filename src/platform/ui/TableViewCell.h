@@ -84,6 +84,7 @@ public:
 private:
     double accessoryReserve() const;
     void layoutLabels(double contentWidth);
+    void drawSeparators(Canvas& canvas) const;
 
     TableViewCellStyle style_;
     std::string reuseIdentifier_;

@@ -26,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -1071,4 +1072,158 @@ TEST_F(Drawing, AWebPageIsBlankWithItsAddressInSmallTypeInItsMiddle)
     // Small type, wrapped onto a second line rather than cut.
     EXPECT_GT(text->height(), 14) << *text;
     EXPECT_LT(text->height(), 40) << *text;
+}
+
+// --- Separators, dots and page dots as the phone draws them ---
+
+namespace {
+
+// Two sections of white rows: three, then one.
+class TwoSections : public TableViewDataSource {
+public:
+    int numberOfSections(TableView&) override { return 2; }
+    int numberOfRows(TableView&, int section) override { return section == 0 ? 3 : 1; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+    {
+        auto cell = std::make_shared<TableViewCell>();
+        cell->setBackgroundColor(kWhite);
+        cell->textLabel()->setText("第" + std::to_string(indexPath.row) + "行");
+        return cell;
+    }
+};
+
+}
+
+// A grouped table closes each section with hairlines across its whole
+// width, over its first row and under its last, and insets the ones between
+// its rows; a plain table only insets the lines under its rows; a table
+// whose separators are off draws none.
+TEST_F(Drawing, GroupedSectionsAreClosedByFullWidthHairlines)
+{
+    struct Case {
+        const char* name;
+        TableViewStyle style;
+        TableViewCellSeparatorStyle separators;
+        bool closed;
+        bool between;
+    };
+    const Case cases[] = {
+        { "grouped", TableViewStyle::Grouped, TableViewCellSeparatorStyle::SingleLine, true, true },
+        { "plain", TableViewStyle::Plain, TableViewCellSeparatorStyle::SingleLine, false, true },
+        { "grouped without separators", TableViewStyle::Grouped, TableViewCellSeparatorStyle::None, false, false },
+    };
+    auto source = std::make_shared<TwoSections>();
+    board->view()->setBackgroundColor(Color::rgb(230, 230, 230));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = board->add(std::make_shared<TableView>(Rect { 0, 0, 320, 400 }, c.style));
+        table->setBackgroundColor(Color::clear());
+        table->setSeparatorStyle(c.separators);
+        table->setDataSource(source);
+        table->reloadData();
+        table->layoutIfNeeded();
+        auto picture = draw();
+        auto row = [&](int r, int section) { return table->convertRect(table->rectForRow(IndexPath::forRow(r, section)), nullptr); };
+        auto lineAt = [&](double x, double y) { return near(at(*picture, { x, y }), kHairline, 4 / 255.0); };
+        for (int section : { 0, 1 }) {
+            Rect first = row(0, section);
+            Rect last = row(section == 0 ? 2 : 0, section);
+            EXPECT_EQ(lineAt(2, first.minY() + 0.25), c.closed) << "top of section " << section << ": " << at(*picture, { 2, first.minY() + 0.25 });
+            EXPECT_EQ(lineAt(2, last.maxY() - 0.25), c.closed) << "bottom of section " << section << ": " << at(*picture, { 2, last.maxY() - 0.25 });
+            EXPECT_EQ(lineAt(200, last.maxY() - 0.25), c.between || c.closed) << "under the last row of section " << section;
+        }
+        // Between rows: from the inset on, the text's side of the row.
+        Rect upper = row(0, 0);
+        EXPECT_EQ(lineAt(200, upper.maxY() - 0.25), c.between) << at(*picture, { 200, upper.maxY() - 0.25 });
+        EXPECT_TRUE(near(at(*picture, { 5, upper.maxY() - 0.25 }), kWhite)) << at(*picture, { 5, upper.maxY() - 0.25 });
+        EXPECT_TRUE(near(at(*picture, { 200, upper.maxY() - 0.75 }), kWhite)) << "a hairline, one pixel";
+        table->removeFromSuperview();
+    }
+}
+
+// The text face's bullet and middle dot are a full em wide; a password's
+// dots and an ellipsis of dots are spaced about half that, as a phone's face
+// sets them, and the box measured for them holds them, the caret after the
+// last one. Every other character keeps its width.
+TEST_F(Drawing, PasswordDotsAndDottedEllipsesAreSpacedNarrowly)
+{
+    const Font fieldFont = Font::system(17);
+    auto secure = board->add(std::make_shared<TextField>(Rect { 20, 20, 280, 30 }));
+    secure->setFont(fieldFont);
+    secure->setSecureTextEntry(true);
+    secure->setText("123456");
+    const Font labelFont = Font::system(15);
+    auto loading = board->add(std::make_shared<Label>("正在加载···", labelFont));
+    loading->sizeToFit();
+    loading->setOrigin({ 20, 80 });
+
+    secure->becomeFirstResponder();
+    auto picture = draw();
+    secure->resignFirstResponder();
+    Rect field = onBoard(secure->frame());
+    // Black dots, not the blue caret.
+    auto black = [](Color c) { return c.alpha > 0.5 && luminance(c) < 0.2; };
+    auto dots = inkMarks(*picture, field, black);
+    ASSERT_EQ(dots.size(), 6u);
+    for (std::size_t i = 1; i < dots.size(); ++i) {
+        EXPECT_LE(dots[i] - dots[i - 1], 0.6 * fieldFont.size) << "dot " << i;
+        EXPECT_GE(dots[i] - dots[i - 1], 0.3 * fieldFont.size) << "dot " << i;
+    }
+    auto caret = boxOf(*picture, field, [](Color c) { return c.alpha > 0.5 && c.blue > 0.7 && c.red < 0.4; });
+    ASSERT_TRUE(caret);
+    EXPECT_NEAR(caret->minX() - dots.back(), 0.25 * fieldFont.size, 0.2 * fieldFont.size) << "the caret right after the last dot";
+
+    Rect label = onBoard(loading->frame());
+    auto ink = boxOf(*picture, { label.x() - 5, label.y() - 5, label.width() + 40, label.height() + 10 }, isDark);
+    ASSERT_TRUE(ink);
+    EXPECT_LE(ink->maxX(), label.maxX() + 0.5) << "the label sized to its text holds it: " << *ink << " in " << label;
+    auto marks = inkMarks(*picture, { label.x() + 4 * labelFont.size, label.y(), label.width() - 4 * labelFont.size + 1, label.height() }, isDark);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_LE(marks[2] - marks[0], 2 * 0.6 * labelFont.size) << "three dots in little more than one em";
+    EXPECT_NEAR(measureText("正在加载···", labelFont, {}).width, 5.5 * labelFont.size, 0.5);
+    EXPECT_NEAR(measureText("正在加载，", labelFont, {}).width, 5 * labelFont.size, 0.1) << "other punctuation keeps its width";
+}
+
+// Page dots over a ground they would vanish on (white on the light stand-in
+// of a picture still loading) take a dark tone; over a dark picture they
+// stay white, as the phone draws them.
+TEST_F(Drawing, PageDotsReadOnWhatLiesUnderThem)
+{
+    Image::registerAsset("draw_banner", { 320, 145 });
+    struct Case {
+        const char* name;
+        std::shared_ptr<Image> picture;
+        bool white;
+    };
+    const Case cases[] = {
+        { "stand-in", Image::named("draw_banner"), false },
+        { "pale picture", Image::solid(64, 29, Color::rgb(245, 166, 35)), false },
+        { "dark picture", Image::solid(64, 29, Color::rgb(40, 40, 60)), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto banner = board->add(std::make_shared<View>(Rect { 0, 0, 320, 145 }));
+        banner->addSubview(std::make_shared<ImageView>(Rect { 0, 0, 320, 145 }));
+        static_cast<ImageView&>(*banner->subviews()[0]).setImage(c.picture);
+        auto dots = std::make_shared<PageControl>();
+        dots->setNumberOfPages(3);
+        dots->setCurrentPage(1);
+        Size size = PageControl::sizeForNumberOfPages(3);
+        dots->setFrame({ (320 - size.width) / 2, 145 - size.height - 10, size.width, size.height });
+        banner->addSubview(dots);
+        auto picture = draw();
+        Rect strip = onBoard(dots->frame());
+        // The dots are 7 points, 9 apart, in the strip's middle.
+        for (int page = 0; page < 3; ++page) {
+            Point middle { strip.minX() + 3.5 + page * 16, strip.midY() };
+            Color dot = at(*picture, middle);
+            Color ground = at(*picture, { middle.x, middle.y - 8 });
+            double least = page == 1 ? 3 : 1.8;
+            EXPECT_GE(contrast(dot, ground), least) << "dot " << page << " " << dot << " on " << ground;
+            if (page == 1) {
+                EXPECT_EQ(luminance(dot) > 0.9, c.white) << dot;
+            }
+        }
+        banner->removeFromSuperview();
+    }
 }

@@ -4,10 +4,12 @@
 
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace drawtest {
 
@@ -53,6 +55,35 @@ inline std::optional<Rect> boxOf(const Canvas& canvas, Rect area, const std::fun
     if (maxX < 0)
         return std::nullopt;
     return Rect { minX / s, minY / s, (maxX + 1 - minX) / s, (maxY + 1 - minY) / s };
+}
+
+// The middles (x, in points) of the separate marks of ink that `matches`
+// along `area`, left to right: the dots of a row of dots.
+inline std::vector<double> inkMarks(const Canvas& canvas, Rect area, const std::function<bool(Color)>& matches)
+{
+    std::vector<double> marks;
+    double step = 1 / canvas.scale();
+    std::optional<double> left;
+    for (double x = area.minX(); x <= area.maxX(); x += step) {
+        bool inked = x < area.maxX() && boxOf(canvas, { x, area.y(), step, area.height() }, matches).has_value();
+        if (inked && !left)
+            left = x;
+        if (!inked && left) {
+            marks.push_back((*left + x) / 2);
+            left.reset();
+        }
+    }
+    return marks;
+}
+
+// The contrast of two opaque colours as the web's accessibility guidelines
+// count it (1 to 21).
+inline double contrast(Color a, Color b)
+{
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto relative = [&](Color c) { return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue); };
+    double la = relative(a), lb = relative(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 inline bool inside(Rect inner, Rect outer)
