@@ -187,6 +187,26 @@ TEST_F(CarappScript, AServerAddressThatIsNoAPIBaseIsToldBeforeTheFirstScreen)
     }
 }
 
+// The README's first session, run as its script: it ends on the paid
+// inspection order in 我的订单, and its picture of that screen lands where
+// the script says (outside the checkout), not beside the program.
+TEST_F(CarappScript, TheFirstSessionOfTheReadmeEndsOnThePaidOrder)
+{
+    const std::filesystem::path picture = "/tmp/carapp-orders.png";
+    std::error_code ignored;
+    std::filesystem::remove(picture, ignored);
+    // As the README starts it: its own time, a fresh data folder.
+    auto run = runCarapp("--script " CARAPP_SOURCE_DIR "/docs/first-session.txt --at \"2026-12-13 10:00:00\" --data "
+        + (dataDirectory / "app").string() + " </dev/null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("error: "), std::string::npos) << run.output;
+    auto orders = screenAfter(run.output, "tap 代验车", Occurrence::Last);
+    EXPECT_NE(orders.find("- 沪B23456 | 2026-12-13 10:00:04 | [已付款 (disabled)]\n"), std::string::npos) << orders;
+    EXPECT_NE(orders.find("HUD: success 支付成功\n"), std::string::npos) << orders;
+    EXPECT_TRUE(std::filesystem::is_regular_file(picture));
+    std::filesystem::remove(picture, ignored);
+}
+
 // --help answers with the usage and every option, and starts nothing: no
 // data folder is made.
 TEST_F(CarappScript, HelpPrintsTheUsageAndExitsWell)
