@@ -2,6 +2,7 @@
 
 #include "server/HandlerChecks.h"
 #include "server/Orders.h"
+#include "server/PaymentApps.h"
 
 namespace server::AppealHandlers {
 
@@ -63,6 +64,8 @@ Reply cancelAppeal(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("该申诉不能取消");
     (*appeal)["AppealStatus"] = Orders::kCancelled;
     appeals.save(appeal);
+    // Paid now at a payment app, its fee would only come back to the wallet.
+    PaymentApps::closeWaitingFor(state, textOf(*appeal, "AppealOrderNo"));
     return Reply::success("申诉已取消");
 }
 

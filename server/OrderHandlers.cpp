@@ -2,6 +2,7 @@
 
 #include "server/HandlerChecks.h"
 #include "server/Orders.h"
+#include "server/PaymentApps.h"
 
 namespace server::OrderHandlers {
 
@@ -30,6 +31,8 @@ Reply cancelOrder(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("只有未付款的订单可以取消");
     (*order)[kind->statusKey] = Orders::kCancelled;
     state.records(kind->collection).save(order);
+    // Paid now at a payment app, its money would only come back to the wallet.
+    PaymentApps::closeWaitingFor(state, request.text("OrderNo"));
     return Reply::success("订单已取消");
 }
 

@@ -131,6 +131,18 @@ void PaymentApps::recordReturned(ScenarioState& state, const std::string& app, c
     }
 }
 
+void PaymentApps::closeWaitingFor(ScenarioState& state, const std::string& orderNo)
+{
+    if (orderNo.empty())
+        return;
+    for (auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
+        if (textOf(*payment, "Status") != kWaiting)
+            continue;
+        (*payment)["Status"] = kClosed;
+        state.records(kPayments).save(payment);
+    }
+}
+
 PaymentApps::PaymentApps(std::optional<std::filesystem::path> keyFolder, RunChange run, Look look, DeliverAlipay alipay, DeliverWeChat weChat)
     : keyFolder_(std::move(keyFolder))
     , run_(std::move(run))
@@ -231,6 +243,8 @@ std::optional<std::string> PaymentApps::answer(const std::string& method, const 
                 }
                 return Json { { "closed", textOf(*payment, "Status") != kPaid } };
             });
+        } else if (route == "GET status") {
+            reply = look_([&form](ScenarioState& state) { return statusOf(state, form); });
         } else if (route == "GET waiting") {
             reply = look_([&form](ScenarioState& state) {
                 // A phone's payment apps hold that phone's payments only.
@@ -320,8 +334,15 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
     auto payment = paymentOfDevice(state, form);
     if (!payment)
         return goneWith("没有这笔付款");
-    if (textOf(*payment, "Status") != kWaiting)
-        return goneWith("这笔付款已经答复过了");
+    auto status = textOf(*payment, "Status");
+    if (status == kClosed)
+        return goneWith("这笔付款已经关闭");
+    // Answered before: the answer recorded then stands, whatever is
+    // answered now, and the phone learns it (its first answer's reply may
+    // never have reached it).
+    if (status != kWaiting)
+        return Json { { "answer", textOf(*payment, "Answer") }, { "orderNo", textOf(*payment, "OrderNo") },
+            { "prepayId", textOf(*payment, "PrepayID") }, { "message", "这笔付款已经答复过了" } };
     bool alipay = textOf(*payment, "App") == kAlipay;
     // The same order (or prepay) handed over twice is paid once: the
     // provider has that trade paid already.
@@ -339,6 +360,28 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
     }
     state.records(kPayments).save(payment);
     return Json { { "answer", answered }, { "orderNo", textOf(*payment, "OrderNo") }, { "prepayId", textOf(*payment, "PrepayID") } };
+}
+
+Json PaymentApps::statusOf(ScenarioState& state, const Fields& form)
+{
+    auto app = valueOf(form, "app");
+    auto reference = valueOf(form, "reference");
+    auto device = valueOf(form, "device");
+    if (device.empty() || reference.empty() || (app != kAlipay && app != kWeChat))
+        return goneWith("没有这笔付款");
+    // A phone's payment apps tell that phone of its own payments only.
+    Json last;
+    for (const auto& record : state.records(kPayments).ownedBy(device)) {
+        const Json& payment = *record;
+        auto named = textOf(payment, app == kAlipay ? "OrderNo" : "PrepayID");
+        if (textOf(payment, "App") == app && named == reference)
+            last = payment;
+    }
+    if (last.is_null())
+        return goneWith("没有这笔付款");
+    return Json { { "payment", textOf(last, "Payment") }, { "app", textOf(last, "App") }, { "orderNo", textOf(last, "OrderNo") },
+        { "prepayId", textOf(last, "PrepayID") }, { "scheme", textOf(last, "Scheme") }, { "status", textOf(last, "Status") },
+        { "answer", textOf(last, "Answer") } };
 }
 
 int PaymentApps::sendDueNotices()

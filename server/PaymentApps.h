@@ -24,7 +24,10 @@
 //        timestamp, package, sign, device -> the same
 //   POST /payment-apps/answer      payment, device, answer (resultStatus or errCode)
 //        -> answer (what the app returns with: a refused order is "4000" or
-//        -1 whatever was asked), orderNo, prepayId
+//        -1 whatever was asked), orderNo, prepayId; for a payment answered
+//        before, the answer recorded then and a message that says so (the
+//        phone whose first answer's reply did not come back learns what
+//        it was); a closed payment is "gone"
 //   POST /payment-apps/close       payment, device -> closed (false: it was paid)
 //
 // A payment is answered and closed only for the device that handed it over
@@ -33,6 +36,15 @@
 // payment apps may pay or drop what the phone handed them.
 //   GET  /payment-apps/waiting?device=<id>
 //        -> payments: [{payment, app, orderNo, prepayId, scheme}] of that phone
+//   GET  /payment-apps/status?device=<id>&app=<alipay|wechat>&reference=<r>
+//        -> payment, app, orderNo, prepayId, scheme, status (waiting, paid,
+//        ended, closed), answer: the last payment that phone handed to
+//        that app for the order (Alipay) or prepay (WeChat) `r`, so that
+//        one whose answer the phone never saw is settled; "gone" for none
+//
+// An order that can no longer be paid (cancelled, or paid from the wallet)
+// has the payments that wait for it closed (closeWaitingFor), so that
+// answering them takes no money.
 
 #include "server/ScenarioState.h"
 
@@ -99,6 +111,9 @@ public:
     // record of the payment says so (and why).
     static void recordReturned(ScenarioState& state, const std::string& app, const std::string& orderNo, const std::string& tradeNo,
         const std::string& why);
+    // Order `orderNo` can no longer be paid: the payments waiting for it at
+    // either stand-in, whichever phone handed them over, are closed.
+    static void closeWaitingFor(ScenarioState& state, const std::string& orderNo);
 
     // WeChat Pay's notice signature: HMAC-SHA256 with `key` of
     // WeChatPayService::signedText() of the fields, upper-case hex.
@@ -110,6 +125,7 @@ private:
     Json payAlipay(ScenarioState& state, const std::map<std::string, std::string>& form);
     Json payWeChat(ScenarioState& state, const std::map<std::string, std::string>& form);
     Json answerPayment(ScenarioState& state, const std::map<std::string, std::string>& form);
+    static Json statusOf(ScenarioState& state, const std::map<std::string, std::string>& form);
     void senderLoop();
 
     std::optional<std::filesystem::path> keyFolder_;

@@ -3,6 +3,7 @@
 #include "server/AlipayKeys.h"
 #include "server/HandlerChecks.h"
 #include "server/Orders.h"
+#include "server/PaymentApps.h"
 #include "server/PaymentNotices.h"
 
 namespace server::PaymentHandlers {
@@ -47,6 +48,9 @@ Reply payProcess(ScenarioState& state, const HandlerRequest& request)
     auto refusal = Orders::pay(state, *kind, order, payMethod);
     if (!refusal.empty())
         return Reply::refusal(refusal);
+    // Paid from the wallet: what still waits for it at a payment app (handed
+    // over by another phone of the account, say) would pay it twice.
+    PaymentApps::closeWaitingFor(state, request.text("OrderNo"));
     return Reply::success("支付成功");
 }
 

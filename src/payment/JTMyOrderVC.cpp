@@ -260,12 +260,14 @@ void JTMyOrderVC::cancelRow(std::size_t row)
     Params params;
     const char* handler = kCancelOrderHandler;
     const char* failure = "取消订单失败";
+    std::string orderNo;
     switch (kind_) {
     case TrafficKind: {
         auto order = rowAt<JTTrafficOrderListModel>(row);
         if (!order)
             return;
         params = { { "UserID", userID.str() }, { "OrderNo", order->TrafficTicketOrderNo.str() }, { "CategoryID", "1" } };
+        orderNo = order->TrafficTicketOrderNo.str();
         break;
     }
     case TempLicenseKind: {
@@ -273,6 +275,7 @@ void JTMyOrderVC::cancelRow(std::size_t row)
         if (!order)
             return;
         params = { { "UserID", userID.str() }, { "OrderNo", order->TempLicenseOrderNo.str() }, { "CategoryID", "2" } };
+        orderNo = order->TempLicenseOrderNo.str();
         break;
     }
     case ValidateCarKind: {
@@ -280,6 +283,7 @@ void JTMyOrderVC::cancelRow(std::size_t row)
         if (!order)
             return;
         params = { { "UserID", userID.str() }, { "OrderNo", order->ValidateCarOrderNo.str() }, { "CategoryID", "3" } };
+        orderNo = order->ValidateCarOrderNo.str();
         break;
     }
     default: {
@@ -287,11 +291,16 @@ void JTMyOrderVC::cancelRow(std::size_t row)
         if (!appeal)
             return;
         params = { { "UserID", userID.str() }, { "AppealID", appeal->AppealID.str() } };
+        orderNo = appeal->AppealOrderNo.str();
         handler = kCancelAppealHandler;
         failure = "取消申诉失败";
         break;
     }
     }
+    // A payment of the order waiting at a payment app could still take the
+    // money of a cancelled order: it is closed first.
+    if (!orderNo.empty() && !PaymentHandOver::makeRoomForCancel(orderNo))
+        return;
     auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         handler, params,

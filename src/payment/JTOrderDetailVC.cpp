@@ -7,6 +7,7 @@
 #include "base/PKTheme.h"
 #include "payment/JTOrderStatus.h"
 #include "payment/KMGoToPayVC.h"
+#include "payment/PaymentHandOver.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageLoader.h"
@@ -79,6 +80,10 @@ void JTOrderDetailVC::setupPayButton()
 
 void JTOrderDetailVC::GoCancel()
 {
+    // A payment of the order waiting at a payment app could still take the
+    // money of a cancelled order: it is closed first.
+    if (!PaymentHandOver::makeRoomForCancel(orderNo().str()))
+        return;
     auto account = KLAccountTool::GetAccount();
     Params params {
         { "UserID", account ? account->UserID.str() : std::string() },

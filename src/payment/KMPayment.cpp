@@ -15,6 +15,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HUD.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace platform;
@@ -55,6 +56,20 @@ bool makeRoomFor(PaymentHandOver::App app, const std::string& orderNo, std::stri
         return true;
     HUD::showError(refusal);
     return false;
+}
+
+// A hand-over whose reply did not come back may have reached the payment
+// app, or not: it stays recorded, to be asked about later (a retry, the next
+// payment of the order), and the user is told to try again. Nothing was
+// paid by it so far: no failure is told.
+void tellIfNotKnownToWait(PaymentHandOver::App app, std::uint64_t handOver, bool waits)
+{
+    if (waits)
+        return;
+    auto waiting = PaymentHandOver::waiting();
+    bool kept = std::any_of(waiting.begin(), waiting.end(), [handOver](const PaymentHandOver::Record& r) { return r.number == handOver; });
+    if (kept)
+        HUD::showError(PaymentHandOver::unreachableText(app));
 }
 
 // Why Alipay cannot be paid with: the merchant configuration lacks a part, or
@@ -174,6 +189,7 @@ std::uint64_t KMPayment::payWithAlipay(const std::string& subject, Money price, 
         HUD::showInfo(closed);
     AlipayBridge::payOrder(orderString, kAlipayScheme,
         [screen, handOver](const AlipayBridge::Result& result) { answerAlipay(result, handOver, screen); });
+    tellIfNotKnownToWait(PaymentHandOver::App::Alipay, handOver, AlipayBridge::hasPaymentInProgress());
     return handOver;
 }
 
@@ -219,5 +235,6 @@ std::uint64_t KMPayment::payWithWeChat(Money price, const std::string& orderNo, 
     }
     if (!closed.empty())
         HUD::showInfo(closed);
+    tellIfNotKnownToWait(PaymentHandOver::App::WeChat, handOver, WeChatBridge::isWaiting());
     return handOver;
 }

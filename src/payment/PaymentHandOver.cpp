@@ -163,10 +163,18 @@ Record* matching(State& s, PaymentHandOver::App app, std::optional<std::uint64_t
 
 using Closing = StandInClient::Closing;
 
-// Has the payment app give up the payment it holds.
-Closing closeAt(PaymentHandOver::App app)
+// Has the payment app give up the payment of the record, wherever it is:
+// held by the bridge, or only by the payment app (handed over before a
+// restart, or by a hand-over whose reply did not come back).
+Closing closeAt(const Record& record)
 {
-    return app == PaymentHandOver::App::WeChat ? WeChatBridge::closePayment() : AlipayBridge::closePayment();
+    return record.app == PaymentHandOver::App::WeChat ? WeChatBridge::closePayment(record.reference)
+                                                      : AlipayBridge::closePayment(record.reference);
+}
+
+StandInClient::Outcome outcomeAt(const Record& record)
+{
+    return record.app == PaymentHandOver::App::WeChat ? WeChatBridge::outcomeOf(record.reference) : AlipayBridge::outcomeOf(record.reference);
 }
 
 std::string appName(PaymentHandOver::App app) { return app == PaymentHandOver::App::WeChat ? "微信支付" : "支付宝"; }
@@ -271,9 +279,9 @@ std::string makeRoom(std::optional<PaymentHandOver::App> app, const std::string&
             closing.push_back(record);
     }
     for (const auto& record : closing) {
-        auto closed = closeAt(record.app);
-        if (closed == Closing::Unreachable)
-            return "无法连接" + appName(record.app) + "，请稍后再试";
+        auto closed = closeAt(record);
+        if (closed == Closing::Unknown)
+            return PaymentHandOver::unreachableText(record.app);
         if (closed == Closing::Paid) {
             // Paid at the payment app, whose answer did not come back: it is
             // confirmed now, and nothing more is paid for that order.
@@ -284,10 +292,41 @@ std::string makeRoom(std::optional<PaymentHandOver::App> app, const std::string&
         }
         erase(s, record.number);
         save(s);
+        // Nothing waited there (it was answered otherwise, or never reached
+        // the payment app): there is nothing to tell.
+        if (closed == Closing::NotHeld) {
+            Log::write("payment " + record.orderNo + " held no more at " + appName(record.app));
+            continue;
+        }
         Log::write("payment " + record.orderNo + " closed at " + appName(record.app));
         told = "已取消" + appName(record.app) + "中未完成的付款";
     }
     return {};
+}
+
+// The hand-overs whose outcome the app does not know (the payment app's
+// answer did not come back, the app was stopped before it came, a hand-over
+// whose reply did not come back) are asked about at their payment app: one
+// paid is confirmed, one answered otherwise or never handed over is dropped,
+// quietly; one still waiting, or that cannot be asked now, stays.
+void settle(State& s)
+{
+    std::vector<Record> open;
+    std::copy_if(s.records.begin(), s.records.end(), std::back_inserter(open), [](const Record& r) { return !r.paid && !r.reference.empty(); });
+    for (const auto& record : open) {
+        switch (outcomeAt(record)) {
+        case StandInClient::Outcome::Paid:
+            PaymentHandOver::succeed(record.app, record.number, nullptr, record.reference);
+            break;
+        case StandInClient::Outcome::NotPaid:
+            erase(s, record.number);
+            save(s);
+            Log::write("payment " + record.orderNo + " was not paid at " + appName(record.app) + "; dropped");
+            break;
+        case StandInClient::Outcome::Waiting:
+        case StandInClient::Outcome::Unknown: break;
+        }
+    }
 }
 
 }
@@ -300,6 +339,18 @@ std::string PaymentHandOver::makeRoomFor(App app, const std::string& orderNo, st
 std::string PaymentHandOver::makeRoomForBalance(const std::string& orderNo, std::string& told)
 {
     return makeRoom(std::nullopt, orderNo, told);
+}
+
+bool PaymentHandOver::makeRoomForCancel(const std::string& orderNo)
+{
+    std::string closed;
+    if (auto refusal = makeRoom(std::nullopt, orderNo, closed); !refusal.empty()) {
+        HUD::showError(refusal);
+        return false;
+    }
+    if (!closed.empty())
+        HUD::showInfo(closed);
+    return true;
 }
 
 std::uint64_t PaymentHandOver::begin(App app, std::string orderNo, std::string categoryID, Money amount, std::string reference)
@@ -357,6 +408,7 @@ void PaymentHandOver::retry()
 {
     auto& s = state();
     load(s);
+    settle(s);
     for (const auto& record : unconfirmed())
         confirm(record);
 }
@@ -390,6 +442,8 @@ std::vector<Record> PaymentHandOver::unconfirmed()
 }
 
 std::string PaymentHandOver::payMethod(App app) { return app == App::WeChat ? "2" : "1"; }
+
+std::string PaymentHandOver::unreachableText(App app) { return "无法连接" + appName(app) + "，请稍后再试"; }
 
 Params PaymentHandOver::confirmationParams(
     const std::string& userID, const std::string& payMethod, const std::string& orderNo, const std::string& categoryID)

@@ -13,7 +13,13 @@
 // top; a failure or a cancel ends it with nothing sent. A confirmation that
 // fails (no network, a refusal, an unreadable reply) is kept, whatever the
 // number of refusals, and sent again by retry(): at start-up, when the app
-// returns to the foreground and when the order list opens. The user is told
+// returns to the foreground and when the order list opens.
+//
+// An outcome the app does not know is no failure: a hand-over whose payment
+// app's answer did not come back (the call gave up, the reply could not be
+// read, the app was stopped before it came) stays kept, and retry() asks the
+// payment app what became of it before anything is told: paid, it is
+// confirmed as any success; not paid, it is dropped. The user is told
 // in words what became of it: success only once the server confirmed, the
 // server's own words when it answered otherwise (once for the same words),
 // and once that the result is still being confirmed.
@@ -91,9 +97,14 @@ public:
     // be handed over now (it was paid already, or a payment app cannot be
     // reached), else "" and, in `told`, what was closed ("" for nothing).
     static std::string makeRoomFor(App app, const std::string& orderNo, std::string& told);
-    // Before `orderNo` is paid from the wallet balance: the same for what the
-    // payment apps hold for that order alone.
+    // Before `orderNo` is paid from the wallet balance, or cancelled: the
+    // same for what the payment apps hold for that order alone, so that
+    // nothing waiting there can pay it again.
     static std::string makeRoomForBalance(const std::string& orderNo, std::string& told);
+    // Before `orderNo` is cancelled: makeRoomForBalance, telling the user
+    // what was closed, or the refusal; false when the order must be left as
+    // it is (paid already, or a payment app cannot be reached).
+    static bool makeRoomForCancel(const std::string& orderNo);
     // Records that the order went to `app` under `reference`; returns the
     // hand-over's number, 0 when it could not be recorded (then nothing may
     // be handed over).
@@ -109,7 +120,9 @@ public:
     // with `object` as the poster (the paying screen, if still there, leaves)
     // and the confirmation goes out. Nothing when no hand-over matches.
     static std::optional<Record> succeed(App app, std::optional<std::uint64_t> number, const void* object, const std::string& reference = {});
-    // Sends the confirmation of every paid payment that has none in flight.
+    // Asks the payment apps what became of the hand-overs whose outcome is
+    // not known, then sends the confirmation of every paid payment that has
+    // none in flight.
     static void retry();
 
     // The hand-over a success notification answers, if it carries one.
@@ -123,6 +136,9 @@ public:
     // The PayMethod of a confirmation: "1" for Alipay, "2" for WeChat Pay,
     // kBalancePayMethod for the wallet balance.
     static std::string payMethod(App app);
+    // Told when `app` cannot be reached, or its reply cannot be read: what
+    // it holds is as it was, and the user tries again later.
+    static std::string unreachableText(App app);
     static constexpr const char* kBalancePayMethod = "3";
     // The fields of the confirmation PayProcess.ashx: whose payment, how it
     // was paid, of which order and order kind. The balance payment sends the

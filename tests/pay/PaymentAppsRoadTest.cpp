@@ -2,8 +2,10 @@
 // as carapp does: the answer the window's question and the terminal's `pay`
 // both give (PaymentAnswers), two payment apps on one payment screen, a
 // result link that another app opens, a restart between the hand-over and
-// the answer, and a notice the server refuses before it takes it. The money
-// is read back from the server.
+// the answer, and a notice the server refuses before it takes it; an answer
+// whose reply comes too late, a stop between the answer and its return,
+// and an order cancelled while its payment waits. The money is read back
+// from the server.
 
 #include "PayTestSupport.h"
 #include "support/app/AppTester.h"
@@ -11,6 +13,8 @@
 #include "app/AppDelegate.h"
 #include "base/KLAccountTool.h"
 #include "base/PKConfig.h"
+#include "payment/JTMyOrderVC.h"
+#include "payment/JTValidateCarDetailVC.h"
 #include "payment/KMGoToPayVC.h"
 #include "base/JTPricesTool.h"
 #include "services/JTEndorsementsVC.h"
@@ -59,6 +63,16 @@ protected:
         navigation_.reset();
         AppTester::TearDown();
         operatorServer_.reset();
+    }
+    // A restarted app pays through the same server, with the same merchant.
+    void setUpProcess() override
+    {
+        AppTester::setUpProcess();
+        KMPayment::setAlipayMerchant({ server::PaymentApps::kOperatorAlipayPartner, "pay@quelvo.com", paytest::merchantKey().pkcs8Base64 });
+        if (!operatorServer_)
+            return;
+        setServerBaseURL(operatorServer_->baseURL());
+        payRequsestHandler::setUnifiedOrderURL(operatorServer_->unifiedOrderURL());
     }
 
     // carapp's own server, keeping its state in the data folder.
@@ -131,6 +145,29 @@ protected:
                                                    : PaymentAnswers::answerAlipay(success ? "9000" : "4000");
         settle();
         return error;
+    }
+    // The payment the stand-ins hold for this phone now.
+    std::string standInPayment()
+    {
+        auto device = StandInClient::keptDeviceID();
+        auto waiting = device ? StandInClient::waitingPayments(operatorServer_->paymentAppsURL()) : std::vector<StandInClient::Payment> {};
+        EXPECT_EQ(waiting.size(), 1u);
+        return waiting.empty() ? std::string() : waiting[0].payment;
+    }
+    // The payment app takes its user's answer, and nothing comes back to the
+    // app (it was stopped meanwhile): what a stopped phone leaves behind.
+    void answerAtTheStandInOnly(int row)
+    {
+        auto answered = HttpClient::sendSynchronously(HttpRequest::form(operatorServer_->paymentAppsURL() + "answer",
+                                                           { { "payment", standInPayment() }, { "answer", row == KMGoToPayVC::WeChatRow ? "0" : "9000" },
+                                                               { "device", *StandInClient::keptDeviceID() } }),
+            5);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(Json::parse(answered->body).value("answer", ""), row == KMGoToPayVC::WeChatRow ? "0" : "9000") << answered->body;
+    }
+    bool wasTold(const std::string& text) const
+    {
+        return std::any_of(HUD::history().begin(), HUD::history().end(), [&text](const HUDMessage& m) { return m.text == text; });
     }
     std::string paidWith(const std::string& orderNo)
     {
@@ -376,6 +413,185 @@ TEST_F(PaymentAppsRoad, APaymentClosedElsewhereEndsTheWaitAsAFailure)
         settle();
     }
     EXPECT_EQ(balance(), "268.50");
+}
+
+// The stand-in takes the answer but its reply comes back after the phone
+// gave up (the server was busy): the outcome is not known, so nothing is
+// told and the payment stays waiting. The app then asks again, as it
+// returns to the foreground or as the user answers again (otherwise, this
+// time): the answer the payment app recorded is told, paid, confirmed and
+// credited once.
+TEST_F(PaymentAppsRoad, AnAnswerWhoseReplyComesTooLateIsToldAsPaidAndCreditedOnce)
+{
+    for (const auto& c : kApps) {
+        for (bool answerAgain : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (answerAgain ? ", answered again" : ", back in the foreground"));
+            HUD::reset();
+            auto orderNo = topUpOrder();
+            auto pay = openPayment(orderNo);
+            payWith(*pay, c.row);
+            // The reply is held until after the notice, past the phone's time-out.
+            auto first = std::make_shared<std::atomic<bool>>(true);
+            operatorServer_->setNoticeGate([first] {
+                if (first->exchange(false))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                return true;
+            });
+            StandInClient::setTimeout(0.5);
+            EXPECT_NE(answer(c.row), "") << "told that the payment app did not answer in time";
+            StandInClient::setTimeout(5);
+            EXPECT_FALSE(wasTold("支付失败") || wasTold("支付结果: 失败!"));
+            EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
+            EXPECT_EQ(PaymentHandOver::waiting().size(), 1u);
+            for (int tries = 0; paidWith(orderNo) == "unpaid" && tries < 400; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            operatorServer_->setNoticeGate({});
+
+            if (answerAgain) {
+                EXPECT_NE(answer(c.row, /*success=*/false), "") << "told that it was answered before";
+            } else {
+                Application::shared().enterBackground();
+                Application::shared().enterForeground();
+                settle();
+            }
+            EXPECT_EQ(hud().text, c.success);
+            EXPECT_EQ(stack(), std::vector<std::string> { "PKViewController" });
+            EXPECT_TRUE(PaymentHandOver::waiting().empty());
+            EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+            EXPECT_FALSE(AlipayBridge::hasPaymentInProgress() || WeChatBridge::isWaiting());
+        }
+    }
+    EXPECT_EQ(balance(), "1468.50");
+    EXPECT_EQ(walletRecords(), 4u);
+}
+
+// The app is stopped after the payment app took the user's answer and
+// before it returned to the app. The payment app tells what became of it
+// when the app next asks: at the next start, or when the next payment would
+// close it. The order is paid once, the record is settled and the success
+// told, and a paid payment is never told as cancelled.
+TEST_F(PaymentAppsRoad, AStopBetweenTheAnswerAndItsReturnIsSettledAsPaidNeverAsCancelled)
+{
+    for (const auto& c : kApps) {
+        for (bool atStart : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (atStart ? ", at the next start" : ", by the next payment"));
+            auto orderNo = topUpOrder();
+            auto pay = openPayment(orderNo);
+            payWith(*pay, c.row);
+            answerAtTheStandInOnly(c.row);
+            pay.reset();
+            navigation_.reset();
+            restart();
+            if (atStart) {
+                // As carapp starts: the payment apps first, then the launch.
+                WeChatBridge::registerApp(AppDelegate::kWeChatAppId, AppDelegate::kWeChatDescription);
+                AlipayBridge::setStandIn(operatorServer_->paymentAppsURL());
+                WeChatBridge::setStandIn(operatorServer_->paymentAppsURL());
+                launch();
+                settle();
+            } else {
+                startApp();
+                auto next = openPayment(topUpOrder());
+                payWith(*next, c.row);
+                EXPECT_TRUE(c.row == KMGoToPayVC::AlipayRow ? AlipayBridge::hasPaymentInProgress() : WeChatBridge::isWaiting())
+                    << "the next payment is handed over";
+            }
+            EXPECT_TRUE(wasTold(c.success));
+            EXPECT_FALSE(wasTold("已取消支付宝中未完成的付款") || wasTold("已取消微信支付中未完成的付款"));
+            EXPECT_EQ(paidWith(orderNo), c.method);
+            EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+            auto waiting = PaymentHandOver::waiting();
+            EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(), [&](const PaymentHandOver::Record& r) { return r.orderNo == orderNo; }));
+            // The next case starts from a fresh app on the same data; the
+            // payment the next payment left waiting is given up.
+            navigation_.reset();
+            restart();
+            startApp();
+            std::string told;
+            for (const auto& record : PaymentHandOver::waiting())
+                EXPECT_EQ(PaymentHandOver::makeRoomForBalance(record.orderNo, told), "");
+        }
+    }
+    EXPECT_EQ(balance(), "1468.50");
+}
+
+// Cancelling an order whose payment waits at a payment app closes that
+// payment first, whoever cancels it (this phone's order detail or order
+// list, another phone of the account) and so does paying it from the
+// wallet elsewhere: answering the payment afterwards takes no money.
+TEST_F(PaymentAppsRoad, CancellingAnOrderClosesItsPaymentWaitingAtAPaymentApp)
+{
+    enum class Way { Detail, List, AnotherPhoneCancels, AnotherPhonePaysFromTheWallet };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {
+        { "the order detail's 取消", Way::Detail },
+        { "the order list's 取消", Way::List },
+        { "another phone cancels it", Way::AnotherPhoneCancels },
+        { "another phone pays it from the wallet", Way::AnotherPhonePaysFromTheWallet },
+    };
+    for (const auto& c : kApps) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            HUD::reset();
+            if (way.way == Way::AnotherPhonePaysFromTheWallet) {
+                // Enough in the wallet for it.
+                auto topUp = openPayment(topUpOrder());
+                payWith(*topUp, KMGoToPayVC::AlipayRow);
+                ASSERT_EQ(answer(KMGoToPayVC::AlipayRow), "");
+            }
+            auto orderNo = inspectionOrder();
+            auto before = Money::parseOrZero(balance());
+            auto records = walletRecords();
+            auto pay = openPayment(orderNo, Money::fromYuan(180), "3");
+            payWith(*pay, c.row);
+            ASSERT_EQ(PaymentHandOver::waiting().size(), 1u);
+            navigation_->popToRootViewController(false);
+            settle();
+
+            bool here = way.way == Way::Detail || way.way == Way::List;
+            if (way.way == Way::Detail) {
+                Json listed;
+                auto orders = call("GetValidateCarList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"];
+                for (const auto& order : orders)
+                    if (order.value("ValidateCarOrderNo", "") == orderNo)
+                        listed = order;
+                ASSERT_TRUE(listed.is_object());
+                auto detail = std::make_shared<JTValidateCarDetailVC>(Image::named("login_09"));
+                detail->setModel(recordFromJson<JTValidateCarModel>(listed));
+                navigation_->pushViewController(detail, false);
+                settle();
+                ASSERT_TRUE(tap("取消"));
+            } else if (way.way == Way::List) {
+                navigation_->pushViewController(std::make_shared<JTMyOrderVC>(Image::named("login_09")), false);
+                settle();
+                ASSERT_TRUE(tap("代验车"));
+                settle();
+                ASSERT_TRUE(tap("取消"));
+            } else if (way.way == Way::AnotherPhoneCancels) {
+                EXPECT_EQ(call("CancelOrder.ashx", { { "UserID", "1" }, { "OrderNo", orderNo }, { "CategoryID", "3" } }).value("Code", 0), 1);
+            } else {
+                EXPECT_EQ(call("PayProcess.ashx", { { "UserID", "1" }, { "PayMethod", "3" }, { "OrderNo", orderNo }, { "CategoryID", "3" } }).value("Code", 0), 1);
+            }
+            settle();
+            if (here) {
+                EXPECT_TRUE(wasTold(c.row == KMGoToPayVC::AlipayRow ? "已取消支付宝中未完成的付款" : "已取消微信支付中未完成的付款"));
+                EXPECT_TRUE(PaymentHandOver::waiting().empty());
+                EXPECT_FALSE(AlipayBridge::hasPaymentInProgress() || WeChatBridge::isWaiting());
+            } else {
+                // The payment app holds it no more: answering it ends the wait.
+                EXPECT_NE(answer(c.row), "");
+                EXPECT_TRUE(PaymentHandOver::waiting().empty());
+            }
+            EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+            auto paidFromWallet = way.way == Way::AnotherPhonePaysFromTheWallet ? Money::fromYuan(180) : Money();
+            EXPECT_EQ(before - Money::parseOrZero(balance()), paidFromWallet);
+            EXPECT_EQ(walletRecords(), records + (paidFromWallet.isPositive() ? 1 : 0));
+            navigation_->popToRootViewController(false);
+            settle();
+        }
+    }
 }
 
 // One reading of a fine on both sides: the fines a car's violations carry,

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -402,6 +403,17 @@ TEST_F(PaymentApps, OnlyThePhoneThatHandedAPaymentOverAnswersOrClosesIt)
             EXPECT_FALSE(refused.contains("closed"));
         }
     }
+    // Nor does another phone learn what became of it.
+    const std::string prepayId = waiting[0].at("prepayId");
+    auto statusFor = [&](const std::string& asker) {
+        return get(server->paymentAppsURL() + "status?device=" + asker + "&app=wechat&reference=" + prepayId).envelope;
+    };
+    for (const std::string asker : { "", "someone-else" }) {
+        auto refused = statusFor(asker);
+        EXPECT_EQ(refused.value("error", ""), "没有这笔付款") << refused.dump();
+        EXPECT_FALSE(refused.contains("status"));
+    }
+    EXPECT_EQ(statusFor(*device).value("status", ""), "waiting");
     // Nothing changed: the payment still waits, nothing was credited, and
     // the phone's own user pays it.
     EXPECT_EQ(get(server->paymentAppsURL() + "waiting?device=" + *device).envelope.at("payments").size(), 1u);
@@ -433,10 +445,90 @@ TEST_F(PaymentApps, APaymentClosedElsewhereReturnsAsAFailureAndWaitsNoMore)
     EXPECT_EQ(balance(), "268.50");
 }
 
+// An order that can no longer be paid (cancelled, an appeal withdrawn, paid
+// from the wallet; by whichever phone of the account) has the payments that
+// wait for it at the payment apps closed: answering one takes no money.
+TEST_F(PaymentApps, AnOrderThatCanNoLongerBePaidHasItsWaitingPaymentsClosed)
+{
+    auto now = std::make_shared<std::atomic<std::int64_t>>(std::time(nullptr));
+    server = std::make_unique<OperatorServer>(OperatorServer::defaultScenarioDir(), folder / "sandbox");
+    server->setClock([now] { return now->load(); });
+    server->start();
+    auto merchant = AlipayKeys::makeKey().privateKey;
+    server->registerAlipayMerchant(server::PaymentApps::kOperatorAlipayPartner, *AlipayKeys::publicKeyOf(merchant));
+    auto call = [&](const std::string& handler, const platform::Params& form) { return post(server->baseURL() + handler, form); };
+    auto inspection = [&] {
+        auto added = call("AddValidateCar.ashx",
+            { { "UserID", kUser }, { "Fee", "180.00" }, { "CarNo", "沪A12345" }, { "CategoryID", "1" }, { "Speed", "1" },
+                { "ImageCode1", "20160301101010123" }, { "ImageCode2", "20160301101010456" }, { "UserName", "陈" }, { "Address", "上海" },
+                { "Tel", "13800000000" } });
+        EXPECT_EQ(added.code(), 1) << added.body;
+        return added.code() == 1 ? added.result().get<std::string>() : std::string();
+    };
+    // An appeal reviewed (half an hour later), whose fee is then due.
+    auto reviewedAppeal = [&] {
+        std::vector<platform::MultipartPart> parts;
+        for (auto& [key, value] : platform::Params { { "UserID", kUser }, { "Fee", "30.00" }, { "CarNo", "沪A12345" },
+                 { "Time", "2016-03-01 10:00" }, { "Address", "上海市南京东路" }, { "ImageCode", "20160301101010789" } })
+            parts.push_back({ key, value, "", "" });
+        parts.push_back({ "img", jpegBytes("ticket"), "ticket.jpg", "image/jpeg" });
+        auto added = postMultipart(server->baseURL() + "AddAppeal.ashx", parts);
+        EXPECT_EQ(added.code(), 1) << added.body;
+        *now += 30 * 60;
+        auto appeals = call("GetAppealList.ashx", { { "UserID", kUser }, { "PageNum", "1" } });
+        EXPECT_EQ(appeals.result().at(0).value("AppealStatus", ""), "6") << appeals.body;
+        return appeals.result().at(0);
+    };
+    enum class End { Cancel, WithdrawAppeal, PayFromWallet };
+    struct Case {
+        const char* name;
+        End end;
+        const char* balance;
+    };
+    const Case cases[] = {
+        { "the order cancelled", End::Cancel, "268.50" },
+        { "the appeal withdrawn", End::WithdrawAppeal, "268.50" },
+        { "the order paid from the wallet", End::PayFromWallet, "88.50" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json appeal;
+        std::string orderNo;
+        std::string fee = "180.00";
+        if (c.end == End::WithdrawAppeal) {
+            appeal = reviewedAppeal();
+            orderNo = appeal.value("AppealOrderNo", "");
+            fee = "30.00";
+        } else {
+            orderNo = inspection();
+        }
+        auto handed = post(server->paymentAppsURL() + "alipay/pay", { { "order", alipayOrder(orderNo, merchant, fee) }, { "device", "d1" } }).envelope;
+        ASSERT_TRUE(handed.value("accepted", false)) << handed.dump();
+
+        Answer ended;
+        switch (c.end) {
+        case End::Cancel: ended = call("CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", orderNo }, { "CategoryID", "3" } }); break;
+        case End::WithdrawAppeal: ended = call("CancelAppeal.ashx", { { "UserID", kUser }, { "AppealID", appeal.value("AppealID", "") } }); break;
+        case End::PayFromWallet:
+            ended = call("PayProcess.ashx", { { "UserID", kUser }, { "PayMethod", "3" }, { "OrderNo", orderNo }, { "CategoryID", "3" } });
+            break;
+        }
+        ASSERT_EQ(ended.code(), 1) << ended.body;
+
+        auto answered = post(server->paymentAppsURL() + "answer", { { "payment", handed.value("payment", "") }, { "answer", "9000" }, { "device", "d1" } }).envelope;
+        EXPECT_EQ(answered.value("error", ""), "这笔付款已经关闭") << answered.dump();
+        EXPECT_TRUE(answered.value("gone", false));
+        auto status = get(server->paymentAppsURL() + "status?device=d1&app=alipay&reference=" + orderNo).envelope;
+        EXPECT_EQ(status.value("status", ""), "closed") << status.dump();
+        EXPECT_EQ(balance(), c.balance);
+    }
+}
+
 // Money a payment app took that the wallet cannot hold is given back to
 // the payer, never kept nor lost: a top-up that would pass the balance
 // bound once a refund came in meanwhile, and the refund of an order
-// cancelled while its payment was out when the wallet is full. Each notice
+// cancelled after it was paid at a payment app but before the server heard
+// of it, when the wallet is full. Each notice
 // is taken (nothing is repeated for ever), PayProcess tells what happened,
 // and the money adds up: what the wallet gained is what the payment apps
 // kept.
@@ -450,6 +542,14 @@ protected:
         scenario.write("users.json", users);
         startServer(scenario.dir().string());
         server->registerAlipayMerchant(server::PaymentApps::kOperatorAlipayPartner, *AlipayKeys::publicKeyOf(merchant));
+    }
+
+    // Notices wait while the gate is shut, as for a server that is slow to
+    // hear of a payment.
+    void shutNotices(bool shut)
+    {
+        *noticesShut = shut;
+        server->setNoticeGate([shutNow = noticesShut] { return !shutNow->load(); });
     }
 
     // `orderNo` of `fee` yuan handed to `app` by the phone "d1"; the
@@ -522,6 +622,7 @@ protected:
 
     ScenarioCopy scenario;
     std::string merchant = AlipayKeys::makeKey().privateKey;
+    std::shared_ptr<std::atomic<bool>> noticesShut = std::make_shared<std::atomic<bool>>(false);
 };
 
 TEST_F(MoneyPastTheBound, ATopUpTheWalletCannotHoldGoesBackToThePayer)
@@ -545,10 +646,13 @@ TEST_F(MoneyPastTheBound, ATopUpTheWalletCannotHoldGoesBackToThePayer)
         auto topUpPayment = handOver(app, topUpNo, "999.00");
         ASSERT_TRUE(topUpPayment.value("accepted", false)) << topUpPayment.dump();
 
-        // The inspection is cancelled while its payment is out; its money
-        // comes back to the wallet, which leaves no room for the top-up.
-        EXPECT_EQ(post(server->baseURL() + "CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", inspection }, { "CategoryID", "3" } }).code(), 1);
+        // The inspection is paid at the payment app and cancelled before the
+        // server hears of it; its money comes back to the wallet, which
+        // leaves no room for the top-up.
+        shutNotices(true);
         answerPaid(app, inspectionPayment);
+        EXPECT_EQ(post(server->baseURL() + "CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", inspection }, { "CategoryID", "3" } }).code(), 1);
+        shutNotices(false);
         auto refunded = confirmAs(app, inspection, "3");
         EXPECT_EQ(refunded.code(), 1) << refunded.body;
         EXPECT_EQ(refunded.result(), "订单已取消，款项已退回钱包");
@@ -591,8 +695,10 @@ TEST_F(MoneyPastTheBound, TheRefundOfACancelledOrderTheWalletCannotHoldGoesBackT
         auto inspection = inspectionOrder();
         auto payment = handOver(app, inspection, "180.00");
         ASSERT_TRUE(payment.value("accepted", false)) << payment.dump();
-        EXPECT_EQ(post(server->baseURL() + "CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", inspection }, { "CategoryID", "3" } }).code(), 1);
+        shutNotices(true);
         answerPaid(app, payment);
+        EXPECT_EQ(post(server->baseURL() + "CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", inspection }, { "CategoryID", "3" } }).code(), 1);
+        shutNotices(false);
         auto returned = confirmAs(app, inspection, "3");
         EXPECT_EQ(returned.code(), 1) << returned.body;
         EXPECT_EQ(returned.result(), "订单已取消，款项已退回原支付账户");

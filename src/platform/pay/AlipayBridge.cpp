@@ -17,6 +17,9 @@ struct AlipayState {
     std::string waiting;
     std::string waitingOrderNo;
     std::string waitingScheme;
+    // An answer of that payment went out and its reply did not come back:
+    // the stand-in may have taken it.
+    bool answerUnknown = false;
 };
 
 AlipayState& alipayState()
@@ -30,6 +33,22 @@ void clearWaiting()
     alipayState().waiting.clear();
     alipayState().waitingOrderNo.clear();
     alipayState().waitingScheme.clear();
+    alipayState().answerUnknown = false;
+}
+
+void takeUpAlipay(const StandInClient::Payment& payment)
+{
+    clearWaiting();
+    alipayState().waiting = payment.payment;
+    alipayState().waitingOrderNo = payment.orderNo;
+    alipayState().waitingScheme = payment.scheme;
+}
+
+// Whether the Alipay app holds the payment of `orderNo` ("": any).
+bool alipayHolds(const std::string& orderNo)
+{
+    const auto& s = alipayState();
+    return !s.waiting.empty() && (orderNo.empty() || s.waitingOrderNo.empty() || s.waitingOrderNo == orderNo);
 }
 
 }
@@ -51,16 +70,13 @@ void AlipayBridge::setStandIn(std::string url)
     setStandIn(std::move(url), waiting);
 }
 
-void AlipayBridge::setStandIn(std::string url, const Json& waiting)
+void AlipayBridge::setStandIn(std::string url, const std::vector<StandInClient::Payment>& waiting)
 {
     alipayState().standIn = std::move(url);
     clearWaiting();
     for (const auto& payment : waiting) {
-        if (payment.value("app", "") != "alipay")
-            continue;
-        alipayState().waiting = payment.value("payment", "");
-        alipayState().waitingOrderNo = payment.value("orderNo", "");
-        alipayState().waitingScheme = payment.value("scheme", "");
+        if (payment.app == "alipay")
+            takeUpAlipay(payment);
     }
 }
 
@@ -74,8 +90,12 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
         s.waiting = "local";
     } else {
         StandInClient::Failure error;
-        auto reply = StandInClient::post(s.standIn + "alipay/pay", { { "order", orderString }, { "scheme", scheme }, { "device", StandInClient::deviceID() } }, error);
-        if (!reply) {
+        auto payment = StandInClient::handOver(
+            s.standIn + "alipay/pay", { { "order", orderString }, { "scheme", scheme }, { "device", StandInClient::deviceID() } }, error);
+        if (!payment) {
+            // Not known to have reached the Alipay app: nothing to answer.
+            if (!error.isKnown())
+                return;
             // The Alipay app could not be opened: its SDK answers 6002.
             Callback failed = std::move(s.pending);
             s.pending = nullptr;
@@ -83,7 +103,7 @@ void AlipayBridge::payOrder(const std::string& orderString, const std::string& s
                 failed({ { "resultStatus", "6002" }, { "memo", error.text }, { "result", "" } });
             return;
         }
-        s.waiting = reply->value("payment", "");
+        s.waiting = *payment;
     }
     s.waitingOrderNo = orderNumberIn(orderString);
     s.waitingScheme = scheme;
@@ -97,39 +117,93 @@ AlipayBridge::Answer AlipayBridge::answer(const std::string& status)
     auto orderNo = s.waitingOrderNo;
     auto scheme = s.waitingScheme;
     auto answered = status;
+    std::string note;
     if (!s.standIn.empty()) {
         StandInClient::Failure error;
-        auto reply = StandInClient::post(s.standIn + "answer", { { "payment", s.waiting }, { "answer", status }, { "device", StandInClient::deviceID() } }, error);
+        auto reply = StandInClient::answer(s.standIn, s.waiting, status, error);
         if (!reply) {
-            if (!error.gone)
+            if (error.kind != StandInClient::Failure::Kind::Gone) {
+                // Still in progress; a reply that did not come back leaves
+                // its outcome to be asked.
+                if (!error.isKnown())
+                    s.answerUnknown = true;
                 return { {}, error.text };
-            // The stand-in holds it no more (answered elsewhere, or closed):
-            // the Alipay app returns with a failure, so the app stops
-            // waiting for it.
+            }
+            // The stand-in holds it no more (closed elsewhere): the Alipay
+            // app returns with a failure, so the app stops waiting for it.
             clearWaiting();
             return { resultURL("4000", scheme, orderNo), "Alipay: " + error.text };
         }
-        answered = reply->value("answer", status);
-        orderNo = reply->value("orderNo", orderNo);
+        answered = reply->answer;
+        if (!reply->orderNo.empty())
+            orderNo = reply->orderNo;
+        if (!reply->message.empty())
+            note = "Alipay: " + reply->message;
     }
     clearWaiting();
-    return { resultURL(answered, scheme, orderNo), {} };
+    return { resultURL(answered, scheme, orderNo), note };
 }
 
-StandInClient::Closing AlipayBridge::closePayment()
+StandInClient::Closing AlipayBridge::closePayment(const std::string& orderNo)
 {
     using Closing = StandInClient::Closing;
     auto& s = alipayState();
-    if (s.waiting.empty())
-        return Closing::Closed;
-    auto closing = StandInClient::close(s.standIn, s.waiting);
-    if (closing == Closing::Unreachable)
+    if (alipayHolds(orderNo)) {
+        auto closing = StandInClient::close(s.standIn, s.waiting);
+        if (closing == Closing::Unknown)
+            return closing;
+        // A payment paid meanwhile keeps its callback: its result is on its way.
+        if (closing != Closing::Paid)
+            s.pending = nullptr;
+        clearWaiting();
         return closing;
-    // A payment paid meanwhile keeps its callback: its result is on its way.
-    if (closing == Closing::Closed)
-        s.pending = nullptr;
-    clearWaiting();
-    return closing;
+    }
+    if (s.standIn.empty() || orderNo.empty())
+        return Closing::NotHeld;
+    StandInClient::Failure error;
+    auto found = StandInClient::status(s.standIn, "alipay", orderNo, error);
+    if (!found)
+        return error.kind == StandInClient::Failure::Kind::Gone ? Closing::NotHeld : Closing::Unknown;
+    switch (StandInClient::outcomeOf(*found)) {
+    case StandInClient::Outcome::Waiting: return StandInClient::close(s.standIn, found->payment);
+    case StandInClient::Outcome::Paid: return Closing::Paid;
+    case StandInClient::Outcome::NotPaid: return Closing::NotHeld;
+    case StandInClient::Outcome::Unknown: break;
+    }
+    return Closing::Unknown;
+}
+
+StandInClient::Outcome AlipayBridge::outcomeOf(const std::string& orderNo)
+{
+    using Outcome = StandInClient::Outcome;
+    auto& s = alipayState();
+    bool held = alipayHolds(orderNo);
+    if (held && !s.answerUnknown)
+        return Outcome::Waiting;
+    if (s.standIn.empty() || orderNo.empty())
+        return held ? Outcome::Waiting : Outcome::Unknown;
+    StandInClient::Failure error;
+    auto found = StandInClient::status(s.standIn, "alipay", orderNo, error);
+    auto outcome = found ? StandInClient::outcomeOf(*found)
+                         : error.kind == StandInClient::Failure::Kind::Gone ? Outcome::NotPaid : Outcome::Unknown;
+    switch (outcome) {
+    case Outcome::Waiting:
+        // Its answer never arrived, or it was handed over by a hand-over
+        // whose reply did not come back: its user answers it now.
+        if (held || s.waiting.empty())
+            takeUpAlipay(*found);
+        break;
+    case Outcome::Paid:
+    case Outcome::NotPaid:
+        // Settled by the caller: no result will come back for it.
+        if (held) {
+            clearWaiting();
+            s.pending = nullptr;
+        }
+        break;
+    case Outcome::Unknown: break;
+    }
+    return outcome;
 }
 
 void AlipayBridge::processOrderWithPaymentResult(const std::string& text, Callback fallback)

@@ -15,6 +15,11 @@
 // the merchant's server (a notice signed with a key of its own) before the
 // Alipay app returns. Without a stand-in (tests of screens) the Alipay app
 // is played here, in memory, and takes every order.
+//
+// A call whose reply does not come back (too late, or unreadable) leaves
+// what the bridge holds as it was: a hand-over may have reached the Alipay
+// app, an answer may have been taken. The stand-in is asked again
+// (outcomeOf, closePayment, the next answer) before anything is told.
 
 #include "platform/pay/StandInClient.h"
 
@@ -49,8 +54,13 @@ public:
     static void setStandIn(std::string url);
     // The same with what the stand-ins still hold already asked
     // (StandInClient::waitingPayments), for both apps at once.
-    static void setStandIn(std::string url, const Json& waiting);
+    static void setStandIn(std::string url, const std::vector<StandInClient::Payment>& waiting);
 
+    // Hands the order to the Alipay app. One it refuses is answered at once
+    // with "6002" (the SDK's "cannot reach Alipay"). When its stand-in's
+    // reply does not come back, whether it holds the order is not known:
+    // nothing is answered, no payment is in progress, and the callback
+    // stays for the order should the Alipay app turn out to hold it.
     static void payOrder(const std::string& orderString, const std::string& scheme, Callback callback);
     // A URL that names a result key twice is unreadable and ignored.
     static void processOrderWithPaymentResult(const std::string& url, Callback fallback);
@@ -58,16 +68,27 @@ public:
     // The Alipay app's user answers the payment it holds. `url` is what the
     // Alipay app returns to this app with (its result carries the order
     // number: out_trade_no="..."), or `error` says why nothing was answered.
-    // A payment the stand-in holds no more (answered or closed elsewhere)
-    // has both: the failure the app returns with, and why.
+    // A payment the stand-in holds no more (closed elsewhere) has both: the
+    // failure the app returns with, and why; one answered before (an answer
+    // whose reply did not come back) returns with the answer recorded then,
+    // and says so. An answer whose reply does not come back leaves the
+    // payment in progress, its outcome unknown until asked again.
     struct Answer {
         std::string url;
         std::string error;
     };
     static Answer answer(const std::string& status);
-    // The app gives up the payment the Alipay app holds, which can then no
-    // longer be paid.
-    static StandInClient::Closing closePayment();
+    // The app gives up the payment of order `orderNo` at the Alipay app,
+    // which can then no longer be paid; "" for whatever it holds. A payment
+    // the bridge does not hold (handed over before a restart, or by a
+    // hand-over whose reply did not come back) is looked up at the stand-in.
+    static StandInClient::Closing closePayment(const std::string& orderNo = {});
+    // What became of the payment of order `orderNo`: one the Alipay app
+    // holds and whose user has not answered is Waiting without asking;
+    // otherwise its stand-in is asked. A payment found waiting there that
+    // the bridge did not hold is taken up, to be answered; one found
+    // answered or closed is held no more. Unknown without a stand-in.
+    static StandInClient::Outcome outcomeOf(const std::string& orderNo);
 
     static const std::vector<Order>& orders();
     // Whether the Alipay app holds a payment its user has not answered.

@@ -20,6 +20,9 @@ struct WeChatState {
     // stand-in's number of it ("local" when played here) and its prepay id.
     std::string waiting;
     std::string waitingPrepayId;
+    // An answer of that request went out and its reply did not come back:
+    // the stand-in may have taken it.
+    bool answerUnknown = false;
 };
 
 WeChatState& weChatState()
@@ -70,6 +73,27 @@ std::optional<int> resultCode(const std::string& text)
     }
     return start ? -value : value;
 }
+
+void clearWeChatWaiting()
+{
+    weChatState().waiting.clear();
+    weChatState().waitingPrepayId.clear();
+    weChatState().answerUnknown = false;
+}
+
+void takeUpWeChat(const StandInClient::Payment& payment)
+{
+    clearWeChatWaiting();
+    weChatState().waiting = payment.payment;
+    weChatState().waitingPrepayId = payment.prepayId;
+}
+
+// Whether the WeChat app holds the request of `prepayId` ("": any).
+bool weChatHolds(const std::string& prepayId)
+{
+    const auto& s = weChatState();
+    return !s.waiting.empty() && (prepayId.empty() || s.waitingPrepayId.empty() || s.waitingPrepayId == prepayId);
+}
 }
 
 bool WeChatBridge::registerApp(const std::string& appId, const std::string& description)
@@ -108,17 +132,13 @@ void WeChatBridge::setStandIn(std::string url)
     setStandIn(std::move(url), waiting);
 }
 
-void WeChatBridge::setStandIn(std::string url, const Json& waiting)
+void WeChatBridge::setStandIn(std::string url, const std::vector<StandInClient::Payment>& waiting)
 {
-    auto& s = weChatState();
-    s.standIn = std::move(url);
-    s.waiting.clear();
-    s.waitingPrepayId.clear();
+    weChatState().standIn = std::move(url);
+    clearWeChatWaiting();
     for (const auto& payment : waiting) {
-        if (payment.value("app", "") != "wechat")
-            continue;
-        s.waiting = payment.value("payment", "");
-        s.waitingPrepayId = payment.value("prepayId", "");
+        if (payment.app == "wechat")
+            takeUpWeChat(payment);
     }
 }
 
@@ -130,15 +150,17 @@ bool WeChatBridge::sendReq(const WeChatPayReq& request)
     if (s.standIn.empty()) {
         s.waiting = "local";
     } else {
+        clearWeChatWaiting();
         StandInClient::Failure error;
-        auto reply = StandInClient::post(s.standIn + "wechat/pay",
+        auto payment = StandInClient::handOver(s.standIn + "wechat/pay",
             { { "appid", request.appId }, { "partnerid", request.partnerId }, { "prepayid", request.prepayId },
                 { "noncestr", request.nonceStr }, { "timestamp", std::to_string(request.timeStamp) }, { "package", request.package },
                 { "sign", request.sign }, { "device", StandInClient::deviceID() } },
             error);
-        if (!reply)
-            return false;
-        s.waiting = reply->value("payment", "");
+        // Whether it reached the WeChat app is not known: nothing waits.
+        if (!payment)
+            return !error.isKnown();
+        s.waiting = *payment;
     }
     s.sent.push_back(request);
     s.waitingPrepayId = request.prepayId;
@@ -152,40 +174,79 @@ WeChatBridge::Answer WeChatBridge::answer(int errCode)
         return { {}, "WeChat is not waiting for a payment (the app sent it none)" };
     int answered = errCode;
     std::string returnKey;
+    std::string note;
     if (!s.standIn.empty()) {
         StandInClient::Failure error;
-        auto reply = StandInClient::post(
-            s.standIn + "answer", { { "payment", s.waiting }, { "answer", std::to_string(errCode) }, { "device", StandInClient::deviceID() } }, error);
+        auto reply = StandInClient::answer(s.standIn, s.waiting, std::to_string(errCode), error);
         if (!reply) {
-            if (!error.gone)
+            if (error.kind != StandInClient::Failure::Kind::Gone) {
+                // Still waiting; a reply that did not come back leaves its
+                // outcome to be asked.
+                if (!error.isKnown())
+                    s.answerUnknown = true;
                 return { {}, error.text };
-            // Held no more (answered elsewhere, or closed): the WeChat app
-            // returns with a failure, so the app stops waiting for it.
+            }
+            // Held no more (closed elsewhere): the WeChat app returns with a
+            // failure, so the app stops waiting for it.
             auto prepayId = s.waitingPrepayId;
-            s.waiting.clear();
-            s.waitingPrepayId.clear();
+            clearWeChatWaiting();
             return { resultURL(-1, prepayId), "WeChat: " + error.text };
         }
-        auto text = reply->value("answer", std::to_string(errCode));
-        answered = resultCode(text).value_or(-1);
-        returnKey = reply->value("prepayId", s.waitingPrepayId);
+        answered = resultCode(reply->answer).value_or(-1);
+        returnKey = reply->prepayId.empty() ? s.waitingPrepayId : reply->prepayId;
+        if (!reply->message.empty())
+            note = "WeChat: " + reply->message;
     }
-    s.waiting.clear();
-    s.waitingPrepayId.clear();
-    return { resultURL(answered, returnKey), {} };
+    clearWeChatWaiting();
+    return { resultURL(answered, returnKey), note };
 }
 
-StandInClient::Closing WeChatBridge::closePayment()
+StandInClient::Closing WeChatBridge::closePayment(const std::string& prepayId)
 {
+    using Closing = StandInClient::Closing;
     auto& s = weChatState();
-    if (s.waiting.empty())
-        return StandInClient::Closing::Closed;
-    auto closing = StandInClient::close(s.standIn, s.waiting);
-    if (closing == StandInClient::Closing::Unreachable)
+    if (weChatHolds(prepayId)) {
+        auto closing = StandInClient::close(s.standIn, s.waiting);
+        if (closing != Closing::Unknown)
+            clearWeChatWaiting();
         return closing;
-    s.waiting.clear();
-    s.waitingPrepayId.clear();
-    return closing;
+    }
+    if (s.standIn.empty() || prepayId.empty())
+        return Closing::NotHeld;
+    StandInClient::Failure error;
+    auto found = StandInClient::status(s.standIn, "wechat", prepayId, error);
+    if (!found)
+        return error.kind == StandInClient::Failure::Kind::Gone ? Closing::NotHeld : Closing::Unknown;
+    switch (StandInClient::outcomeOf(*found)) {
+    case StandInClient::Outcome::Waiting: return StandInClient::close(s.standIn, found->payment);
+    case StandInClient::Outcome::Paid: return Closing::Paid;
+    case StandInClient::Outcome::NotPaid: return Closing::NotHeld;
+    case StandInClient::Outcome::Unknown: break;
+    }
+    return Closing::Unknown;
+}
+
+StandInClient::Outcome WeChatBridge::outcomeOf(const std::string& prepayId)
+{
+    using Outcome = StandInClient::Outcome;
+    auto& s = weChatState();
+    bool held = weChatHolds(prepayId);
+    if (held && !s.answerUnknown)
+        return Outcome::Waiting;
+    if (s.standIn.empty() || prepayId.empty())
+        return held ? Outcome::Waiting : Outcome::Unknown;
+    StandInClient::Failure error;
+    auto found = StandInClient::status(s.standIn, "wechat", prepayId, error);
+    auto outcome = found ? StandInClient::outcomeOf(*found)
+                         : error.kind == StandInClient::Failure::Kind::Gone ? Outcome::NotPaid : Outcome::Unknown;
+    // Found waiting: its answer never arrived, or it was handed over by a
+    // request whose reply did not come back; its user answers it now.
+    // Found answered or closed: settled by the caller, no result comes back.
+    if (outcome == Outcome::Waiting && (held || s.waiting.empty()))
+        takeUpWeChat(*found);
+    else if ((outcome == Outcome::Paid || outcome == Outcome::NotPaid) && held)
+        clearWeChatWaiting();
+    return outcome;
 }
 
 const std::string& WeChatBridge::registeredAppId() { return weChatState().appId; }

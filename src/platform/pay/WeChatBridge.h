@@ -12,6 +12,11 @@
 // request it took, WeChat Pay tells the merchant's server (a notice signed
 // with a key of its own) before the WeChat app returns. Without a stand-in
 // (tests of screens) the WeChat app is played here, in memory.
+//
+// A call whose reply does not come back (too late, or unreadable) leaves
+// what the bridge holds as it was: a request may have reached the WeChat
+// app, an answer may have been taken. The stand-in is asked again
+// (outcomeOf, closePayment, the next answer) before anything is told.
 
 #include "platform/pay/StandInClient.h"
 
@@ -52,29 +57,38 @@ public:
     static void setStandIn(std::string url);
     // The same with what the stand-ins still hold already asked
     // (StandInClient::waitingPayments), for both apps at once.
-    static void setStandIn(std::string url, const Json& waiting);
+    static void setStandIn(std::string url, const std::vector<StandInClient::Payment>& waiting);
     static bool registerApp(const std::string& appId, const std::string& description);
     // Answers yes for a URL of the registered app id (its scheme, in any
     // case); a pay result URL ("<appid>://pay/?ret=<code>") becomes a pay
     // response for the delegate when its one code is a small integer.
     static bool handleOpenURL(const std::string& url, const std::shared_ptr<WeChatApiDelegate>& delegate);
-    // Answers whether the request reached the WeChat app (it is installed and
-    // the app id is registered).
+    // Answers false when the request did not reach the WeChat app (it is not
+    // installed, no app id is registered, or it refused the request); true
+    // when it holds it (isWaiting()), and when whether it does is not known
+    // (its stand-in's reply did not come back: nothing waits then).
     static bool sendReq(const WeChatPayReq& request);
 
     // The WeChat app's user answers the request it holds. `url` is what the
     // WeChat app returns to this app with (its returnKey is the prepay id
     // when a stand-in answered), or `error` says why nothing was answered.
-    // A payment the stand-in holds no more (answered or closed elsewhere)
-    // has both: the failure the app returns with, and why.
+    // A payment the stand-in holds no more (closed elsewhere) has both: the
+    // failure the app returns with, and why; one answered before (an answer
+    // whose reply did not come back) returns with the answer recorded then,
+    // and says so. An answer whose reply does not come back leaves the
+    // request waiting, its outcome unknown until asked again.
     struct Answer {
         std::string url;
         std::string error;
     };
     static Answer answer(int errCode);
-    // The app gives up the request the WeChat app holds, which can then no
-    // longer be paid.
-    static StandInClient::Closing closePayment();
+    // The app gives up the request of prepay `prepayId` at the WeChat app,
+    // which can then no longer be paid; "" for whatever it holds. A request
+    // the bridge does not hold is looked up at the stand-in.
+    static StandInClient::Closing closePayment(const std::string& prepayId = {});
+    // What became of the request of prepay `prepayId`, as
+    // AlipayBridge::outcomeOf tells it of an order.
+    static StandInClient::Outcome outcomeOf(const std::string& prepayId);
 
     static const std::string& registeredAppId();
     static const std::string& registeredDescription();

@@ -27,6 +27,17 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The payment apps' stand-ins sit beside the API, under a prefix of their
+// own; their routes have two parts ("alipay/pay").
+constexpr const char* kPaymentAppsPrefix = "/payment-apps/";
+
+std::string handlerOf(const std::string& path)
+{
+    if (startsWith(path, kPaymentAppsPrefix))
+        return path.substr(std::char_traits<char>::length(kPaymentAppsPrefix));
+    return lastComponent(path);
+}
+
 }
 
 // httplib listens with a backlog of 5: a burst of connections beyond that
@@ -124,9 +135,9 @@ FakeServer::FakeServer(Connections connections)
         server.set_tcp_nodelay(true);
     }
 
-    server.Post(R"(/API/.*)", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    server.Post(R"(/(API|payment-apps)/.*)", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         ReceivedRequest received;
-        received.handler = lastComponent(req.path);
+        received.handler = handlerOf(req.path);
         received.path = req.path;
         received.method = req.method;
         received.contentType = req.get_header_value("Content-Type");
@@ -169,7 +180,7 @@ FakeServer::FakeServer(Connections connections)
 
     server.Get(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) {
         ReceivedRequest received;
-        received.handler = lastComponent(req.path);
+        received.handler = handlerOf(req.path);
         received.path = req.path;
         received.method = req.method;
         record(std::move(received));

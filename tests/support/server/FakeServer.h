@@ -1,9 +1,11 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 (an ephemeral port) that stands in for the
-// operator's server in tests. It answers POSTs to "/API/<handler>" with
-// replies scripted per handler, serves scripted files to GETs of any path,
-// and records every request it receives with its form fields and multipart
-// parts decoded, so a test can check what the app sent.
+// operator's server in tests. It answers POSTs to "/API/<handler>" (and to
+// the payment apps' stand-ins, "/payment-apps/<route>", under the route:
+// "alipay/pay", "answer") with replies scripted per handler, serves scripted
+// files to GETs of any path, and records every request it receives with its
+// form fields and multipart parts decoded, so a test can check what the app
+// sent.
 //
 // It answers one request per connection, unless made to keep connections
 // (the request benchmark's, whose client keeps its connection as the app's
