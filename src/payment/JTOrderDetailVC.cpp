@@ -37,11 +37,14 @@ void JTOrderDetailVC::viewDidLoad()
     tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(screen));
     view()->addSubview(tableView_);
 
-    arrLeft_ = { rowTitles(), { kStatusTitle } };
+    std::vector<std::string> titles;
+    for (const auto& row : order().rows)
+        titles.push_back(row.title);
+    arrLeft_ = { titles, { kStatusTitle } };
     setupPayButton();
 
     // Paying and cancelling are for an unpaid order only, decided once.
-    bool payable = JTOrderStatus::detailPayable(status());
+    bool payable = JTOrderStatus::detailPayable(order().status);
     payButton_->setEnabled(payable);
     payButton_->setBackgroundColor(payable ? kThemeColor : kDisabledPayColor);
     btnRight_->setEnabled(payable);
@@ -53,6 +56,12 @@ void JTOrderDetailVC::viewDidLayoutSubviews()
     PKViewController::viewDidLayoutSubviews();
     tableView_->setFrame({ 0, 0, view()->width(), view()->height() - 60 });
     payButton_->setFrame({ 10, view()->height() - 50, view()->width() - 20, 40 });
+}
+
+JTOrderDetailVC::RowValue JTOrderDetailVC::rowValue(int row) const
+{
+    auto rows = order().rows;
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].value : RowValue {};
 }
 
 void JTOrderDetailVC::setupBar()
@@ -82,13 +91,14 @@ void JTOrderDetailVC::GoCancel()
 {
     // A payment of the order waiting at a payment app could still take the
     // money of a cancelled order: it is closed first.
-    if (!PaymentHandOver::makeRoomForCancel(orderNo().str()))
+    auto shown = order();
+    if (!PaymentHandOver::makeRoomForCancel(shown.orderNo.str()))
         return;
     auto account = KLAccountTool::GetAccount();
     Params params {
         { "UserID", account ? account->UserID.str() : std::string() },
-        { "OrderNo", orderNo().str() },
-        { "CategoryID", categoryID() },
+        { "OrderNo", shown.orderNo.str() },
+        { "CategoryID", shown.categoryID },
     };
     auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
@@ -107,15 +117,16 @@ void JTOrderDetailVC::GoCancel()
 
 void JTOrderDetailVC::gotoPay()
 {
-    auto amount = JTOrderStatus::amount(amountField());
+    auto shown = order();
+    auto amount = JTOrderStatus::amount(shown.amount);
     if (!KMGoToPayVC::isPayable(amount)) {
         HUD::showError(KMGoToPayVC::kUnpayableText);
         return;
     }
     auto pay = std::make_shared<KMGoToPayVC>(Image::named("login_09"));
     pay->setAllPrice(amount);
-    pay->setOrderNo(orderNo().str());
-    pay->setCategoryID(categoryID());
+    pay->setOrderNo(shown.orderNo.str());
+    pay->setCategoryID(shown.categoryID);
     if (auto stack = navigationController())
         stack->pushViewController(pay, true);
 }
@@ -146,7 +157,7 @@ std::shared_ptr<TableViewCell> JTOrderDetailVC::cellForRow(TableView&, IndexPath
     if (indexPath.section == 0)
         value = rowValue(indexPath.row);
     else
-        value = { JTOrderStatus::detailText(status()), true, false };
+        value = { JTOrderStatus::detailText(order().status), true, false };
 
     double right = Screen::mainBounds().width() - (value.look ? 30 : 20);
     auto label = std::make_shared<Label>(Rect { 100, 12, right - 100, 20 });

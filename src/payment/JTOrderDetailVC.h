@@ -55,16 +55,24 @@ public:
     double heightForFooter(platform::TableView&, int) override { return 0.01; }
     void didSelectRow(platform::TableView& tableView, platform::IndexPath indexPath) override;
 
+    // What a screen shows of its order: the order's kind, number, amount and
+    // status texts, and the first section's rows with their titles.
+    struct Row {
+        std::string title;
+        RowValue value;
+    };
+    struct Order {
+        std::string categoryID;
+        platform::Text orderNo;
+        platform::Text amount;
+        platform::Text status;
+        std::vector<Row> rows;
+    };
+
 protected:
-    // What each screen gives: its title, row titles and values, the order's
-    // kind, number, amount and status texts.
     virtual std::string screenTitle() const = 0;
-    virtual std::vector<std::string> rowTitles() const = 0;
-    virtual RowValue rowValue(int row) const = 0;
-    virtual std::string categoryID() const = 0;
-    virtual platform::Text orderNo() const = 0;
-    virtual platform::Text amountField() const = 0;
-    virtual platform::Text status() const = 0;
+    // Empty while the screen has no record.
+    virtual Order order() const = 0;
     // A tap on a "查看" row of the first section.
     virtual void lookRow(int row) = 0;
 
@@ -72,6 +80,7 @@ protected:
     void showPhoto(const std::string& url);
 
 private:
+    RowValue rowValue(int row) const;
     void setupBar();
     void setupPayButton();
 
@@ -79,4 +88,17 @@ private:
     std::vector<std::vector<std::string>> arrLeft_;
     std::shared_ptr<platform::Button> btnRight_;
     std::shared_ptr<platform::Button> payButton_;
+};
+
+// The detail screen of one kind of order record.
+template <typename Model>
+class JTOrderDetailOf : public JTOrderDetailVC {
+public:
+    using JTOrderDetailVC::JTOrderDetailVC;
+
+    const std::shared_ptr<Model>& model() const { return model_; }
+    void setModel(std::shared_ptr<Model> model) { model_ = std::move(model); }
+
+protected:
+    std::shared_ptr<Model> model_;
 };

@@ -9,39 +9,25 @@
 
 using namespace platform;
 
-std::vector<std::string> JTTempLicenseDetailVC::rowTitles() const
-{
-    return { "费用", "订单编号", "牌照类型", "处理类型", "购车发票扫描件", "出厂合格证/入关证明", "身份证正面", "身份证反面", "交强险第三联" };
-}
-
-JTOrderDetailVC::RowValue JTTempLicenseDetailVC::rowValue(int row) const
+JTOrderDetailVC::Order JTTempLicenseDetailVC::order() const
 {
     if (!model_)
         return {};
-    switch (row) {
-    case 0:
-        return { JTOrderStatus::amountText(model_->TempLicenseFee), true };
-    case 1:
-        return { model_->TempLicenseOrderNo };
-    case 2:
-        return { model_->TempLicenseCategoryID == "1" ? "上海临时牌照" : "外地临时牌照" };
-    case 3:
-        return { JTOrderStatus::speedText(model_->TempLicenseSpeed) };
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-        return { kLookText, true, true };
-    default:
-        return {};
-    }
+    const auto& m = *model_;
+    RowValue look { kLookText, true, true };
+    return { "2", m.TempLicenseOrderNo, m.TempLicenseFee, m.TempLicenseStatus,
+        {
+            { "费用", { JTOrderStatus::amountText(m.TempLicenseFee), true } },
+            { "订单编号", { m.TempLicenseOrderNo } },
+            { "牌照类型", { m.TempLicenseCategoryID == "1" ? "上海临时牌照" : "外地临时牌照" } },
+            { "处理类型", { JTOrderStatus::speedText(m.TempLicenseSpeed) } },
+            { "购车发票扫描件", look },
+            { "出厂合格证/入关证明", look },
+            { "身份证正面", look },
+            { "身份证反面", look },
+            { "交强险第三联", look },
+        } };
 }
-
-std::string JTTempLicenseDetailVC::categoryID() const { return "2"; }
-Text JTTempLicenseDetailVC::orderNo() const { return model_ ? model_->TempLicenseOrderNo : Text {}; }
-Text JTTempLicenseDetailVC::amountField() const { return model_ ? model_->TempLicenseFee : Text {}; }
-Text JTTempLicenseDetailVC::status() const { return model_ ? model_->TempLicenseStatus : Text {}; }
 
 void JTTempLicenseDetailVC::lookRow(int row)
 {

@@ -7,14 +7,10 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
-class JTTempLicenseDetailVC : public JTOrderDetailVC {
+class JTTempLicenseDetailVC : public JTOrderDetailOf<JTTempLicenseModel> {
 public:
-    using JTOrderDetailVC::JTOrderDetailVC;
-
-    const std::shared_ptr<JTTempLicenseModel>& model() const { return model_; }
-    void setModel(std::shared_ptr<JTTempLicenseModel> model) { model_ = std::move(model); }
+    using JTOrderDetailOf::JTOrderDetailOf;
 
     // The viewer zooms its picture and keeps it centred.
     std::shared_ptr<platform::View> viewForZooming(platform::ScrollView&) override;
@@ -24,17 +20,10 @@ public:
 
 protected:
     std::string screenTitle() const override { return "临时牌照订单详情"; }
-    std::vector<std::string> rowTitles() const override;
-    RowValue rowValue(int row) const override;
-    std::string categoryID() const override;
-    platform::Text orderNo() const override;
-    platform::Text amountField() const override;
-    platform::Text status() const override;
+    Order order() const override;
     void lookRow(int row) override;
 
 private:
     // "身份证正面" / "身份证反面": the photo of the ID card now on file.
     void showIDCardPhoto(bool front);
-
-    std::shared_ptr<JTTempLicenseModel> model_;
 };

@@ -6,39 +6,22 @@
 
 using namespace platform;
 
-std::vector<std::string> JTTrafficOrderDetailVC::rowTitles() const
-{
-    return { "订单编号", "车牌号", "处理类型", "罚款金额", "加急费用", "总费用", "违章情况" };
-}
-
-JTOrderDetailVC::RowValue JTTrafficOrderDetailVC::rowValue(int row) const
+JTOrderDetailVC::Order JTTrafficOrderDetailVC::order() const
 {
     if (!model_)
         return {};
-    switch (row) {
-    case 0:
-        return { model_->TrafficTicketOrderNo };
-    case 1:
-        return { model_->TrafficTicketCarNo };
-    case 2:
-        return { JTOrderStatus::speedText(model_->TrafficTicketOrderSpeed) };
-    case 3:
-        return { JTOrderStatus::amountText(model_->TrafficTicketOrderFee), true };
-    case 4:
-        return { JTOrderStatus::amountText(model_->TrafficTicketOrderExtra), true };
-    case 5:
-        return { JTOrderStatus::amountText(model_->TrafficTicketOrderTotal), true };
-    case 6:
-        return { kLookText, true, true };
-    default:
-        return {};
-    }
+    const auto& m = *model_;
+    return { "1", m.TrafficTicketOrderNo, m.TrafficTicketOrderTotal, m.TrafficTicketOrderStatus,
+        {
+            { "订单编号", { m.TrafficTicketOrderNo } },
+            { "车牌号", { m.TrafficTicketCarNo } },
+            { "处理类型", { JTOrderStatus::speedText(m.TrafficTicketOrderSpeed) } },
+            { "罚款金额", { JTOrderStatus::amountText(m.TrafficTicketOrderFee), true } },
+            { "加急费用", { JTOrderStatus::amountText(m.TrafficTicketOrderExtra), true } },
+            { "总费用", { JTOrderStatus::amountText(m.TrafficTicketOrderTotal), true } },
+            { "违章情况", { kLookText, true, true } },
+        } };
 }
-
-std::string JTTrafficOrderDetailVC::categoryID() const { return "1"; }
-Text JTTrafficOrderDetailVC::orderNo() const { return model_ ? model_->TrafficTicketOrderNo : Text {}; }
-Text JTTrafficOrderDetailVC::amountField() const { return model_ ? model_->TrafficTicketOrderTotal : Text {}; }
-Text JTTrafficOrderDetailVC::status() const { return model_ ? model_->TrafficTicketOrderStatus : Text {}; }
 
 void JTTrafficOrderDetailVC::lookRow(int row)
 {

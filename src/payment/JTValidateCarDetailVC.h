@@ -6,29 +6,16 @@
 #include "payment/JTOrderDetailVC.h"
 #include "payment/JTValidateCarModel.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
-class JTValidateCarDetailVC : public JTOrderDetailVC {
+class JTValidateCarDetailVC : public JTOrderDetailOf<JTValidateCarModel> {
 public:
-    using JTOrderDetailVC::JTOrderDetailVC;
-
-    const std::shared_ptr<JTValidateCarModel>& model() const { return model_; }
-    void setModel(std::shared_ptr<JTValidateCarModel> model) { model_ = std::move(model); }
+    using JTOrderDetailOf::JTOrderDetailOf;
 
     std::string typeName() const override { return "JTValidateCarDetailVC"; }
 
 protected:
     std::string screenTitle() const override { return "代验车订单详情"; }
-    std::vector<std::string> rowTitles() const override;
-    RowValue rowValue(int row) const override;
-    std::string categoryID() const override;
-    platform::Text orderNo() const override;
-    platform::Text amountField() const override;
-    platform::Text status() const override;
+    Order order() const override;
     void lookRow(int row) override;
-
-private:
-    std::shared_ptr<JTValidateCarModel> model_;
 };

@@ -9,6 +9,7 @@
 #include "base/PKRequestTool.h"
 #include "base/SJAvatarBrowser.h"
 #include "payment/KMGoToPayVC.h"
+#include "payment/PaymentHandOver.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/ImageLoader.h"
@@ -164,26 +165,40 @@ void JTMyAppealDetailsVC::didSelectRow(TableView& tableView, IndexPath indexPath
 
 void JTMyAppealDetailsVC::cancelAppeal()
 {
+    auto screen = sharedSelf(this);
+    cancel(model_, [screen] {
+        // A screen the user already left pops nothing.
+        auto stack = screen->navigationController();
+        if (stack && stack->topViewController() == screen)
+            stack->popViewController(true);
+    });
+}
+
+void JTMyAppealDetailsVC::cancel(const std::shared_ptr<JTAppealListModel>& appeal, std::function<void()> cancelled)
+{
+    if (!appeal)
+        return;
+    // A payment of the fee waiting at a payment app could still take the
+    // money of a cancelled appeal: it is closed first.
+    if (!appeal->AppealOrderNo.str().empty() && !PaymentHandOver::makeRoomForCancel(appeal->AppealOrderNo.str()))
+        return;
     auto account = KLAccountTool::GetAccount();
     Params params {
         { "UserID", account ? account->UserID.str() : std::string() },
-        { "AppealID", model_->AppealID.str() },
+        { "AppealID", appeal->AppealID.str() },
     };
-    auto screen = sharedSelf(this);
     PKRequestTool::requestResultCodeWithURL(
         kCancelHandler, params,
-        [screen](const Json& result, int code) {
+        [cancelled](const Json& result, int code) {
             if (code != 1) {
-                HUD::showError(PKReplyText::refusalText(result, "取消申诉失败"));
+                HUD::showError(PKReplyText::refusalText(result, kCancelFailedText));
                 return;
             }
             HUD::showSuccess(PKRequestTool::resultText(result));
-            // A screen the user already left pops nothing.
-            auto stack = screen->navigationController();
-            if (stack && stack->topViewController() == screen)
-                stack->popViewController(true);
+            if (cancelled)
+                cancelled();
         },
-        [](const HttpError&) { HUD::showError("取消申诉失败"); });
+        [](const HttpError&) { HUD::showError(kCancelFailedText); });
 }
 
 void JTMyAppealDetailsVC::pay()

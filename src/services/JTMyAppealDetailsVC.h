@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class JTMyAppealDetailsVC : public PKViewController,
                             public platform::TableViewDelegate {
 public:
     static constexpr const char* kCancelHandler = "CancelAppeal.ashx";
+    static constexpr const char* kCancelFailedText = "取消申诉失败";
     static constexpr const char* kPlaceholderImage = "nopicture_01";
     static constexpr double kRowHeight = 50;
 
@@ -39,6 +41,10 @@ public:
 
     // "取消": CancelAppeal.ashx, no confirmation.
     void cancelAppeal();
+    // Cancels `appeal` (this screen's "取消" and the appeal list's): first
+    // closes a payment of its fee that waits at a payment app, then asks the
+    // server; `cancelled` runs after the server's success, which is told.
+    static void cancel(const std::shared_ptr<JTAppealListModel>& appeal, std::function<void()> cancelled);
     // "支 付": the payment screen with the appeal's order number and fee.
     void pay();
     // The photo row: loads AppealPic, then opens the image viewer.

@@ -3,9 +3,7 @@
 #include "services/JTMyAppealDetailsVC.h"
 
 #include "base/KLAccountTool.h"
-#include "base/PKReplyText.h"
 #include "base/PKRequestTool.h"
-#include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -92,21 +90,6 @@ void JTMyAppealVC::appealBtnDidClick(JTAppealCell&, IndexPath indexPath)
 
 void JTMyAppealVC::cancelAppeal(const std::shared_ptr<JTAppealListModel>& appeal)
 {
-    auto account = KLAccountTool::GetAccount();
-    Params params {
-        { "UserID", account ? account->UserID.str() : std::string() },
-        { "AppealID", appeal->AppealID.str() },
-    };
     auto screen = sharedSelf(this);
-    PKRequestTool::requestResultCodeWithURL(
-        kCancelHandler, params,
-        [screen](const Json& result, int code) {
-            if (code != 1) {
-                HUD::showError(PKReplyText::refusalText(result, "取消申诉失败"));
-                return;
-            }
-            HUD::showSuccess(PKRequestTool::resultText(result));
-            screen->ShowFresh(0);
-        },
-        [](const HttpError&) { HUD::showError("取消申诉失败"); });
+    JTMyAppealDetailsVC::cancel(appeal, [screen] { screen->ShowFresh(0); });
 }

@@ -16,7 +16,6 @@
 class JTMyAppealVC : public PKListVC<JTAppealListModel>, public JTAppealCellDelegate {
 public:
     static constexpr const char* kListHandler = "GetAppealList.ashx";
-    static constexpr const char* kCancelHandler = "CancelAppeal.ashx";
 
     using PKListVC::PKListVC;
 

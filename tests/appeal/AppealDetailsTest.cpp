@@ -9,10 +9,14 @@
 #include "base/KLAccountTool.h"
 #include "base/PKViewController.h"
 #include "payment/KMGoToPayVC.h"
+#include "payment/PaymentHandOver.h"
+#include "platform/pay/AlipayBridge.h"
 #include "platform/ui/HUD.h"
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -177,6 +181,26 @@ TEST_F(AppealDetails, CancelOutcomes)
         EXPECT_EQ(sent[0].field("AppealID"), "7");
         advance(2);
     }
+}
+
+// A payment of the fee that waits at Alipay could still take the money of
+// the cancelled appeal: the detail's 取消 closes it first, and says so.
+TEST_F(AppealDetails, CancelClosesAPaymentOfTheFeeWaitingAtAPaymentApp)
+{
+    server.reply("CancelAppeal.ashx", Reply::envelope(1, "取消成功"));
+    AlipayBridge::payOrder("out_trade_no=\"A2016030100001\"", "zudozizaraVI", nullptr);
+    ASSERT_NE(PaymentHandOver::begin(PaymentHandOver::App::Alipay, "A2016030100001", "4", Money::fromYuan(50), "A2016030100001"), 0u);
+    open(appeal("6"));
+    tap("取消");
+    EXPECT_TRUE(PaymentHandOver::waiting().empty());
+    EXPECT_FALSE(AlipayBridge::hasPaymentInProgress());
+    settle();
+    std::vector<std::string> told;
+    for (const auto& message : HUD::history())
+        told.push_back(message.text);
+    EXPECT_NE(std::find(told.begin(), told.end(), "已取消支付宝中未完成的付款"), told.end());
+    EXPECT_EQ(hud().text, "取消成功");
+    EXPECT_EQ(server.requestsFor("CancelAppeal.ashx").size(), 1u);
 }
 
 TEST_F(AppealDetails, CancelAnsweredAfterLeavingPopsNothing)
