@@ -536,3 +536,30 @@ TEST_F(Covered, AListKeepsATapWhereItShowsNoRow)
     EXPECT_EQ(menu->chosen, (std::vector<IndexPath> { IndexPath { 0, 1 } }));
     EXPECT_EQ(menu->closes, 0);
 }
+
+// The keyboard stands over the screen: its keys reach the field being
+// edited wherever the screen has moved it, under the keyboard's own bar or
+// lifted under the navigation bar, where no finger could touch it.
+TEST_F(Covered, KeysReachTheFieldBeingEditedWhereverTheScreenMovedIt)
+{
+    auto form = open<KeyboardFormVC>();
+    auto accessory = std::make_shared<View>(Rect { 0, 0, 320, 44 });
+    accessory->setBackgroundColor(Color::white());
+    form->field->setInputAccessoryView(accessory);
+    run("type 请输入金额 = 30");
+    ASSERT_TRUE(Keyboard::inputViewHost());
+
+    Rect bar = Keyboard::inputViewHost()->frameInWindow();
+    form->field->setY(form->field->y() + bar.midY() - form->field->frameInWindow().midY());
+    ASSERT_EQ(window->hitTest({ 160, bar.midY() })->superview(), Keyboard::inputViewHost());
+    EXPECT_TRUE(shell.driver().typeKeys("5").ok());
+    EXPECT_EQ(form->field->text(), "305");
+
+    form->field->setY(-40);
+    EXPECT_TRUE(shell.driver().deleteBackward().ok());
+    EXPECT_EQ(form->field->text(), "30");
+    int returns = 0;
+    form->field->addTarget(ControlEvent::EditingDidEndOnExit, [&returns] { ++returns; });
+    EXPECT_EQ(run("return").rfind("error", 0), std::string::npos);
+    EXPECT_EQ(returns, 1);
+}
