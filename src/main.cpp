@@ -338,14 +338,35 @@ std::string checkServerAddress(const std::string& url)
     return {};
 }
 
+// An error status as the line about the server names it: "501 (not
+// implemented)", or the number alone for one without a common name.
+std::string statusNamed(int status)
+{
+    struct Named {
+        int status;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        { 400, "bad request" }, { 401, "unauthorized" }, { 403, "forbidden" }, { 404, "not found" },
+        { 405, "method not allowed" }, { 500, "internal server error" }, { 501, "not implemented" },
+        { 502, "bad gateway" }, { 503, "service unavailable" }, { 504, "gateway timeout" },
+    };
+    for (const auto& named : kNames) {
+        if (named.status == status)
+            return std::to_string(status) + " (" + named.name + ")";
+    }
+    return std::to_string(status);
+}
+
 // The first request the app makes at start (the service phone) tells
-// whether the server is an operator server's API base: one that answers it
-// "not found", or nothing at all, is not, and one line says so (the app
-// goes on as it does offline, every request failing). The app's own request
-// is watched rather than a request of its own sent ahead of the launch. The
-// first screen waits for the launch's requests, so the line comes before it;
-// from a server that takes the connection and never answers, when the
-// request gives up.
+// whether the server is an operator server's API base: one that refuses it
+// with an error status ("not found", "not implemented"...), or does not
+// answer at all, is not, and one line says so (the app goes on as it does
+// offline, every request failing). The app's own request is watched rather
+// than a request of its own sent ahead of the launch. The first screen
+// waits for the launch's requests, so the line comes before it; from a
+// server that takes the connection and never answers, when the request
+// gives up.
 void watchServerAnswers(const std::string& base)
 {
     auto told = std::make_shared<bool>(false);
@@ -355,8 +376,8 @@ void watchServerAnswers(const std::string& base)
             return;
         *told = true;
         std::string what;
-        if (response && response->status == 404)
-            what = "answers 404 (not found)";
+        if (response && response->status >= 400)
+            what = "answers " + statusNamed(response->status);
         else if (error && error->kind != platform::HttpError::Kind::Redirected)
             what = "does not answer";
         if (what.empty())

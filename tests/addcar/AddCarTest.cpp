@@ -219,6 +219,28 @@ TEST_F(AddCarForm, CancellingTheTypeSheetKeepsTheType)
     EXPECT_EQ(fieldText(*form, JTAddCarVC::kTypeField), "小型车");
 }
 
+// The type sheet over the form is in front of the keyboard too: the return
+// key does not reach the plate being edited under it, so the plate's check
+// neither runs nor empties the field; once the sheet is answered it does.
+TEST_F(AddCarForm, TheReturnKeyDoesNotReachThePlateUnderTheTypeSheet)
+{
+    auto form = openAdd();
+    ASSERT_TRUE(type("请输入车牌号", "E6B"));
+    ASSERT_TRUE(tap("车辆类型"));
+    ASSERT_TRUE(sheet().shown);
+
+    auto refused = driver.returnKey();
+    EXPECT_EQ(refused.error, "the return key on {E6B} is blocked by a sheet (\"车辆类型\")");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), "E6B");
+    EXPECT_TRUE(form->field(JTAddCarVC::kPlateField)->isFirstResponder());
+    EXPECT_FALSE(hud().visible);
+
+    ASSERT_TRUE(answerSheet("取消"));
+    ASSERT_TRUE(pressReturn());
+    EXPECT_EQ(hud().text, "输入而车牌号不合法");
+    EXPECT_EQ(fieldText(*form, JTAddCarVC::kPlateField), "");
+}
+
 TEST_F(AddCarForm, SaveChecksStopBeforeAnyRequest)
 {
     struct Case {

@@ -9,6 +9,7 @@
 #include "account/LoginVC.h"
 #include "base/KLAccountTool.h"
 #include "platform/device/ImagePickerController.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/HUD.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -291,6 +294,31 @@ TEST_F(UserInfo, ANicknameIsSentAsTypedAndOnlyAnEmptyOneIsRefused)
     settle();
     ASSERT_EQ(server.count("UpdateUserInfo.ashx"), 1u);
     EXPECT_EQ(server.last("UpdateUserInfo.ashx")->field("NickName"), "  ");
+}
+
+// At the terminal a line loses its blanks at both ends, so a nickname of
+// blanks is written in quotes: the shell types it as it stands, the check
+// lets it pass, the server receives it, and the screen closes as for any
+// new name.
+TEST_F(UserInfo, ABlankNicknameWrittenInQuotesAtTheTerminalIsSent)
+{
+    open();
+    ASSERT_TRUE(tap("昵称"));
+    server.reply("UpdateUserInfo.ashx", Reply::envelope(1, Json::array({ user("   ") })));
+    std::ostringstream out;
+    Shell shell(out);
+    shell.execute("type 老王 = \"   \"");
+    EXPECT_TRUE(screenHasLine(out.str(), "{   }")) << out.str();
+    EXPECT_EQ(topScreenAs<JTChangeNickNameVC>()->textName()->text(), "   ");
+
+    out.str({});
+    shell.execute("tap 保 存");
+    ASSERT_EQ(server.count("UpdateUserInfo.ashx"), 1u);
+    EXPECT_EQ(server.last("UpdateUserInfo.ashx")->field("NickName"), "   ");
+    EXPECT_EQ(stack(), (std::vector<std::string> { "PKViewController", "JTUserInfoVC" }));
+    // The information screen shows the new name: three blanks after the row's title.
+    EXPECT_TRUE(screenHasLine(out.str(), "- 昵称 |    ")) << out.str();
+    EXPECT_EQ(KLAccountTool::GetAccount()->UserNickName.str(), "   ");
 }
 
 TEST_F(UserInfo, AFailedNicknameChangeKeepsTheTextAndTheAccount)

@@ -87,14 +87,13 @@ protected:
         return host;
     }
 
-    // A finger at a point of the window: the control under it takes the
-    // tap. Returns the view that was hit.
-    std::shared_ptr<View> tapAt(Point point)
+    // A finger at a point of the window, as any tap lands: the view there
+    // takes the touch, or passes it to what holds it. Returns the view the
+    // finger landed on.
+    std::shared_ptr<View> tapAt(Point point, Where where = Where::current())
     {
         auto hit = window()->hitTest(point);
-        if (auto control = std::dynamic_pointer_cast<Control>(hit))
-            control->simulateTap();
-        runOwnWork();
+        EXPECT_TRUE(tapAtPoint(point, where));
         return hit;
     }
 
@@ -176,26 +175,41 @@ TEST_F(ChooserTest, DimmedLayerTapClosesWithoutAChoice)
     EXPECT_TRUE(host->choices.empty());
 }
 
-TEST_F(ChooserTest, EmptyListStaysOpenUntilTheDimmedLayerIsTapped)
+// Inside the white list a finger meets the list, which keeps a tap where
+// it shows no row: the dimmed layer behind it does not close the menu.
+TEST_F(ChooserTest, ATapInTheListWhereNoRowIsKeepsItOpenUntilTheDimmedLayerIsTapped)
 {
-    auto host = openHost();
-    host->showTexts({});
-    auto menu = host->menu;
-    EXPECT_EQ(menu->tableView()->numberOfRows(0), 0);
-    EXPECT_EQ(menu->tableView()->backgroundColor(), Color::white());
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;
+        // How far down the list (150 high) the finger lands.
+        double y;
+    };
+    const Case cases[] = {
+        { "an empty list", {}, 75 },
+        { "below the last row", kPlaces, 3 * PKChooserView::kRowHeight + 20 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = openHost();
+        host->showTexts(c.texts);
+        auto menu = host->menu;
+        EXPECT_EQ(menu->tableView()->backgroundColor(), Color::white());
 
-    // Inside the white list a finger meets the list, which has nothing to choose.
-    Rect list = menu->frameInWindow();
-    auto hit = tapAt({ list.midX(), list.midY() });
-    ASSERT_TRUE(hit);
-    EXPECT_TRUE(hit->isDescendantOf(menu.get()));
-    advance(1);
-    EXPECT_TRUE(isOpen(*menu));
+        Rect list = menu->frameInWindow();
+        auto hit = tapAt({ list.midX(), list.minY() + c.y });
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(hit->isDescendantOf(menu.get()));
+        advance(1);
+        EXPECT_TRUE(isOpen(*menu));
+        EXPECT_TRUE(host->choices.empty());
 
-    tapAt(kOutsideTheList);
-    advance(0.5);
-    EXPECT_FALSE(isInTree(*menu));
-    EXPECT_TRUE(host->choices.empty());
+        tapAt(kOutsideTheList);
+        advance(0.5);
+        EXPECT_FALSE(isInTree(*menu));
+        EXPECT_TRUE(host->choices.empty());
+        startOver();
+    }
 }
 
 TEST_F(ChooserTest, LongListScrollsInsideItsFrame)

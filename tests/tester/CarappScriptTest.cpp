@@ -157,25 +157,34 @@ TEST_F(CarappScript, AWrongStartFailsBeforeAnyScreen)
 }
 
 // An address that is not an operator server's API base (a server that
-// answers the first request "not found", or nothing answering) is named in
-// one line before the first screen; the app goes on as it does offline.
+// refuses the first request with an error status, or nothing answering) is
+// named in one line before the first screen; the app goes on as it does
+// offline.
 TEST_F(CarappScript, AServerAddressThatIsNoAPIBaseIsToldBeforeTheFirstScreen)
 {
-    FakeServer server;
-    server.reply("getservicephone.ashx", FakeServer::Reply::withStatus(404));
     struct Case {
-        std::string address;
+        int status;
         const char* what;
     };
     const Case cases[] = {
-        { server.baseURL(), "answers 404 (not found)" },
-        { "http://127.0.0.1:1/API/", "does not answer" },
+        { 404, "answers 404 (not found)" },
+        { 501, "answers 501 (not implemented)" },
+        { 500, "answers 500 (internal server error)" },
+        { 403, "answers 403 (forbidden)" },
+        { 418, "answers 418" },
+        { 0, "does not answer" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.address);
-        auto run = runCarappScript(dataDirectory, "show\n", "--server " + c.address, Kept::OutputAndErrors);
+        SCOPED_TRACE(c.what);
+        FakeServer server;
+        std::string address = "http://127.0.0.1:1/API/";
+        if (c.status) {
+            server.reply("getservicephone.ashx", FakeServer::Reply::withStatus(c.status));
+            address = server.baseURL();
+        }
+        auto run = runCarappScript(dataDirectory, "show\n", "--server " + address, Kept::OutputAndErrors);
         EXPECT_EQ(run.status, 0) << run.output;
-        auto line = "carapp: the server at " + c.address + " " + c.what
+        auto line = "carapp: the server at " + address + " " + c.what
             + "; --server wants the operator server's API base, such as http://127.0.0.1:8001/API/ (going on offline)";
         auto lines = linesOf(run.output);
         auto told = std::find(lines.begin(), lines.end(), line);

@@ -46,6 +46,7 @@ namespace platform {
 
 class Image;
 class ScrollView;
+class TextInput;
 
 struct Query {
     enum class By { Text, Image, Type, Placeholder };
@@ -94,6 +95,12 @@ struct FoundElement {
     bool ok() const { return error.empty(); }
 };
 
+// The input that has the keyboard, when a key can reach it; else why not.
+struct FoundInput {
+    std::shared_ptr<TextInput> input;
+    std::string error;
+};
+
 class Driver {
 public:
     enum class Purpose { Tap, Type, Any };
@@ -121,7 +128,10 @@ public:
     DriverResult type(const Query& query, const std::string& value, Shown shown = {});
     // The first responder lets the keyboard go.
     DriverResult endEditing();
-    // The return key of the field being edited.
+    // The return key of the field being edited. Like every key (typeKeys,
+    // deleteBackward), it is refused while something laid over the screen
+    // (an alert, a sheet, a picker, a HUD that takes touches) covers that
+    // field, and the refusal names what covers it.
     DriverResult returnKey();
     // The bar's back button, else the first left item the bar shows; a
     // screen that shows neither offers no way back and says so. A picture
@@ -196,7 +206,13 @@ private:
     DriverResult tapBackgroundOn(const ScreenSnapshot& current);
     DriverResult answer(const ScreenSnapshot& current, OverlayKind kind, const std::string& button);
     DriverResult activate(const std::shared_ptr<View>& start, Point where, const ScreenElement* element, const std::string& name);
-    std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const;
+    // What laid over the screen in front of the element takes a touch meant
+    // for it; "" when nothing does. `passing` is a subview of the window that
+    // the touch goes through (the keyboard's own views, for a key).
+    std::string blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element, const View* passing = nullptr) const;
+    // The input a key acts on; `key` begins the refusal ("the return key
+    // on").
+    FoundInput editedInput(const std::string& key) const;
     const ScrollExtent* mainScrollView(const ScreenSnapshot& snapshot) const;
     const ScrollExtent* reachableList(const ScreenSnapshot& current, const std::string& gesture, std::string& error) const;
     DriverResult pull(Direction direction, Shown shown);

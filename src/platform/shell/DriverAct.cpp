@@ -11,6 +11,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
@@ -51,6 +52,45 @@ bool replaceTyping(TextInput& input, const std::string& value)
     return rest.empty() || input.userTypes(rest);
 }
 
+// What a finger at `where` lands on, with the window's subview `passing`
+// (and all it holds) left out as if it were not there.
+std::shared_ptr<View> hitPassing(Window& window, Point where, const View* passing)
+{
+    auto hit = window.hitTest(where);
+    if (!passing || window.topLevelViewOf(hit).get() != passing)
+        return hit;
+    const auto& subviews = window.subviews();
+    auto at = std::find_if(subviews.begin(), subviews.end(), [passing](auto& child) { return child.get() == passing; });
+    for (auto it = std::make_reverse_iterator(at); it != subviews.rend(); ++it) {
+        if (auto below = (*it)->hitTest((*it)->convertPointFrom(where, nullptr)))
+            return below;
+    }
+    return nullptr;
+}
+
+const ScreenElement* elementIn(const std::vector<ScreenElement>& elements, const View& view)
+{
+    for (auto& element : elements) {
+        if (element.view.get() == &view)
+            return &element;
+        if (auto inside = elementIn(element.children, view))
+            return inside;
+    }
+    return nullptr;
+}
+
+// The element that stands for `view` in the reading, if it shows.
+const ScreenElement* elementOf(const ScreenSnapshot& snapshot, const View& view)
+{
+    if (auto onScreen = elementIn(snapshot.elements, view))
+        return onScreen;
+    for (auto& overlay : snapshot.overlays) {
+        if (auto inOverlay = elementIn(overlay.elements, view))
+            return inOverlay;
+    }
+    return nullptr;
+}
+
 // A full-screen overlay that a tap anywhere closes (a photo shown over
 // everything): its view takes the tap itself.
 bool closesOnAnyTap(const Overlay& overlay, const Window& window)
@@ -85,7 +125,7 @@ DriverResult Driver::answer(const ScreenSnapshot& current, OverlayKind kind, con
     return DriverResult::failure(std::string("the ") + what + " has no button " + quoted(button) + "; its buttons: " + buttons);
 }
 
-std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element) const
+std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElement& element, const View* passing) const
 {
     if (!snapshot.window)
         return {};
@@ -95,7 +135,7 @@ std::string Driver::blockedBy(const ScreenSnapshot& snapshot, const ScreenElemen
     auto targetTop = snapshot.window->topLevelViewOf(target);
     if (!targetTop)
         return {};
-    auto hit = snapshot.window->hitTest(element.touchPoint());
+    auto hit = hitPassing(*snapshot.window, element.touchPoint(), passing);
     auto hitTop = snapshot.window->topLevelViewOf(hit);
     if (!hitTop || hitTop == targetTop)
         return {};
@@ -298,31 +338,62 @@ DriverResult Driver::endEditing()
     return {};
 }
 
-DriverResult Driver::returnKey()
+// The keyboard stands over the screen, so its keys reach the input being
+// edited wherever the screen moved it (under the bar of a lifted form, or
+// under the keyboard itself). What is laid over the whole screen in front
+// of the input (an alert, a sheet, a picker, a HUD that takes touches, the
+// photo picker) is in front of the keyboard too: while it covers the input,
+// it takes what a key would do, as it takes a tap there, and the refusal
+// says what covers the input.
+FoundInput Driver::editedInput(const std::string& key) const
 {
     auto input = TextInput::current();
-    if (!input)
-        return DriverResult::failure("nothing is being edited");
-    input->userReturns();
+    auto view = View::currentFirstResponder();
+    if (!input || !view)
+        return { nullptr, "nothing is being edited" };
+    auto current = ScreenReader::read();
+    if (!current.window || !view->isDescendantOf(current.window.get()))
+        return { input, {} };
+    ScreenElement field;
+    field.view = view;
+    field.frame = view->frameInWindow();
+    field.shown = field.frame.intersection(current.window->bounds());
+    std::string name = "the " + view->typeName() + " being edited";
+    if (auto shown = elementOf(current, *view)) {
+        field.shown = shown->shown;
+        if (!shown->line.empty())
+            name = shown->line;
+    }
+    if (auto blocker = blockedBy(current, field, Keyboard::inputViewHost().get()); !blocker.empty())
+        return { nullptr, key + " " + name + " is blocked by " + blocker };
+    return { input, {} };
+}
+
+DriverResult Driver::returnKey()
+{
+    auto edited = editedInput("the return key on");
+    if (!edited.input)
+        return DriverResult::failure(edited.error);
+    edited.input->userReturns();
     return {};
 }
 
 DriverResult Driver::typeKeys(const std::string& text)
 {
-    auto input = TextInput::current();
-    if (!input)
-        return DriverResult::failure("nothing is being edited");
-    if (!input->userTypes(text))
+    auto edited = editedInput("typing into");
+    if (!edited.input)
+        return DriverResult::failure(edited.error);
+    if (!edited.input->userTypes(text))
         return DriverResult::failure("the " + View::currentFirstResponder()->typeName() + " refused \"" + text + "\"");
     return {};
 }
 
 DriverResult Driver::deleteBackward()
 {
-    auto input = TextInput::current();
-    if (!input)
-        return DriverResult::failure("nothing is being edited");
-    input->userDeletesBackward();
+    auto edited = editedInput("the delete key on");
+    if (!edited.input)
+        return DriverResult::failure(edited.error);
+    edited.input->userDeletesBackward();
     return {};
 }
 

@@ -53,6 +53,20 @@ std::optional<double> parseNumber(const std::string& text)
     return value;
 }
 
+// A line loses its blanks at both ends, so a value that has blanks there
+// (or is nothing but blanks) is written in double quotes: a value wholly
+// inside a pair of them is typed as it stands between them. Only that one
+// outer pair is taken away, so a value that itself begins and ends with a
+// quote is written in one more pair (""OK"" types "OK"); a quote anywhere
+// else is typed as it is.
+std::string typedValue(const std::string& written)
+{
+    auto value = ScreenReader::trimmed(written);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return written;
+}
+
 std::optional<int> parseIndex(const std::string& text)
 {
     auto value = parseNumber(text);
@@ -97,7 +111,7 @@ void Shell::addBuiltins()
         std::string value = arguments.substr(arguments.find('=', equals) + 1);
         if (!value.empty() && value.front() == ' ')
             value.erase(0, 1);
-        return reported(driver_.type(Query::parse(target), value, takePrinted()));
+        return reported(driver_.type(Query::parse(target), typedValue(value), takePrinted()));
     }, "type TEXT = VALUE");
     addCommand("return", [this](const std::string&) { return errorOf(driver_.returnKey()); });
     addCommand("back", [this](const std::string&) { return errorOf(driver_.back(takePrinted())); });

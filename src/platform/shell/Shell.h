@@ -21,8 +21,12 @@
 //                            picks the N-th match in reading order
 //   longpress TEXT
 //   type TEXT = VALUE        replace the text of the field showing TEXT
-//                            (placeholder or text)
+//                            (placeholder or text); a VALUE wholly in
+//                            double quotes is typed as it stands inside
+//                            them ("   " types three blanks, ""x"" types
+//                            "x")
 //   return                   the return key of the field being edited
+//                            (refused while an overlay covers the field)
 //   back
 //   pull down | pull up      drag the screen's list beyond its top or end
 //   scroll down | scroll up  move the list or form under the screen's middle

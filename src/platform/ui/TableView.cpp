@@ -549,6 +549,13 @@ void TableView::setFrame(Rect frame)
     }
 }
 
+std::optional<std::string> TableView::performTap(Point where)
+{
+    if (auto own = View::performTap(where))
+        return own;
+    return std::string();
+}
+
 void TableView::layoutSubviews()
 {
     // Like the platform's, a table that nobody reloaded loads when it is

@@ -35,6 +35,11 @@
 // so). The button's title comes from titleForDeleteConfirmationButton
 // ("Delete" unless the delegate says otherwise); confirming calls the data
 // source's commitEditingStyle. The button goes away when its row scrolls out.
+//
+// Touches: a tap on a row is its cell's; a tap where no row is (below the
+// last row, between sections, on a header that takes no touch) stays with
+// the table, which tracks every touch inside it as a phone's list does, so
+// nothing that holds the table (a dimmed layer that closes a menu) acts.
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
@@ -224,6 +229,7 @@ public:
     void setFrame(Rect frame) override;
     void layoutSubviews() override;
     std::string typeName() const override { return "TableView"; }
+    std::optional<std::string> performTap(Point where) override;
 
 protected:
     void contentOffsetDidChange() override;

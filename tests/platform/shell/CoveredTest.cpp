@@ -239,6 +239,42 @@ std::string noticeLines(int first, int last)
     return out;
 }
 
+// A menu as the drop-down chooser lays it out: a list of two sections, the
+// second 20 points below the first, on a dimmed layer (a button over the
+// whole screen) that closes the menu when it is tapped.
+class DimmedMenuVC : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    void viewDidLoad() override
+    {
+        setTitle("选择地点");
+        layer = std::make_shared<Button>(Rect { 0, 0, 320, 416 });
+        layer->addTarget(ControlEvent::TouchUpInside, [this] { ++closes; });
+        view()->addSubview(layer);
+        list = std::make_shared<TableView>(Rect { 40, 20, 240, 300 });
+        list->setBackgroundColor(Color::white());
+        auto self = std::static_pointer_cast<DimmedMenuVC>(shared_from_this());
+        list->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+        list->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+        layer->addSubview(list);
+        list->reloadData();
+    }
+    int numberOfSections(TableView&) override { return 2; }
+    int numberOfRows(TableView&, int) override { return 2; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath indexPath) override
+    {
+        auto cell = std::make_shared<TableViewCell>();
+        cell->textLabel()->setText("地点" + std::to_string(indexPath.section) + "-" + std::to_string(indexPath.row));
+        return cell;
+    }
+    double heightForHeader(TableView&, int section) override { return section == 0 ? 0 : 20; }
+    void didSelectRow(TableView&, IndexPath indexPath) override { chosen.push_back(indexPath); }
+
+    std::shared_ptr<Button> layer;
+    std::shared_ptr<TableView> list;
+    int closes = 0;
+    std::vector<IndexPath> chosen;
+};
+
 class Covered : public ::testing::Test {
 protected:
     void SetUp() override
@@ -462,4 +498,68 @@ TEST_F(Covered, WhatOnlyTheKeyboardHidesIsReachedByPuttingTheKeyboardAway)
     run("type 请输入金额 = 40");
     EXPECT_EQ(run("tap 确认").rfind("error: no view shows \"确认\"", 0), 0u);
     EXPECT_TRUE(Keyboard::isVisible());
+}
+
+// A list keeps a tap where it shows no row (below its last row, between its
+// sections), as a phone's list does: the layer behind it gets nothing and
+// the menu stays. Outside the list the layer takes the tap. A click and a
+// tap by text land alike.
+TEST_F(Covered, AListKeepsATapWhereItShowsNoRow)
+{
+    auto menu = open<DimmedMenuVC>();
+    // Rows 44 high: section 0 from 0 to 88, its header gap to 108, section 1
+    // to 196, nothing below it down to 300.
+    Rect list = menu->list->frameInWindow();
+    struct Case {
+        const char* name;
+        Point where;
+        int closes;
+        std::vector<IndexPath> chosen;
+    };
+    const Case cases[] = {
+        { "below the last row", { list.midX(), list.minY() + 250 }, 0, {} },
+        { "between the sections", { list.midX(), list.minY() + 98 }, 0, {} },
+        { "on a row", { list.midX(), list.minY() + 130 }, 0, { IndexPath { 1, 0 } } },
+        { "outside the list", { 20, list.maxY() + 40 }, 1, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->closes = 0;
+        menu->chosen.clear();
+        EXPECT_TRUE(shell.driver().tapAt(c.where).ok());
+        EXPECT_EQ(menu->closes, c.closes);
+        EXPECT_EQ(menu->chosen, c.chosen);
+    }
+    menu->closes = 0;
+    menu->chosen.clear();
+    EXPECT_EQ(run("tap 地点0-1").rfind("error", 0), std::string::npos);
+    EXPECT_EQ(menu->chosen, (std::vector<IndexPath> { IndexPath { 0, 1 } }));
+    EXPECT_EQ(menu->closes, 0);
+}
+
+// The keyboard stands over the screen: its keys reach the field being
+// edited wherever the screen has moved it, under the keyboard's own bar or
+// lifted under the navigation bar, where no finger could touch it.
+TEST_F(Covered, KeysReachTheFieldBeingEditedWhereverTheScreenMovedIt)
+{
+    auto form = open<KeyboardFormVC>();
+    auto accessory = std::make_shared<View>(Rect { 0, 0, 320, 44 });
+    accessory->setBackgroundColor(Color::white());
+    form->field->setInputAccessoryView(accessory);
+    run("type 请输入金额 = 30");
+    ASSERT_TRUE(Keyboard::inputViewHost());
+
+    Rect bar = Keyboard::inputViewHost()->frameInWindow();
+    form->field->setY(form->field->y() + bar.midY() - form->field->frameInWindow().midY());
+    ASSERT_EQ(window->hitTest({ 160, bar.midY() })->superview(), Keyboard::inputViewHost());
+    EXPECT_TRUE(shell.driver().typeKeys("5").ok());
+    EXPECT_EQ(form->field->text(), "305");
+
+    form->field->setY(-40);
+    EXPECT_TRUE(shell.driver().deleteBackward().ok());
+    EXPECT_EQ(form->field->text(), "30");
+    int returns = 0;
+    form->field->addTarget(ControlEvent::EditingDidEndOnExit, [&returns] { ++returns; });
+    EXPECT_EQ(run("return").rfind("error", 0), std::string::npos);
+    EXPECT_EQ(returns, 1);
 }

@@ -1089,6 +1089,91 @@ TEST_F(ShellTest, TypingRefusesWhatTheKeyboardCannotTypeOrTheFieldCannotHold)
     EXPECT_EQ(keysMissingFrom(KeyboardType::Default, "五十.5元"), "");
 }
 
+// A line loses its blanks at both ends; a value in double quotes keeps
+// them. Only a pair around the whole value is taken away.
+TEST_F(ShellTest, AQuotedValueIsTypedAsItStandsInsideItsQuotes)
+{
+    struct Case {
+        const char* written;
+        const char* typed;
+    };
+    const Case cases[] = {
+        { "\"   \"", "   " },
+        { "\" 13 8 \"", " 13 8 " },
+        { "   \"\"  ", "" },
+        { "\"\"陈明\"\"", "\"陈明\"" },
+        { "\"陈明", "\"陈明" },
+        { "陈\"明\"", "陈\"明\"" },
+        { "\"", "\"" },
+        { "陈明  ", "陈明" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        screen->phone->setText("旧的");
+        run("show");
+        auto printed = run(std::string("type 旧的 = ") + c.written);
+        EXPECT_EQ(printed.rfind("error", 0), std::string::npos) << printed;
+        EXPECT_EQ(screen->phone->text(), c.typed);
+    }
+}
+
+// Keys act where a finger on the keyboard could: whatever lies over the
+// screen in front of the field being edited (an alert, a sheet, a HUD that
+// takes taps, a panel over the window) takes them as it takes a tap there,
+// the refusal says what covers the field, and the field keeps its text and
+// its keyboard. A HUD that lets taps through lets the keys through.
+TEST_F(ShellTest, KeysAreRefusedWhileSomethingOverTheScreenCoversTheFieldBeingEdited)
+{
+    std::shared_ptr<View> panel;
+    auto window = Window::keyWindow();
+    struct Case {
+        const char* name;
+        std::function<void()> cover;
+        std::function<void()> uncover;
+        std::string coveredBy;
+    };
+    const Case cases[] = {
+        { "an alert", [&] { screen->showAlert(); }, [&] { EXPECT_TRUE(shell.driver().answerAlert("取消").ok()); }, "an alert (\"提示\")" },
+        { "a sheet",
+            [&] {
+                auto sheet = AlertController::create("选择", "", AlertControllerStyle::ActionSheet);
+                sheet->addAction({ "取消", AlertActionStyle::Cancel, {} });
+                screen->presentViewController(sheet, false);
+            },
+            [&] { EXPECT_TRUE(shell.driver().answerSheet("取消").ok()); }, "a sheet (\"选择\")" },
+        { "a HUD that takes taps", [] { HUD::showProgress("正在提交", HUDMaskType::Clear); }, [] { HUD::dismiss(); }, "the HUD (\"正在提交\")" },
+        { "a panel over the window",
+            [&] {
+                panel = std::make_shared<View>(window->bounds());
+                panel->setBackgroundColor(Color::rgb(0, 0, 0, 0.3));
+                window->addSubview(panel);
+            },
+            [&] { panel->removeFromSuperview(); }, "an overlay (View)" },
+    };
+    ASSERT_EQ(run("type 手机号 = 138").rfind("error", 0), std::string::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.cover();
+        RunLoop::main().settle();
+        EXPECT_EQ(run("return"), "error: the return key on {138} is blocked by " + c.coveredBy + "\n");
+        EXPECT_EQ(shell.driver().typeKeys("9").error, "typing into {138} is blocked by " + c.coveredBy);
+        EXPECT_EQ(shell.driver().deleteBackward().error, "the delete key on {138} is blocked by " + c.coveredBy);
+        EXPECT_EQ(screen->phone->text(), "138");
+        EXPECT_TRUE(screen->phone->isFirstResponder());
+        c.uncover();
+        RunLoop::main().settle();
+    }
+    HUD::showProgress("正在提交", HUDMaskType::None);
+    EXPECT_TRUE(shell.driver().typeKeys("9").ok());
+    EXPECT_EQ(screen->phone->text(), "1389");
+    EXPECT_TRUE(shell.driver().deleteBackward().ok());
+    int returns = 0;
+    screen->phone->addTarget(ControlEvent::EditingDidEndOnExit, [&returns] { ++returns; });
+    EXPECT_EQ(run("return").rfind("error", 0), std::string::npos);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(screen->phone->text(), "138");
+}
+
 // A payment app that holds a request prints below the screen, with the
 // answers it takes, until it comes back with one.
 TEST_F(ShellTest, AWaitingPaymentAppPrintsUnderTheScreen)
