@@ -7,9 +7,10 @@
 // libraries Debian's Cairo is linked with.
 //
 // The drawing code calls Cairo through the table: drawing::cairo().fill(cr)
-// for cairo_fill(cr). A function of Cairo the drawing starts to use is
-// added to the one list below (the table and the module's filling of it are
-// made from it); a call of one that is not in it does not compile.
+// for cairo_fill(cr), never by Cairo's own names (which the program does not
+// link). A function of Cairo the drawing starts to use is added to the one
+// list below, which makes both the table and the module's filling of it; a
+// call through the table of one that is not in it does not compile.
 
 #include <cairo.h>
 
