@@ -27,10 +27,11 @@ public:
     virtual std::string answer(const std::string& handler, const std::map<std::string, std::string>& form) = 0;
     virtual void registerAlipayMerchant(const std::string& partner, const std::string& publicKeyPem) = 0;
 
-    // Opens the module and makes the server over the seed files of the
-    // default scenario and the state kept in `stateFolder`. Throws
-    // std::runtime_error when the module cannot be opened or the server
-    // cannot be made (a seed file missing or malformed), saying why.
+    // Opens the module (one that cannot be opened ends the program, see
+    // platform/runtime/Module.h) and makes the server over the seed files of
+    // the default scenario and the state kept in `stateFolder`. Throws
+    // std::runtime_error when the server cannot be made (a seed file missing
+    // or malformed), saying why.
     static std::unique_ptr<LocalServer> open(const std::filesystem::path& stateFolder);
 
     // Where the services an operator server plays beside its API answer

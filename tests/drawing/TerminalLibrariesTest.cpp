@@ -2,9 +2,8 @@
 // the Wayland, X11 input and sound libraries that come with it), and a
 // script run opens none at run time either. Only --window opens SDL2. Nor
 // does it link Cairo (nor the X11 client libraries Debian's Cairo is linked
-// with): text is measured without it, and it is opened the first time
-// something is drawn. Nor the text engine, opened the first time a text must
-// be laid out that was not laid out before.
+// with) or the text engine: they are one module, opened the first time a
+// text must be laid out or something is drawn.
 
 #include "support/app/CarappRun.h"
 
@@ -61,32 +60,28 @@ TEST(TerminalLibraries, CarappLinksNoWindowSystemNorDrawing)
 }
 
 // The text engine is opened the first time a text must be laid out. A
-// launch lays out its labels by the face's line height, which the build
-// keeps beside the program, so a launch on a fresh data folder opens none of
-// it; what a run measures (a message's size) is kept in the data folder, so
-// the next run that shows the same opens none of it either, and shows the
-// same.
-TEST(TerminalLibraries, TextMeasuredBeforeOpensNoTextEngine)
+// launch lays out its labels by the face's line height, which the app knows
+// without it, so a launch opens none of it; a message shown (whose size is
+// measured) opens it in the run that shows it.
+TEST(TerminalLibraries, LaunchOpensNoTextEngine)
 {
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
     expectNoneOpened(kTextLibraries, filesOpenedRunning("show\n"), "was opened at launch");
 
     // The sign-in's message is measured to be shown.
-    const std::string lines = "show\ntap @home_03\ntap 登    录\nshow\n";
-    EXPECT_NE(filesOpenedRunning(lines).find("file=libpango"), std::string::npos) << "a message not measured before is laid out";
-    ScratchDirectory directory("carapp-terminal-text");
-    auto first = runCarappScript(directory.path(), lines);
-    ASSERT_NE(first.output.find("HUD: error 请输入手机号"), std::string::npos) << first.output;
-    expectNoneOpened(kTextLibraries, runCarappScript(directory.path(), lines, {}, Kept::OutputAndErrors, "LD_DEBUG=files").output);
-    EXPECT_EQ(runCarappScript(directory.path(), lines).output, first.output);
+    auto shown = filesOpenedRunning("show\ntap @home_03\ntap 登    录\nshow\n");
+    EXPECT_NE(shown.find("HUD: error 请输入手机号"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("file=libpango"), std::string::npos) << "a message is laid out by the engine";
 }
 
-TEST(TerminalLibraries, ScriptRunOpensDrawingOnlyToDraw)
+// Cairo comes with the text engine: a run that lays no text out and draws
+// nothing opens none of it; a screenshot opens it, and no window system.
+TEST(TerminalLibraries, ScriptRunOpensDrawingOnlyToDrawOrLayTextOut)
 {
     if (!carappIsBuilt())
         GTEST_SKIP() << "carapp is not built in this tree";
-    // Screens laid out, text measured, nothing drawn.
+    // Screens laid out by the face's line height, nothing drawn.
     expectNoneOpened(kDrawingLibraries, filesOpenedRunning("show\ntap 个人中心\nshow\n"));
 
     ScratchDirectory directory("carapp-terminal-libraries-shot");

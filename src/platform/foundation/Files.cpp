@@ -5,7 +5,6 @@
 
 #include "platform/foundation/UserDefaults.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -23,8 +22,6 @@ std::optional<fs::path>& dataDirectorySlot()
     static std::optional<fs::path> directory;
     return directory;
 }
-
-std::atomic<std::uint64_t> dataDirectorySettings { 0 };
 
 // The desktop convention for per-user application data.
 fs::path defaultDataDirectory()
@@ -60,11 +57,8 @@ fs::path Files::dataDirectory()
     return slot ? *slot : defaultDataDirectory();
 }
 
-std::uint64_t Files::dataDirectoryGeneration() { return dataDirectorySettings.load(); }
-
 void Files::setDataDirectory(const fs::path& directory)
 {
-    ++dataDirectorySettings;
     if (directory.empty())
         dataDirectorySlot().reset();
     else

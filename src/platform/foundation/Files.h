@@ -3,7 +3,6 @@
 // files the app keeps; the data folder holds it and the user defaults. Both
 // are injectable: tests and `carapp --data` point them elsewhere.
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,10 +17,6 @@ public:
     // Sets the data folder, creates it and its documents folder, and points the
     // user defaults at it. An empty path goes back to the default folder.
     static void setDataDirectory(const std::filesystem::path& directory);
-    // Counts the times the data folder was set: what keeps something read
-    // from the folder tells by it, without making the folder's path, that
-    // the folder may be another.
-    static std::uint64_t dataDirectoryGeneration();
     // <data>/Documents, created on first use.
     static std::filesystem::path documentsDirectory();
 

@@ -33,8 +33,8 @@ struct IcuServices {
     std::vector<std::string> (*matches)(const void* pattern, const std::string& text);
     std::optional<std::string> (*replace)(const void* pattern, const std::string& text, const std::string& replacement);
 
-    // The module's table, opened at the first call. Throws std::runtime_error
-    // when the module cannot be opened.
+    // The module's table, opened at the first call (a module that cannot be
+    // opened ends the program, see Module.h).
     static const IcuServices& get();
 };
 

@@ -18,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <dlfcn.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -80,34 +79,20 @@ struct JpegLibrary {
 #undef CARAPP_JPEG_MEMBER
 };
 
-// Null when libjpeg cannot be opened: then no JPEG picture is read or made.
-const JpegLibrary* jpegLibrary()
+// Opened by the first JPEG picture read or made; a libjpeg that cannot be
+// opened ends the program (Module.h).
+const JpegLibrary& jpeg()
 {
-    static const JpegLibrary* opened = []() -> const JpegLibrary* {
+    static const JpegLibrary* opened = [] {
         auto file = "libjpeg.so." + std::to_string(JPEG_LIB_VERSION);
-        std::string why;
-        void* handle = Module::openLibrary(file, why);
-        if (!handle) {
-            Log::write("no JPEG pictures: " + why);
-            return nullptr;
-        }
+        void* handle = Module::openLibrary(file);
         static JpegLibrary library;
-#define CARAPP_JPEG_LOAD(name)                                                                                             \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                                       \
-    if (!library.name) {                                                                                                   \
-        Log::write("no JPEG pictures: " + file + " lacks " #name);                                                       \
-        return nullptr;                                                                                                    \
-    }
+#define CARAPP_JPEG_LOAD(name) library.name = reinterpret_cast<decltype(library.name)>(Module::symbol(handle, file, #name));
         CARAPP_JPEG_FUNCTIONS(CARAPP_JPEG_LOAD)
 #undef CARAPP_JPEG_LOAD
         return &library;
     }();
-    return opened;
-}
-
-const JpegLibrary& jpeg()
-{
-    return *jpegLibrary();
+    return *opened;
 }
 
 // libjpeg reports fatal errors through error_exit, which must not return. We
@@ -128,16 +113,12 @@ struct JpegError {
 
 void ignoreJpegMessage(j_common_ptr) { }
 
-// False when there is no libjpeg to handle.
-bool installJpegErrorHandler(JpegError& error)
+void installJpegErrorHandler(JpegError& error)
 {
-    if (!jpegLibrary())
-        return false;
     jpeg().jpeg_std_error(&error.manager);
     error.manager.error_exit = jumpOnJpegError;
     // Warnings about damaged data would otherwise go straight to stderr.
     error.manager.output_message = ignoreJpegMessage;
-    return true;
 }
 
 struct JpegDecodeJob {
@@ -232,8 +213,7 @@ bool runJpegEncode(JpegEncodeJob& job)
 std::shared_ptr<Image> decodeJpeg(const std::string& bytes, double scale, std::uint64_t maxPixels)
 {
     auto job = std::make_unique<JpegDecodeJob>();
-    if (!installJpegErrorHandler(job->error))
-        return nullptr;
+    installJpegErrorHandler(job->error);
     std::vector<std::uint8_t> rgba;
     job->bytes = &bytes;
     job->rgba = &rgba;
@@ -270,8 +250,7 @@ std::optional<std::pair<int, int>> declaredSize(const std::string& bytes, std::u
 {
     if (isJpeg(bytes)) {
         auto job = std::make_unique<JpegDecodeJob>();
-        if (!installJpegErrorHandler(job->error))
-            return std::nullopt;
+        installJpegErrorHandler(job->error);
         std::vector<std::uint8_t> unused;
         job->bytes = &bytes;
         job->rgba = &unused;
@@ -468,8 +447,7 @@ std::string Image::jpegData(double quality) const
     if (pixelWidth_ <= 0 || pixelHeight_ <= 0)
         return {};
     auto job = std::make_unique<JpegEncodeJob>();
-    if (!installJpegErrorHandler(job->error))
-        return {};
+    installJpegErrorHandler(job->error);
     job->rgba = rgba().data();
     job->width = pixelWidth_;
     job->height = pixelHeight_;

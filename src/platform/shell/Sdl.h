@@ -3,7 +3,7 @@
 // terminal run never loads it (nor the sound, X11 and Wayland libraries it
 // brings). The window's code calls SDL by its usual names; they stand for
 // the functions found in the library once it is opened. When it cannot be
-// opened, starting SDL fails and SDL_GetError() says why.
+// opened, the program ends saying so (Module.h).
 //
 // A function of SDL the window starts to use is added to the list below.
 
@@ -46,8 +46,7 @@ struct Functions {
 #undef CARAPP_SDL_POINTER
 };
 
-// The library's functions, opened on the first call. When SDL2 cannot be
-// opened, InitSubSystem fails, GetError tells why and the rest do nothing.
+// The library's functions, opened on the first call.
 const Functions& functions();
 
 }

@@ -1,19 +1,15 @@
 // libcarapp-text.so: the text engine, Pango (with HarfBuzz) over FreeType and
-// fontconfig, opened the first time a text is measured that the app has not
-// measured before, laid out or drawn (see platform/ui/TextServices.h). It is
-// opened with its own libraries looked in first (Module::Lookup::ModuleFirst),
-// so it uses none of the standard streams.
+// fontconfig, and Cairo, which draws the text and the screens; opened the
+// first time a text is measured, laid out or drawn (see
+// platform/ui/TextServices.h and DrawingLibrary.h).
 
 #include "platform/ui/TextServices.h"
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/TextKey.h"
 
-#include "platform/ui/DrawingLibrary.h"
-
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
-#include <link.h>
+#include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 #include <pango/pangoft2.h>
 
@@ -28,19 +24,6 @@
 #include <unordered_map>
 
 namespace platform {
-
-namespace drawing {
-
-namespace {
-DrawingFunctionsGetter host = nullptr;
-}
-
-// The program's own drawing functions (opened there, the first time
-// something is drawn), which this module's drawing code calls by Cairo's
-// names.
-const Functions& functions() { return host(); }
-
-}
 
 namespace {
 
@@ -202,7 +185,6 @@ struct Engine {
     // scale it was set to.
     std::unordered_map<std::string, std::shared_ptr<const ShapedText>> drawn;
     std::array<double, 4> drawnScale {};
-    double lineHeightPerPoint = 1.2;
 
     Engine()
     {
@@ -221,7 +203,6 @@ struct Engine {
         pango_context_set_round_glyph_positions(context, FALSE);
         font = pango_font_description_new();
         pango_font_description_set_family(font, kFontFamily);
-        lineHeightPerPoint = faceLineHeight();
     }
 
     PangoContext* drawing()
@@ -317,9 +298,11 @@ struct Engine {
                 pango_attr_list_insert(attributes, attribute);
             };
             add(pango_attr_size_new_absolute(static_cast<int>(std::max(1.0, run.font.size) * PANGO_SCALE)));
-            // A line is as high as its font's line: a character that the
+            // A line is as high as its font's line (the app's, by which it
+            // lays labels out without the engine): a character that the
             // emoji face draws, or none, does not change it.
-            add(pango_attr_line_height_new_absolute(static_cast<int>(std::max(1.0, run.font.size) * lineHeightPerPoint * PANGO_SCALE)));
+            add(pango_attr_line_height_new_absolute(
+                static_cast<int>(std::max(1.0, run.font.size) * TextEngine::kLineHeightPerPoint * PANGO_SCALE)));
             add(pango_attr_weight_new(run.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
             add(pango_attr_foreground_new(channel(run.color.red), channel(run.color.green), channel(run.color.blue)));
             add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color.alpha))));
@@ -494,59 +477,12 @@ std::vector<std::string> lines(const AttributedString& text, const TextLayoutOpt
     return result;
 }
 
-double lineHeightPerPoint() { return Engine::shared().lineHeightPerPoint; }
+double faceLineHeightPerPoint() { return Engine::shared().faceLineHeight(); }
 
-// The libraries whose code lays text out: another version of any of them may
-// break or measure a text otherwise.
-constexpr std::string_view kTextLibraries[] = { "libpango-1.0.so", "libpangoft2-1.0.so", "libharfbuzz.so", "libfreetype.so",
-    "libfontconfig.so", "libfribidi.so", "libthai.so", "libdatrie.so", "libglib-2.0.so", "libgraphite2.so" };
-
-std::vector<std::string> dependencies()
-{
-    std::set<std::string> files;
-    // This module itself.
-    Dl_info self {};
-    if (dladdr(reinterpret_cast<const void*>(&dependencies), &self) && self.dli_fname)
-        files.insert(self.dli_fname);
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* into) {
-            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            auto base = name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
-            for (auto library : kTextLibraries) {
-                if (base.starts_with(library))
-                    static_cast<std::set<std::string>*>(into)->insert(std::string(name));
-            }
-            return 0;
-        },
-        &files);
-    // The faces, and their folders (a face added to one joins the set), and
-    // the folders the pinned faces are installed in, present or not (the
-    // machine's fonts stand in while the text face is missing).
-    for (const char* folder : kFontFolders)
-        files.insert(folder);
-    auto& engine = Engine::shared();
-    if (engine.config) {
-        FcFontSet* fonts = FcConfigGetFonts(engine.config, FcSetApplication);
-        for (int i = 0; fonts && i < fonts->nfont; ++i) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file) {
-                std::filesystem::path path(reinterpret_cast<const char*>(file));
-                files.insert(path.string());
-                files.insert(path.parent_path().string());
-            }
-        }
-    }
-    return { files.begin(), files.end() };
-}
-
-const TextServices kServices { measure, lines, shape, lineHeightPerPoint, dependencies };
+const TextServices kServices { measure, lines, shape, faceLineHeightPerPoint };
 
 }
 
 }
 
-extern "C" const platform::TextServices* carapp_text_services(platform::DrawingFunctionsGetter drawing)
-{
-    platform::drawing::host = drawing;
-    return &platform::kServices;
-}
+extern "C" const platform::TextServices* carapp_text_services() { return &platform::kServices; }

@@ -19,22 +19,22 @@ namespace platform {
 
 namespace {
 
-void setSource(cairo_t* cr, Color color) { cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha); }
+void setSource(cairo_t* cr, Color color) { drawing::cairo().set_source_rgba(cr, color.red, color.green, color.blue, color.alpha); }
 
 void roundedRectPath(cairo_t* cr, Rect rect, double radius)
 {
     radius = std::min({ radius, rect.width() / 2, rect.height() / 2 });
     if (radius <= 0) {
-        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        drawing::cairo().rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
         return;
     }
     double left = rect.minX(), top = rect.minY(), right = rect.maxX(), bottom = rect.maxY();
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, right - radius, top + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, right - radius, bottom - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, left + radius, bottom - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, left + radius, top + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    drawing::cairo().new_sub_path(cr);
+    drawing::cairo().arc(cr, right - radius, top + radius, radius, -M_PI / 2, 0);
+    drawing::cairo().arc(cr, right - radius, bottom - radius, radius, 0, M_PI / 2);
+    drawing::cairo().arc(cr, left + radius, bottom - radius, radius, M_PI / 2, M_PI);
+    drawing::cairo().arc(cr, left + radius, top + radius, radius, M_PI, 3 * M_PI / 2);
+    drawing::cairo().close_path(cr);
 }
 
 // Pictures turned into Cairo surfaces, kept for the next frames: a list
@@ -54,16 +54,16 @@ struct PictureCache {
     ~PictureCache()
     {
         for (auto& entry : entries)
-            cairo_surface_destroy(entry.surface);
+            drawing::cairo().surface_destroy(entry.surface);
     }
 
     static cairo_surface_t* convert(const Image& image)
     {
         int width = image.pixelWidth(), height = image.pixelHeight();
-        auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_surface_flush(surface);
-        auto* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
+        auto* surface = drawing::cairo().image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        drawing::cairo().surface_flush(surface);
+        auto* data = drawing::cairo().image_surface_get_data(surface);
+        int stride = drawing::cairo().image_surface_get_stride(surface);
         const auto& rgba = image.rgba();
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
@@ -74,7 +74,7 @@ struct PictureCache {
                 row[x] = (a << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
             }
         }
-        cairo_surface_mark_dirty(surface);
+        drawing::cairo().surface_mark_dirty(surface);
         return surface;
     }
 
@@ -82,7 +82,7 @@ struct PictureCache {
     {
         for (auto it = entries.begin(); it != entries.end();) {
             if (it->image.expired()) {
-                cairo_surface_destroy(it->surface);
+                drawing::cairo().surface_destroy(it->surface);
                 it = entries.erase(it);
                 continue;
             }
@@ -91,7 +91,7 @@ struct PictureCache {
             ++it;
         }
         if (entries.size() >= kLimit) {
-            cairo_surface_destroy(entries.front().surface);
+            drawing::cairo().surface_destroy(entries.front().surface);
             entries.pop_front();
         }
         entries.push_back({ image, image.get(), convert(*image) });
@@ -107,25 +107,25 @@ Canvas::Canvas(Size size, double scale)
 {
     int width = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
     int height = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cr_ = cairo_create(surface_);
-    cairo_scale(cr_, scale, scale);
+    surface_ = drawing::cairo().image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cr_ = drawing::cairo().create(surface_);
+    drawing::cairo().scale(cr_, scale, scale);
 }
 
 Canvas::~Canvas()
 {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    drawing::cairo().destroy(cr_);
+    drawing::cairo().surface_destroy(surface_);
 }
 
-int Canvas::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
-int Canvas::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+int Canvas::pixelWidth() const { return drawing::cairo().image_surface_get_width(surface_); }
+int Canvas::pixelHeight() const { return drawing::cairo().image_surface_get_height(surface_); }
 const unsigned char* Canvas::pixels() const
 {
-    cairo_surface_flush(surface_);
-    return cairo_image_surface_get_data(surface_);
+    drawing::cairo().surface_flush(surface_);
+    return drawing::cairo().image_surface_get_data(surface_);
 }
-int Canvas::stride() const { return cairo_image_surface_get_stride(surface_); }
+int Canvas::stride() const { return drawing::cairo().image_surface_get_stride(surface_); }
 
 Color Canvas::pixel(int x, int y) const
 {
@@ -224,29 +224,29 @@ bool Canvas::writePNG(const std::string& path) const
 
 void Canvas::clear()
 {
-    cairo_identity_matrix(cr_);
-    cairo_reset_clip(cr_);
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
-    cairo_scale(cr_, scale_, scale_);
+    drawing::cairo().identity_matrix(cr_);
+    drawing::cairo().reset_clip(cr_);
+    drawing::cairo().save(cr_);
+    drawing::cairo().set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    drawing::cairo().paint(cr_);
+    drawing::cairo().restore(cr_);
+    drawing::cairo().scale(cr_, scale_, scale_);
 }
 
-void Canvas::save() { cairo_save(cr_); }
-void Canvas::restore() { cairo_restore(cr_); }
-void Canvas::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+void Canvas::save() { drawing::cairo().save(cr_); }
+void Canvas::restore() { drawing::cairo().restore(cr_); }
+void Canvas::translate(double dx, double dy) { drawing::cairo().translate(cr_, dx, dy); }
 
 void Canvas::clip(Rect rect, double radius)
 {
     roundedRectPath(cr_, rect, radius);
-    cairo_clip(cr_);
+    drawing::cairo().clip(cr_);
 }
 
 Rect Canvas::clipBounds() const
 {
     double x1, y1, x2, y2;
-    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    drawing::cairo().clip_extents(cr_, &x1, &y1, &x2, &y2);
     return { x1, y1, x2 - x1, y2 - y1 };
 }
 
@@ -254,7 +254,7 @@ Color Canvas::colorBeneath(Rect rect) const
 {
     // The renderer only moves and scales: the rectangle's corners in pixels.
     cairo_matrix_t matrix;
-    cairo_get_matrix(cr_, &matrix);
+    drawing::cairo().get_matrix(cr_, &matrix);
     int x0 = std::max(0, static_cast<int>(std::floor(matrix.xx * rect.minX() + matrix.x0)));
     int x1 = std::min(pixelWidth(), static_cast<int>(std::ceil(matrix.xx * rect.maxX() + matrix.x0)));
     int y0 = std::max(0, static_cast<int>(std::floor(matrix.yy * rect.minY() + matrix.y0)));
@@ -276,12 +276,12 @@ Color Canvas::colorBeneath(Rect rect) const
     return { red / count, green / count, blue / count, 1 };
 }
 
-void Canvas::beginLayer() { cairo_push_group(cr_); }
+void Canvas::beginLayer() { drawing::cairo().push_group(cr_); }
 
 void Canvas::endLayer(double alpha)
 {
-    cairo_pop_group_to_source(cr_);
-    cairo_paint_with_alpha(cr_, alpha);
+    drawing::cairo().pop_group_to_source(cr_);
+    drawing::cairo().paint_with_alpha(cr_, alpha);
 }
 
 void Canvas::fillRect(Rect rect, Color color, double radius)
@@ -290,7 +290,7 @@ void Canvas::fillRect(Rect rect, Color color, double radius)
         return;
     roundedRectPath(cr_, rect, radius);
     setSource(cr_, color);
-    cairo_fill(cr_);
+    drawing::cairo().fill(cr_);
 }
 
 void Canvas::strokeRect(Rect rect, Color color, double width, double radius)
@@ -301,8 +301,8 @@ void Canvas::strokeRect(Rect rect, Color color, double width, double radius)
     Rect inset { rect.x() + width / 2, rect.y() + width / 2, rect.width() - width, rect.height() - width };
     roundedRectPath(cr_, inset, std::max(0.0, radius - width / 2));
     setSource(cr_, color);
-    cairo_set_line_width(cr_, width);
-    cairo_stroke(cr_);
+    drawing::cairo().set_line_width(cr_, width);
+    drawing::cairo().stroke(cr_);
 }
 
 namespace {
@@ -311,11 +311,11 @@ namespace {
 // the line width the path is later stroked with.
 void addEllipsePath(cairo_t* cr, Rect rect)
 {
-    cairo_save(cr);
-    cairo_translate(cr, rect.midX(), rect.midY());
-    cairo_scale(cr, rect.width() / 2, rect.height() / 2);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    drawing::cairo().save(cr);
+    drawing::cairo().translate(cr, rect.midX(), rect.midY());
+    drawing::cairo().scale(cr, rect.width() / 2, rect.height() / 2);
+    drawing::cairo().arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    drawing::cairo().restore(cr);
 }
 
 }
@@ -326,7 +326,7 @@ void Canvas::fillEllipse(Rect rect, Color color)
         return;
     addEllipsePath(cr_, rect);
     setSource(cr_, color);
-    cairo_fill(cr_);
+    drawing::cairo().fill(cr_);
 }
 
 void Canvas::strokeEllipse(Rect rect, Color color, double width)
@@ -335,8 +335,8 @@ void Canvas::strokeEllipse(Rect rect, Color color, double width)
         return;
     addEllipsePath(cr_, rect);
     setSource(cr_, color);
-    cairo_set_line_width(cr_, width);
-    cairo_stroke(cr_);
+    drawing::cairo().set_line_width(cr_, width);
+    drawing::cairo().stroke(cr_);
 }
 
 void Canvas::strokeLine(std::initializer_list<Point> points, Color color, double width)
@@ -346,16 +346,16 @@ void Canvas::strokeLine(std::initializer_list<Point> points, Color color, double
     bool first = true;
     for (auto& point : points) {
         if (first)
-            cairo_move_to(cr_, point.x, point.y);
+            drawing::cairo().move_to(cr_, point.x, point.y);
         else
-            cairo_line_to(cr_, point.x, point.y);
+            drawing::cairo().line_to(cr_, point.x, point.y);
         first = false;
     }
     setSource(cr_, color);
-    cairo_set_line_width(cr_, width);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr_);
+    drawing::cairo().set_line_width(cr_, width);
+    drawing::cairo().set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    drawing::cairo().set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    drawing::cairo().stroke(cr_);
 }
 
 void Canvas::drawText(const std::string& text, Font font, Color color, Rect box, TextStyle style)
@@ -442,19 +442,19 @@ void Canvas::drawText(const AttributedString& text, Rect box, TextStyle style)
     if (text.runs().empty() || box.width() <= 0)
         return;
     auto placed = placeText(text, box, style);
-    cairo_save(cr_);
+    drawing::cairo().save(cr_);
     if (!placed.shown.isEmpty()) {
-        cairo_rectangle(cr_, placed.shown.x(), placed.shown.y(), placed.shown.width(), placed.shown.height());
-        cairo_clip(cr_);
+        drawing::cairo().rectangle(cr_, placed.shown.x(), placed.shown.y(), placed.shown.width(), placed.shown.height());
+        drawing::cairo().clip(cr_);
     }
-    cairo_move_to(cr_, placed.origin.x, placed.origin.y);
+    drawing::cairo().move_to(cr_, placed.origin.x, placed.origin.y);
     placed.shaped->show(cr_);
     for (auto& attachment : placed.shaped->attachments()) {
         Rect where = placed.shaped->attachmentRect(attachment);
         if (attachment.image)
             drawImage(attachment.image, { where.x() + placed.origin.x, where.y() + placed.origin.y, where.width(), where.height() });
     }
-    cairo_restore(cr_);
+    drawing::cairo().restore(cr_);
 }
 
 void Canvas::drawCaret(const AttributedString& text, Font font, Rect box, TextStyle style, Color color)
@@ -560,17 +560,17 @@ void Canvas::drawPicture(const std::shared_ptr<Image>& picture, Rect box)
         return;
     static PictureCache cache;
     auto* surface = cache.surfaceFor(picture);
-    cairo_save(cr_);
-    cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
-    cairo_clip(cr_);
-    cairo_translate(cr_, box.x(), box.y());
-    cairo_scale(cr_, box.width() / image.pixelWidth(), box.height() / image.pixelHeight());
-    cairo_set_source_surface(cr_, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    drawing::cairo().save(cr_);
+    drawing::cairo().rectangle(cr_, box.x(), box.y(), box.width(), box.height());
+    drawing::cairo().clip(cr_);
+    drawing::cairo().translate(cr_, box.x(), box.y());
+    drawing::cairo().scale(cr_, box.width() / image.pixelWidth(), box.height() / image.pixelHeight());
+    drawing::cairo().set_source_surface(cr_, surface, 0, 0);
+    drawing::cairo().pattern_set_filter(drawing::cairo().get_source(cr_), CAIRO_FILTER_GOOD);
     // The edge pixels reach the edge of the box, not fade into it.
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    drawing::cairo().pattern_set_extend(drawing::cairo().get_source(cr_), CAIRO_EXTEND_PAD);
+    drawing::cairo().paint(cr_);
+    drawing::cairo().restore(cr_);
 }
 
 void Canvas::drawAssetPlaceholder(const Image& image, Rect box, const PlaceholderLook& look)

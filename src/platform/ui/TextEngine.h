@@ -11,11 +11,11 @@
 // does not fit (or by character when asked). Positions are never hinted, so
 // a size in points does not depend on the scale the text is drawn at.
 //
-// Measuring is cached: a screen measures the same few texts every time it
-// lays out. What was measured is also kept in the data folder (see
-// TextMemory.h), so that a launch showing texts measured before need not
-// open the text engine at all: its libraries are a module of their own
-// (TextServices.h), opened at the first text it must lay out.
+// Measuring is cached for the run: a screen measures the same few texts
+// every time it lays out. The engine's libraries are a module of their own
+// (TextServices.h), opened at the first text that must be laid out; a label
+// of one line is as high as the face's line height, which the app knows
+// without it, so a launch opens none of it.
 
 #include "platform/foundation/Geometry.h"
 #include "platform/ui/Font.h"
@@ -81,8 +81,14 @@ std::shared_ptr<const ShapedText> shape(const AttributedString& text, const Text
 Size measure(const AttributedString& text, const TextLayoutOptions& options);
 // The lines `text` breaks into.
 std::vector<std::string> lines(const AttributedString& text, const TextLayoutOptions& options);
-// The face's line height per point of size.
-double lineHeightPerPoint();
+// The face's line height per point of size, by which every line is laid
+// out: Noto Sans CJK's ascent and descent (1.160 and 0.288 of its em), as
+// the engine reads them from the face (HarfBuzz's extents at 100 points in
+// Pango's units, 148,275 / 102,400). A test checks it against the face.
+inline constexpr double kLineHeightPerPoint = 1.447998046875;
+// The pinned face's own line height per point, read by the engine (which
+// this opens).
+double faceLineHeightPerPoint();
 // How many texts have been measured since the program started, whether the
 // cache answered or not: what a screen that measures again and again shows
 // in.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <functional>
 #include <string>
 
 namespace {
@@ -16,35 +16,38 @@ TEST(Module, OpensAModuleOfTheBuildAndFindsItsEntry)
     EXPECT_EQ(Module::entry("libcarapp-icu.so", "carapp_icu_services"), Module::entry("libcarapp-icu.so", "carapp_icu_services"));
 }
 
-TEST(Module, SaysWhichModuleCannotBeOpenedAndWhy)
+TEST(Module, OpensASystemLibraryAndFindsItsFunctions)
 {
-    struct Case {
-        const char* file;
-        const char* symbol;
-        const char* why;
-    };
-    const Case cases[] = {
-        { "libcarapp-nothing.so", "carapp_nothing", "neither beside the program nor in" },
-        { "libcarapp-icu.so", "carapp_no_such_entry", "has no carapp_no_such_entry" },
-    };
-    for (const auto& c : cases) {
-        try {
-            Module::entry(c.file, c.symbol);
-            ADD_FAILURE() << c.file << " " << c.symbol << " was opened";
-        } catch (const std::runtime_error& error) {
-            std::string what = error.what();
-            EXPECT_NE(what.find(std::string("cannot open ") + c.file), std::string::npos) << what;
-            EXPECT_NE(what.find(c.why), std::string::npos) << what;
-        }
-    }
+    void* zlib = Module::openLibrary("libz.so.1");
+    ASSERT_NE(zlib, nullptr);
+    EXPECT_NE(Module::symbol(zlib, "libz.so.1", "zlibVersion"), nullptr);
 }
 
-TEST(Module, OpensASystemLibraryOrSaysWhyNot)
+// Whatever cannot be opened, or lacks what is asked of it, ends the program
+// with status 1 and one line naming it, whichever way it was asked for: no
+// exception that a task could let through, no abort.
+TEST(ModuleDeathTest, WhatCannotBeOpenedEndsTheProgramInOneLineNamingIt)
 {
-    std::string why;
-    EXPECT_NE(Module::openLibrary("libz.so.1", why), nullptr) << why;
-    EXPECT_EQ(Module::openLibrary("libcarapp-no-such-library.so.0", why), nullptr);
-    EXPECT_NE(why.find("libcarapp-no-such-library.so.0"), std::string::npos) << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "a module that is not beside the program", [] { Module::entry("libcarapp-nothing.so", "carapp_nothing"); },
+            "cannot open libcarapp-nothing\\.so: it is not beside the program, in /" },
+        { "a module without the entry asked for", [] { Module::entry("libcarapp-icu.so", "carapp_no_such_entry"); },
+            "cannot open libcarapp-icu\\.so: it has no carapp_no_such_entry" },
+        { "a system library that is not installed", [] { Module::openLibrary("libcarapp-no-such-library.so.0"); },
+            "cannot open libcarapp-no-such-library\\.so\\.0: libcarapp-no-such-library\\.so\\.0: cannot open shared object file" },
+        { "a system library without the function asked for",
+            [] { Module::symbol(Module::openLibrary("libz.so.1"), "libz.so.1", "carapp_no_such_function"); },
+            "cannot open libz\\.so\\.1: it has no carapp_no_such_function" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(c.open(), ::testing::ExitedWithCode(1), std::string("^platform_runtime_tests: ") + c.line + "[^\n]*\n$") << c.what;
+    }
 }
 
 }

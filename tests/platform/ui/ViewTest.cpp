@@ -6,6 +6,7 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -419,8 +420,11 @@ TEST_F(ViewTest, AnimationCompletionKeepsWhatItCapturedAlive)
 // The pinned face's own figures, which every machine with the set-up's fonts
 // measures alike: an ideograph is one em wide, a digit 0.555 em (wider than
 // half an em, which text sized for half an em lost), a line 1.448 em high.
+// The app lays lines out by a line height of its own, without the engine:
+// it is the face's as the engine reads it.
 TEST_F(ViewTest, TextIsMeasuredWithThePinnedFace)
 {
+    EXPECT_EQ(TextEngine::faceLineHeightPerPoint(), TextEngine::kLineHeightPerPoint);
     const Font font = Font::system(10);
     const double line = font.lineHeight();
     EXPECT_NEAR(line, 14.48, 0.01);

@@ -7,22 +7,22 @@
 #include <unistd.h>
 #include "BuildPaths.h"
 
-namespace {
-std::string carappPath()
-{
-    return std::string(CARAPP_BINARY_DIR) + "/carapp";
-}
-}
+std::filesystem::path carappProgram() { return std::filesystem::path(CARAPP_BINARY_DIR) / "carapp"; }
 
 bool carappIsBuilt()
 {
-    return std::filesystem::exists(carappPath());
+    return std::filesystem::exists(carappProgram());
 }
 
 CarappRun runCarapp(const std::string& arguments, Kept kept, const std::string& environment)
 {
+    return runProgram(carappProgram(), arguments, kept, environment);
+}
+
+CarappRun runProgram(const std::filesystem::path& program, const std::string& arguments, Kept kept, const std::string& environment)
+{
     CarappRun run;
-    std::string command = (environment.empty() ? std::string() : environment + " ") + carappPath() + " " + arguments
+    std::string command = (environment.empty() ? std::string() : environment + " ") + program.string() + " " + arguments
         + (kept == Kept::Output ? " 2>/dev/null" : " 2>&1");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)

@@ -22,6 +22,11 @@ enum class Kept { Output, OutputAndErrors };
 // Runs carapp with `arguments` (shell words), with the assignments of
 // `environment` ("NAME=value ...") before it.
 CarappRun runCarapp(const std::string& arguments, Kept kept = Kept::Output, const std::string& environment = {});
+// The same for the program at `program` (a copy of carapp).
+CarappRun runProgram(const std::filesystem::path& program, const std::string& arguments, Kept kept = Kept::Output,
+    const std::string& environment = {});
+// Where the built carapp is.
+std::filesystem::path carappProgram();
 // The start time and data folder (`directory`/app) of every scripted run.
 std::string carappOptions(const std::filesystem::path& directory);
 // Writes `commands` to `directory`/script.txt and runs carapp on it with
