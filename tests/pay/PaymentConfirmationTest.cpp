@@ -321,7 +321,7 @@ TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
 
         // Recorded before the payment app has it, for its owner alone.
         auto file = PaymentHandOver::filePath();
-        auto stored = Files::readFile(file);
+        auto stored = Files::readFile(file, 1 << 20);
         ASSERT_TRUE(stored);
         auto record = Json::parse(*stored)["payments"][0];
         EXPECT_EQ(record["orderNo"], "T71");
@@ -371,7 +371,7 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwrittenAndTol
     launch();
     settle();
     EXPECT_EQ(confirmations(), 0u);
-    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable", 1 << 20), garbage);
     // The user is told, once.
     auto told = [] {
         const auto& history = HUD::history();
@@ -387,7 +387,7 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwrittenAndTol
     returnWith(kWeChatSuccess);
     ASSERT_EQ(confirmations(), 1u);
     EXPECT_EQ(server.last("PayProcess.ashx")->field("OrderNo"), "T76");
-    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable", 1 << 20), garbage);
     EXPECT_EQ(told(), 1);
     // The launched home screen goes with its stack.
     navigation_.reset();

@@ -119,11 +119,7 @@ TextMemory::Header TextMemory::headerFor(double lineHeightPerPoint, const std::v
 
 std::optional<TextMemory::Contents> TextMemory::read(const std::filesystem::path& file)
 {
-    std::error_code error;
-    auto size = std::filesystem::file_size(file, error);
-    if (error || size > kMostBytes)
-        return std::nullopt;
-    auto bytes = Files::readFile(file);
+    auto bytes = Files::readFile(file, kMostBytes);
     if (!bytes || !bytes->starts_with(kMagic))
         return std::nullopt;
     Contents contents;
@@ -199,7 +195,7 @@ std::optional<TextMemory::State> TextMemory::append(const std::filesystem::path&
     std::string bytes;
     for (auto& entry : entries)
         appendEntry(bytes, entry);
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return startOver(file, header, entries);
     bool written = writeAll(fd, bytes);

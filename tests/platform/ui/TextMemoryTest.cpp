@@ -104,7 +104,7 @@ TEST_F(TextMemoryFile, IsNotReadOnceAFileItDependsOnChanged)
 TEST_F(TextMemoryFile, ReadsNothingOfAFileNotItsOwnAndOnlyWholeEntries)
 {
     ASSERT_TRUE(TextMemory::append(file, header, entries(0, 2), std::nullopt));
-    std::string whole = *Files::readFile(file);
+    std::string whole = *Files::readFile(file, 1 << 20);
     auto headerEnd = whole.find("end\n") + 4;
     struct Case {
         const char* what;
@@ -196,7 +196,7 @@ TEST(TextMemoryKept, WhatWasMeasuredIsKeptByDigestAtTheEndOfTheTurn)
     auto read = TextMemory::read(file);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->state.header.lineHeightPerPoint, Font::system(1).lineHeight());
-    std::string bytes = *Files::readFile(file);
+    std::string bytes = *Files::readFile(file, 1 << 20);
     EXPECT_EQ(bytes.find("TM1234"), std::string::npos) << "the file holds a text it was shown";
     EXPECT_NE(bytes.find("libcarapp-text.so"), std::string::npos) << "the module is among what a measure depends on";
     EXPECT_NE(bytes.find("NotoSansCJK"), std::string::npos) << "the face is among what a measure depends on";
