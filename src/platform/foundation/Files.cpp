@@ -7,7 +7,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/ProcessState.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
