@@ -104,11 +104,16 @@ DevelopmentKey makeKey()
     return { bodyOf(pemOfPrivateKey(key.get())) };
 }
 
-DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fileName)
+DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fileName, platform::Files::Links links)
 {
+    using Found = platform::Files::Found;
     auto path = folder / fileName;
-    if (auto pem = platform::Files::readFile(path)) {
-        auto body = bodyOf(*pem);
+    auto reading = platform::Files::read(path, kMostKeyFileBytes, links);
+    // In a folder of ours, a link or a pipe at the name is no key and makes
+    // way for one; a file a person named is never replaced.
+    bool free = reading.found == Found::Nothing || (reading.found == Found::NotAFile && links == platform::Files::Links::Refused);
+    if (!free) {
+        auto body = bodyOf(reading.bytes);
         if (body.empty() || !privateKeyOf(body))
             throw std::runtime_error(path.string() + " holds no RSA private key (remove it to make a new one)");
         return { body };

@@ -6,6 +6,9 @@
 // Alipay stand-in checks them with the public half the merchant registered,
 // as Alipay checks them with the key the merchant gave it.
 
+#include "platform/foundation/Files.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,10 +42,18 @@ private:
     bool storageFull_;
 };
 
+// A PEM key is a few kilobytes at most: a file past this holds none.
+constexpr std::uintmax_t kMostKeyFileBytes = 64 * 1024;
+
 // Reads `fileName` from `folder`, or makes a 2048-bit RSA key and writes it
-// there first (0600). Throws NotKept when the new key cannot be written,
-// std::runtime_error when the file can be neither read nor made.
-DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fileName = kDevelopmentKeyFile);
+// there first (0600). In a folder of the app's (links refused), a link or a
+// pipe at the name is no key: a new key takes the name, and what a link
+// pointed to is left as it was. A file a person named (links followed) is
+// read through a link and never replaced. Throws NotKept when the new key
+// cannot be written, std::runtime_error when the file holds no key (or is
+// too large or unreadable to hold one) or can be neither read nor made.
+DevelopmentKey loadOrCreate(const std::filesystem::path& folder, const char* fileName = kDevelopmentKeyFile,
+    platform::Files::Links links = platform::Files::Links::Refused);
 // A new 2048-bit RSA key, kept nowhere.
 DevelopmentKey makeKey();
 

@@ -27,11 +27,11 @@ std::string LocalServer::unifiedOrderURLOf(const std::string& apiBase) { return 
 
 namespace {
 
-LocalServer::AlipayKey keyIn(const std::filesystem::path& folder, const char* fileName)
+LocalServer::AlipayKey keyIn(const std::filesystem::path& folder, const char* fileName, platform::Files::Links links)
 {
     LocalServer::AlipayKey key;
     try {
-        key.privateKey = AlipayKeys::loadOrCreate(folder, fileName).privateKey;
+        key.privateKey = AlipayKeys::loadOrCreate(folder, fileName, links).privateKey;
         key.publicKeyPem = AlipayKeys::publicKeyOf(key.privateKey).value_or("");
     } catch (const AlipayKeys::NotKept& error) {
         key = { {}, {}, error.what(), error.storageFull() };
@@ -49,12 +49,13 @@ LocalServer::AlipayKey LocalServer::alipayKeyIn(const std::filesystem::path& fil
     if (!std::filesystem::exists(file, ignored))
         return { {}, {}, file.string() + " does not exist", false };
     auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    return keyIn(folder, file.filename().c_str());
+    // The key file the person named.
+    return keyIn(folder, file.filename().c_str(), platform::Files::Links::Followed);
 }
 
 LocalServer::AlipayKey LocalServer::developmentAlipayKey(const std::filesystem::path& stateFolder)
 {
-    return keyIn(stateFolder, AlipayKeys::kDevelopmentKeyFile);
+    return keyIn(stateFolder, AlipayKeys::kDevelopmentKeyFile, platform::Files::Links::Refused);
 }
 
 }

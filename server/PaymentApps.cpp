@@ -195,7 +195,8 @@ std::string PaymentApps::weChatNoticeKey()
             return weChatKey_;
     }
     auto path = keyFolder_ ? std::optional(*keyFolder_ / kWeChatNoticeKeyFile) : std::nullopt;
-    auto key = path ? platform::Files::readFile(*path).value_or(std::string()) : std::string();
+    // Sixty-four characters; anything much longer is not read at all.
+    auto key = path ? platform::Files::readFile(*path, 1024).value_or(std::string()) : std::string();
     if (key.size() != 64 || key.find_first_not_of("0123456789abcdef") != std::string::npos) {
         key = randomHex(32, "the WeChat Pay stand-in's key");
         std::error_code ignored;

@@ -1,10 +1,8 @@
 #include "server/StateDatabase.h"
 
-#include <sqlite3.h>
+#include "platform/foundation/Files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -196,14 +194,12 @@ bool holdsPicture(const std::string& body)
 StateDatabase::StateDatabase(std::optional<std::filesystem::path> file)
 {
     std::string name = file ? file->string() : std::string(":memory:");
-    if (file) {
-        // Made here first, so it is never readable by others, not even for
-        // the moment before a chmod.
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Made here first, so it is never readable by others, not even for the
+    // moment before a chmod. A link or a pipe at the name is not opened (a
+    // pipe would block the first read for ever).
+    if (file && !platform::Files::makePrivateFile(*file))
+        throw StorageError(StorageError::Kind::Other, "the server's database cannot be opened");
+    int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;

@@ -1,6 +1,7 @@
 #include "server/StateStore.h"
 
 #include "platform/foundation/Files.h"
+#include "server/HandlerChecks.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -12,6 +13,9 @@ namespace {
 constexpr const char* kDatabaseFile = "state.db";
 constexpr const char* kOlderStateFile = "state.json";
 constexpr const char* kPictures = "pictures";
+// The older server held all its state in memory and wrote it whole: a file
+// past this was never one of its.
+constexpr std::uintmax_t kMostOlderStateBytes = 512 * 1024 * 1024;
 
 std::string contentTypeOf(const std::filesystem::path& path)
 {
@@ -55,8 +59,10 @@ void StateStore::open(ScenarioState& state)
     state.database = std::move(database);
     if (!state.database->isNew())
         return;
+    // Only a regular file is the older state: a link or a pipe at its name
+    // is none of ours and is left as it is.
     auto older = folder_ / kOlderStateFile;
-    if (std::filesystem::exists(older))
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(older, error)))
         importOlderState(state, older);
     else
         state.seedDatabase();
@@ -64,7 +70,7 @@ void StateStore::open(ScenarioState& state)
 
 void StateStore::importOlderState(ScenarioState& state, const std::filesystem::path& path)
 {
-    auto text = platform::Files::readFile(path);
+    auto text = platform::Files::readFile(path, kMostOlderStateBytes);
     auto saved = text ? Json::parse(*text, nullptr, false) : Json();
     auto& database = *state.database;
     // A failure below leaves nothing of the older state in the database.
@@ -79,7 +85,7 @@ void StateStore::importOlderState(ScenarioState& state, const std::filesystem::p
         for (const auto& entry : std::filesystem::directory_iterator(folder_ / kPictures, error)) {
             if (!entry.is_regular_file())
                 continue;
-            if (auto bytes = platform::Files::readFile(entry.path()))
+            if (auto bytes = platform::Files::readFile(entry.path(), HandlerChecks::kMostPictureBytes))
                 database.putFile(std::string(kPictures) + "/" + entry.path().filename().string(), *bytes, contentTypeOf(entry.path()));
         }
         database.markSeeded();

@@ -54,12 +54,12 @@ void printUsage(std::ostream& out)
 // holds no key.
 std::string merchantPublicKey(const std::filesystem::path& file)
 {
-    auto pem = platform::Files::readFile(file);
+    auto pem = platform::Files::readFile(file, server::AlipayKeys::kMostKeyFileBytes, platform::Files::Links::Followed);
     if (pem && pem->find("-----BEGIN PUBLIC KEY-----") != std::string::npos)
         return *pem;
     auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     bool made = !pem;
-    auto key = server::AlipayKeys::loadOrCreate(folder, file.filename().c_str());
+    auto key = server::AlipayKeys::loadOrCreate(folder, file.filename().c_str(), platform::Files::Links::Followed);
     if (made)
         std::cout << "made the Alipay merchant key " << file.string() << " (give it to carapp --alipay-key)" << std::endl;
     auto publicKey = server::AlipayKeys::publicKeyOf(key.privateKey);

@@ -496,9 +496,13 @@ int main(int argc, char** argv)
         clock->setTimeZone(*zone);
         platform::Clock::setCurrent(clock);
     }
-    platform::Files::setDataDirectory(options->data ? std::filesystem::path(*options->data) : std::filesystem::path());
+    // The log is opened before the data folder is taken up, so that what
+    // taking it up finds (a damaged file) is said there.
+    auto dataFolder = options->data ? std::filesystem::path(*options->data) : platform::Files::dataDirectory();
     if (options->log != "-") {
-        auto path = options->log ? std::filesystem::path(*options->log) : platform::Files::dataDirectory() / "carapp.log";
+        std::error_code notMade;
+        std::filesystem::create_directories(dataFolder, notMade);
+        auto path = options->log ? std::filesystem::path(*options->log) : dataFolder / "carapp.log";
         // Only a regular file (made 0600 when missing) takes the log: a
         // device such as /dev/null, a pipe or a link is refused and left as
         // it is; - sends the log to standard error.
@@ -512,6 +516,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    platform::Files::setDataDirectory(options->data ? dataFolder : std::filesystem::path());
     loadBundleResources();
     // The map's place suggestions come from the bundle's table of places.
     platform::PlaceSearch::setAnswerer(platform::PlaceSearch::tableAnswererReadOnFirstSearch(resourcesDirectory() + "/places.json"));

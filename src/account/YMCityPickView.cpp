@@ -23,7 +23,7 @@ constexpr Color kToolbarTitleColor { 0, 0.478, 1, 1 };
 
 RecordList<YMProvince> YMCityPickView::readProvinces(const std::string& path)
 {
-    auto text = Files::readFile(path);
+    auto text = Files::readFile(path, PropertyList::kMostFileBytes, Files::Links::Followed);
     if (!text) {
         Log::write("YMCityPickView: cannot read " + path);
         return {};

@@ -38,10 +38,12 @@ constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS messagelist_car
 sqlite3* openCache(const std::string& path, bool* busy = nullptr)
 {
     // SQLite would create the file with the process's default rights; its
-    // journals take the rights of the database file.
-    Files::makePrivateFile(path);
+    // journals take the rights of the database file. A link or a pipe at the
+    // name is not opened (a pipe would block the first read for ever): the
+    // cache is then without a connection, as for a file that is no database.
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    if (!Files::makePrivateFile(path)
+        || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         Log::write("Failed to open database: " + path);
         sqlite3_close(db);
         return nullptr;

@@ -14,6 +14,10 @@ using namespace platform;
 
 namespace {
 
+// An emotion archives in a few hundred bytes: this holds tens of thousands.
+// A larger file is not read, and the next addition replaces it.
+constexpr std::uintmax_t kMostRecentFileBytes = 16 * 1024 * 1024;
+
 // The one process-wide slot of the default set; main thread only.
 std::optional<HWEmotionTool::EmotionList>& defaultSlot()
 {
@@ -53,7 +57,7 @@ std::filesystem::path HWEmotionTool::recentFilePath()
 
 HWEmotionTool::EmotionList HWEmotionTool::recentEmotions()
 {
-    auto bytes = Files::readFile(recentFilePath());
+    auto bytes = Files::readFile(recentFilePath(), kMostRecentFileBytes);
     if (!bytes)
         return {};
     auto list = KeyedArchive::unarchiveList<HWEmotion>(*bytes);

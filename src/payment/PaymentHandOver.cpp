@@ -22,6 +22,10 @@ namespace {
 
 using Record = PaymentHandOver::Record;
 
+// A record is a few hundred bytes and is kept only until its payment is
+// confirmed: a file past this holds no records of ours.
+constexpr std::uintmax_t kMostFileBytes = 16 * 1024 * 1024;
+
 struct State {
     bool loaded = false;
     std::filesystem::path loadedFrom;
@@ -113,15 +117,16 @@ void load(State& s)
     s.loadedFrom = path;
     s.records.clear();
     s.lastNumber = 0;
-    auto bytes = Files::readFile(path);
-    if (!bytes)
+    // A link or a pipe at the name holds no record of ours: it is not read,
+    // and the next save replaces it (what a link points to is left alone).
+    auto reading = Files::read(path, kMostFileBytes);
+    if (reading.found == Files::Found::Nothing || reading.found == Files::Found::NotAFile)
         return;
-    auto json = Json::parse(*bytes, nullptr, false);
+    auto json = Json::parse(reading.bytes, nullptr, false);
     auto payments = json.is_object() ? json.find("payments") : json.end();
     if (json.is_discarded() || !json.is_object() || payments == json.end() || !payments->is_array()) {
         Log::write("unreadable payment records set aside");
-        std::error_code ignored;
-        std::filesystem::rename(path, path.string() + ".unreadable", ignored);
+        Files::setAside(path);
         HUD::showError(PaymentHandOver::kUnreadableText);
         return;
     }

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr std::size_t kVerifierKeyLineLength = 76;
+// A PEM public key is a few hundred bytes, a few thousand for the largest
+// keys: a file past this holds none.
+constexpr std::uintmax_t kMostKeyFileBytes = 64 * 1024;
 
 }
 
@@ -52,8 +55,12 @@ int VerifyMessageWithKeyFile(const unsigned char* message, std::size_t length, c
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(message, length, digest);
 
-    BioHandle reader(BIO_new(BIO_s_file()));
-    if (!reader || BIO_read_filename(reader.get(), keyPath.c_str()) <= 0)
+    // Read as every file of the data folder is, never by the library itself.
+    auto pem = platform::Files::readFile(keyPath, kMostKeyFileBytes);
+    if (!pem)
+        return 0;
+    BioHandle reader(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));
+    if (!reader)
         return 0;
     KeyHandle key(PEM_read_bio_PUBKEY(reader.get(), nullptr, nullptr, nullptr));
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)

@@ -1,3 +1,4 @@
+#include "support/DamagedFiles.h"
 #include "support/app/AppFixture.h"
 
 #include "base/FHMessageTool.h"
@@ -233,6 +234,50 @@ TEST_F(AreaCacheTest, UnopenableDatabaseGivesEmptyResultsAndDropsInserts)
     FHMessageTool::removeAllData();
     FHMessageTool::removeOneData("1");
     EXPECT_FALSE(FHMessageTool::isOpen());
+}
+
+// A pipe (the first read would wait for ever), a link or a folder at the
+// cache's name is never opened: the cache works as one that cannot be
+// opened, and a database a link points to is neither read nor written.
+// (SQLite reads a file by pages: its size needs no bound.)
+TEST_F(AreaCacheTest, WhatIsNoCacheFileOfOursIsNeverOpened)
+{
+    auto outside = dataDirectory / "elsewhere" / "message.sqlite";
+    std::filesystem::create_directories(outside.parent_path());
+    for (auto& kind : damaged::kKinds) {
+        if (kind.damage == damaged::Damage::TooLarge)
+            continue;
+        SCOPED_TRACE(kind.name);
+        FHMessageTool::closeDatabase();
+        std::filesystem::remove(outside);
+        damaged::plant(databasePath(), kind.damage, 0, "", outside);
+        if (kind.damage == damaged::Damage::LinkToFile) {
+            std::filesystem::remove(outside);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(outside.c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, "CREATE TABLE messagelist(id integer PRIMARY KEY, carID integer, province text, city text, lsprefix text, lsnum text, "
+                             "carorg text, frameno text, engineno text); INSERT INTO messagelist(carID, lsprefix) VALUES (9, '京');",
+                nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+
+        FHMessageTool::addData({ area("1", "沪", "A", "a") });
+        EXPECT_TRUE(FHMessageTool::allData().empty());
+        EXPECT_FALSE(FHMessageTool::isOpen());
+        if (kind.damage == damaged::Damage::LinkToFile) {
+            EXPECT_EQ(std::filesystem::symlink_status(databasePath()).type(), std::filesystem::file_type::symlink);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(outside.c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* stmt = nullptr;
+            int rows = -1;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM messagelist", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+                rows = sqlite3_column_int(stmt, 0);
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+            EXPECT_EQ(rows, 1);
+        }
+    }
+    FHMessageTool::closeDatabase();
 }
 
 TEST_F(AreaCacheTest, AreaListReplyFillsTheCache)

@@ -1,3 +1,4 @@
+#include "support/DamagedFiles.h"
 #include "support/app/AppFixture.h"
 
 #include "base/PKConfig.h"
@@ -216,6 +217,33 @@ TEST_F(EmotionStoreTest, ADamagedArchiveReadsAsNoRecentEmotionsAndIsReplaced)
         auto recent = HWEmotionTool::recentEmotions();
         ASSERT_EQ(recent.size(), 1u);
         EXPECT_EQ(recent[0]->chs.str(), "[x]");
+    }
+}
+
+// A pipe, a link, a folder or an oversized file at the archive's name holds
+// no recent emotions: each reads as none at once, and the next addition
+// replaces the name (a folder stays, and the addition is lost), leaving
+// what a link pointed to as it was.
+TEST_F(EmotionStoreTest, WhatIsNoArchiveOfOursReadsAsNoRecentEmotions)
+{
+    auto stored = KeyedArchive::archivedList<HWEmotion>({ emotion("[kept]", "emotion_default_01") });
+    auto outside = dataDirectory / "elsewhere" / "emotions.archive";
+    fs::create_directories(outside.parent_path());
+    for (auto& kind : damaged::kKinds) {
+        SCOPED_TRACE(kind.name);
+        damaged::plant(HWEmotionTool::recentFilePath(), kind.damage, 16 * 1024 * 1024, stored, outside);
+        EXPECT_TRUE(HWEmotionTool::recentEmotions().empty());
+        HWEmotionTool::addRecentEmotion(emotion("[x]", "emotion_default_01"));
+        auto recent = HWEmotionTool::recentEmotions();
+        if (kind.damage == damaged::Damage::Folder) {
+            EXPECT_TRUE(recent.empty());
+            continue;
+        }
+        ASSERT_EQ(recent.size(), 1u);
+        EXPECT_EQ(recent[0]->chs.str(), "[x]");
+        if (kind.damage == damaged::Damage::LinkToFile) {
+            EXPECT_EQ(damaged::contentsOf(outside), stored);
+        }
     }
 }
 

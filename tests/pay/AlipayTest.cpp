@@ -270,7 +270,7 @@ TEST_F(AlipayPayment, NoFileUnderTheDataFolderHoldsThePrivateKeyAfterAPayment)
         if (!entry.is_regular_file())
             continue;
         ++files;
-        auto bytes = Files::readFile(entry.path()).value_or("");
+        auto bytes = Files::readFile(entry.path(), 64 * 1024 * 1024).value_or("");
         SCOPED_TRACE(entry.path().string());
         EXPECT_EQ(bytes.find("PRIVATE KEY"), std::string::npos);
         for (const auto& piece : pieces)

@@ -7,7 +7,9 @@
 // confirmations, which are sent again.
 
 #include "PayTestSupport.h"
+#include "support/DamagedFiles.h"
 #include "support/app/AppTester.h"
+#include "support/app/CarappRun.h"
 #include "support/app/SeedData.h"
 
 #include "app/AppDelegate.h"
@@ -321,7 +323,7 @@ TEST_F(PaymentConfirmation, APaymentSurvivesARestartAtEveryStep)
 
         // Recorded before the payment app has it, for its owner alone.
         auto file = PaymentHandOver::filePath();
-        auto stored = Files::readFile(file);
+        auto stored = Files::readFile(file, 1 << 20);
         ASSERT_TRUE(stored);
         auto record = Json::parse(*stored)["payments"][0];
         EXPECT_EQ(record["orderNo"], "T71");
@@ -371,7 +373,7 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwrittenAndTol
     launch();
     settle();
     EXPECT_EQ(confirmations(), 0u);
-    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable", 1 << 20), garbage);
     // The user is told, once.
     auto told = [] {
         const auto& history = HUD::history();
@@ -387,10 +389,61 @@ TEST_F(PaymentConfirmation, AnUnreadableRecordFileIsSetAsideNotOverwrittenAndTol
     returnWith(kWeChatSuccess);
     ASSERT_EQ(confirmations(), 1u);
     EXPECT_EQ(server.last("PayProcess.ashx")->field("OrderNo"), "T76");
-    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable"), garbage);
+    EXPECT_EQ(Files::readFile(PaymentHandOver::filePath().string() + ".unreadable", 1 << 20), garbage);
     EXPECT_EQ(told(), 1);
     // The launched home screen goes with its stack.
     navigation_.reset();
+}
+
+// What stands at the records' name and is no file (a pipe, a link, a
+// folder) holds no record of ours: the app starts at once, tells nothing,
+// and leaves what a link points to as it was. A file too large to be ours
+// may still hold payments: it is set aside whole and the user told, as an
+// unreadable one is.
+TEST_F(PaymentConfirmation, RecordsThatAreNoFileOfOursAreNotReadAndNothingIsLost)
+{
+    namespace fs = std::filesystem;
+    // Past the bound of any file the app keeps.
+    constexpr std::uintmax_t kPastAnyBound = 64 * 1024 * 1024;
+    const std::string stored = R"({"lastNumber": 1, "payments": [{"number": 1, "method": "2", "orderNo": "T70", "fen": 800, "userID": "42"}]})";
+    ScratchDirectory elsewhere("pending-payments-elsewhere");
+    auto outside = elsewhere.path() / "PendingPayments.json";
+    auto file = PaymentHandOver::filePath();
+    auto aside = fs::path(file.string() + ".unreadable");
+    for (auto& kind : damaged::kKinds) {
+        SCOPED_TRACE(kind.name);
+        startOver();
+        seed::storeWalletUser("1");
+        Application::shared().setDelegate(std::make_shared<AppDelegate>());
+        WeChatBridge::registerApp(kAppId, AppDelegate::kWeChatDescription);
+        damaged::plant(file, kind.damage, kPastAnyBound, stored, outside);
+
+        launch();
+        settle();
+        EXPECT_EQ(confirmations(), 0u);
+        bool tooLarge = kind.damage == damaged::Damage::TooLarge;
+        EXPECT_EQ(wasShown(PaymentHandOver::kUnreadableText), tooLarge);
+        EXPECT_EQ(fs::exists(aside), tooLarge);
+        if (tooLarge) {
+            EXPECT_EQ(fs::file_size(aside), kPastAnyBound + 1);
+        }
+
+        // A payment is recorded in a file of its own and confirmed.
+        navigation_ = std::dynamic_pointer_cast<NavigationController>(window()->rootViewController());
+        ASSERT_TRUE(navigation_);
+        if (kind.damage != damaged::Damage::Folder) {
+            auto pay = openPayment("T76");
+            payWith(*pay, KMGoToPayVC::WeChatRow);
+            EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+            returnWith(kWeChatSuccess);
+            EXPECT_EQ(confirmations(), 1u);
+        }
+        if (kind.damage == damaged::Damage::LinkToFile) {
+            EXPECT_EQ(damaged::contentsOf(outside), stored);
+        }
+        navigation_.reset();
+    }
+    startOver();
 }
 
 TEST_F(PaymentConfirmation, AFailedConfirmationIsToldOnceAndSentAgainUntilTheServerConfirms)

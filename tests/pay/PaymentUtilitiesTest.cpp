@@ -306,7 +306,7 @@ TEST_F(AlipayVerifier, UnusableKeysVerifyNothingAndCrashNothing)
 TEST_F(AlipayVerifier, WritesTheKeyFileInLinesOf76)
 {
     RSADataVerifier(publicKey_).verifyString("x", signedByOpenssl("x"));
-    auto written = Files::readFile(Files::documentsDirectory() / "AlixPay-RSAPublicKey");
+    auto written = Files::readFile(Files::documentsDirectory() / "AlixPay-RSAPublicKey", 64 * 1024);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, RSADataVerifier::formatPublicKey(publicKey_));
 

@@ -1,6 +1,7 @@
 // Remote pictures on image views through the app's ImageWithUrl: the
 // placeholder at once, then the picture from memory, disk or the network.
 
+#include "support/DamagedFiles.h"
 #include "support/app/AppFixture.h"
 
 #include "base/PKNetImageView.h"
@@ -98,6 +99,38 @@ TEST_F(ImageLoaderTest, CacheFileOfAnotherUrlIsNotTrusted)
     settle();
     ASSERT_NE(view->image(), placeholder);
     EXPECT_EQ(view->image()->pixelWidth(), 4);
+}
+
+// Whatever stands at a picture's cache name that is not its cache file (a
+// pipe, a link, a folder, a file past any picture's size) is not read: the
+// picture is fetched, and the name then holds its cache file (a folder
+// stays), while what a link pointed to keeps its bytes.
+TEST_F(ImageLoaderTest, WhatIsNoCacheFileIsPassedOverAndThePictureFetched)
+{
+    const auto outside = dataDirectory / "elsewhere" / "picture";
+    std::filesystem::create_directories(outside.parent_path());
+    int run = 0;
+    for (auto& kind : damaged::kKinds) {
+        SCOPED_TRACE(kind.name);
+        auto path = "/pictures/damaged-" + std::to_string(++run) + ".png";
+        auto url = servePicture(path, 6);
+        auto cached = url + "\n" + Image::solid(9, 9, Color::white())->pngData();
+        auto file = ImageLoader::shared().diskCachePath(url);
+        damaged::plant(file, kind.damage, 2 * ImageLoader::kMaxPictureBytes, cached, outside);
+
+        auto view = std::make_shared<ImageView>();
+        ImageWithUrl(view, url, placeholder);
+        EXPECT_EQ(view->image(), placeholder);
+        settle();
+        ASSERT_NE(view->image(), placeholder);
+        EXPECT_EQ(view->image()->pixelWidth(), 6);
+        EXPECT_EQ(gets(path), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(),
+            kind.damage == damaged::Damage::Folder ? std::filesystem::file_type::directory : std::filesystem::file_type::regular);
+        if (kind.damage == damaged::Damage::LinkToFile) {
+            EXPECT_EQ(damaged::contentsOf(outside), cached);
+        }
+    }
 }
 
 TEST_F(ImageLoaderTest, PlaceholderStaysWhenThereIsNoPicture)

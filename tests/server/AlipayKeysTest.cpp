@@ -6,6 +6,7 @@
 #include "payment/RSADataSigner.h"
 #include "platform/foundation/Files.h"
 #include "server/AlipayKeys.h"
+#include "support/DamagedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,55 @@ TEST_F(AlipayKeysTest, AKeyFileThatHoldsNoKeyIsRefusedNotReplaced)
     std::ofstream(folder / "sandbox" / "alipay-development-key.pem") << "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n";
     EXPECT_THROW(AlipayKeys::loadOrCreate(folder / "sandbox"), std::runtime_error);
     EXPECT_FALSE(AlipayKeys::publicKeyOf("AAAA"));
+}
+
+// In the server's own folder, a pipe or a link at the key's name is no key
+// and makes way for a new one, leaving what a link points to as it was; a
+// key file a person named is read through a link and never replaced. A
+// folder, or a file too large to hold a key, is refused either way.
+TEST_F(AlipayKeysTest, WhatIsNoKeyFileMakesWayInTheServersFolderOnly)
+{
+    using Links = platform::Files::Links;
+    auto source = AlipayKeys::loadOrCreate(folder / "source");
+    auto pem = damaged::contentsOf(folder / "source" / AlipayKeys::kDevelopmentKeyFile);
+    auto outside = folder / "elsewhere.pem";
+    enum class Outcome { NewKey, TheLinkedKey, Refused };
+    struct Case {
+        damaged::Damage damage;
+        Outcome inTheServersFolder;
+        Outcome namedByAPerson;
+    };
+    const Case cases[] = {
+        { damaged::Damage::Pipe, Outcome::NewKey, Outcome::Refused },
+        { damaged::Damage::LinkToZero, Outcome::NewKey, Outcome::Refused },
+        { damaged::Damage::LinkToFile, Outcome::NewKey, Outcome::TheLinkedKey },
+        { damaged::Damage::Folder, Outcome::Refused, Outcome::Refused },
+        { damaged::Damage::TooLarge, Outcome::Refused, Outcome::Refused },
+    };
+    for (auto& c : cases) {
+        for (auto links : { Links::Refused, Links::Followed }) {
+            SCOPED_TRACE(std::string(damaged::nameOf(c.damage)) + (links == Links::Refused ? " in the server's folder" : " named"));
+            auto file = folder / "sandbox" / AlipayKeys::kDevelopmentKeyFile;
+            damaged::plant(file, c.damage, AlipayKeys::kMostKeyFileBytes, pem, outside);
+            auto expected = links == Links::Refused ? c.inTheServersFolder : c.namedByAPerson;
+            if (expected == Outcome::Refused) {
+                EXPECT_THROW(AlipayKeys::loadOrCreate(folder / "sandbox", AlipayKeys::kDevelopmentKeyFile, links), std::runtime_error);
+                EXPECT_NE(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::not_found);
+                continue;
+            }
+            auto key = AlipayKeys::loadOrCreate(folder / "sandbox", AlipayKeys::kDevelopmentKeyFile, links);
+            if (expected == Outcome::TheLinkedKey) {
+                EXPECT_EQ(key.privateKey, source.privateKey);
+                EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::symlink);
+            } else {
+                EXPECT_NE(key.privateKey, source.privateKey);
+                EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+            }
+            if (c.damage == damaged::Damage::LinkToFile) {
+                EXPECT_EQ(damaged::contentsOf(outside), pem);
+            }
+        }
+    }
 }
 
 TEST_F(AlipayKeysTest, AnOrderStringsFieldsAreReadAsTheStandInReadsThem)

@@ -75,15 +75,14 @@ PhotoAsset::PhotoAsset(fs::path path)
 
 std::shared_ptr<Image> PhotoAsset::decode() const
 {
-    std::error_code error;
-    auto size = fs::file_size(path_, error);
-    if (error || size > kMaximumFileSize) {
+    // A person's pictures may be links into their own folders.
+    auto bytes = Files::readFile(path_, kMaximumFileSize, Files::Links::Followed);
+    if (!bytes) {
         Log::write("PhotoLibrary: cannot read " + fileName());
         return nullptr;
     }
-    auto bytes = Files::readFile(path_);
     ++decodeCount_;
-    auto image = bytes ? Image::fromData(*bytes) : nullptr;
+    auto image = Image::fromData(*bytes);
     if (!image)
         Log::write("PhotoLibrary: " + fileName() + " is no picture");
     return image;

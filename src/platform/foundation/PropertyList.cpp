@@ -83,7 +83,7 @@ Json PropertyList::parse(const std::string& text, std::string* problem)
 
 std::optional<Json> PropertyList::readFile(const std::filesystem::path& path)
 {
-    auto bytes = Files::readFile(path);
+    auto bytes = Files::readFile(path, kMostFileBytes, Files::Links::Followed);
     if (!bytes)
         return std::nullopt;
     auto value = parse(*bytes);

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Record.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,8 +21,12 @@ public:
     // too deep, with the reason in `problem` when given.
     static Json parse(const std::string& text, std::string* problem = nullptr);
 
+    // The bundle's largest (the areas) is 160 KB: a file past this is none
+    // of its data files.
+    static constexpr std::uintmax_t kMostFileBytes = 16 * 1024 * 1024;
+
     // The root value of a property-list file, or nothing when the file is
-    // missing or unreadable.
+    // missing, unreadable, no regular file or past kMostFileBytes.
     static std::optional<Json> readFile(const std::filesystem::path& path);
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Record.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/ProcessState.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -88,10 +89,15 @@ Json parseStore(std::string_view bytes)
 
 Json loadStore()
 {
-    auto bytes = Files::readFile(UserDefaults::storageFile());
-    if (!bytes)
+    auto file = UserDefaults::storageFile();
+    auto reading = Files::read(file, UserDefaults::kMostFileBytes);
+    if (reading.found == Files::Found::TooLarge || reading.found == Files::Found::Unreadable) {
+        if (auto aside = Files::setAside(file))
+            Log::write("user defaults set aside as " + aside->filename().string());
+    }
+    if (reading.found != Files::Found::File)
         return Json::object();
-    return parseStore(*bytes);
+    return parseStore(reading.bytes);
 }
 
 }

@@ -2,7 +2,10 @@
 // The standard user defaults: a small key-value store kept in one file in the
 // app's data folder. Values live in memory; the whole store is written
 // atomically (temporary file, then rename), so a crash never leaves a
-// half-written file. A file that cannot be read or parsed starts empty.
+// half-written file. A file that cannot be parsed starts empty. One too
+// large or unreadable (it may still hold the account) is moved aside as
+// "userdefaults.json.unreadable" and the store starts empty; anything else
+// at the name (a link, a pipe) is not read, and the first write replaces it.
 //
 // Writes are coalesced: the first change of a main-loop turn queues one write
 // behind the turn's tasks, so a command that changes several keys (a sign-in
@@ -24,6 +27,11 @@ namespace platform {
 
 class UserDefaults {
 public:
+    // The store holds the account and a few dates: a file past this is none
+    // of ours. Far above anything written, even an account that a server
+    // filled to its reply limit (16 MB, a third more in base64).
+    static constexpr std::uintmax_t kMostFileBytes = 32 * 1024 * 1024;
+
     static UserDefaults& standard();
 
     // Points the store at a folder (its file is "userdefaults.json" there) and

@@ -244,7 +244,8 @@ std::optional<std::string> keptDeviceID()
     auto path = deviceFile();
     if (known.first == path && !known.second.empty())
         return known.second;
-    if (auto kept = Files::readFile(path); kept && kept->size() == 32)
+    // Thirty-two characters; anything much longer is not read at all.
+    if (auto kept = Files::readFile(path, 1024); kept && kept->size() == 32)
         return (known = { path, *kept }).second;
     return std::nullopt;
 }

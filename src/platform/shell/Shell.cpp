@@ -1,6 +1,7 @@
 #include "platform/shell/Shell.h"
 
 #include "platform/shell/Screenshot.h"
+#include "platform/device/PhotoLibrary.h"
 #include "platform/pay/AlipayBridge.h"
 #include "platform/pay/WeChatBridge.h"
 #include "platform/ui/Application.h"
@@ -189,7 +190,8 @@ std::string Shell::photo(const std::string& arguments)
         generated->setName("photo:-");
         return errorOf(driver_.pickPhoto(generated));
     }
-    auto bytes = Files::readFile(arguments);
+    // The file the person names: a link is followed, a pipe is never waited on.
+    auto bytes = Files::readFile(arguments, PhotoAsset::kMaximumFileSize, Files::Links::Followed);
     if (!bytes)
         return "cannot read " + arguments;
     auto image = Image::fromData(*bytes);

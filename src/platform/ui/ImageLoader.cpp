@@ -186,7 +186,8 @@ std::filesystem::path ImageLoader::diskCachePath(const std::string& url) const
 // A cache file is the URL, a line break, then the picture's bytes.
 std::shared_ptr<Image> ImageLoader::readDisk(const std::string& url) const
 {
-    auto contents = Files::readFile(diskCachePath(url));
+    // The address and a picture of at most the size a fetch takes.
+    auto contents = Files::readFile(diskCachePath(url), 2 * kMaxPictureBytes);
     if (!contents)
         return nullptr;
     auto lineEnd = contents->find('\n');

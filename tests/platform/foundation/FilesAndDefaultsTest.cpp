@@ -96,8 +96,8 @@ TEST_F(FilesTest, ReadFileGivesExactBytesOrNothing)
     std::string bytes("a\0b\xff\n", 5);
     TempFolder::write(folder / "blob", bytes);
 
-    EXPECT_EQ(Files::readFile(folder / "blob"), bytes);
-    EXPECT_EQ(Files::readFile(folder / "missing"), std::nullopt);
+    EXPECT_EQ(Files::readFile(folder / "blob", 100), bytes);
+    EXPECT_EQ(Files::readFile(folder / "missing", 100), std::nullopt);
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
@@ -106,9 +106,9 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
     TempFolder::write(file, "old contents that are longer");
 
     ASSERT_TRUE(Files::writeFileAtomically(file, "new"));
-    EXPECT_EQ(Files::readFile(file), "new");
+    EXPECT_EQ(Files::readFile(file, 100), "new");
     ASSERT_TRUE(Files::writeFileAtomically(file, ""));
-    EXPECT_EQ(Files::readFile(file), "");
+    EXPECT_EQ(Files::readFile(file, 100), "");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string> { "Documents", "state.json" }));
 }
 
@@ -137,7 +137,7 @@ TEST_F(FilesTest, FilesTheAppKeepsAreTheOwnersAlone)
         }
         ASSERT_TRUE(Files::makePrivateFile(path));
         EXPECT_EQ(fs::status(path).permissions(), kPrivate);
-        EXPECT_EQ(Files::readFile(path), c.before ? "kept" : "");
+        EXPECT_EQ(Files::readFile(path, 100), c.before ? "kept" : "");
     }
     EXPECT_FALSE(Files::makePrivateFile(folder / "no-such-folder" / "file"));
 
@@ -163,7 +163,7 @@ protected:
     UserDefaults& defaults() { return UserDefaults::standard(); }
     nlohmann::json fileJson()
     {
-        auto bytes = Files::readFile(folder / "userdefaults.json");
+        auto bytes = Files::readFile(folder / "userdefaults.json", UserDefaults::kMostFileBytes);
         return bytes ? nlohmann::json::parse(*bytes) : nlohmann::json();
     }
     TempFolder folder;
@@ -453,7 +453,7 @@ TEST_F(UserDefaultsTest, AFailedWriteStaysQueuedForTheNextChange)
     fs::remove(folder / "plain-file");
     defaults().setString("Second", "2");
     RunLoop::main().runPending();
-    auto bytes = Files::readFile(folder / "plain-file" / "userdefaults.json");
+    auto bytes = Files::readFile(folder / "plain-file" / "userdefaults.json", UserDefaults::kMostFileBytes);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(nlohmann::json::parse(*bytes), (nlohmann::json { { "First", "1" }, { "Second", "2" } }));
 }

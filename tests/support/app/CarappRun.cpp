@@ -14,15 +14,14 @@ bool carappIsBuilt()
     return std::filesystem::exists(carappProgram());
 }
 
-CarappRun runCarapp(const std::string& arguments, Kept kept, const std::string& environment)
-{
-    return runProgram(carappProgram(), arguments, kept, environment);
-}
+namespace {
 
-CarappRun runProgram(const std::filesystem::path& program, const std::string& arguments, Kept kept, const std::string& environment)
+// `launcher` goes between the environment and the program (a time limit).
+CarappRun runLaunched(const std::filesystem::path& program, const std::string& arguments, Kept kept, const std::string& environment,
+    const std::string& launcher)
 {
     CarappRun run;
-    std::string command = (environment.empty() ? std::string() : environment + " ") + program.string() + " " + arguments
+    std::string command = (environment.empty() ? std::string() : environment + " ") + launcher + program.string() + " " + arguments
         + (kept == Kept::Output ? " 2>/dev/null" : " 2>&1");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -36,6 +35,25 @@ CarappRun runProgram(const std::filesystem::path& program, const std::string& ar
     return run;
 }
 
+std::string writeScript(const std::filesystem::path& directory, const std::string& commands)
+{
+    auto script = directory / "script.txt";
+    std::ofstream(script) << commands;
+    return script.string();
+}
+
+}
+
+CarappRun runProgram(const std::filesystem::path& program, const std::string& arguments, Kept kept, const std::string& environment)
+{
+    return runLaunched(program, arguments, kept, environment, {});
+}
+
+CarappRun runCarapp(const std::string& arguments, Kept kept, const std::string& environment)
+{
+    return runProgram(carappProgram(), arguments, kept, environment);
+}
+
 std::string carappOptions(const std::filesystem::path& directory)
 {
     return "--at \"2016-03-01 09:05:07\" --data " + (directory / "app").string();
@@ -44,10 +62,19 @@ std::string carappOptions(const std::filesystem::path& directory)
 CarappRun runCarappScript(const std::filesystem::path& directory, const std::string& commands, const std::string& arguments, Kept kept,
     const std::string& environment)
 {
-    auto script = directory / "script.txt";
-    std::ofstream(script) << commands;
     std::string prefix = arguments.empty() ? std::string() : arguments + " ";
-    return runCarapp(prefix + carappOptions(directory) + " --script " + script.string(), kept, environment);
+    return runCarapp(prefix + carappOptions(directory) + " --script " + writeScript(directory, commands), kept, environment);
+}
+
+CarappRun runCarappScriptWithin(int seconds, const std::filesystem::path& directory, const std::string& commands)
+{
+    // timeout(1) ends the run: it exits 124 then, or 137 when the program
+    // had to be killed.
+    auto ended = runLaunched(carappProgram(), carappOptions(directory) + " --script " + writeScript(directory, commands), Kept::Output,
+        {}, "timeout -k 5 " + std::to_string(seconds) + " ");
+    if (ended.status == 124 || ended.status == 137)
+        ended.status = -1;
+    return ended;
 }
 
 std::vector<std::string> linesOf(const std::string& text)

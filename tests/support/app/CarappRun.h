@@ -34,6 +34,10 @@ std::string carappOptions(const std::filesystem::path& directory);
 CarappRun runCarappScript(const std::filesystem::path& directory, const std::string& commands, const std::string& arguments = {},
     Kept kept = Kept::Output, const std::string& environment = {});
 
+// The same, on no options of its own, for a run that must not hang: ended
+// (status -1) when it has not exited within `seconds`.
+CarappRun runCarappScriptWithin(int seconds, const std::filesystem::path& directory, const std::string& commands);
+
 // `text` split at its line ends, without them.
 std::vector<std::string> linesOf(const std::string& text);
 
