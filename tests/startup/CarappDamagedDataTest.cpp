@@ -21,7 +21,6 @@ const char* const kDataFiles[] = {
     "Documents/emotions.archive",
     "Documents/message.sqlite",
     "Documents/AlixPay-RSAPublicKey",
-    "Caches/text-measures",
 };
 
 // Past the bound of any file the app keeps.
