@@ -229,6 +229,38 @@ TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDisc
     }
 }
 
+// A violation belongs to its plate: it is in one open or paid order at a
+// time whoever orders it, also an account that has no car at all.
+TEST_F(MoneyHandlers, AViolationIsInOneOpenOrPaidOrderWhoeverOrdersIt)
+{
+    auto other = newUser("13900000031");
+    auto order = [&](const std::string& userID) {
+        return call("GenerateTrafficOrder.ashx", { { "UserID", userID }, { "Speed", "1" }, { "Extra", "0" }, { "lsprefix", "沪" }, { "Isnum", "A12345" },
+                                                     { "Usercarid", "101" }, { "Data", R"([{"illegalid":"1"}])" }, { "Fee", "200" } });
+    };
+    auto first = order(kUser);
+    ASSERT_EQ(first.code(), 1) << first.body;
+    for (const std::string& who : { std::string(kUser), other }) {
+        auto again = order(who);
+        EXPECT_EQ(again.code(), 0) << who;
+        EXPECT_EQ(again.result(), "违章记录重复") << who;
+    }
+
+    // Cancelled, the violation is free; the other account orders and pays
+    // it (200.00, no discount), and then nobody orders it again.
+    ASSERT_EQ(call("CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", first.result() }, { "CategoryID", "1" } }).code(), 1);
+    auto second = order(other);
+    ASSERT_EQ(second.code(), 1) << second.body;
+    std::string orderNo = second.result();
+    EXPECT_EQ(order(kUser).result(), "违章记录重复") << "unpaid, the other's";
+    ASSERT_EQ(server.handToAlipay(orderNo, "200.00"), "");
+    ASSERT_EQ(call("AlipayReturnURL.ashx", alipayNotice(orderNo, "200.00")).code(), 1);
+    ASSERT_EQ(pay(orderNo, "1", "1", other).code(), 1);
+    for (const std::string& who : { std::string(kUser), other })
+        EXPECT_EQ(order(who).result(), "违章记录重复") << "paid, " << who;
+    EXPECT_EQ(list("GetTrafficOrderList.ashx").size(), 1u) << "the cancelled one";
+}
+
 TEST_F(MoneyHandlers, AnAlipayTopUpCreditsTheWalletOnceHoweverOftenItIsToldAndTheWalletCannotPayIt)
 {
     auto deposit = call("AddDeposit.ashx", { { "UserID", kUser }, { "Fee", "300" } });
