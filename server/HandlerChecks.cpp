@@ -1,5 +1,10 @@
 #include "server/HandlerChecks.h"
 
+#include "platform/foundation/Money.h"
+#include "platform/foundation/Record.h"
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -207,12 +212,14 @@ ServiceChoice serviceChoice(const ScenarioState& state, const Json& user, const 
     if (!base || !surcharge)
         return { category, speed, 0, Reply::refusal("未获取到价格") };
     auto bill = discounted(user, *base + *surcharge);
+    if (!bill)
+        return { category, speed, 0, Reply::refusal(kUnreadableDiscount) };
     // The client's Fee is what it showed the user; an order is never made
     // for an amount other than the one the server bills.
     auto fee = fenOf(request.text("Fee"));
-    if (!fee || *fee != bill || bill <= 0)
+    if (!fee || *fee != *bill || *bill <= 0)
         return { category, speed, 0, Reply::refusal("费用有误") };
-    return { category, speed, bill, std::nullopt };
+    return { category, speed, *bill, std::nullopt };
 }
 
 std::string yuanText(std::int64_t fen)
@@ -224,16 +231,19 @@ std::string yuanText(std::int64_t fen)
     return text;
 }
 
-std::int64_t discounted(const Json& user, std::int64_t fen)
+std::optional<std::int64_t> discounted(const Json& user, std::int64_t fen)
 {
-    const Json& levels = user.value("LevelInfo", Json::array());
-    if (!levels.is_array() || levels.empty() || !levels[0].is_object())
+    auto levels = user.find("LevelInfo");
+    if (levels == user.end() || !levels->is_array())
         return fen;
-    // A factor in thousandths: "0.9" is 900, "1" is 1000.
-    auto factor = scaledOf(levels[0].value("LevelDiscount", ""), 3, 1000);
-    if (!factor || *factor == 0)
+    auto level = std::find_if(levels->begin(), levels->end(), [](const Json& row) { return row.is_object(); });
+    if (level == levels->end())
         return fen;
-    return (fen * *factor + 500) / 1000;
+    auto given = level->find("LevelDiscount");
+    auto factor = platform::Discount::parseIfGiven(given == level->end() ? std::string() : platform::textFromJson(*given).str());
+    if (!factor)
+        return std::nullopt;
+    return (platform::Money::fromFen(fen) * *factor).fen();
 }
 
 std::string nextOrderNo(ScenarioState& state, const std::string& prefix)

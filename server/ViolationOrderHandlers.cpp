@@ -126,8 +126,11 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
     auto extra = fenOf(request.text("Extra"));
     if (!surcharge || !extra || *extra != *surcharge)
         return Reply::refusal("加急费用有误");
-    auto total = discounted(*user, fines.fen() + *surcharge);
-    if (total <= 0)
+    auto discountedTotal = discounted(*user, fines.fen() + *surcharge);
+    if (!discountedTotal)
+        return Reply::refusal(kUnreadableDiscount);
+    auto total = *discountedTotal;
+    if (total <= 0 || total > kMostFen)
         return Reply::refusal("费用有误");
 
     auto orderNo = nextOrderNo(state, "WZ");

@@ -183,6 +183,18 @@ TEST(MoneyTest, DiscountReadsOnlyPositiveDecimals)
     EXPECT_EQ(Discount::parseOrNone("0.9000000"), *Discount::parse("0.9"));
 }
 
+// A factor left out is no discount; one given is read by parse() or not at
+// all, never replaced by another.
+TEST(MoneyTest, AFactorThatMayBeLeftOutIsReadOnlyWhenGiven)
+{
+    for (const char* none : { "", "  " })
+        EXPECT_EQ(Discount::parseIfGiven(none), Discount()) << "'" << none << "'";
+    EXPECT_EQ(Discount::parseIfGiven(" 0.8555 "), Discount::parse("0.8555"));
+    EXPECT_EQ((Money::parseOrZero("163") * *Discount::parseIfGiven("0.8555")).format(), "139.45");
+    for (const char* unreadable : { "0", "九折", "0.8555551", "-0.9", "101" })
+        EXPECT_FALSE(Discount::parseIfGiven(unreadable).has_value()) << unreadable;
+}
+
 TEST(MoneyTest, DiscountShowsTenfoldWithOneDecimal)
 {
     struct Case {
