@@ -3,6 +3,7 @@
 #include "server/AlipayKeys.h"
 #include "server/HandlerChecks.h"
 #include "server/Hex.h"
+#include "server/Orders.h"
 #include "server/PaymentNotices.h"
 #include "server/WeChatPayService.h"
 
@@ -72,10 +73,47 @@ Json newPayment(ScenarioState& state, const char* app, const std::string& orderN
 bool isPaidAlready(ScenarioState& state, const std::string& app, const std::string& orderNo, std::int64_t except = 0)
 {
     for (const auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
-        if (payment.row != except && textOf(*payment, "App") == app && textOf(*payment, "Status") == kPaid)
+        // Money given back to its payer paid nothing.
+        if (payment.row != except && textOf(*payment, "App") == app && textOf(*payment, "Status") == kPaid && !payment->value("Returned", false))
             return true;
     }
     return false;
+}
+
+// Whether a payment app holds a payment of the order, or has paid it.
+bool isHeld(ScenarioState& state, const std::string& orderNo)
+{
+    for (const auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
+        auto status = textOf(*payment, "Status");
+        if (status == kWaiting || (status == kPaid && !payment->value("Returned", false)))
+            return true;
+    }
+    return false;
+}
+
+// A top-up its payment app ended unpaid, and that no payment app holds
+// otherwise, was given up: it is closed, so that it no longer counts against
+// the balance bound. (The phone starts each top-up as an order of its own.)
+void closeIfAbandonedTopUp(ScenarioState& state, const std::string& orderNo)
+{
+    auto found = Orders::findByNumber(state, orderNo);
+    if (found.kind != &Orders::deposits() || !Orders::isPayable(*found.kind, *found.order) || isHeld(state, orderNo))
+        return;
+    Orders::close(state, *found.kind, found.order);
+}
+
+// A top-up handed over gives up its user's other top-ups that no payment app
+// holds: closed by the phone to make room for it, or never handed over.
+void closeTopUpsBefore(ScenarioState& state, const std::string& orderNo)
+{
+    auto found = Orders::findByNumber(state, orderNo);
+    if (found.kind != &Orders::deposits())
+        return;
+    for (auto& other : state.records(found.kind->collection).ownedBy(textOf(*found.order, found.kind->userKey))) {
+        auto number = textOf(*other, found.kind->numberKey);
+        if (number != orderNo && Orders::isPayable(*found.kind, *other) && !isHeld(state, number))
+            Orders::close(state, *found.kind, other);
+    }
 }
 
 Json handedOver(const Json& payment)
@@ -279,6 +317,8 @@ Json PaymentApps::payAlipay(ScenarioState& state, const Fields& form)
     payment["Scheme"] = valueOf(form, "scheme");
     payment["Device"] = valueOf(form, "device");
     state.records(kPayments).append(payment);
+    if (refusal.empty())
+        closeTopUpsBefore(state, textOf(payment, "OrderNo"));
     return handedOver(payment);
 }
 
@@ -312,6 +352,8 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
     payment["PrepayID"] = valueOf(form, "prepayid");
     payment["Device"] = valueOf(form, "device");
     state.records(kPayments).append(payment);
+    if (refusal.empty())
+        closeTopUpsBefore(state, textOf(payment, "OrderNo"));
     return handedOver(payment);
 }
 
@@ -338,6 +380,8 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
         (*payment)["Notice"] = kNoticeDue;
     }
     state.records(kPayments).save(payment);
+    if (!paid)
+        closeIfAbandonedTopUp(state, textOf(*payment, "OrderNo"));
     return Json { { "answer", answered }, { "orderNo", textOf(*payment, "OrderNo") }, { "prepayId", textOf(*payment, "PrepayID") } };
 }
 

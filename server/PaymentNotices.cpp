@@ -129,6 +129,9 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
     if (Orders::isPayable(*found.kind, *found.order)) {
         auto refusal = Orders::pay(state, *found.kind, found.order, payMethod);
         if (isTopUp && cannotHold(refusal)) {
+            // The money went back: the top-up is over, unpaid, and no
+            // longer holds room under the bound.
+            Orders::close(state, *found.kind, found.order);
             outcome = "returned";
             message = kReturnedTopUpMessage;
         } else if (!refusal.empty()) {

@@ -378,6 +378,50 @@ TEST_F(PaymentAppsRoad, APaymentClosedElsewhereEndsTheWaitAsAFailure)
     EXPECT_EQ(balance(), "268.50");
 }
 
+// Money that paid nothing is told as what became of it, in the server's
+// words and as an error, never as a success: the payment of an order
+// cancelled meanwhile goes to the wallet, and a top-up that the wallet can
+// then no longer hold goes back to its payer. That top-up is over: closed,
+// it no longer holds room under the balance bound.
+TEST_F(PaymentAppsRoad, MoneyThatPaidNothingIsToldSoAndNeverAsASuccess)
+{
+    auto scenario = dataDirectory / "scenario";
+    std::filesystem::copy(server::OperatorServer::defaultScenarioDir(), scenario, std::filesystem::copy_options::recursive);
+    auto users = Json::parse(std::ifstream(scenario / "users.json"));
+    users[0]["UserWalletMoney"] = "999999000.00";
+    std::ofstream(scenario / "users.json") << users.dump();
+    navigation_.reset();
+    operatorServer_.reset();
+    std::filesystem::remove_all(dataDirectory / "sandbox");
+    startServer(scenario.string());
+    startApp();
+
+    auto inspection = inspectionOrder();
+    auto payInspection = openPayment(inspection, Money::fromYuan(180), "3");
+    payWith(*payInspection, KMGoToPayVC::WeChatRow);
+    ASSERT_EQ(call("CancelOrder.ashx", { { "UserID", "1" }, { "OrderNo", inspection }, { "CategoryID", "3" } }).value("Code", 0), 1);
+    auto deposit = call("AddDeposit.ashx", { { "UserID", "1" }, { "Fee", "900" } });
+    ASSERT_EQ(deposit.value("Code", 0), 1) << deposit.dump();
+    auto payTopUp = openPayment(deposit.value("Result", ""), Money::fromYuan(900));
+    payWith(*payTopUp, KMGoToPayVC::AlipayRow);
+    ASSERT_EQ(PaymentHandOver::waiting().size(), 2u);
+
+    HUD::reset();
+    EXPECT_EQ(answer(KMGoToPayVC::WeChatRow), "");
+    EXPECT_EQ(hud().text, "订单已取消，款项已退回钱包");
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(balance(), "999999180.00");
+    EXPECT_EQ(answer(KMGoToPayVC::AlipayRow), "");
+    EXPECT_EQ(hud().text, "充值将超出账户余额上限，款项已退回原支付账户");
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    for (const auto& told : HUD::history())
+        EXPECT_NE(told.kind, HUDKind::Success) << told.text;
+    EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+    EXPECT_EQ(balance(), "999999180.00");
+    auto fits = call("AddDeposit.ashx", { { "UserID", "1" }, { "Fee", "200" } });
+    EXPECT_EQ(fits.value("Code", 0), 1) << fits.dump();
+}
+
 // One reading of a fine on both sides: the fines a car's violations carry,
 // however they are written, are shown on the order screen and billed by the
 // server to the same fen, and Alipay, WeChat Pay and the wallet each take
