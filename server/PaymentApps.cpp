@@ -3,7 +3,6 @@
 #include "server/AlipayKeys.h"
 #include "server/HandlerChecks.h"
 #include "server/Hex.h"
-#include "server/Orders.h"
 #include "server/PaymentNotices.h"
 #include "server/WeChatPayService.h"
 
@@ -80,42 +79,6 @@ bool isPaidAlready(ScenarioState& state, const std::string& app, const std::stri
     return false;
 }
 
-// Whether a payment app holds a payment of the order, or has paid it.
-bool isHeld(ScenarioState& state, const std::string& orderNo)
-{
-    for (const auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
-        auto status = textOf(*payment, "Status");
-        if (status == kWaiting || (status == kPaid && !payment->value("Returned", false)))
-            return true;
-    }
-    return false;
-}
-
-// A top-up its payment app ended unpaid, and that no payment app holds
-// otherwise, was given up: it is closed, so that it no longer counts against
-// the balance bound. (The phone starts each top-up as an order of its own.)
-void closeIfAbandonedTopUp(ScenarioState& state, const std::string& orderNo)
-{
-    auto found = Orders::findByNumber(state, orderNo);
-    if (found.kind != &Orders::deposits() || !Orders::isPayable(*found.kind, *found.order) || isHeld(state, orderNo))
-        return;
-    Orders::close(state, *found.kind, found.order);
-}
-
-// A top-up handed over gives up its user's other top-ups that no payment app
-// holds: closed by the phone to make room for it, or never handed over.
-void closeTopUpsBefore(ScenarioState& state, const std::string& orderNo)
-{
-    auto found = Orders::findByNumber(state, orderNo);
-    if (found.kind != &Orders::deposits())
-        return;
-    for (auto& other : state.records(found.kind->collection).ownedBy(textOf(*found.order, found.kind->userKey))) {
-        auto number = textOf(*other, found.kind->numberKey);
-        if (number != orderNo && Orders::isPayable(*found.kind, *other) && !isHeld(state, number))
-            Orders::close(state, *found.kind, other);
-    }
-}
-
 Json handedOver(const Json& payment)
 {
     auto refusal = textOf(payment, "Refusal");
@@ -144,6 +107,16 @@ std::string weChatNotice(const Json& payment, const std::string& key)
     return WeChatPayService::xmlOf(notice);
 }
 
+}
+
+bool PaymentApps::holds(ScenarioState& state, const std::string& orderNo)
+{
+    for (const auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
+        auto status = textOf(*payment, "Status");
+        if (status == kWaiting || (status == kPaid && !payment->value("Returned", false)))
+            return true;
+    }
+    return false;
 }
 
 std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::string& key)
@@ -318,7 +291,7 @@ Json PaymentApps::payAlipay(ScenarioState& state, const Fields& form)
     payment["Device"] = valueOf(form, "device");
     state.records(kPayments).append(payment);
     if (refusal.empty())
-        closeTopUpsBefore(state, textOf(payment, "OrderNo"));
+        PaymentNotices::topUpHandedOver(state, textOf(payment, "OrderNo"));
     return handedOver(payment);
 }
 
@@ -353,7 +326,7 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
     payment["Device"] = valueOf(form, "device");
     state.records(kPayments).append(payment);
     if (refusal.empty())
-        closeTopUpsBefore(state, textOf(payment, "OrderNo"));
+        PaymentNotices::topUpHandedOver(state, textOf(payment, "OrderNo"));
     return handedOver(payment);
 }
 
@@ -381,7 +354,7 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
     }
     state.records(kPayments).save(payment);
     if (!paid)
-        closeIfAbandonedTopUp(state, textOf(*payment, "OrderNo"));
+        PaymentNotices::paymentEnded(state, textOf(*payment, "OrderNo"));
     return Json { { "answer", answered }, { "orderNo", textOf(*payment, "OrderNo") }, { "prepayId", textOf(*payment, "PrepayID") } };
 }
 

@@ -35,6 +35,25 @@ std::string roomRefusal(ScenarioState& state, const Orders::Found& found)
         textOf(*found.order, found.kind->numberKey));
 }
 
+void paymentEnded(ScenarioState& state, const std::string& orderNo)
+{
+    auto found = Orders::findByNumber(state, orderNo);
+    if (found.kind == &Orders::deposits() && Orders::isPayable(*found.kind, *found.order) && !PaymentApps::holds(state, orderNo))
+        Orders::close(state, *found.kind, found.order);
+}
+
+void topUpHandedOver(ScenarioState& state, const std::string& orderNo)
+{
+    auto found = Orders::findByNumber(state, orderNo);
+    if (found.kind != &Orders::deposits())
+        return;
+    for (auto& other : state.records(found.kind->collection).ownedBy(textOf(*found.order, found.kind->userKey))) {
+        auto number = textOf(*other, found.kind->numberKey);
+        if (number != orderNo && Orders::isPayable(*found.kind, *other) && !PaymentApps::holds(state, number))
+            Orders::close(state, *found.kind, other);
+    }
+}
+
 std::string messageOf(const Json& notice)
 {
     return textOf(notice, "Message");
