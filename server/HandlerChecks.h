@@ -47,7 +47,8 @@ bool isPicture(const std::string& bytes);
 // "image/jpeg" or "image/png" by the bytes' signature; "" for anything else.
 std::string pictureTypeOf(const std::string& bytes);
 // The refusal of a request that carries more, or other, than it may; nothing
-// for one within the bounds.
+// for one within the bounds. A field too long is named as the app's screen
+// names it ("地点过长，最多1000个字"), never by its form key.
 std::optional<Reply> boundsRefusal(const HandlerRequest& request);
 // Keeps `photo` under "pictures/<name>" and returns the address the app
 // loads it from. A name that is not a short plain file name throws
