@@ -53,8 +53,14 @@ void StateStore::open(ScenarioState& state)
         throw std::runtime_error("the local operator server's state " + path.string() + ": " + failure.what() + " (move it away to start afresh)");
     }
     state.database = std::move(database);
-    if (!state.database->isNew())
+    if (!state.database->isNew()) {
+        // Records written before their collection kept a reference get it.
+        for (const auto& collection : state.database->collections()) {
+            if (auto reference = keysOf(collection).reference; !reference.empty())
+                state.database->addReferences(collection, reference);
+        }
         return;
+    }
     auto older = folder_ / kOlderStateFile;
     if (std::filesystem::exists(older))
         importOlderState(state, older);
