@@ -50,16 +50,16 @@ TEST(ServiceFormTexts, DiscountedTotalsAndFees)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);
-        auto factor = Discount::parseOrNone(c.factor);
+        auto factor = Discount::parse(c.factor).value();
         auto total = Money::parseOrZero(c.total);
         EXPECT_EQ(JTServiceForm::discountText(factor, total), c.text);
         EXPECT_EQ(JTServiceForm::feeParam(factor, total), c.fee);
         EXPECT_EQ(JTServiceForm::discounted(factor, total).format(), c.fee);
     }
-    EXPECT_EQ(JTServiceForm::discountPrefix(Discount::parseOrNone("0.9")), "折后(9.0折):");
+    EXPECT_EQ(JTServiceForm::discountPrefix(Discount::parse("0.9").value()), "折后(9.0折):");
     EXPECT_EQ(JTServiceForm::yenText(Money::fromYuan(150)), "¥150.00");
     Label label;
-    JTServiceForm::setDiscountText(label, Discount::parseOrNone("0.85"), Money::fromYuan(200));
+    JTServiceForm::setDiscountText(label, Discount::parse("0.85"), Money::fromYuan(200));
     EXPECT_EQ(label.attributedText().plainText(), "折后(8.5折): ￥170.00");
 }
 
