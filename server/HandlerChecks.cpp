@@ -1,5 +1,10 @@
 #include "server/HandlerChecks.h"
 
+#include "platform/foundation/Money.h"
+#include "platform/foundation/Record.h"
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -125,16 +130,107 @@ bool isImageCodeField(const std::string& name)
     return name == "ImageCode" || name == "ImageCode1" || name == "ImageCode2" || name == "Front" || name == "Back";
 }
 
+// What the app's screens call the fields a user fills in (a row's title, or
+// the field's placeholder where the row has none), so that a refusal names
+// the field as the user knows it, never by its form key. A row without a
+// handler holds for every handler without a row of its own for that field.
+struct FieldLabel {
+    const char* handler; // nullptr: any
+    const char* field;
+    const char* label;
+};
+
+constexpr FieldLabel kFieldLabels[] = {
+    // Signing in and up, passwords, the profile.
+    { "Login.ashx", "UserName", "手机号" },
+    { "Register.ashx", "UserName", "手机号" },
+    { "updatepassword.ashx", "Password", "新密码" },
+    { "UpdatePassword2.ashx", "Password", "新密码" },
+    { nullptr, "Password", "密码" },
+    { nullptr, "OriginalPassword", "原密码" },
+    { nullptr, "Mobile", "手机号" },
+    { nullptr, "NickName", "昵称" },
+    // Delivery addresses, and the service orders that carry one.
+    { nullptr, "UserName", "收货人" },
+    { nullptr, "Tel", "联系方式" },
+    { nullptr, "Location1", "所在地区" },
+    { nullptr, "Location2", "所在地区" },
+    { nullptr, "Location3", "所在地区" },
+    { nullptr, "LocationDetail", "详细地址" },
+    { "AddTempLicense.ashx", "Address", "收件地址" },
+    { "AddValidateCar.ashx", "Address", "上门地址" },
+    { "AddTempLicense.ashx", "IDCardNo", "身份证" },
+    { "AddValidateCar.ashx", "CarNo", "车辆" },
+    // The parking-ticket appeal.
+    { "AddAppeal.ashx", "Address", "地点" },
+    { "AddAppeal.ashx", "Time", "时间" },
+    // Cars and their papers; the violation query of a car.
+    { "AddCar.ashx", "CarNo", "车牌号码" },
+    { "UpdateCar.ashx", "CarNo", "车牌号码" },
+    { "AddCar.ashx", "CarProvince", "车牌号码" },
+    { "UpdateCar.ashx", "CarProvince", "车牌号码" },
+    { nullptr, "CarNo", "车牌号" },
+    { nullptr, "CarEngineNo", "发动机号" },
+    { nullptr, "CarFrameNo", "车架号" },
+    { nullptr, "CarType", "车辆类型" },
+    { nullptr, "QueryProvince", "查询地区" },
+    { nullptr, "carorg", "查询地区" },
+    { nullptr, "lsprefix", "车牌号" },
+    { nullptr, "lsnum", "车牌号" },
+    { nullptr, "Isnum", "车牌号" },
+    { nullptr, "frameno", "车架号" },
+    { nullptr, "engineno", "发动机号" },
+    { "AddDriveLicense.ashx", "LicenseName", "姓名" },
+    { "AddDriveLicense.ashx", "LicenseNo", "证号" },
+    { nullptr, "LicenseNo", "行驶证号" },
+    { "AddIDCard.ashx", "CardNo", "身份证号" },
+    // The bank card and withdrawals.
+    { nullptr, "CardNo", "银行卡号" },
+    { nullptr, "BankName", "银行名称" },
+    { nullptr, "RealName", "姓名" },
+    { nullptr, "Money", "提现金额" },
+};
+
+bool isSameHandler(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// What is refused past its bound that no screen lets a user fill in.
+constexpr const char* kTooLongText = "提交的内容过长";
+
+// The refusal of a field past its bound, in the user's words.
+std::string tooLongText(const std::string& handler, const std::string& field)
+{
+    // The violations an order names: only very many of them make it too long.
+    if (field == "Data")
+        return "所选违章记录过多，请分次下单";
+    const FieldLabel* found = nullptr;
+    for (const auto& row : kFieldLabels) {
+        if (field != row.field)
+            continue;
+        if (row.handler && isSameHandler(handler, row.handler)) {
+            found = &row;
+            break;
+        }
+        if (!row.handler && !found)
+            found = &row;
+    }
+    if (!found)
+        return kTooLongText;
+    return std::string(found->label) + "过长，最多" + std::to_string(kMostFieldCharacters) + "个字";
+}
+
 }
 
 std::optional<Reply> boundsRefusal(const HandlerRequest& request)
 {
     for (const auto& [name, value] : request.form) {
         if (name.size() > kMostFieldCharacters)
-            return Reply::refusal("参数名过长");
+            return Reply::refusal(kTooLongText);
         bool tooLong = name == "Data" ? value.size() > kMostDataBytes : charactersOf(value) > kMostFieldCharacters;
         if (tooLong)
-            return Reply::refusal("参数" + name + "过长");
+            return Reply::refusal(tooLongText(request.handler, name));
         if (isImageCodeField(name) && !value.empty() && !isImageCode(value))
             return Reply::refusal("图片编号有误");
     }
@@ -207,12 +303,14 @@ ServiceChoice serviceChoice(const ScenarioState& state, const Json& user, const 
     if (!base || !surcharge)
         return { category, speed, 0, Reply::refusal("未获取到价格") };
     auto bill = discounted(user, *base + *surcharge);
+    if (!bill)
+        return { category, speed, 0, Reply::refusal(kUnreadableDiscount) };
     // The client's Fee is what it showed the user; an order is never made
     // for an amount other than the one the server bills.
     auto fee = fenOf(request.text("Fee"));
-    if (!fee || *fee != bill || bill <= 0)
+    if (!fee || *fee != *bill || *bill <= 0)
         return { category, speed, 0, Reply::refusal("费用有误") };
-    return { category, speed, bill, std::nullopt };
+    return { category, speed, *bill, std::nullopt };
 }
 
 std::string yuanText(std::int64_t fen)
@@ -224,16 +322,19 @@ std::string yuanText(std::int64_t fen)
     return text;
 }
 
-std::int64_t discounted(const Json& user, std::int64_t fen)
+std::optional<std::int64_t> discounted(const Json& user, std::int64_t fen)
 {
-    const Json& levels = user.value("LevelInfo", Json::array());
-    if (!levels.is_array() || levels.empty() || !levels[0].is_object())
+    auto levels = user.find("LevelInfo");
+    if (levels == user.end() || !levels->is_array())
         return fen;
-    // A factor in thousandths: "0.9" is 900, "1" is 1000.
-    auto factor = scaledOf(levels[0].value("LevelDiscount", ""), 3, 1000);
-    if (!factor || *factor == 0)
+    auto level = std::find_if(levels->begin(), levels->end(), [](const Json& row) { return row.is_object(); });
+    if (level == levels->end())
         return fen;
-    return (fen * *factor + 500) / 1000;
+    auto given = level->find("LevelDiscount");
+    auto factor = platform::Discount::parseIfGiven(given == level->end() ? std::string() : platform::textFromJson(*given).str());
+    if (!factor)
+        return std::nullopt;
+    return (platform::Money::fromFen(fen) * *factor).fen();
 }
 
 std::string nextOrderNo(ScenarioState& state, const std::string& prefix)

@@ -47,7 +47,8 @@ bool isPicture(const std::string& bytes);
 // "image/jpeg" or "image/png" by the bytes' signature; "" for anything else.
 std::string pictureTypeOf(const std::string& bytes);
 // The refusal of a request that carries more, or other, than it may; nothing
-// for one within the bounds.
+// for one within the bounds. A field too long is named as the app's screen
+// names it ("地点过长，最多1000个字"), never by its form key.
 std::optional<Reply> boundsRefusal(const HandlerRequest& request);
 // Keeps `photo` under "pictures/<name>" and returns the address the app
 // loads it from. A name that is not a short plain file name throws
@@ -91,10 +92,16 @@ ServiceChoice serviceChoice(const ScenarioState& state, const Json& user, const 
 std::optional<std::int64_t> priceOf(const ScenarioState& state, const char* key);
 // "%.2f" of the amount: 13500 gives "135.00", -50 gives "-0.50".
 std::string yuanText(std::int64_t fen);
-// The user's member discount applied to `fen`, rounded half up to the fen:
-// the first level's LevelDiscount ("0.9"); a missing or unreadable factor is
-// no discount.
-std::int64_t discounted(const Json& user, std::int64_t fen);
+// The user's member discount applied to `fen`, rounded half up to the fen.
+// The factor is the first level's LevelDiscount ("0.9"), read by the one
+// function the app reads it with, from the text the app maps it to (a JSON
+// number as its digits; rows that are not objects skipped): a user without a
+// level, or whose first level gives no factor, has no discount. A factor
+// that is there and cannot be read gives nothing, and the order is refused
+// with kUnreadableDiscount, as the app refuses it: never billed at another
+// price than the one the app shows.
+std::optional<std::int64_t> discounted(const Json& user, std::int64_t fen);
+constexpr const char* kUnreadableDiscount = "会员折扣有误，暂不能下单，请联系客服";
 
 // "<prefix><six digits>", counted per prefix and never given twice, even
 // across restarts of the server.

@@ -29,8 +29,7 @@ Reply cancelOrder(ScenarioState& state, const HandlerRequest& request)
         return Reply::refusal("订单不存在");
     if (!Orders::isPayable(*kind, *order))
         return Reply::refusal("只有未付款的订单可以取消");
-    (*order)[kind->statusKey] = Orders::kCancelled;
-    state.records(kind->collection).save(order);
+    Orders::close(state, *kind, order);
     // Paid now at a payment app, its money would only come back to the wallet.
     PaymentApps::closeWaitingFor(state, request.text("OrderNo"));
     return Reply::success("订单已取消");

@@ -111,6 +111,12 @@ std::string topUpRefusal(ScenarioState& state, const Json& user, std::int64_t fe
     return total > HandlerChecks::kMostFen ? kBalanceTooLarge : "";
 }
 
+void close(ScenarioState& state, const Kind& kind, Record& order)
+{
+    (*order)[kind.statusKey] = kCancelled;
+    state.records(kind.collection).save(order);
+}
+
 std::string pay(ScenarioState& state, const Kind& kind, Record& order, const std::string& payMethod)
 {
     if (payMethod != "1" && payMethod != "2" && payMethod != "3")

@@ -56,6 +56,10 @@ Record findOwned(ScenarioState& state, const Kind& kind, const std::string& user
 std::optional<std::int64_t> amountInFen(const Kind& kind, const Json& order);
 bool isPayable(const Kind& kind, const Json& order);
 
+// Closes an unpaid order, as a cancelled one: it can no longer be paid, and
+// a closed top-up no longer counts against the balance bound.
+void close(ScenarioState& state, const Kind& kind, Record& order);
+
 // Marks the order paid with `payMethod` and saves it; a balance payment
 // ("3") debits the user's wallet and records it, a paid top-up credits it.
 // Answers the refusal text, or "" once paid. Nothing changes on a refusal.

@@ -72,7 +72,8 @@ Json newPayment(ScenarioState& state, const char* app, const std::string& orderN
 bool isPaidAlready(ScenarioState& state, const std::string& app, const std::string& orderNo, std::int64_t except = 0)
 {
     for (const auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
-        if (payment.row != except && textOf(*payment, "App") == app && textOf(*payment, "Status") == kPaid)
+        // Money given back to its payer paid nothing.
+        if (payment.row != except && textOf(*payment, "App") == app && textOf(*payment, "Status") == kPaid && !payment->value("Returned", false))
             return true;
     }
     return false;
@@ -106,6 +107,16 @@ std::string weChatNotice(const Json& payment, const std::string& key)
     return WeChatPayService::xmlOf(notice);
 }
 
+}
+
+bool PaymentApps::holds(ScenarioState& state, const std::string& orderNo)
+{
+    for (const auto& payment : state.records(kPayments).findAll("OrderNo", orderNo)) {
+        auto status = textOf(*payment, "Status");
+        if (status == kWaiting || (status == kPaid && !payment->value("Returned", false)))
+            return true;
+    }
+    return false;
 }
 
 std::string PaymentApps::weChatNoticeSignature(const Fields& fields, const std::string& key)
@@ -294,6 +305,8 @@ Json PaymentApps::payAlipay(ScenarioState& state, const Fields& form)
     payment["Scheme"] = valueOf(form, "scheme");
     payment["Device"] = valueOf(form, "device");
     state.records(kPayments).append(payment);
+    if (refusal.empty())
+        PaymentNotices::topUpHandedOver(state, textOf(payment, "OrderNo"));
     return handedOver(payment);
 }
 
@@ -327,6 +340,8 @@ Json PaymentApps::payWeChat(ScenarioState& state, const Fields& form)
     payment["PrepayID"] = valueOf(form, "prepayid");
     payment["Device"] = valueOf(form, "device");
     state.records(kPayments).append(payment);
+    if (refusal.empty())
+        PaymentNotices::topUpHandedOver(state, textOf(payment, "OrderNo"));
     return handedOver(payment);
 }
 
@@ -360,6 +375,8 @@ Json PaymentApps::answerPayment(ScenarioState& state, const Fields& form)
         (*payment)["Notice"] = kNoticeDue;
     }
     state.records(kPayments).save(payment);
+    if (!paid)
+        PaymentNotices::paymentEnded(state, textOf(*payment, "OrderNo"));
     return Json { { "answer", answered }, { "orderNo", textOf(*payment, "OrderNo") }, { "prepayId", textOf(*payment, "PrepayID") } };
 }
 

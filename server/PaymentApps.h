@@ -115,6 +115,10 @@ public:
     // either stand-in, whichever phone handed them over, are closed.
     static void closeWaitingFor(ScenarioState& state, const std::string& orderNo);
 
+    // Whether a payment app holds a payment of order `orderNo`, waiting for
+    // its user's answer, or has paid it (and kept the money).
+    static bool holds(ScenarioState& state, const std::string& orderNo);
+
     // WeChat Pay's notice signature: HMAC-SHA256 with `key` of
     // WeChatPayService::signedText() of the fields, upper-case hex.
     static std::string weChatNoticeSignature(const std::map<std::string, std::string>& fields, const std::string& key);

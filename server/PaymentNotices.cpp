@@ -35,6 +35,25 @@ std::string roomRefusal(ScenarioState& state, const Orders::Found& found)
         textOf(*found.order, found.kind->numberKey));
 }
 
+void paymentEnded(ScenarioState& state, const std::string& orderNo)
+{
+    auto found = Orders::findByNumber(state, orderNo);
+    if (found.kind == &Orders::deposits() && Orders::isPayable(*found.kind, *found.order) && !PaymentApps::holds(state, orderNo))
+        Orders::close(state, *found.kind, found.order);
+}
+
+void topUpHandedOver(ScenarioState& state, const std::string& orderNo)
+{
+    auto found = Orders::findByNumber(state, orderNo);
+    if (found.kind != &Orders::deposits())
+        return;
+    for (auto& other : state.records(found.kind->collection).ownedBy(textOf(*found.order, found.kind->userKey))) {
+        auto number = textOf(*other, found.kind->numberKey);
+        if (number != orderNo && Orders::isPayable(*found.kind, *other) && !PaymentApps::holds(state, number))
+            Orders::close(state, *found.kind, other);
+    }
+}
+
 std::string messageOf(const Json& notice)
 {
     return textOf(notice, "Message");
@@ -129,6 +148,9 @@ std::string accept(ScenarioState& state, const std::string& payMethod, const std
     if (Orders::isPayable(*found.kind, *found.order)) {
         auto refusal = Orders::pay(state, *found.kind, found.order, payMethod);
         if (isTopUp && cannotHold(refusal)) {
+            // The money went back: the top-up is over, unpaid, and no
+            // longer holds room under the bound.
+            Orders::close(state, *found.kind, found.order);
             outcome = "returned";
             message = kReturnedTopUpMessage;
         } else if (!refusal.empty()) {

@@ -51,6 +51,16 @@ bool wasRefunded(const Json& notice);
 // told of it.
 bool wasReturned(const Json& notice);
 std::string messageOf(const Json& notice);
+// A payment of `orderNo` ended unpaid at its payment app (its user gave it
+// up, or the app refused it): a top-up that no payment app holds otherwise
+// is given up, and closed, so that it no longer counts against the balance
+// bound. The phone starts each top-up as an order of its own.
+void paymentEnded(ScenarioState& state, const std::string& orderNo);
+// A top-up was handed to a payment app: its user's other top-ups that no
+// payment app holds (closed by the phone to make room for it, or never
+// handed over) are given up, and closed.
+void topUpHandedOver(ScenarioState& state, const std::string& orderNo);
+
 // The refusal of handing a top-up to a provider when its balance, with it
 // and the other open top-ups, could pass the bound; "" for any other order
 // or when there is room.

@@ -257,7 +257,8 @@ CollectionKeys keysOf(const std::string& collection)
     static const std::map<std::string, CollectionKeys> keys {
         { "users", { "UserID", "UserName", "", "" } },
         { "cars", { "CarUserID", "CarID", "", "" } },
-        { "trafficOrders", { "TrafficTicketUserID", "TrafficTicketOrderNo", "TrafficTicketOrderStatus", "" } },
+        // A violation order refers to the plate whose violations it holds.
+        { "trafficOrders", { "TrafficTicketUserID", "TrafficTicketOrderNo", "TrafficTicketOrderStatus", "TrafficTicketCarNo" } },
         { "tempLicenseOrders", { "TempLicenseUserID", "TempLicenseOrderNo", "TempLicenseStatus", "" } },
         { "validateCarOrders", { "ValidateCarUserID", "ValidateCarOrderNo", "ValidateCarStatus", "" } },
         { "appeals", { "AppealUserID", "AppealOrderNo", "AppealStatus", "" } },

@@ -261,6 +261,27 @@ void StateDatabase::addPositions()
     }
 }
 
+void StateDatabase::addReferences(const std::string& collection, const std::string& field)
+{
+    auto done = "references of " + collection;
+    if (meta(done) == field)
+        return;
+    // Asked again once writing: another process opening the same folder may
+    // have done it while this one waited.
+    Transaction transaction(*this);
+    if (meta(done) != field) {
+        // As bindKeys() binds it: the field's text, "" when it holds none.
+        auto path = "$.\"" + field + "\"";
+        Query(*this, "UPDATE records SET reference = CASE WHEN json_type(body, ?1) = 'text' THEN json_extract(body, ?1) ELSE '' END "
+                     "WHERE collection = ?2 AND reference IS NULL")
+            .bind(path)
+            .bind(collection)
+            .run();
+        setMeta(done, field);
+    }
+    transaction.commit();
+}
+
 void StateDatabase::markSeeded()
 {
     setMeta("seeded", "1");

@@ -164,6 +164,11 @@ public:
 
     // Every collection that holds a record.
     std::vector<std::string> collections();
+    // Gives the records of `collection` written before their `field` was
+    // kept as their reference (the column they are found by) that
+    // reference, as a record written now has it; once: a later open finds
+    // it done.
+    void addReferences(const std::string& collection, const std::string& field);
     // Rewrites the strings of every record that starts with `from` to start
     // with `to` (only records that hold a picture address are read).
     void replacePrefix(const std::string& from, const std::string& to);

@@ -57,8 +57,14 @@ void StateStore::open(ScenarioState& state)
         throw std::runtime_error("the local operator server's state " + path.string() + ": " + failure.what() + " (move it away to start afresh)");
     }
     state.database = std::move(database);
-    if (!state.database->isNew())
+    if (!state.database->isNew()) {
+        // Records written before their collection kept a reference get it.
+        for (const auto& collection : state.database->collections()) {
+            if (auto reference = keysOf(collection).reference; !reference.empty())
+                state.database->addReferences(collection, reference);
+        }
         return;
+    }
     // Only a regular file is the older state: a link or a pipe at its name
     // is none of ours and is left as it is.
     auto older = folder_ / kOlderStateFile;

@@ -49,13 +49,14 @@ bool isTicketOf(const Json& ticket, const Json& violation)
         && textOf(ticket, "TrafficTicketDetail") == textOf(violation, "content");
 }
 
-// Whether an order of the user that is not cancelled (unpaid or paid)
-// already holds that violation of the car: a fine is paid once.
-bool isOrderedAlready(ScenarioState& state, const std::string& userID, const std::string& plate, const Json& violation)
+// Whether an order that is not cancelled (unpaid or paid) already holds that
+// violation of the car, whoever made it: a violation belongs to its plate,
+// not to the account that orders it, and its fine is paid once.
+bool isOrderedAlready(ScenarioState& state, const std::string& plate, const Json& violation)
 {
     const auto& kind = Orders::trafficOrders();
-    for (const auto& order : state.records(kind.collection).ownedBy(userID)) {
-        if (textOf(*order, kind.statusKey) == Orders::kCancelled || textOf(*order, "TrafficTicketCarNo") != plate)
+    for (const auto& order : state.records(kind.collection).findAll("TrafficTicketCarNo", plate)) {
+        if (textOf(*order, kind.statusKey) == Orders::kCancelled)
             continue;
         const Json& tickets = order->value("TrafficTicketList", Json::array());
         for (const auto& ticket : tickets) {
@@ -108,7 +109,7 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
         if (!violation)
             return Reply::refusal("违章记录不存在");
         if (std::find(violations.begin(), violations.end(), violation) != violations.end()
-            || isOrderedAlready(state, request.text("UserID"), plate, *violation))
+            || isOrderedAlready(state, plate, *violation))
             return Reply::refusal("违章记录重复");
         violations.push_back(violation);
         // Read as the order screen reads it, to the fen.
@@ -125,8 +126,11 @@ Reply generateTrafficOrder(ScenarioState& state, const HandlerRequest& request)
     auto extra = fenOf(request.text("Extra"));
     if (!surcharge || !extra || *extra != *surcharge)
         return Reply::refusal("加急费用有误");
-    auto total = discounted(*user, fines.fen() + *surcharge);
-    if (total <= 0)
+    auto discountedTotal = discounted(*user, fines.fen() + *surcharge);
+    if (!discountedTotal)
+        return Reply::refusal(kUnreadableDiscount);
+    auto total = *discountedTotal;
+    if (total <= 0 || total > kMostFen)
         return Reply::refusal("费用有误");
 
     auto orderNo = nextOrderNo(state, "WZ");

@@ -238,7 +238,14 @@ void confirm(const Record& record)
             if (code == 1) {
                 erase(s, number);
                 save(s);
-                HUD::showSuccess(confirmedText(result, app));
+                // Only a plain success is told as one: the server's own words
+                // tell of money that paid nothing (given back to the payer,
+                // or to the wallet).
+                auto told = confirmedText(result, app);
+                if (told == successText(app))
+                    HUD::showSuccess(told);
+                else
+                    HUD::showError(told);
                 NotificationCenter::defaultCenter().post(PKPaymentConfirmedNotification, nullptr);
                 return;
             }

@@ -546,13 +546,13 @@ std::string JTBuyTemporaryLicenseVC::checkForm() const
 
 void JTBuyTemporaryLicenseVC::goPay()
 {
-    auto message = checkForm();
+    auto factor = JTServiceForm::discountFactor();
+    auto message = factor ? checkForm() : std::string(JTServiceForm::kUnreadableDiscountText);
     if (!message.empty()) {
         HUD::showError(message);
         return;
     }
-    auto factor = JTServiceForm::discountFactor();
-    auto amount = JTServiceForm::discounted(factor, totalPrice_);
+    auto amount = JTServiceForm::discounted(*factor, totalPrice_);
     param_->Fee = amount.format();
     // The codes always match the rows shown.
     param_->CategoryID = std::string(local_ ? JTServiceForm::kPlateLocal : JTServiceForm::kPlateOther);

@@ -217,7 +217,9 @@ void JTDealEndorsementsVC::setupHeader()
     header->addSubview(note);
     header->addSubview(makeLine(140, width));
 
-    header->addSubview(makeLabel({ 10, 150, 140, 30 }, "总金额(" + JTServiceForm::discountFactor().tenfoldText() + "折)", 15, kDealEndorsementsDarkGrey));
+    auto factor = JTServiceForm::discountFactor();
+    auto totalTitle = factor ? "总金额(" + factor->tenfoldText() + "折)" : std::string("总金额");
+    header->addSubview(makeLabel({ 10, 150, 140, 30 }, totalTitle, 15, kDealEndorsementsDarkGrey));
     priceDetail_ = makeLabel({ width - 10, 150, 0, 30 }, "", 12, kDealEndorsementsGrey);
     totalPrice_ = makeLabel({ width - 130, 150, 120, 30 }, "", 16, kThemeColor);
     totalPrice_->setTextAlignment(TextAlignment::Right);
@@ -275,8 +277,7 @@ void JTDealEndorsementsVC::applyNormalProcessing()
 {
     priceDetail_->setHidden(true);
     dealCategory_->setTitle(kNormalTitle, ControlState::Normal);
-    total_ = JTServiceForm::discounted(JTServiceForm::discountFactor(), Money::parseLeading(money_.str()));
-    totalPrice_->setText(JTServiceForm::yenText(total_));
+    showTotal(Money::parseLeading(money_.str()));
     totalPrice_->setX(Screen::mainBounds().size.width - 10 - totalPrice_->width());
     param_->Speed = "1";
     param_->Extra = "0";
@@ -293,11 +294,19 @@ void JTDealEndorsementsVC::applyUrgentProcessing()
     dealCategory_->setTitle(kUrgentTitle, ControlState::Normal);
     // The same exact fine total as normal processing, plus the surcharge.
     auto undiscounted = Money::parseLeading(money_.str()) + JTServiceForm::priceValue(surcharge);
-    total_ = JTServiceForm::discounted(JTServiceForm::discountFactor(), undiscounted);
-    totalPrice_->setText(JTServiceForm::yenText(total_));
+    showTotal(undiscounted);
     totalPrice_->setX(priceDetail_->x() - totalPrice_->width());
     param_->Speed = "2";
     param_->Extra = surcharge;
+}
+
+// The total as it will be billed; with a member factor that cannot be read,
+// no price at all: the order would be refused.
+void JTDealEndorsementsVC::showTotal(Money undiscounted)
+{
+    auto factor = JTServiceForm::discountFactor();
+    total_ = factor ? JTServiceForm::discounted(*factor, undiscounted) : Money();
+    totalPrice_->setText(factor ? JTServiceForm::yenText(total_) : std::string(JTServiceForm::kNoDiscountedPriceText));
 }
 
 void JTDealEndorsementsVC::goToPay()
@@ -305,6 +314,10 @@ void JTDealEndorsementsVC::goToPay()
     auto account = KLAccountTool::GetAccount();
     if (account && account->HaveDriveLicense.str() == "0") {
         JTServiceForm::openDriveLicence(*this, "您还没有添加驾驶证资料，请添加驾驶证资料");
+        return;
+    }
+    if (!JTServiceForm::discountFactor()) {
+        HUD::showError(JTServiceForm::kUnreadableDiscountText);
         return;
     }
     if (!KMGoToPayVC::isPayable(total_)) {

@@ -85,6 +85,7 @@ private:
     void showSpeedSheet();
     void applyNormalProcessing();
     void applyUrgentProcessing();
+    void showTotal(platform::Money undiscounted);
     void goToPay();
     void orderCreated(const std::string& orderNo);
 

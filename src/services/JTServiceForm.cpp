@@ -31,11 +31,11 @@ Money JTServiceForm::priceValue(const Text& price)
     return priceValue(price.str());
 }
 
-Discount JTServiceForm::discountFactor()
+std::optional<Discount> JTServiceForm::discountFactor()
 {
     auto account = KLAccountTool::GetAccount();
     auto level = account ? account->firstLevel() : nullptr;
-    return level ? Discount::parseOrNone(level->LevelDiscount.str()) : Discount();
+    return level ? Discount::parseIfGiven(level->LevelDiscount.str()) : Discount();
 }
 
 std::string JTServiceForm::feeText(const std::string& base, const std::string& surcharge, bool urgent)
@@ -60,10 +60,14 @@ std::string JTServiceForm::discountText(const Discount& factor, Money total)
     return discountPrefix(factor) + " ￥" + discounted(factor, total).format();
 }
 
-void JTServiceForm::setDiscountText(Label& label, const Discount& factor, Money total)
+void JTServiceForm::setDiscountText(Label& label, const std::optional<Discount>& factor, Money total)
 {
-    std::string text = discountText(factor, total);
-    std::string prefix = discountPrefix(factor);
+    if (!factor) {
+        label.setText(kNoDiscountedPriceText);
+        return;
+    }
+    std::string text = discountText(*factor, total);
+    std::string prefix = discountPrefix(*factor);
     AttributedString attributed;
     attributed.appendText(prefix, Font::system(12), kGreyColor);
     attributed.appendText(text.substr(prefix.size()), label.font(), label.textColor());

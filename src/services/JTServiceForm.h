@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct JTServiceForm {
@@ -52,10 +53,17 @@ struct JTServiceForm {
     // MARK: - Discount and prices
 
     // The member discount factor: the first level's LevelDiscount of the
-    // stored account, an exact decimal. An account without a level, or whose
-    // first level has no positive decimal there, gets no discount (1): read
-    // as 0 it would make every total, fee and payment amount 0.
-    static platform::Discount discountFactor();
+    // stored account, an exact decimal, read as the operator's server reads
+    // it (Discount::parseIfGiven). An account without a level, or whose first
+    // level gives no factor, gets no discount (1). A factor that is there
+    // and cannot be read (not a positive decimal, too many places) is
+    // nothing: the forms show no discounted price and refuse to order with
+    // kUnreadableDiscountText, as the server refuses such an order; a price
+    // made with another factor would not be the one billed.
+    static std::optional<platform::Discount> discountFactor();
+    static constexpr const char* kUnreadableDiscountText = "会员折扣有误，暂不能下单，请联系客服";
+    // Shown where the discounted price would be.
+    static constexpr const char* kNoDiscountedPriceText = "会员折扣有误";
     // A price text read as an exact amount of yuan; a missing price, or one
     // that is not a decimal amount, reads 0 (no price yet).
     static platform::Money priceValue(const platform::Text& price);
@@ -71,8 +79,9 @@ struct JTServiceForm {
     // "折后(%.1f折): ￥%.2f" of ten times the factor and the discounted total.
     static std::string discountText(const platform::Discount& factor, platform::Money total);
     // Puts discountText on the label as attributed text: the prefix in a
-    // 12-point grey font, the rest in the label's own font and colour.
-    static void setDiscountText(platform::Label& label, const platform::Discount& factor, platform::Money total);
+    // 12-point grey font, the rest in the label's own font and colour; with
+    // no factor, kNoDiscountedPriceText and no price.
+    static void setDiscountText(platform::Label& label, const std::optional<platform::Discount>& factor, platform::Money total);
     // "%.2f" of the discounted total (the `Fee` parameter).
     static std::string feeParam(const platform::Discount& factor, platform::Money total);
     // The total with the factor applied once, rounded half-up to the fen:

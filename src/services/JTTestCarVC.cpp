@@ -432,6 +432,11 @@ void JTTestCarVC::gotoPay()
         JTServiceForm::openDriveLicence(*this, "您还没有添加驾驶证资料，请完善驾驶证资料");
         return;
     }
+    auto factor = discountFactor();
+    if (!factor) {
+        HUD::showError(JTServiceForm::kUnreadableDiscountText);
+        return;
+    }
     if (!allPrices_.isPositive()) {
         HUD::showError("未获取到价格,请检查网络连接状况");
         return;
@@ -458,7 +463,7 @@ void JTTestCarVC::gotoPay()
     PKImages images;
     if (param_->ImageCode1.hasValue() && param_->ImageCode2.hasValue())
         images = { shownPicture(imageDL()), shownPicture(imageIN()) };
-    param_->Fee = JTServiceForm::feeParam(discountFactor(), allPrices_);
+    param_->Fee = JTServiceForm::feeParam(*factor, allPrices_);
     sendOrder(images);
 }
 

@@ -25,6 +25,7 @@
 #include "vehicles/JTMyCarVCDelegate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class JTTestCarVC : public PKViewController,
@@ -114,9 +115,9 @@ private:
     // The fee of the current car and speed with the prices as they stand.
     void updateFee();
     // The member discount factor of the stored account; 1 (no discount)
-    // when the account carries no usable factor, so that no order goes out
-    // at a price of 0.
-    static platform::Discount discountFactor() { return JTServiceForm::discountFactor(); }
+    // when the account gives none, nothing when the one it gives cannot be
+    // read (no price is shown and no order goes out).
+    static std::optional<platform::Discount> discountFactor() { return JTServiceForm::discountFactor(); }
     void chooseSpeed(const std::string& speed);
     void takeAddress(const KMAddressListModel& address);
     void showNoAddress();

@@ -583,6 +583,22 @@ TEST_F(Inspection, AnAccountWithoutAFactorPaysTheUndiscountedTotal)
     EXPECT_EQ(pay->allPrice().format(), "100.00");
 }
 
+// A factor the account gives and that cannot be read prices nothing: no
+// discounted price is shown and nothing is ordered, in the words the server
+// refuses such an order with.
+TEST_F(Inspection, AnUnreadableDiscountShowsNoDiscountedPriceAndOrdersNothing)
+{
+    saveAccount(Json { { "HaveDriveLicense", "1" }, { "LevelInfo", Json::array({ Json { { "LevelID", "2" }, { "LevelDiscount", "九折" } } }) } });
+    open();
+    chooseCar(car("沪A12345"));
+    EXPECT_TRUE(isShown("会员折扣有误")) << screenText();
+    EXPECT_FALSE(isShown("折后(10.0折): ￥100.00"));
+    EXPECT_FALSE(submit());
+    EXPECT_EQ(hud().text, "会员折扣有误，暂不能下单，请联系客服");
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_TRUE(topScreenIs<JTTestCarVC>());
+}
+
 // 180.90 + 40.20 is 221.10, and 0.85 of it 187.935: exactly half a fen,
 // which rounds up. Single precision shows, sends and pays a fen less.
 TEST_F(Inspection, AnUrgentTotalIsDiscountedExactlyToTheFen)

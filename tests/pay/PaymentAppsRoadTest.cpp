@@ -594,6 +594,61 @@ TEST_F(PaymentAppsRoad, CancellingAnOrderClosesItsPaymentWaitingAtAPaymentApp)
     }
 }
 
+// Money that paid nothing is told as what became of it, in the server's
+// words and as an error, never as a success: the payment of an order
+// cancelled meanwhile goes to the wallet, and a top-up that the wallet can
+// then no longer hold goes back to its payer. That top-up is over: closed,
+// it no longer holds room under the balance bound.
+TEST_F(PaymentAppsRoad, MoneyThatPaidNothingIsToldSoAndNeverAsASuccess)
+{
+    auto scenario = dataDirectory / "scenario";
+    std::filesystem::copy(server::OperatorServer::defaultScenarioDir(), scenario, std::filesystem::copy_options::recursive);
+    auto users = Json::parse(std::ifstream(scenario / "users.json"));
+    users[0]["UserWalletMoney"] = "999999000.00";
+    std::ofstream(scenario / "users.json") << users.dump();
+    navigation_.reset();
+    operatorServer_.reset();
+    std::filesystem::remove_all(dataDirectory / "sandbox");
+    startServer(scenario.string());
+    startApp();
+
+    // The inspection is paid while the server takes no notice, and
+    // cancelled before its notice arrives; the top-up is ordered while the
+    // wallet can still hold it.
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    operatorServer_->setNoticeGate([open] { return open->load(); });
+    auto inspection = inspectionOrder();
+    auto payInspection = openPayment(inspection, Money::fromYuan(180), "3");
+    payWith(*payInspection, KMGoToPayVC::WeChatRow);
+    EXPECT_EQ(answer(KMGoToPayVC::WeChatRow), "");
+    auto deposit = call("AddDeposit.ashx", { { "UserID", "1" }, { "Fee", "900" } });
+    ASSERT_EQ(deposit.value("Code", 0), 1) << deposit.dump();
+    auto payTopUp = openPayment(deposit.value("Result", ""), Money::fromYuan(900));
+    payWith(*payTopUp, KMGoToPayVC::AlipayRow);
+    ASSERT_EQ(PaymentHandOver::waiting().size(), 1u);
+    ASSERT_EQ(call("CancelOrder.ashx", { { "UserID", "1" }, { "OrderNo", inspection }, { "CategoryID", "3" } }).value("Code", 0), 1);
+
+    HUD::reset();
+    *open = true;
+    for (int tries = 0; balance() != "999999180.00" && tries < 400; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(balance(), "999999180.00");
+    Application::shared().enterBackground();
+    Application::shared().enterForeground();
+    settle();
+    EXPECT_EQ(hud().text, "订单已取消，款项已退回钱包");
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    EXPECT_EQ(answer(KMGoToPayVC::AlipayRow), "");
+    EXPECT_EQ(hud().text, "充值将超出账户余额上限，款项已退回原支付账户");
+    EXPECT_EQ(hud().kind, HUDKind::Error);
+    for (const auto& told : HUD::history())
+        EXPECT_NE(told.kind, HUDKind::Success) << told.text;
+    EXPECT_TRUE(PaymentHandOver::unconfirmed().empty());
+    EXPECT_EQ(balance(), "999999180.00");
+    auto fits = call("AddDeposit.ashx", { { "UserID", "1" }, { "Fee", "200" } });
+    EXPECT_EQ(fits.value("Code", 0), 1) << fits.dump();
+}
+
 // One reading of a fine on both sides: the fines a car's violations carry,
 // however they are written, are shown on the order screen and billed by the
 // server to the same fen, and Alipay, WeChat Pay and the wallet each take
@@ -604,18 +659,28 @@ protected:
     void SetUp() override
     {
         PaymentAppsRoad::SetUp();
-        auto scenario = dataDirectory / "scenario";
-        std::filesystem::copy(server::OperatorServer::defaultScenarioDir(), scenario, std::filesystem::copy_options::recursive);
         auto fine = [](int id, Json price, const char* address) {
             return Json { { "illegalid", std::to_string(id) }, { "time", "2016-03-0" + std::to_string(id % 9 + 1) + " 08:00:00" },
                 { "address", address }, { "content", "闯红灯" }, { "legalnum", "1625" }, { "score", "6" }, { "price", std::move(price) } };
         };
+        startRoad("0.9", Json::array({ fine(3, "200.5元", "甲路口"), fine(1, "200.5元", "乙路口"), fine(2, "200.5元", "丙路口"),
+                             fine(7, " 200", "丁路口"), fine(5, "200.555", "戊路口"), fine(4, "+200", "己路口"), fine(6, 200.5, "庚路口") }));
+    }
+
+    // The server on a seed where 沪C77777 has `fines`, user 1 holds 1000.00
+    // and the member factor `discount`, which the signed-in account carries
+    // too.
+    void startRoad(const char* discount, Json fines)
+    {
+        auto scenario = dataDirectory / "scenario";
+        std::filesystem::remove_all(scenario);
+        std::filesystem::copy(server::OperatorServer::defaultScenarioDir(), scenario, std::filesystem::copy_options::recursive);
         Json violations = Json::object();
-        violations["沪C77777"] = Json::array({ fine(3, "200.5元", "甲路口"), fine(1, "200.5元", "乙路口"), fine(2, "200.5元", "丙路口"),
-            fine(7, " 200", "丁路口"), fine(5, "200.555", "戊路口"), fine(4, "+200", "己路口"), fine(6, 200.5, "庚路口") });
+        violations["沪C77777"] = std::move(fines);
         std::ofstream(scenario / "violations.json") << violations.dump();
         auto users = Json::parse(std::ifstream(scenario / "users.json"));
         users[0]["UserWalletMoney"] = "1000.00";
+        users[0]["LevelInfo"][0]["LevelDiscount"] = discount;
         std::ofstream(scenario / "users.json") << users.dump();
         // The server's state made afresh from this seed.
         navigation_.reset();
@@ -623,7 +688,7 @@ protected:
         std::filesystem::remove_all(dataDirectory / "sandbox");
         startServer(scenario.string());
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(Json { { "UserID", "1" }, { "UserWalletMoney", "1000.00" },
-            { "HaveDriveLicense", "1" }, { "LevelInfo", Json::array({ { { "LevelID", "2" }, { "LevelDiscount", "0.9" } } }) } }));
+            { "HaveDriveLicense", "1" }, { "LevelInfo", Json::array({ { { "LevelID", "2" }, { "LevelDiscount", discount } } }) } }));
         startApp();
     }
 
@@ -638,6 +703,43 @@ protected:
         settle();
         EXPECT_TRUE(tapImage("add_02 #" + std::to_string(row)));
         EXPECT_TRUE(tap("违章处理"));
+        settle();
+    }
+
+    // Orders row `row`, which the order screen shows at `shown`, and pays
+    // it with `method`: the server bills what was shown, for the violation
+    // of that row (at `address`), and the method takes exactly that.
+    void orderAndPayRow(int row, const char* shown, int method, const char* address)
+    {
+        auto wallet = Money::parse(balance()).value_or(Money());
+        HUD::reset();
+        orderRow(row);
+        ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+        EXPECT_TRUE(isShown(shown));
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        ASSERT_TRUE(topScreenIs<KMGoToPayVC>()) << hud().text;
+        auto pay = topScreenAs<KMGoToPayVC>();
+        EXPECT_EQ("¥" + pay->allPrice().format(), shown);
+        auto orderNo = pay->orderNo();
+        auto order = call("GetTrafficOrderList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"][0];
+        EXPECT_EQ(order.value("TrafficTicketOrderNo", ""), orderNo);
+        EXPECT_EQ("¥" + order.value("TrafficTicketOrderTotal", ""), shown);
+        ASSERT_EQ(order["TrafficTicketList"].size(), 1u);
+        EXPECT_EQ(order["TrafficTicketList"][0].value("TrafficTicketAddress", ""), address);
+
+        payWith(*pay, method);
+        if (method != KMGoToPayVC::BalanceRow) {
+            EXPECT_EQ(answer(method), "");
+        }
+        auto methodCode = method == KMGoToPayVC::AlipayRow ? "1" : method == KMGoToPayVC::WeChatRow ? "2" : "3";
+        order = call("GetTrafficOrderList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"][0];
+        EXPECT_EQ(order.value("TrafficTicketOrderStatus", ""), "2") << hud().text;
+        EXPECT_EQ(order.value("TrafficTicketOrderPayMethod", ""), methodCode);
+        if (method == KMGoToPayVC::BalanceRow)
+            wallet -= *Money::parse(std::string(shown).substr(std::string("¥").size()));
+        EXPECT_EQ(balance(), wallet.format());
+        navigation_->popToRootViewController(false);
         settle();
     }
 };
@@ -660,39 +762,31 @@ TEST_F(FineRoad, EachFineIsShownAndBilledToTheFenAndPaidExactlyAsShown)
         { "a sign", 6, "¥180.00", KMGoToPayVC::WeChatRow, "己路口" },
         { "a JSON number", 7, "¥180.45", KMGoToPayVC::AlipayRow, "庚路口" },
     };
-    auto wallet = Money::parse(balance()).value_or(Money());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HUD::reset();
-        orderRow(c.row);
-        ASSERT_TRUE(topScreenIs<JTDealEndorsementsVC>());
-        EXPECT_TRUE(isShown(c.shown));
-        ASSERT_TRUE(tap("去支付"));
-        settle();
-        ASSERT_TRUE(topScreenIs<KMGoToPayVC>()) << hud().text;
-        auto pay = topScreenAs<KMGoToPayVC>();
-        auto orderNo = pay->orderNo();
-        // The server bills what the screen showed, for the violation of the
-        // row that was ticked.
-        auto order = call("GetTrafficOrderList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"][0];
-        EXPECT_EQ(order.value("TrafficTicketOrderNo", ""), orderNo);
-        EXPECT_EQ("¥" + order.value("TrafficTicketOrderTotal", ""), c.shown);
-        ASSERT_EQ(order["TrafficTicketList"].size(), 1u);
-        EXPECT_EQ(order["TrafficTicketList"][0].value("TrafficTicketAddress", ""), c.address);
+        orderAndPayRow(c.row, c.shown, c.method, c.address);
+    }
+}
 
-        payWith(*pay, c.method);
-        if (c.method != KMGoToPayVC::BalanceRow) {
-            EXPECT_EQ(answer(c.method), "");
-        }
-        auto method = c.method == KMGoToPayVC::AlipayRow ? "1" : c.method == KMGoToPayVC::WeChatRow ? "2" : "3";
-        order = call("GetTrafficOrderList.ashx", { { "UserID", "1" }, { "PageNum", "1" } })["Result"][0];
-        EXPECT_EQ(order.value("TrafficTicketOrderStatus", ""), "2") << hud().text;
-        EXPECT_EQ(order.value("TrafficTicketOrderPayMethod", ""), method);
-        if (c.method == KMGoToPayVC::BalanceRow)
-            wallet -= *Money::parse(std::string(c.shown).substr(std::string("¥").size()));
-        EXPECT_EQ(balance(), wallet.format());
+// One reading of the member discount on both sides as well: 163元 at a
+// factor of 0.8555 is 139.4465, shown as ¥139.45 and billed so by the
+// server, and each method takes exactly that.
+TEST_F(FineRoad, AFactorOfFourDecimalsIsShownBilledAndPaidToTheFen)
+{
+    auto fine = [](int id, const char* address) {
+        return Json { { "illegalid", std::to_string(id) }, { "time", "2016-03-01 08:00:00" }, { "address", address }, { "content", "闯红灯" },
+            { "legalnum", "1625" }, { "score", "6" }, { "price", "163元" } };
+    };
+    startRoad("0.8555", Json::array({ fine(1, "甲路口"), fine(2, "乙路口"), fine(3, "丙路口") }));
+    const std::pair<int, int> cases[] = { { 1, KMGoToPayVC::AlipayRow }, { 2, KMGoToPayVC::WeChatRow }, { 3, KMGoToPayVC::BalanceRow } };
+    const char* addresses[] = { "", "甲路口", "乙路口", "丙路口" };
+    for (auto [row, method] : cases) {
+        SCOPED_TRACE(row);
+        orderRow(row);
+        EXPECT_TRUE(isShown("总金额(8.6折)"));
         navigation_->popToRootViewController(false);
         settle();
+        orderAndPayRow(row, "¥139.45", method, addresses[row]);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ServerSupport.h"
 
+#include "platform/foundation/Money.h"
 #include "server/AlipayKeys.h"
 #include "server/OperatorServer.h"
 
@@ -229,6 +230,38 @@ TEST_F(MoneyHandlers, AViolationOrderTotalsItsFinesAndSurchargeWithTheMemberDisc
     }
 }
 
+// A violation belongs to its plate: it is in one open or paid order at a
+// time whoever orders it, also an account that has no car at all.
+TEST_F(MoneyHandlers, AViolationIsInOneOpenOrPaidOrderWhoeverOrdersIt)
+{
+    auto other = newUser("13900000031");
+    auto order = [&](const std::string& userID) {
+        return call("GenerateTrafficOrder.ashx", { { "UserID", userID }, { "Speed", "1" }, { "Extra", "0" }, { "lsprefix", "沪" }, { "Isnum", "A12345" },
+                                                     { "Usercarid", "101" }, { "Data", R"([{"illegalid":"1"}])" }, { "Fee", "200" } });
+    };
+    auto first = order(kUser);
+    ASSERT_EQ(first.code(), 1) << first.body;
+    for (const std::string& who : { std::string(kUser), other }) {
+        auto again = order(who);
+        EXPECT_EQ(again.code(), 0) << who;
+        EXPECT_EQ(again.result(), "违章记录重复") << who;
+    }
+
+    // Cancelled, the violation is free; the other account orders and pays
+    // it (200.00, no discount), and then nobody orders it again.
+    ASSERT_EQ(call("CancelOrder.ashx", { { "UserID", kUser }, { "OrderNo", first.result() }, { "CategoryID", "1" } }).code(), 1);
+    auto second = order(other);
+    ASSERT_EQ(second.code(), 1) << second.body;
+    std::string orderNo = second.result();
+    EXPECT_EQ(order(kUser).result(), "违章记录重复") << "unpaid, the other's";
+    ASSERT_EQ(server.handToAlipay(orderNo, "200.00"), "");
+    ASSERT_EQ(call("AlipayReturnURL.ashx", alipayNotice(orderNo, "200.00")).code(), 1);
+    ASSERT_EQ(pay(orderNo, "1", "1", other).code(), 1);
+    for (const std::string& who : { std::string(kUser), other })
+        EXPECT_EQ(order(who).result(), "违章记录重复") << "paid, " << who;
+    EXPECT_EQ(list("GetTrafficOrderList.ashx").size(), 1u) << "the cancelled one";
+}
+
 TEST_F(MoneyHandlers, AnAlipayTopUpCreditsTheWalletOnceHoweverOftenItIsToldAndTheWalletCannotPayIt)
 {
     auto deposit = call("AddDeposit.ashx", { { "UserID", kUser }, { "Fee", "300" } });
@@ -421,6 +454,107 @@ TEST_F(MoneyHandlers, ServiceOrdersRefuseABadCategorySpeedOrFee)
 }
 
 namespace {
+
+// One reading of the member discount, the app's: the server bills each
+// service order at the price the app shows with the account's factor, and
+// refuses it, in the words the app shows, when the factor cannot be read.
+// The seeded user's first violation of 沪A12345 is fined "163元" here; an
+// inspection of the car costs 200.00, a Shanghai temporary plate 100.00.
+class MemberDiscount : public ::testing::Test {
+protected:
+    void start(const Json& levels)
+    {
+        auto users = scenario.read("users.json");
+        users[0]["LevelInfo"] = levels;
+        scenario.write("users.json", users);
+        auto violations = scenario.read("violations.json");
+        violations["沪A12345"][0]["price"] = "163元";
+        scenario.write("violations.json", violations);
+        server = std::make_unique<OperatorServer>(scenario.dir().string());
+        server->start();
+    }
+
+    Answer call(const std::string& handler, const platform::Params& form) { return post(server->baseURL() + handler, form); }
+    Answer inspection(const std::string& fee)
+    {
+        return call("AddValidateCar.ashx", { { "UserID", kUser }, { "Fee", fee }, { "CarNo", "沪A12345" }, { "CategoryID", "1" }, { "Speed", "1" },
+                                               { "ImageCode1", "20160301101010123" }, { "ImageCode2", "20160301101010456" }, { "UserName", "陈" },
+                                               { "Address", "上海市浦东新区" }, { "Tel", "13800000000" } });
+    }
+    Answer tempLicense(const std::string& fee)
+    {
+        std::vector<platform::MultipartPart> parts;
+        for (auto& [key, value] : platform::Params { { "UserID", kUser }, { "Fee", fee }, { "CategoryID", "1" }, { "Speed", "1" },
+                 { "IDCardNo", "310101199001011234" }, { "ImageCode2", "1" }, { "Invoice", "2" }, { "LFactory", "3" }, { "UserName", "陈" },
+                 { "Address", "上海市浦东新区" }, { "Tel", "13800000000" } })
+            parts.push_back({ key, value, "", "" });
+        for (int i = 0; i < 3; ++i)
+            parts.push_back({ "img", jpegBytes(), "photo.jpg", "image/jpeg" });
+        return postMultipart(server->baseURL() + "AddTempLicense.ashx", parts);
+    }
+    Answer violationOrder()
+    {
+        return call("GenerateTrafficOrder.ashx", { { "UserID", kUser }, { "Speed", "1" }, { "Extra", "0" }, { "lsprefix", "沪" }, { "Isnum", "A12345" },
+                                                     { "Usercarid", "101" }, { "Data", R"([{"illegalid":"1"}])" }, { "Fee", "163" } });
+    }
+    std::string violationTotal()
+    {
+        auto orders = call("GetTrafficOrderList.ashx", { { "UserID", kUser }, { "PageNum", "1" } }).result();
+        return orders.empty() ? std::string() : orders[0].value("TrafficTicketOrderTotal", "");
+    }
+
+    ScenarioCopy scenario;
+    std::unique_ptr<OperatorServer> server;
+};
+
+TEST_F(MemberDiscount, EachOrderIsBilledAtThePriceTheAppShowsOrRefusedAsTheAppRefusesIt)
+{
+    auto level = [](Json factor) {
+        Json row = { { "LevelID", "2" } };
+        if (!factor.is_null())
+            row["LevelDiscount"] = std::move(factor);
+        return Json::array({ row });
+    };
+    struct Case {
+        const char* name;
+        Json levels;
+        const char* inspection; // nullptr: refused for the factor
+        const char* tempLicense;
+        const char* violation;
+    };
+    const Case cases[] = {
+        // 163 × 0.8555 = 139.4465: the screen shows ¥139.45.
+        { "four decimals", level("0.8555"), "171.10", "85.55", "139.45" },
+        { "two decimals", level("0.85"), "170.00", "85.00", "138.55" },
+        { "no factor", level(nullptr), "200.00", "100.00", "163.00" },
+        { "an empty factor", level(""), "200.00", "100.00", "163.00" },
+        { "no level", Json::array(), "200.00", "100.00", "163.00" },
+        { "seven decimals", level("0.8555551"), nullptr, nullptr, nullptr },
+        { "words", level("九折"), nullptr, nullptr, nullptr },
+        { "zero", level("0"), nullptr, nullptr, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.levels);
+        if (!c.inspection) {
+            for (const auto& answer : { inspection("200.00"), tempLicense("100.00"), violationOrder() }) {
+                EXPECT_EQ(answer.code(), 0);
+                EXPECT_EQ(answer.result(), "会员折扣有误，暂不能下单，请联系客服");
+            }
+            continue;
+        }
+        // Another fen is not the price.
+        auto fenMore = platform::Money::parseOrZero(c.inspection) + platform::Money::fromFen(1);
+        EXPECT_EQ(inspection(fenMore.format()).result(), "费用有误");
+        auto inspected = inspection(c.inspection);
+        EXPECT_EQ(inspected.code(), 1) << inspected.body;
+        auto licensed = tempLicense(c.tempLicense);
+        EXPECT_EQ(licensed.code(), 1) << licensed.body;
+        auto ordered = violationOrder();
+        ASSERT_EQ(ordered.code(), 1) << ordered.body;
+        EXPECT_EQ(violationTotal(), c.violation);
+    }
+}
 
 // Money of any size stays exact or is refused. The seeded user holds
 // 999,999,800.00 yuan, near the most the server keeps (999,999,999.99); a

@@ -681,6 +681,62 @@ TEST_F(MoneyPastTheBound, ATopUpTheWalletCannotHoldGoesBackToThePayer)
         auto [kept, givenBack] = paymentAppsMoney();
         EXPECT_EQ(kept, balanceFen() - start) << "what the wallet gained is what the payment apps kept";
         EXPECT_EQ(givenBack, 99900);
+
+        // The returned top-up is over: it cannot be paid again (its money
+        // paid nothing, so it is not "paid already" either), and it holds
+        // no room under the bound, where a top-up of 200 fits.
+        auto closed = handOver("alipay", topUpNo, "999.00");
+        EXPECT_FALSE(closed.value("accepted", true)) << closed.dump();
+        EXPECT_EQ(closed.value("message", ""), "订单当前不能支付");
+        auto fits = post(server->baseURL() + "AddDeposit.ashx", { { "UserID", kUser }, { "Fee", "200" } });
+        EXPECT_EQ(fits.code(), 1) << fits.body;
+        server.reset();
+        std::filesystem::remove_all(folder / "sandbox");
+    }
+}
+
+// A top-up its payment app ended unpaid (the user cancelled there, or the
+// app refused it) is given up: closed, it no longer counts against the
+// bound. One the phone closed at its payment app to hand another top-up
+// over is given up when that one is handed over.
+TEST_F(MoneyPastTheBound, ATopUpEndedUnpaidOrLeftForAnotherIsClosedAndNoLongerCounts)
+{
+    for (const std::string app : { "alipay", "wechat" }) {
+        SCOPED_TRACE(app);
+        startWithBalance("999999000.00");
+        auto topUp = [&](const char* fee) { return post(server->baseURL() + "AddDeposit.ashx", { { "UserID", kUser }, { "Fee", fee } }); };
+        auto first = topUp("999");
+        ASSERT_EQ(first.code(), 1) << first.body;
+        auto handed = handOver(app, first.result(), "999.00");
+        ASSERT_TRUE(handed.value("accepted", false)) << handed.dump();
+        // Held by its payment app, it may yet be paid: it counts.
+        EXPECT_EQ(topUp("1").result(), "账户余额将超出上限");
+
+        auto ended = post(server->paymentAppsURL() + "answer",
+            { { "payment", handed.value("payment", "") }, { "answer", app == "alipay" ? "6001" : "-2" }, { "device", "d1" } }).envelope;
+        EXPECT_EQ(ended.value("orderNo", ""), first.result()) << ended.dump();
+        auto second = topUp("500");
+        ASSERT_EQ(second.code(), 1) << second.body;
+        EXPECT_EQ(post(server->baseURL() + "PayProcess.ashx", { { "UserID", kUser }, { "PayMethod", "3" }, { "OrderNo", first.result() }, { "CategoryID", "6" } })
+                      .result(),
+            "订单当前不能支付");
+        if (app == "alipay") {
+            EXPECT_EQ(handOver(app, first.result(), "999.00").value("message", ""), "订单当前不能支付");
+        }
+
+        // The second is handed over and closed by the phone, unpaid; a third
+        // handed over in its place gives it up.
+        auto secondHanded = handOver(app, second.result(), "500.00");
+        ASSERT_TRUE(secondHanded.value("accepted", false)) << secondHanded.dump();
+        auto closed = post(server->paymentAppsURL() + "close", { { "payment", secondHanded.value("payment", "") }, { "device", "d1" } }).envelope;
+        EXPECT_TRUE(closed.value("closed", false)) << closed.dump();
+        EXPECT_EQ(topUp("999").result(), "账户余额将超出上限") << "not given up yet: it may be handed over again";
+        auto third = topUp("1");
+        ASSERT_EQ(third.code(), 1) << third.body;
+        auto thirdHanded = handOver(app, third.result(), "1.00");
+        ASSERT_TRUE(thirdHanded.value("accepted", false)) << thirdHanded.dump();
+        auto fits = topUp("998");
+        EXPECT_EQ(fits.code(), 1) << "the second no longer counts: " << fits.body;
         server.reset();
         std::filesystem::remove_all(folder / "sandbox");
     }

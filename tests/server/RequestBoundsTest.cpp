@@ -97,11 +97,78 @@ TEST_F(RequestBounds, FieldsPicturesAndImageCodesOutOfBoundsAreRefusedAndTheNext
                 { "Location3", "武侯区" }, { "LocationDetail", detail } },
             30);
     };
-    EXPECT_EQ(addAddress(address).result(), "参数LocationDetail过长");
+    EXPECT_EQ(addAddress(address).result(), "详细地址过长，最多1000个字");
     EXPECT_EQ(addAddress(std::string(20 * 1024 * 1024 / 3, 'x')).code(), 0);
     EXPECT_EQ(addAddress(chinese).code(), 1) << "1,000 characters are taken";
     expectAnswered(*server, "13900000020");
     EXPECT_NE(stateText().find("13900000020"), std::string::npos) << "saving still works";
+}
+
+// A field past its bound is named in the refusal as the screen the user
+// filled it in names it, never by its form key.
+TEST_F(RequestBounds, AFieldTooLongIsNamedAsItsScreenNamesIt)
+{
+    auto server = startServer();
+    const std::string tooLong(1001, 'x');
+    struct Case {
+        const char* handler;
+        const char* field;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "Login.ashx", "UserName", "手机号过长，最多1000个字" },
+        { "Login.ashx", "Password", "密码过长，最多1000个字" },
+        { "Register.ashx", "UserName", "手机号过长，最多1000个字" },
+        { "Register.ashx", "Password", "密码过长，最多1000个字" },
+        { "GetMessageCode.ashx", "Mobile", "手机号过长，最多1000个字" },
+        { "updatepassword.ashx", "Mobile", "手机号过长，最多1000个字" },
+        { "updatepassword.ashx", "Password", "新密码过长，最多1000个字" },
+        { "UpdatePassword2.ashx", "OriginalPassword", "原密码过长，最多1000个字" },
+        { "UpdatePassword2.ashx", "Password", "新密码过长，最多1000个字" },
+        { "UpdateUserInfo.ashx", "NickName", "昵称过长，最多1000个字" },
+        { "AddAddress.ashx", "UserName", "收货人过长，最多1000个字" },
+        { "UpdateAddress.ashx", "Tel", "联系方式过长，最多1000个字" },
+        { "AddAddress.ashx", "Location2", "所在地区过长，最多1000个字" },
+        { "UpdateAddress.ashx", "LocationDetail", "详细地址过长，最多1000个字" },
+        { "AddAppeal.ashx", "Address", "地点过长，最多1000个字" },
+        { "AddAppeal.ashx", "Time", "时间过长，最多1000个字" },
+        { "AddAppeal.ashx", "CarNo", "车牌号过长，最多1000个字" },
+        { "AddTempLicense.ashx", "Address", "收件地址过长，最多1000个字" },
+        { "AddTempLicense.ashx", "IDCardNo", "身份证过长，最多1000个字" },
+        { "AddTempLicense.ashx", "UserName", "收货人过长，最多1000个字" },
+        { "AddValidateCar.ashx", "Address", "上门地址过长，最多1000个字" },
+        { "AddValidateCar.ashx", "CarNo", "车辆过长，最多1000个字" },
+        { "AddCar.ashx", "CarNo", "车牌号码过长，最多1000个字" },
+        { "UpdateCar.ashx", "CarEngineNo", "发动机号过长，最多1000个字" },
+        { "AddCar.ashx", "CarFrameNo", "车架号过长，最多1000个字" },
+        { "AddCar.ashx", "CarType", "车辆类型过长，最多1000个字" },
+        { "AddDriveLicense.ashx", "LicenseName", "姓名过长，最多1000个字" },
+        { "AddDriveLicense.ashx", "LicenseNo", "证号过长，最多1000个字" },
+        { "UpdateDLicense.ashx", "LicenseNo", "行驶证号过长，最多1000个字" },
+        { "AddInsurance.ashx", "CarNo", "车牌号过长，最多1000个字" },
+        { "AddIDCard.ashx", "CardNo", "身份证号过长，最多1000个字" },
+        { "BindBankAccount.ashx", "BankName", "银行名称过长，最多1000个字" },
+        { "BindBankAccount.ashx", "CardNo", "银行卡号过长，最多1000个字" },
+        { "BindBankAccount.ashx", "RealName", "姓名过长，最多1000个字" },
+        { "WithDrawApply.ashx", "Money", "提现金额过长，最多1000个字" },
+        // The handler's name as any client spells it.
+        { "addappeal.ashx", "Address", "地点过长，最多1000个字" },
+        // What no screen lets a user fill in.
+        { "GetCarList.ashx", "UserID", "提交的内容过长" },
+        { "AddAppeal.ashx", "Remark", "提交的内容过长" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.handler) + " " + c.field);
+        platform::Params form { { c.field, tooLong } };
+        form.emplace("UserID", "1");
+        auto answer = post(server->baseURL() + c.handler, form);
+        EXPECT_EQ(answer.code(), 0) << answer.body;
+        EXPECT_EQ(answer.result(), c.refusal);
+    }
+    auto violations = post(server->baseURL() + "GenerateTrafficOrder.ashx", { { "UserID", "1" }, { "Data", std::string(100'001, ' ') } });
+    EXPECT_EQ(violations.result(), "所选违章记录过多，请分次下单");
+    auto name = post(server->baseURL() + "AddAppeal.ashx", { { std::string(1001, 'k'), "1" } });
+    EXPECT_EQ(name.result(), "提交的内容过长");
 }
 
 // An uploaded picture is served as what its bytes are, whatever type its

@@ -6,6 +6,7 @@
 
 #include "server/OperatorServer.h"
 #include "server/ScenarioState.h"
+#include "server/StateDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,38 @@ TEST_F(StatePersistence, WhatAUserMadeIsThereAfterARestart)
     OperatorServer fresh;
     fresh.start();
     EXPECT_EQ(call(fresh, "Login.ashx", { { "UserName", "13900000009" }, { "Password", "secret" } }).code(), 0);
+}
+
+// Violation orders are found by their plate. One kept by a server from
+// before is found so too once the next server opened the folder: the
+// violation it holds is still in one order, whoever orders it.
+TEST_F(StatePersistence, AViolationOrderKeptBeforeOrdersWereFoundByPlateStillHoldsItsViolation)
+{
+    auto order = [](OperatorServer& server, const std::string& userID) {
+        return call(server, "GenerateTrafficOrder.ashx", { { "UserID", userID }, { "Speed", "1" }, { "Extra", "0" }, { "lsprefix", "沪" },
+                                                             { "Isnum", "A12345" }, { "Usercarid", "101" }, { "Data", R"([{"illegalid":"1"}])" }, { "Fee", "200" } });
+    };
+    std::string other;
+    {
+        auto server = startServer();
+        ASSERT_EQ(order(*server, "1").code(), 1);
+        auto registered = call(*server, "Register.ashx", { { "UserName", "13900000041" }, { "Password", "secret" } });
+        ASSERT_EQ(registered.code(), 1) << registered.body;
+        other = registered.result().at(0).at("UserID");
+    }
+    {
+        // As an older server left it: no plate to find the order by.
+        server::StateDatabase database(folder / "state.db");
+        database.execute("UPDATE records SET reference = NULL WHERE collection = 'trafficOrders'");
+        database.execute("DELETE FROM meta WHERE key LIKE 'references of %'");
+    }
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        auto server = startServer();
+        auto again = order(*server, other);
+        EXPECT_EQ(again.code(), 0) << again.body;
+        EXPECT_EQ(again.result(), "违章记录重复");
+    }
 }
 
 TEST_F(StatePersistence, AStateThatCannotBeReadIsRefusedByName)

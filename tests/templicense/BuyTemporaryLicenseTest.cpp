@@ -501,6 +501,21 @@ TEST_F(BuyTemporaryLicense, AnAccountWithoutADiscountPaysTheFullPrice)
     EXPECT_EQ(pay->allPrice().format(), "150.00");
 }
 
+// A factor the account gives and that cannot be read prices nothing: no
+// discounted price is shown and nothing is ordered, in the words the server
+// refuses such an order with.
+TEST_F(BuyTemporaryLicense, AnUnreadableDiscountShowsNoDiscountedPriceAndOrdersNothing)
+{
+    KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(account("0.8555551")));
+    auto form = open();
+    EXPECT_EQ(finalFee(*form), "会员折扣有误");
+    pickAllPhotos();
+    goPay();
+    EXPECT_EQ(hud().text, "会员折扣有误，暂不能下单，请联系客服");
+    EXPECT_EQ(server.count("AddTempLicense.ashx"), 0u);
+    EXPECT_TRUE(topScreenIs<JTBuyTemporaryLicenseVC>());
+}
+
 // Amounts with no exact binary form: the discount is applied once and
 // rounded half-up to the fen, and what is shown is what is sent and paid.
 TEST_F(BuyTemporaryLicense, DiscountedTotalsAreExactToTheFen)
@@ -516,6 +531,8 @@ TEST_F(BuyTemporaryLicense, DiscountedTotalsAreExactToTheFen)
         { "0.85", "2.50", "折后(8.5折): ￥2.13", "2.13" },
         { "0.9", "1.05", "折后(9.0折): ￥0.95", "0.95" },
         { "1", "131072.01", "折后(10.0折): ￥131072.01", "131072.01" },
+        // 163 × 0.8555 = 139.4465, as the operator's server bills it.
+        { "0.8555", "163", "折后(8.6折): ￥139.45", "139.45" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);

@@ -50,16 +50,16 @@ TEST(ServiceFormTexts, DiscountedTotalsAndFees)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);
-        auto factor = Discount::parseOrNone(c.factor);
+        auto factor = Discount::parse(c.factor).value();
         auto total = Money::parseOrZero(c.total);
         EXPECT_EQ(JTServiceForm::discountText(factor, total), c.text);
         EXPECT_EQ(JTServiceForm::feeParam(factor, total), c.fee);
         EXPECT_EQ(JTServiceForm::discounted(factor, total).format(), c.fee);
     }
-    EXPECT_EQ(JTServiceForm::discountPrefix(Discount::parseOrNone("0.9")), "折后(9.0折):");
+    EXPECT_EQ(JTServiceForm::discountPrefix(Discount::parse("0.9").value()), "折后(9.0折):");
     EXPECT_EQ(JTServiceForm::yenText(Money::fromYuan(150)), "¥150.00");
     Label label;
-    JTServiceForm::setDiscountText(label, Discount::parseOrNone("0.85"), Money::fromYuan(200));
+    JTServiceForm::setDiscountText(label, Discount::parse("0.85"), Money::fromYuan(200));
     EXPECT_EQ(label.attributedText().plainText(), "折后(8.5折): ￥170.00");
 }
 
@@ -84,21 +84,28 @@ TEST(ServiceFormTexts, PricesAndCodes)
 
 class ServiceFormFactor : public AppFixture { };
 
-TEST_F(ServiceFormFactor, TheFirstLevelGivesTheFactorAndNoneMeansNoDiscount)
+// No factor given is no discount; a factor given that cannot be read is no
+// factor at all (the forms refuse to price with it), never 1 nor 0.
+TEST_F(ServiceFormFactor, TheFirstLevelGivesTheFactorNoneMeansNoDiscountAndAnUnreadableOneNothing)
 {
     struct Case {
         const char* name;
         Json levels; // null for no LevelInfo
-        const char* tenfold;
+        const char* tenfold; // nullptr: unreadable
     };
     const Case cases[] = {
         { "first level", Json::array({ { { "LevelDiscount", "0.9" } }, { { "LevelDiscount", "0.8" } } }), "9.0" },
         { "exact decimal", Json::array({ { { "LevelDiscount", "0.85" } } }), "8.5" },
+        { "four decimals", Json::array({ { { "LevelDiscount", "0.8555" } } }), "8.6" },
+        { "a JSON number", Json::array({ { { "LevelDiscount", 0.75 } } }), "7.5" },
         { "no levels", Json::array(), "10.0" },
         { "no LevelInfo", Json(), "10.0" },
-        { "not a number", Json::array({ { { "LevelDiscount", "九折" } } }), "10.0" },
-        { "zero", Json::array({ { { "LevelDiscount", "0" } } }), "10.0" },
-        { "negative", Json::array({ { { "LevelDiscount", "-0.9" } } }), "10.0" },
+        { "no factor", Json::array({ { { "LevelID", "1" } } }), "10.0" },
+        { "an empty factor", Json::array({ { { "LevelDiscount", "" } } }), "10.0" },
+        { "not a number", Json::array({ { { "LevelDiscount", "九折" } } }), nullptr },
+        { "zero", Json::array({ { { "LevelDiscount", "0" } } }), nullptr },
+        { "negative", Json::array({ { { "LevelDiscount", "-0.9" } } }), nullptr },
+        { "seven decimals", Json::array({ { { "LevelDiscount", "0.8555551" } } }), nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,10 +113,18 @@ TEST_F(ServiceFormFactor, TheFirstLevelGivesTheFactorAndNoneMeansNoDiscount)
         if (!c.levels.is_null())
             user["LevelInfo"] = c.levels;
         KLAccountTool::SaveAccount(recordFromJson<JTUserModel>(user));
-        EXPECT_EQ(JTServiceForm::discountFactor().tenfoldText(), c.tenfold);
+        auto factor = JTServiceForm::discountFactor();
+        ASSERT_EQ(factor.has_value(), c.tenfold != nullptr);
+        if (factor) {
+            EXPECT_EQ(factor->tenfoldText(), c.tenfold);
+        }
     }
     KLAccountTool::SaveAccount(nullptr);
     EXPECT_EQ(JTServiceForm::discountFactor(), Discount());
+
+    Label label;
+    JTServiceForm::setDiscountText(label, std::nullopt, Money::fromYuan(200));
+    EXPECT_EQ(label.text(), "会员折扣有误");
 }
 
 TEST(ServiceFormAddress, ContactLineAndAddressText)

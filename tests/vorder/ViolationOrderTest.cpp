@@ -323,13 +323,13 @@ TEST_F(ViolationOrder, UnknownDrivingLicenceStateNeitherWarnsNorBlocks)
     EXPECT_TRUE(topScreenIs<KMGoToPayVC>());
 }
 
-// An account without a usable factor would otherwise price the order at 0.
-TEST_F(ViolationOrder, AccountWithoutAUsableDiscountPaysTheFullPrice)
+// An account that gives no factor has no discount.
+TEST_F(ViolationOrder, AccountWithoutADiscountPaysTheFullPrice)
 {
     const std::pair<const char*, Json> cases[] = {
         { "no level", Json() },
         { "level without a factor", Json { { "LevelID", "1" } } },
-        { "factor that is not a number", Json { { "LevelID", "1" }, { "LevelDiscount", "无" } } },
+        { "an empty factor", Json { { "LevelID", "1" }, { "LevelDiscount", "" } } },
     };
     for (auto& [name, level] : cases) {
         SCOPED_TRACE(name);
@@ -342,6 +342,45 @@ TEST_F(ViolationOrder, AccountWithoutAUsableDiscountPaysTheFullPrice)
         EXPECT_EQ(topScreenAs<KMGoToPayVC>()->allPrice().format(), "250.00");
         startOver();
     }
+}
+
+// A factor the account gives that cannot be read prices nothing: the screen
+// shows no total (neither at full price nor at 0) and orders nothing, in
+// the words the server refuses such an order with.
+TEST_F(ViolationOrder, AnUnreadableDiscountShowsNoTotalAndOrdersNothing)
+{
+    for (const char* factor : { "无", "0", "-0.9", "0.8555551" }) {
+        SCOPED_TRACE(factor);
+        signIn(account({ { "LevelID", "1" }, { "LevelDiscount", factor } }));
+        open({ violationPriced("250") }, "250");
+        EXPECT_TRUE(isShown("总金额"));
+        EXPECT_TRUE(isShown("会员折扣有误"));
+        EXPECT_FALSE(isShown("¥250.00"));
+        EXPECT_FALSE(isShown("¥0.00"));
+        chooseSpeed("加急处理");
+        EXPECT_TRUE(isShown("会员折扣有误"));
+        EXPECT_FALSE(isShown("¥300.00"));
+
+        ASSERT_TRUE(tap("去支付"));
+        settle();
+        EXPECT_EQ(hud().text, "会员折扣有误，暂不能下单，请联系客服");
+        EXPECT_TRUE(topScreenIs<JTDealEndorsementsVC>());
+        EXPECT_TRUE(server.requestsFor("GenerateTrafficOrder.ashx").empty());
+        startOver();
+    }
+}
+
+// Four decimals are read as the server reads them: 163 × 0.8555 is 139.4465.
+TEST_F(ViolationOrder, AFactorOfFourDecimalsIsShownAndPaidToTheFen)
+{
+    signIn(account({ { "LevelID", "1" }, { "LevelDiscount", "0.8555" } }));
+    open({ violationPriced("163元") }, "163");
+    EXPECT_TRUE(isShown("总金额(8.6折)"));
+    EXPECT_TRUE(isShown("¥139.45"));
+    auto sent = submit();
+    EXPECT_EQ(sent.field("Fee"), "163");
+    ASSERT_TRUE(topScreenIs<KMGoToPayVC>());
+    EXPECT_EQ(topScreenAs<KMGoToPayVC>()->allPrice().format(), "139.45");
 }
 
 }

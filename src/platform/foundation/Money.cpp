@@ -195,6 +195,13 @@ std::optional<Discount> Discount::parse(std::string_view text)
     return Discount(units, scale);
 }
 
+std::optional<Discount> Discount::parseIfGiven(std::string_view text)
+{
+    if (trimmed(text).empty())
+        return Discount();
+    return parse(text);
+}
+
 std::string Discount::tenfoldText() const
 {
     // Ten times the factor, in tenths: the factor in hundredths, rounded.

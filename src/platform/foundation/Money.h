@@ -104,9 +104,12 @@ public:
     // a text that is not a positive decimal up to kMaxFactor with at most
     // kMaxDecimals places (trailing zeros do not count).
     static std::optional<Discount> parse(std::string_view text);
-    // parse(), with no discount for a missing, non-positive or unreadable
-    // factor.
-    static Discount parseOrNone(std::string_view text) { return parse(text).value_or(Discount()); }
+    // A factor that may be left out, as a member level gives it: no text (or
+    // only blanks) is no discount; any other text is parse(), and nothing
+    // when parse() cannot read it. What is there and cannot be read is not
+    // taken for another factor: a price made with it is refused instead.
+    // The one reading of a member's factor, wherever a price is made with it.
+    static std::optional<Discount> parseIfGiven(std::string_view text);
 
     // "%.1f" of ten times the factor, rounded half-up: 0.85 gives "8.5",
     // 0.9 gives "9.0", 1 gives "10.0".

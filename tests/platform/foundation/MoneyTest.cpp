@@ -177,10 +177,20 @@ TEST(MoneyTest, DiscountReadsOnlyPositiveDecimals)
 {
     for (const char* text : { "", "abc", "0", "0.0", "-0.9", "1e-1", "NaN", ".9", "0.1234567", "101", "100.01", "0.9折" })
         EXPECT_FALSE(Discount::parse(text).has_value()) << text;
-    // A factor that cannot be read gives no discount at all, never a total of 0.
-    EXPECT_EQ(Money::parseOrZero("150") * Discount::parseOrNone("0"), Money::parseOrZero("150"));
-    EXPECT_EQ(Money::parseOrZero("150") * Discount::parseOrNone(""), Money::parseOrZero("150"));
-    EXPECT_EQ(Discount::parseOrNone("0.9000000"), *Discount::parse("0.9"));
+    // Trailing zeros do not count towards the places.
+    EXPECT_EQ(Discount::parse("0.9000000"), Discount::parse("0.9"));
+}
+
+// A factor left out is no discount; one given is read by parse() or not at
+// all, never replaced by another.
+TEST(MoneyTest, AFactorThatMayBeLeftOutIsReadOnlyWhenGiven)
+{
+    for (const char* none : { "", "  " })
+        EXPECT_EQ(Discount::parseIfGiven(none), Discount()) << "'" << none << "'";
+    EXPECT_EQ(Discount::parseIfGiven(" 0.8555 "), Discount::parse("0.8555"));
+    EXPECT_EQ((Money::parseOrZero("163") * *Discount::parseIfGiven("0.8555")).format(), "139.45");
+    for (const char* unreadable : { "0", "九折", "0.8555551", "-0.9", "101" })
+        EXPECT_FALSE(Discount::parseIfGiven(unreadable).has_value()) << unreadable;
 }
 
 TEST(MoneyTest, DiscountShowsTenfoldWithOneDecimal)
@@ -199,7 +209,7 @@ TEST(MoneyTest, DiscountShowsTenfoldWithOneDecimal)
         { "2", "20.0" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Discount::parseOrNone(c.factor).tenfoldText(), c.text) << c.factor;
+        EXPECT_EQ(Discount::parse(c.factor).value().tenfoldText(), c.text) << c.factor;
     EXPECT_EQ(Discount().tenfoldText(), "10.0");
 }
 
