@@ -67,6 +67,15 @@ struct RawAreaCache {
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
+    long long rows()
+    {
+        long long count = -1;
+        sqlite3_stmt* query;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM messagelist;", -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+            count = sqlite3_column_int64(query, 0);
+        sqlite3_finalize(query);
+        return count;
+    }
     std::vector<std::string> lookUp(const std::string& prefix, const std::string& letter)
     {
         std::vector<std::string> values;

@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -110,8 +111,15 @@ void launchApp(benchmark::State& state, bool warm)
         stage->settleAll();
 
         state.PauseTiming();
+        // A launch that did not show the home screen or fill the cache did
+        // not do the work the baseline does.
+        auto cached = FHMessageTool::allData().size();
         stage->end();
         stage.reset();
+        if (shownLength == 0 || cached != static_cast<std::size_t>(kAreaCount)) {
+            state.SkipWithError(("the launch showed " + std::to_string(shownLength) + " characters and cached " + std::to_string(cached) + " areas").c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["shown"] = static_cast<double>(shownLength);
@@ -193,7 +201,10 @@ void bareClient(benchmark::State& state, bool warm)
         curl_multi_cleanup(multi);
         benchmark::DoNotOptimize(parsed);
     }
+    auto stored = RawAreaCache(cacheFile, false).rows();
     std::filesystem::remove(cacheFile);
+    if (stored != kAreaCount)
+        state.SkipWithError(("the bare client cached " + std::to_string(stored) + " areas").c_str());
 }
 
 void BareClientCold(benchmark::State& state) { bareClient(state, false); }
@@ -213,6 +224,12 @@ int main(int argc, char** argv)
     for (auto& sent : launchRequests)
         std::printf(" %s", sent.handler.c_str());
     std::printf("\n");
+    // Without the app's requests the bare client would measure nothing.
+    bool askedAreas = std::any_of(launchRequests.begin(), launchRequests.end(), [](const Sent& sent) { return sent.handler == "GetTrafficAdminList.ashx"; });
+    if (!askedAreas) {
+        std::fprintf(stderr, "cannot measure: the app's launch did not ask for the area list\n");
+        return 1;
+    }
     return paired::run(argc, argv, {
         { "AppStartCold", "BareClientCold", 1.5 },
         { "AppStartWarm", "BareClientWarm", 1.3 },
