@@ -18,8 +18,8 @@ using platform::Text;
 // made when the file is opened, then each fill in one write transaction that
 // reads the ids held in one pass and inserts the areas it lacks. The table is
 // made apart (committed when the file is opened, outside the timings, as the
-// app's opening of its file is), or, as the app's writer opens its file to
-// store a downloaded list, in the transaction of the first fill: one commit
+// app's opening of its file is), or, as a client storing a downloaded list
+// in a fresh file would, in the transaction of the first fill: one commit
 // for both.
 struct RawAreaCache {
     enum class Table { MadeApart, MadeInFirstFill };

@@ -14,10 +14,13 @@
 // does) with libcurl, reads the area list into records as its text is parsed
 // (the app's list reader, with no JSON tree of the list), parses the other,
 // small, replies, and stores the areas with the cache's statements through
-// the SQLite C API, in one transaction with the table's making, as the app's
-// writer does: one commit.
-//   - cold: a fresh data folder, the server's area list of 3,500 areas;
+// the SQLite C API, in one transaction with the table's making: one commit,
+// in SQLite's default (journalled) way. (The app's writer makes a first
+// cache as a new file without a journal and syncs it once.)
+//   - cold: a fresh data folder, a nationwide area list of 3,500 areas;
 //   - warm: the same areas already in the area cache.
+// A launch that did not show the home screen or cache every area, on either
+// side, is an error: its pair fails.
 
 #include "PairedRuns.h"
 #include "RawAreaCache.h"
