@@ -18,8 +18,8 @@ using platform::Text;
 // made when the file is opened, then each fill in one write transaction that
 // reads the ids held in one pass and inserts the areas it lacks. The table is
 // made apart (committed when the file is opened, outside the timings, as the
-// app's opening of its file is), or, as the app's writer opens its file to
-// store a downloaded list, in the transaction of the first fill: one commit
+// app's opening of its file is), or, as a client storing a downloaded list
+// in a fresh file would, in the transaction of the first fill: one commit
 // for both.
 struct RawAreaCache {
     enum class Table { MadeApart, MadeInFirstFill };
@@ -66,6 +66,15 @@ struct RawAreaCache {
         sqlite3_finalize(ids);
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    long long rows()
+    {
+        long long count = -1;
+        sqlite3_stmt* query;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM messagelist;", -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+            count = sqlite3_column_int64(query, 0);
+        sqlite3_finalize(query);
+        return count;
     }
     std::vector<std::string> lookUp(const std::string& prefix, const std::string& letter)
     {

@@ -14,10 +14,13 @@
 // does) with libcurl, reads the area list into records as its text is parsed
 // (the app's list reader, with no JSON tree of the list), parses the other,
 // small, replies, and stores the areas with the cache's statements through
-// the SQLite C API, in one transaction with the table's making, as the app's
-// writer does: one commit.
-//   - cold: a fresh data folder, the server's area list of 3,500 areas;
+// the SQLite C API, in one transaction with the table's making: one commit,
+// in SQLite's default (journalled) way. (The app's writer makes a first
+// cache as a new file without a journal and syncs it once.)
+//   - cold: a fresh data folder, a nationwide area list of 3,500 areas;
 //   - warm: the same areas already in the area cache.
+// A launch that did not show the home screen or cache every area, on either
+// side, is an error: its pair fails.
 
 #include "PairedRuns.h"
 #include "RawAreaCache.h"
@@ -32,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -110,8 +114,15 @@ void launchApp(benchmark::State& state, bool warm)
         stage->settleAll();
 
         state.PauseTiming();
+        // A launch that did not show the home screen or fill the cache did
+        // not do the work the baseline does.
+        auto cached = FHMessageTool::allData().size();
         stage->end();
         stage.reset();
+        if (shownLength == 0 || cached != static_cast<std::size_t>(kAreaCount)) {
+            state.SkipWithError(("the launch showed " + std::to_string(shownLength) + " characters and cached " + std::to_string(cached) + " areas").c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["shown"] = static_cast<double>(shownLength);
@@ -193,7 +204,10 @@ void bareClient(benchmark::State& state, bool warm)
         curl_multi_cleanup(multi);
         benchmark::DoNotOptimize(parsed);
     }
+    auto stored = RawAreaCache(cacheFile, false).rows();
     std::filesystem::remove(cacheFile);
+    if (stored != kAreaCount)
+        state.SkipWithError(("the bare client cached " + std::to_string(stored) + " areas").c_str());
 }
 
 void BareClientCold(benchmark::State& state) { bareClient(state, false); }
@@ -213,6 +227,12 @@ int main(int argc, char** argv)
     for (auto& sent : launchRequests)
         std::printf(" %s", sent.handler.c_str());
     std::printf("\n");
+    // Without the app's requests the bare client would measure nothing.
+    bool askedAreas = std::any_of(launchRequests.begin(), launchRequests.end(), [](const Sent& sent) { return sent.handler == "GetTrafficAdminList.ashx"; });
+    if (!askedAreas) {
+        std::fprintf(stderr, "cannot measure: the app's launch did not ask for the area list\n");
+        return 1;
+    }
     return paired::run(argc, argv, {
         { "AppStartCold", "BareClientCold", 1.5 },
         { "AppStartWarm", "BareClientWarm", 1.3 },

@@ -2,29 +2,32 @@
 // `carapp --script` uses it: each command acts through the shell's driver,
 // lets the network answer, and reads and prints the screen that follows.
 // Five lists, each at 1,000, 10,000 and 100,000 rows, against a loopback
-// server holding them:
-//   - the order list (我的订单): pages of 100 orders, one `pull up` for each
-//     page after the first;
-//   - the wallet's records: one page of every record;
-//   - the notice list: one page of every notice;
+// server holding them and answering as the operator's server does:
+//   - the order list (我的订单), the wallet's records and the notice list:
+//     pages of 10, one `pull up` for each page after the first, so a list
+//     of 100,000 rows is reached as a user reaches it, 10,000 pages on;
 //   - the violation list: one query reply of every violation;
 //   - my cars: one reply of every car.
-// On each list, once open: `show`, `pull up` (the order list's brings the
-// next page of 100; the wallet's and the notices' find no more; the other
-// two have nothing to page) and `tap` on a row in view, with an untimed
-// `back` after a tap that opened a screen. The order list reloads its first
-// page on coming back, so it is tapped once per run.
+// On each list, once open: `show`, `pull up` (on the paged lists it brings
+// the next page of 10; the other two have nothing to page) and `tap` on a
+// row in view, with an untimed `back` after a tap that opened a screen. The
+// order list reloads its first page on coming back, so it is tapped once
+// per run.
+//
+// A run that cannot measure what it should (the list holds other than its
+// rows, no row to tap, a command that fails) reports an error, and its
+// pairs fail.
 //
 // Goals: a phone keeps cells only for the rows on screen and the reader
 // reads only what is on screen, so a command at 100,000 rows may cost at
-// most twice the same command at 1,000. Paging the order list grows
-// linearly: a page pulled on the way to 100,000 orders may cost on average
-// at most twice one pulled on the way to 1,000. The heap the open screen
+// most twice the same command at 1,000. Paging grows linearly: a page
+// pulled on the way to 100,000 rows may cost on average at most twice one
+// pulled on the way to 1,000. The heap the open screen
 // holds (over the server's reply, which the loopback server holds before
 // the screen opens) may be at most 1.5 KiB a row at 100,000 rows, and so
 // may the growth of the resident memory at its peak while the list opens
-// (the reply's text on its way, what reading it builds); opening a list
-// ten times as long may take at most 12 times as long. `show all` on the
+// (the reply's text on its way, what reading it builds); opening a list of
+// one reply ten times as long may take at most 12 times as long. `show all` on the
 // violations at 100,000 rows may cost at most twice what it costs on each
 // of the other lists of one reply at 100,000, and a `tap` on the last of
 // 100,000 rows, named by its text from the list's top, at most 100 ms.
@@ -60,7 +63,9 @@ using Reply = FakeServer::Reply;
 
 namespace {
 
-constexpr int kOrderPage = 100;
+// The operator's server pages the orders, the wallet's records and the
+// notices by 10.
+constexpr int kPage = 10;
 // Each command is timed this many times on one open list (a `tap` fewer
 // times: the `back` after it reloads the whole list on some screens); the
 // run's figure is the median.
@@ -143,14 +148,16 @@ const Reply& envelopeOf(const char* name, Json (*row)(int), int rows)
     return cachedReply(std::string(name) + "/" + std::to_string(rows), [&] { return Reply::envelope(1, list(rows, row)); });
 }
 
-// The pages of `rows` orders, then the further pages the timed pulls
-// bring, then an empty page that repeats.
-std::vector<Reply> orderPages(int rows)
+// The pages of `rows` rows, then the further pages the timed pulls bring,
+// then an empty page for any page past them.
+std::vector<Reply> pagesOf(const char* name, Json (*row)(int), int rows)
 {
     std::vector<Reply> pages;
-    int total = rows + kRepeats * kOrderPage;
-    for (int first = 1; first <= total; first += kOrderPage)
-        pages.push_back(cachedReply("order page " + std::to_string(first), [&] { return Reply::envelope(1, list(kOrderPage, order, first)); }));
+    int total = rows + kRepeats * kPage;
+    for (int first = 1; first <= total; first += kPage) {
+        pages.push_back(cachedReply(std::string(name) + " page " + std::to_string(first),
+            [&] { return Reply::envelope(1, list(kPage, row, first)); }));
+    }
     pages.push_back(Reply::envelope(1, Json::array()));
     return pages;
 }
@@ -241,8 +248,11 @@ struct ListCase {
     // The server's replies for `rows` rows (untimed).
     std::function<void(Stage&, int rows)> script;
     std::function<std::shared_ptr<ViewController>()> open;
-    // The order list opens with its first page and pulls up for the others.
+    // A paged list opens with its first page and pulls up for the others.
     bool paged = false;
+    // The order list loads its first page again when it comes back into
+    // view: after a tap that left it, it no longer holds what was measured.
+    bool reloadsOnComingBack = false;
 };
 
 // A shell that prints into a string, as carapp's prints to the terminal.
@@ -262,22 +272,25 @@ public:
     }
     void untimed(const std::string& command) { execute(command); }
     Shell& shell() { return shell_; }
+    // What the first command that failed printed; empty while none did.
+    const std::string& failure() const { return failure_; }
 
 private:
     void execute(const std::string& command)
     {
         out_.str({});
         shell_.execute(command);
-        if (out_.str().find("error:") != std::string::npos)
-            std::fprintf(stderr, "%s failed:\n%s\n", command.c_str(), out_.str().c_str());
+        if (failure_.empty() && out_.str().find("error:") != std::string::npos)
+            failure_ = command + " failed: " + out_.str();
     }
 
     std::ostringstream out_;
     Shell shell_;
+    std::string failure_;
 };
 
 // Opens the list as its opener does and has the shell print it, then, for
-// the order list, pulls up a page at a time until it holds `rows`. Returns
+// a paged list, pulls up a page at a time until it holds `rows`. Returns
 // the time of those pulls alone (the paging), in milliseconds.
 double openList(Stage& stage, Run& run, const ListCase& list, const std::shared_ptr<ViewController>& screen, int rows, int& pulls)
 {
@@ -285,7 +298,7 @@ double openList(Stage& stage, Run& run, const ListCase& list, const std::shared_
     stage.navigation->pushViewController(screen, true);
     RunLoop::main().settle();
     run.shell().show();
-    pulls = list.paged ? rows / kOrderPage - 1 : 0;
+    pulls = list.paged ? rows / kPage - 1 : 0;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < pulls; ++i)
         run.untimed("pull up");
@@ -293,15 +306,16 @@ double openList(Stage& stage, Run& run, const ListCase& list, const std::shared_
 }
 
 // A tap on a row in view, then (untimed) back to the list when it opened
-// another screen, as often as the list stays as it was measured.
-std::vector<double> tapRows(Stage& stage, Run& run, const std::shared_ptr<ViewController>& screen, std::size_t rows)
+// another screen, as often as the list stays as it was measured. Sets
+// `failure` when no row can be tapped.
+std::vector<double> tapRows(Stage& stage, Run& run, const std::shared_ptr<ViewController>& screen, std::size_t rows, std::string& failure)
 {
     std::vector<double> taps;
     auto* listScreen = dynamic_cast<PKTableViewVC*>(screen.get());
     for (int i = 0; i < kTapRepeats; ++i) {
         auto target = rowInView(run.shell().driver().snapshot());
         if (target.empty()) {
-            std::fprintf(stderr, "no row in view to tap:\n%s", run.shell().driver().snapshot().render().c_str());
+            failure = "no row in view to tap:\n" + run.shell().driver().snapshot().render();
             break;
         }
         taps.push_back(run.timed("tap " + target));
@@ -360,8 +374,9 @@ void runList(benchmark::State& state, const ListCase& list)
         auto after = heapInUse();
         auto residentPeak = resident("VmHWM");
         auto* listScreen = dynamic_cast<PKTableViewVC*>(screen.get());
-        if (listScreen && listScreen->rowCount() != static_cast<std::size_t>(rows))
-            std::fprintf(stderr, "the list holds %zu rows, not %d\n", listScreen->rowCount(), rows);
+        std::string failure;
+        if (!listScreen || listScreen->rowCount() != static_cast<std::size_t>(rows))
+            failure = "the list holds " + std::to_string(listScreen ? listScreen->rowCount() : 0) + " rows, not " + std::to_string(rows);
         // The reply's parse left freed blocks that the allocator would
         // otherwise merge inside the first command's timing: that is the
         // opening's cost, not the command's.
@@ -374,14 +389,14 @@ void runList(benchmark::State& state, const ListCase& list)
             pullUps.push_back(run->timed("pull up"));
         // The whole list, printed as it is read.
         std::optional<WholeListCost> showAll = wholeListCommand(*run, "show all", rows);
-        auto taps = tapRows(*stage, *run, screen, static_cast<std::size_t>(rows));
+        auto taps = tapRows(*stage, *run, screen, static_cast<std::size_t>(rows), failure);
         // A tap on the last row, found by reading every row (to be sure no
         // other shows its text). The order list reloads its first page on
         // coming back from a tap: it is measured only on the other lists.
         if (stage->navigation->topViewController() != screen)
             run->untimed("back");
         std::optional<WholeListCost> tapLast;
-        if (!list.paged) {
+        if (!list.reloadsOnComingBack) {
             // From the list's top (the pulls left it at its end), as a user
             // who names a row far below.
             for (auto& extent : run->shell().driver().snapshot().scrollViews)
@@ -389,10 +404,12 @@ void runList(benchmark::State& state, const ListCase& list)
             run->shell().show();
             auto last = lastRowText(run->shell().driver().snapshot());
             if (last.empty())
-                std::fprintf(stderr, "no text names the last row alone\n");
+                failure = "no text names the last row alone";
             else
                 tapLast = wholeListCommand(*run, "tap " + last, rows);
         }
+        if (failure.empty())
+            failure = run->failure();
 
         state.SetIterationTime(opened / 1000);
         state.counters["open"] = opened;
@@ -420,18 +437,23 @@ void runList(benchmark::State& state, const ListCase& list)
         run.reset();
         screen.reset();
         stage->end();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
     }
 }
 
 void Orders(benchmark::State& state)
 {
     runList(state, {
-        [](Stage& stage, int rows) { stage.fake().replySequence("GetTrafficOrderList.ashx", orderPages(rows)); },
+        [](Stage& stage, int rows) { stage.fake().replyPages("GetTrafficOrderList.ashx", pagesOf("orders", order, rows)); },
         [] {
             auto orders = std::make_shared<JTMyOrderVC>(Image::named("login_09"));
             orders->setTitle("我的订单");
             return orders;
         },
+        true,
         true,
     });
 }
@@ -441,23 +463,23 @@ void Wallet(benchmark::State& state)
     runList(state, {
         [](Stage& stage, int rows) {
             stage.fake().reply("GetUserInfo.ashx", Reply::envelope(1, Json::array({ { { "UserID", "42" }, { "UserName", "13800000000" }, { "UserWalletMoney", "88" } } })));
-            stage.fake().replySequence("GetWalletList.ashx", { envelopeOf("wallet", walletRecord, rows), Reply::envelope(1, Json::array()) });
+            stage.fake().replyPages("GetWalletList.ashx", pagesOf("wallet", walletRecord, rows));
         },
         [] {
             auto wallet = std::make_shared<JTWalletVC>(Image::named("login_09"));
             wallet->setTitle("我的钱包");
             return wallet;
         },
+        true,
     });
 }
 
 void Notices(benchmark::State& state)
 {
     runList(state, {
-        [](Stage& stage, int rows) {
-            stage.fake().replySequence("GetNoticeList.ashx", { envelopeOf("notices", notice, rows), Reply::envelope(1, Json::array()) });
-        },
+        [](Stage& stage, int rows) { stage.fake().replyPages("GetNoticeList.ashx", pagesOf("notices", notice, rows)); },
         [] { return std::make_shared<JTAdvertiseVC>(Image::named("login_09")); },
+        true,
     });
 }
 
@@ -508,9 +530,11 @@ int main(int argc, char** argv)
         for (const char* command : { "show", "pullUp", "tap" })
             pairs.push_back({ list + "/100000", list + "/1000", 2, command });
     }
-    pairs.push_back({ "Orders/10000", "Orders/1000", 2, "page" });
-    pairs.push_back({ "Orders/100000", "Orders/1000", 2, "page" });
-    for (const char* name : { "Wallet", "Notices", "Violations", "MyCars" })
+    for (const char* name : { "Orders", "Wallet", "Notices" }) {
+        pairs.push_back({ std::string(name) + "/10000", std::string(name) + "/1000", 2, "page" });
+        pairs.push_back({ std::string(name) + "/100000", std::string(name) + "/1000", 2, "page" });
+    }
+    for (const char* name : { "Violations", "MyCars" })
         pairs.push_back({ std::string(name) + "/100000", std::string(name) + "/10000", 12, "open" });
     for (const char* name : { "Orders", "Wallet", "Notices", "Violations", "MyCars" }) {
         pairs.push_back({ std::string(name) + "/100000", "", 1.5, "perRow", 1.0 / 1024, "(KiB a row, held)" });

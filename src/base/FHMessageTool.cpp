@@ -9,9 +9,12 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+
+#include <unistd.h>
 
 using namespace platform;
 
@@ -29,13 +32,18 @@ constexpr int kBusyTimeoutMs = 5'000;
 // so the table keeps its agreed definition.
 constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS messagelist_carID ON messagelist(carID);";
 
+// How a connection keeps what it has not committed yet. A file that only the
+// writer sees, and that replaces nothing when it is done, needs no journal:
+// a commit then writes its pages and syncs the file once.
+enum class Journal { Kept, None };
+
 // Opens the cache file and creates its table and index in a write
 // transaction that is left open for the caller: on a first open it is the one
 // the table was created in, so creating and first filling the cache cost a
 // single commit. Null when the file cannot be opened or is no database, or
 // when another connection kept it busy past the time-out (`busy` then tells
 // so: the file is fine, a later try may succeed).
-sqlite3* openCache(const std::string& path, bool* busy = nullptr)
+sqlite3* openCache(const std::string& path, bool* busy = nullptr, Journal journal = Journal::Kept)
 {
     // SQLite would create the file with the process's default rights; its
     // journals take the rights of the database file. A link or a pipe at the
@@ -49,6 +57,10 @@ sqlite3* openCache(const std::string& path, bool* busy = nullptr)
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (journal == Journal::None && sqlite3_exec(db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
     // IMMEDIATE: a transaction that reads the ids it holds and then writes
     // must not meet another writer halfway.
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK
@@ -68,6 +80,12 @@ sqlite3* openCache(const std::string& path, bool* busy = nullptr)
 std::string cachePath()
 {
     return (Files::documentsDirectory() / "message.sqlite").string();
+}
+
+// Where the writer makes a cache file that does not exist yet, beside it.
+std::string newCachePath(const std::string& path)
+{
+    return path + "-new";
 }
 
 struct Connection {
@@ -118,15 +136,19 @@ public:
 
     explicit operator bool() const { return stmt_ != nullptr; }
     void bind(int index, long long value) { sqlite3_bind_int64(stmt_, index, value); }
-    // A text without a value binds NULL.
+    // A text without a value binds NULL. The text is not copied: it must
+    // stay as it is until the statement is reset.
     void bind(int index, const Text& value)
     {
         if (value.hasValue())
-            sqlite3_bind_text(stmt_, index, value.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt_, index, value.c_str(), static_cast<int>(value.str().size()), SQLITE_STATIC);
         else
             sqlite3_bind_null(stmt_, index);
     }
+    void bind(int index, Text&& value) = delete;
     bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+    // For a statement that gives no rows: whether it ran to its end.
+    bool run() { return stmt_ && sqlite3_step(stmt_) == SQLITE_DONE; }
     void reset() { sqlite3_reset(stmt_), sqlite3_clear_bindings(stmt_); }
     long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     bool isInteger(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER; }
@@ -162,8 +184,9 @@ bool isStorable(const JTCarHouseModel& area)
 }
 
 // Inserts every area whose id the cache does not hold and commits, inside the
-// write transaction the caller began.
-void storeNew(sqlite3* db, const RecordList<JTCarHouseModel>& areas)
+// write transaction the caller began. False when a statement failed or the
+// commit did not happen (what was committed stays).
+bool storeNew(sqlite3* db, const RecordList<JTCarHouseModel>& areas)
 {
     // The ids the cache holds, read in one pass: the server sends the whole
     // list on every launch, so one pass over the table costs less than a
@@ -176,6 +199,7 @@ void storeNew(sqlite3* db, const RecordList<JTCarHouseModel>& areas)
             known.insert(ids.integer(0));
     }
     Statement insert(db, "INSERT INTO messagelist(carID, province, city, lsprefix, lsnum, carorg, frameno, engineno) VALUES(?, ?, ?, ?, ?, ?, ?, ?);");
+    bool stored = ids && insert;
     for (auto& area : areas) {
         if (!area || !ids || !insert || !isStorable(*area))
             continue;
@@ -190,10 +214,36 @@ void storeNew(sqlite3* db, const RecordList<JTCarHouseModel>& areas)
         insert.bind(6, area->carorg);
         insert.bind(7, area->frameno);
         insert.bind(8, area->engineno);
-        insert.step();
+        stored = insert.run() && stored;
         insert.reset();
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && stored;
+}
+
+// The first list a data folder gets, written as a whole new file: made beside
+// the cache's place without a journal, synced once, then linked into that
+// place unless something is there by then (the main thread's connection may
+// have made the file meanwhile, or written to it). Its content is what
+// filling an empty cache gives: the same statements in the same order. A
+// rollback journal would sync three times more for a file that held nothing
+// to protect. False when the cache file exists or this failed; the caller
+// then stores the list the usual way.
+bool storeAsNewFile(const std::string& path, const RecordList<JTCarHouseModel>& areas)
+{
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return false;
+    auto made = newCachePath(path);
+    // What a write cut short left.
+    ::unlink(made.c_str());
+    auto* db = openCache(made, nullptr, Journal::None);
+    bool stored = db && storeNew(db, areas);
+    if (db)
+        sqlite3_close(db);
+    // link() refuses a name that exists, which rename() would replace.
+    bool linked = stored && ::link(made.c_str(), path.c_str()) == 0;
+    ::unlink(made.c_str());
+    return linked;
 }
 
 // Stores downloaded lists on a thread of its own, one list at a time and in
@@ -265,9 +315,11 @@ private:
                 jobs_.pop_front();
                 busy_ = true;
             }
-            if (auto* db = openCache(job.path)) {
-                storeNew(db, job.areas);
-                sqlite3_close(db);
+            if (!storeAsNewFile(job.path, job.areas)) {
+                if (auto* db = openCache(job.path)) {
+                    storeNew(db, job.areas);
+                    sqlite3_close(db);
+                }
             }
             RunLoop::main().postEndingExternalWork(
                 [then = std::move(job.then), areas = std::move(job.areas)]() mutable {
@@ -337,8 +389,9 @@ std::vector<std::string> FHMessageTool::CarorgOrFrameno(const std::string& lspre
     Statement query(database(), "SELECT * FROM messagelist WHERE lsprefix=? and lsnum=? order by id");
     if (!query)
         return values;
-    query.bind(1, Text(lsprefix));
-    query.bind(2, Text(lsnum));
+    Text prefix(lsprefix), letter(lsnum);
+    query.bind(1, prefix);
+    query.bind(2, letter);
     int carorg = query.columnIndex("carorg");
     int frameno = query.columnIndex("frameno");
     while (query.step()) {

@@ -314,6 +314,26 @@ TEST_F(AreaCacheTest, BackgroundListIsCommittedWholeAndComesBack)
     EXPECT_EQ(FHMessageTool::allData().size(), 3000u);
 }
 
+// The first list is written as a new file and put in the cache's place
+// whole; what a write cut short left beside it goes, and nothing else stays.
+TEST_F(AreaCacheTest, FirstBackgroundListLeavesOnlyThePrivateCacheFile)
+{
+    FHMessageTool::closeDatabase();
+    std::filesystem::remove(databasePath());
+    std::ofstream(databasePath().string() + "-new", std::ios::binary) << std::string(4096, 'x');
+    FHMessageTool::addDataInBackground(manyAreas(1, 300));
+    settle();
+    EXPECT_EQ(rowsInFile(), 300);
+    std::vector<std::string> files;
+    for (auto& entry : std::filesystem::directory_iterator(Files::documentsDirectory())) {
+        if (entry.path().filename().string().rfind("message.sqlite", 0) == 0)
+            files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string> { "message.sqlite" });
+    EXPECT_EQ(std::filesystem::status(databasePath()).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(FHMessageTool::CarorgOrFrameno("沪", "A").size(), 600u);
+}
+
 TEST_F(AreaCacheTest, MainThreadWritesDuringABackgroundListAreNotLost)
 {
     FHMessageTool::addDataInBackground(manyAreas(1, 5000));

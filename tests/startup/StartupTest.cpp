@@ -16,6 +16,7 @@
 #include "platform/device/MapManager.h"
 #include "platform/device/MapSearchServices.h"
 #include "platform/device/PushService.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RegularExpression.h"
 #include "platform/foundation/URL.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sqlite3.h>
 
 using namespace platform;
 using Reply = FakeServer::Reply;
@@ -173,6 +175,97 @@ TEST_F(Startup, PrefetchedAreasPricesAndPhoneAreKept)
     EXPECT_EQ(JTPricesTool::sharedInstance()->PriceOrderAdd, "10.00");
     EXPECT_EQ(JTPricesTool::sharedInstance()->ServicePhone, "400-820-1234");
     EXPECT_TRUE(HUD::history().empty());
+}
+
+// The whole area cache file as SQL values, row by row: the schema, every
+// row of the table in storage order with each value's type (NULL apart from
+// an empty text), and the table's last row number.
+std::vector<std::string> areaCacheDump()
+{
+    std::vector<std::string> lines;
+    sqlite3* db = nullptr;
+    auto path = Files::documentsDirectory() / "message.sqlite";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return { "cannot open " + path.string() };
+    }
+    for (const char* query : { "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", "SELECT * FROM messagelist ORDER BY id",
+             "SELECT * FROM sqlite_sequence ORDER BY rowid" }) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, query, -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string line;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                line += i ? "|" : "";
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_NULL:
+                    line += "NULL";
+                    break;
+                case SQLITE_INTEGER:
+                    line += std::to_string(sqlite3_column_int64(stmt, i));
+                    break;
+                default:
+                    line += "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))) + "'";
+                }
+            }
+            lines.push_back(line);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return lines;
+}
+
+// What a first launch leaves in the area cache, value for value, from a list
+// with every awkward row a server may send: ids out of order, as numbers, with
+// leading zeros, twice, too long or not numbers at all; fields missing, null,
+// empty, numeric; a row that is no object.
+TEST_F(Startup, FirstLaunchCachesTheAreaListRowForRow)
+{
+    server.reply("GetTrafficAdminList.ashx",
+        Reply::envelope(1,
+            Json::array({
+                { { "id", "30" }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", "沪" }, { "lsnum", "A" }, { "carorg", "shanghai" }, { "frameno", "0" }, { "engineno", "6" } },
+                { { "id", 4 }, { "province", "江苏" }, { "city", "苏州" }, { "lsprefix", "苏" }, { "lsnum", "E" }, { "carorg", "suzhou" }, { "frameno", nullptr }, { "engineno", 6 } },
+                { { "id", "007" }, { "city", "" }, { "lsprefix", "浙" }, { "lsnum", "A" }, { "carorg", "" } },
+                { { "id", "30" }, { "province", "重复" }, { "carorg", "again" } },
+                { { "id", "12ab" }, { "carorg", "x" } },
+                { { "id", "" }, { "carorg", "y" } },
+                { { "carorg", "no id" } },
+                { { "id", "1234567890123456789" }, { "carorg", "too long" } },
+                "not an area",
+                { { "id", "5" }, { "province", "广东" }, { "city", "深圳" }, { "lsprefix", "粤" }, { "lsnum", "B" }, { "carorg", "shenzhen" }, { "frameno", "6" }, { "engineno", "0" }, { "extra", "ignored" } },
+            })));
+    launch();
+    settle();
+    EXPECT_EQ(areaCacheDump(),
+        (std::vector<std::string> {
+            "'table'|'messagelist'|'messagelist'|'CREATE TABLE messagelist(id integer PRIMARY KEY AUTOINCREMENT, carID integer , province text, city text, lsprefix text, lsnum text, carorg text, frameno text, engineno text)'",
+            "'table'|'sqlite_sequence'|'sqlite_sequence'|'CREATE TABLE sqlite_sequence(name,seq)'",
+            "'index'|'messagelist_carID'|'messagelist'|'CREATE INDEX messagelist_carID ON messagelist(carID)'",
+            "1|30|'上海'|'上海'|'沪'|'A'|'shanghai'|'0'|'6'",
+            "2|4|'江苏'|'苏州'|'苏'|'E'|'suzhou'|NULL|'6'",
+            "3|7|NULL|''|'浙'|'A'|''|NULL|NULL",
+            "4|5|'广东'|'深圳'|'粤'|'B'|'shenzhen'|'6'|'0'",
+            "'messagelist'|4",
+        }));
+
+    // The next launch adds what the cache lacks behind it, and changes no
+    // row it holds.
+    server.reply("GetTrafficAdminList.ashx",
+        Reply::envelope(1,
+            Json::array({
+                { { "id", "30" }, { "province", "上海" }, { "city", "上海" }, { "lsprefix", "沪" }, { "lsnum", "A" }, { "carorg", "changed" }, { "frameno", "100" }, { "engineno", "100" } },
+                { { "id", "8" }, { "province", "北京" }, { "city", "北京" }, { "lsprefix", "京" }, { "lsnum", "A" }, { "carorg", "beijing" }, { "frameno", "0" }, { "engineno", "100" } },
+            })));
+    restart();
+    launch();
+    settle();
+    auto second = areaCacheDump();
+    ASSERT_EQ(second.size(), 9u);
+    EXPECT_EQ(second[3], "1|30|'上海'|'上海'|'沪'|'A'|'shanghai'|'0'|'6'");
+    EXPECT_EQ(second[7], "5|8|'北京'|'北京'|'京'|'A'|'beijing'|'0'|'100'");
+    EXPECT_EQ(second[8], "'messagelist'|5");
 }
 
 TEST_F(Startup, FailedPrefetchesShowNothingAndChangeNothing)

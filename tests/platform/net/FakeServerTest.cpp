@@ -46,6 +46,17 @@ TEST_F(FakeServerTest, SequenceIsServedInOrderAndItsLastReplyRepeats)
     EXPECT_EQ(post("Login.ashx").body, "plain");
 }
 
+TEST_F(FakeServerTest, PagesAreServedByTheirNumberAndPastTheLastComesTheLast)
+{
+    server.replyPages("GetWalletList.ashx", { Reply::raw("page 1"), Reply::raw("page 2"), Reply::raw("no more") });
+    EXPECT_EQ(post("GetWalletList.ashx", { { "PageNum", "2" } }).body, "page 2");
+    EXPECT_EQ(post("GetWalletList.ashx", { { "PageNum", "1" } }).body, "page 1");
+    EXPECT_EQ(post("GetWalletList.ashx", { { "PageNum", "1" } }).body, "page 1");
+    for (const char* page : { "3", "9", "0", "x", "" })
+        EXPECT_EQ(post("GetWalletList.ashx", { { "PageNum", page } }).body, "no more") << page;
+    EXPECT_EQ(post("GetWalletList.ashx").body, "no more");
+}
+
 TEST_F(FakeServerTest, RecordsRequestsPerHandlerInOrder)
 {
     post("A.ashx", { { "N", "1" } });

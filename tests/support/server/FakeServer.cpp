@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <limits>
 #include <stdexcept>
@@ -167,9 +168,10 @@ FakeServer::FakeServer(Connections connections)
                 received.form = platform::URL::formFields(received.body);
         }
         auto handler = received.handler;
+        auto page = received.field("PageNum");
         record(std::move(received));
 
-        auto reply = nextReply(handler);
+        auto reply = nextReply(handler, page);
         if (reply.delaySeconds > 0 && !wait(reply.delaySeconds)) {
             res.status = 503;
             return;
@@ -237,6 +239,12 @@ void FakeServer::replySequence(const std::string& handler, std::vector<Reply> re
 {
     std::lock_guard lock(mutex_);
     scripts_[handler] = Script { std::move(replies), 0 };
+}
+
+void FakeServer::replyPages(const std::string& handler, std::vector<Reply> pages)
+{
+    std::lock_guard lock(mutex_);
+    scripts_[handler] = Script { std::move(pages), 0, true };
 }
 
 void FakeServer::serveFile(const std::string& path, std::string bytes, std::string contentType)
@@ -312,13 +320,19 @@ void FakeServer::record(ReceivedRequest request)
     changed_.notify_all();
 }
 
-FakeServer::Reply FakeServer::nextReply(const std::string& handler)
+FakeServer::Reply FakeServer::nextReply(const std::string& handler, const std::string& pageNumber)
 {
     std::lock_guard lock(mutex_);
     auto it = scripts_.find(handler);
     if (it == scripts_.end() || it->second.replies.empty())
         return Reply::envelope(0, "unknown handler");
     auto& script = it->second;
+    if (script.byPage) {
+        std::size_t page = 0;
+        auto [end, error] = std::from_chars(pageNumber.data(), pageNumber.data() + pageNumber.size(), page);
+        bool isPage = error == std::errc() && end == pageNumber.data() + pageNumber.size() && page >= 1;
+        return script.replies[isPage ? std::min(page - 1, script.replies.size() - 1) : script.replies.size() - 1];
+    }
     auto index = std::min(script.next, script.replies.size() - 1);
     ++script.next;
     return script.replies[index];

@@ -101,6 +101,10 @@ public:
     // handlers answer {"Code":0,"Result":"unknown handler"}.
     void reply(const std::string& handler, Reply reply);
     void replySequence(const std::string& handler, std::vector<Reply> replies);
+    // Scripts a list that the server pages: a request for page "PageNum"
+    // (from 1) gets pages[PageNum - 1]; one past the last page, or without
+    // a page number, gets the last page (an empty list, say).
+    void replyPages(const std::string& handler, std::vector<Reply> pages);
     // Bytes answered to a GET of `path`; other GETs get 404.
     void serveFile(const std::string& path, std::string bytes, std::string contentType);
 
@@ -120,6 +124,7 @@ private:
     struct Script {
         std::vector<Reply> replies;
         std::size_t next = 0;
+        bool byPage = false;
     };
     struct File {
         std::string bytes;
@@ -128,7 +133,7 @@ private:
     struct Impl;
 
     void record(ReceivedRequest request);
-    Reply nextReply(const std::string& handler);
+    Reply nextReply(const std::string& handler, const std::string& pageNumber);
     std::optional<File> file(const std::string& path) const;
     // Sleeps up to `seconds`; false when the server began stopping meanwhile.
     bool wait(double seconds) const;
