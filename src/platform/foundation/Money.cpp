@@ -199,7 +199,12 @@ std::optional<Discount> Discount::parseIfGiven(std::string_view text)
 {
     if (trimmed(text).empty())
         return Discount();
-    return parse(text);
+    // A member's discount lowers a price; a factor above 1 would raise it,
+    // and is no discount the app or its server may bill by.
+    auto factor = parse(text);
+    if (factor && factor->units_ > factor->scale_)
+        return std::nullopt;
+    return factor;
 }
 
 std::string Discount::tenfoldText() const

@@ -106,7 +106,7 @@ public:
     static std::optional<Discount> parse(std::string_view text);
     // A factor that may be left out, as a member level gives it: no text (or
     // only blanks) is no discount; any other text is parse(), and nothing
-    // when parse() cannot read it. What is there and cannot be read is not
+    // when parse() cannot read it or reads a factor above 1. What is there and cannot be read is not
     // taken for another factor: a price made with it is refused instead.
     // The one reading of a member's factor, wherever a price is made with it.
     static std::optional<Discount> parseIfGiven(std::string_view text);

@@ -189,8 +189,9 @@ TEST(MoneyTest, AFactorThatMayBeLeftOutIsReadOnlyWhenGiven)
         EXPECT_EQ(Discount::parseIfGiven(none), Discount()) << "'" << none << "'";
     EXPECT_EQ(Discount::parseIfGiven(" 0.8555 "), Discount::parse("0.8555"));
     EXPECT_EQ((Money::parseOrZero("163") * *Discount::parseIfGiven("0.8555")).format(), "139.45");
-    for (const char* unreadable : { "0", "九折", "0.8555551", "-0.9", "101" })
+    for (const char* unreadable : { "0", "九折", "0.8555551", "-0.9", "101", "1.5", "1.000001" })
         EXPECT_FALSE(Discount::parseIfGiven(unreadable).has_value()) << unreadable;
+    EXPECT_EQ(Discount::parseIfGiven("1.000"), Discount::parse("1"));
 }
 
 TEST(MoneyTest, DiscountShowsTenfoldWithOneDecimal)
