@@ -1,5 +1,9 @@
 #include "server/HandlerChecks.h"
 
+#include "server/Hex.h"
+
+#include <openssl/sha.h>
+
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -160,7 +164,14 @@ std::string storePhoto(ScenarioState& state, const std::string& name, const Uplo
     if (type.empty())
         throw std::invalid_argument("图片格式有误，请上传JPEG或PNG图片");
     state.storeFile(path, photo.bytes, type);
-    return state.origin + "/" + path;
+    return state.origin + "/" + versionedPath(path, photo.bytes);
+}
+
+std::string versionedPath(const std::string& path, const std::string& bytes)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return path + "?v=" + hexOf(digest, 8);
 }
 
 std::optional<int> pageNumber(const HandlerRequest& request)

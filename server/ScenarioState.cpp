@@ -93,32 +93,42 @@ Json readSeed(const std::filesystem::path& directory, const SeedRule& rule)
     return seed;
 }
 
-bool isPathSafe(const std::string& id)
+// The bytes of the file at `path` when it is a regular file of at most
+// `most` bytes; nothing otherwise.
+std::optional<std::string> boundedFile(const std::filesystem::path& path, std::uintmax_t most)
 {
-    for (char c : id) {
-        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-        if (!plain)
-            return false;
-    }
-    return !id.empty();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    auto size = std::filesystem::file_size(path, error);
+    if (error || size > most)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return std::nullopt;
+    return bytes;
 }
 
-// Draws each banner's picture and writes its page; checks what the drawing
-// needs (an id usable in a file name, a colour).
-void addBannerFiles(ScenarioState& state, const std::filesystem::path& path)
+// Serves each banner's picture, as the scenario folder keeps it, and its
+// page. The pictures are made once, by tools/banner-pictures, and read here
+// as they are: drawing and encoding them took most of a start of the app,
+// and the same bytes at every start are what lets the app keep them.
+void addBannerFiles(ScenarioState& state, const std::filesystem::path& directory, const std::filesystem::path& path)
 {
     for (std::size_t i = 0; i < state.banners.size(); ++i) {
         auto& banner = state.banners[i];
         auto where = "record " + std::to_string(i + 1);
         auto id = banner["BannerID"].get<std::string>();
-        if (!isPathSafe(id))
+        if (!BannerArtwork::isFileNameSafe(id))
             fail(path, where + " has a BannerID that is not letters, digits, '-' or '_'");
-        auto colour = banner.value("PictureColor", "#00AFDC");
-        if (!BannerArtwork::isColour(colour))
-            fail(path, where + " has a PictureColor that is not \"#RRGGBB\"");
-        state.files[BannerArtwork::picturePath(id)] = { {}, "image/png", [colour] { return BannerArtwork::picture(colour); } };
+        auto picturePath = BannerArtwork::picturePath(id);
+        auto picture = boundedFile(directory / picturePath, ScenarioState::kMostBannerPictureBytes);
+        if (!picture || HandlerChecks::pictureTypeOf(*picture) != "image/png")
+            fail(path, where + " has no picture " + picturePath + " (a PNG of at most 2 MB; tools/banner-pictures makes it)");
+        state.files[picturePath] = { std::move(*picture), "image/png" };
         state.files[BannerArtwork::pagePath(id)]
-            = { BannerArtwork::page(id, banner["BannerName"].get<std::string>(), banner.value("PageText", "")), "text/html; charset=utf-8", {} };
+            = { BannerArtwork::page(id, banner["BannerName"].get<std::string>(), banner.value("PageText", "")), "text/html; charset=utf-8" };
     }
 }
 
@@ -175,7 +185,7 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seedin
             fail(directory / users.fileName, "two users share the UserName " + user["UserName"].get<std::string>());
     }
     state.banners = readSeed(directory, banners);
-    addBannerFiles(state, directory / banners.fileName);
+    addBannerFiles(state, directory, directory / banners.fileName);
     state.notices = readSeed(directory, notices);
     state.seed.cars = readSeed(directory, cars);
     checkCarOwners(state.seed, directory / cars.fileName);
@@ -184,15 +194,6 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seedin
     if (seeding == Seeding::InMemory)
         state.seedDatabase();
     return state;
-}
-
-const std::string& StoredFile::content()
-{
-    if (draw) {
-        bytes = draw();
-        draw = nullptr;
-    }
-    return bytes;
 }
 
 ScenarioState::ScenarioState()
@@ -334,7 +335,7 @@ std::optional<std::pair<std::string, std::string>> ScenarioState::file(const std
 {
     auto found = files.find(path);
     if (found != files.end())
-        return std::make_pair(found->second.content(), found->second.contentType);
+        return std::make_pair(found->second.bytes, found->second.contentType);
     auto kept = database->file(path);
     if (!kept)
         return kept;

@@ -11,6 +11,7 @@
 #include "server/Handler.h"
 #include "server/StateDatabase.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,11 +24,6 @@ namespace server {
 struct StoredFile {
     std::string bytes;
     std::string contentType;
-    // Makes `bytes` on the first request when set: drawing every picture
-    // up front would slow down each start of the server.
-    std::function<std::string()> draw;
-
-    const std::string& content();
 };
 
 // The kinds of records users make, each a collection of the state's database.
@@ -98,12 +94,14 @@ struct ScenarioState {
 
     // Reads areas.json, prices.json, service.json, users.json, banners.json,
     // notices.json and cars.json of `directory`, and addresses.json when it
-    // is there, and draws the banner pictures; the state starts on a
+    // is there, and each banner's picture (pictures/banner<ID>.png, a PNG of
+    // at most kMostBannerPictureBytes); the state starts on a
     // database in memory, holding the seed unless another database is to be
     // opened (seeding hashes the seed's passwords, which takes a while).
     // A missing or malformed file throws std::runtime_error naming the file
     // and what is wrong with it.
     enum class Seeding { InMemory, Later };
+    static constexpr std::uintmax_t kMostBannerPictureBytes = 2 * 1024 * 1024;
     static ScenarioState load(const std::filesystem::path& directory, Seeding seeding = Seeding::InMemory);
 
     // Puts the seed into a new database (and marks it seeded); a database

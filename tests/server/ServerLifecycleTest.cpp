@@ -2,17 +2,21 @@
 
 #include "ServerSupport.h"
 
+#include "platform/foundation/Image.h"
 #include "server/OperatorServer.h"
+#include "server/ScenarioState.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include "BuildPaths.h"
 
 using namespace servertest;
 using server::OperatorServer;
+using server::ScenarioState;
 
 namespace {
 
@@ -171,7 +175,21 @@ TEST(ScenarioLoading, BrokenSeedFilesAreRefusedByName)
         { "duplicate car id", "cars.json", setField("cars.json", "CarID", "102"), "repeats \"CarID\" 102" },
         { "car of an unknown user", "cars.json", setField("cars.json", "CarUserID", "7"), "unknown user 7" },
         { "banner id unfit for a file name", "banners.json", setField("banners.json", "BannerID", "../x"), "BannerID" },
-        { "banner colour", "banners.json", setField("banners.json", "PictureColor", "blue"), "PictureColor" },
+        { "banner without its picture", "banners.json", [](const ScenarioCopy& c) { c.remove("pictures/banner1.png"); }, "pictures/banner1.png" },
+        { "banner picture that is not a PNG", "banners.json",
+            [](const ScenarioCopy& c) { c.write("pictures/banner2.png", std::string("<html>not a picture</html>")); }, "pictures/banner2.png" },
+        { "banner picture past its bound", "banners.json",
+            [](const ScenarioCopy& c) {
+                auto png = platform::Image::solid(1, 1, platform::Color::white())->pngData();
+                c.write("pictures/banner3.png", png + std::string(ScenarioState::kMostBannerPictureBytes, '\0'));
+            },
+            "pictures/banner3.png" },
+        { "banner picture that is a folder", "banners.json",
+            [](const ScenarioCopy& c) {
+                c.remove("pictures/banner1.png");
+                std::filesystem::create_directory(c.dir() / "pictures/banner1.png");
+            },
+            "pictures/banner1.png" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
