@@ -2,8 +2,6 @@
 
 #include "server/Hex.h"
 
-#include <openssl/sha.h>
-
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -167,11 +165,20 @@ std::string storePhoto(ScenarioState& state, const std::string& name, const Uplo
     return state.origin + "/" + versionedPath(path, photo.bytes);
 }
 
+// A version tells pictures of one path apart; nothing is trusted on it, so
+// a plain hash does (FNV-1a, 64 bits), without the start-up a digest of
+// the crypto library costs.
 std::string versionedPath(const std::string& path, const std::string& bytes)
 {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-    return path + "?v=" + hexOf(digest, 8);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    unsigned char digits[8];
+    for (int i = 0; i < 8; ++i)
+        digits[i] = static_cast<unsigned char>(hash >> (56 - 8 * i));
+    return path + "?v=" + hexOf(digits, sizeof digits);
 }
 
 std::optional<int> pageNumber(const HandlerRequest& request)

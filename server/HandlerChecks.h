@@ -49,8 +49,8 @@ std::string pictureTypeOf(const std::string& bytes);
 // The refusal of a request that carries more, or other, than it may; nothing
 // for one within the bounds.
 std::optional<Reply> boundsRefusal(const HandlerRequest& request);
-// `path` with the version of what it serves, `bytes`: "?v=" and the first
-// 16 hexadecimal digits of their SHA-256 after it. Every address the server
+// `path` with the version of what it serves, `bytes`: "?v=" and 16
+// hexadecimal digits of their hash after it. Every address the server
 // gives of a picture is such a path, so an address names one picture for
 // good: the app keeps a picture of its own server by its path across runs
 // (the port changes, the picture it stands for does not), and a picture

@@ -31,18 +31,132 @@ struct SeedRule {
     throw std::runtime_error("sandbox scenario " + path.string() + ": " + what);
 }
 
-Json readJson(const std::filesystem::path& path)
+std::string readText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         fail(path, "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    return std::move(text).str();
+}
+
+Json readJson(const std::filesystem::path& path)
+{
     try {
-        return Json::parse(text.str());
+        return Json::parse(readText(path));
     } catch (const Json::exception& e) {
         fail(path, std::string("is not valid JSON: ") + e.what());
     }
+}
+
+// Checks a flat list of records (every value a string) as the text is
+// parsed, without making a record of it: for a list served as the seed has
+// it. Throws as readSeed does.
+class FlatListChecker final : public nlohmann::json_sax<Json> {
+public:
+    FlatListChecker(const std::filesystem::path& path, const SeedRule& rule)
+        : path_(path)
+        , rule_(rule)
+    {
+    }
+
+    bool null() override { return value("null"); }
+    bool boolean(bool) override { return value("true"); }
+    bool number_integer(number_integer_t) override { return value("0"); }
+    bool number_unsigned(number_unsigned_t) override { return value("0"); }
+    bool number_float(number_float_t, const string_t&) override { return value("0"); }
+    bool binary(binary_t&) override { return value("0"); }
+    bool string(string_t& text) override
+    {
+        if (depth_ != 2)
+            return value("");
+        if (!text.empty() && (key_ == rule_.unique || isRequired(key_)))
+            present_.insert(key_);
+        if (key_ == rule_.unique)
+            uniqueValue_ = text;
+        return true;
+    }
+    bool start_object(std::size_t) override
+    {
+        if (depth_ != 1)
+            return value("{");
+        ++depth_;
+        ++records_;
+        present_.clear();
+        uniqueValue_.clear();
+        return true;
+    }
+    bool key(string_t& key) override
+    {
+        key_ = key;
+        return true;
+    }
+    bool end_object() override
+    {
+        --depth_;
+        for (auto& key : rule_.required) {
+            if (!present_.count(key))
+                fail(path_, where() + " lacks \"" + key + "\"");
+        }
+        if (!rule_.unique.empty() && !seen_.insert(uniqueValue_).second)
+            fail(path_, where() + " repeats \"" + rule_.unique + "\" " + uniqueValue_);
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        if (depth_ != 0)
+            return value("[");
+        ++depth_;
+        return true;
+    }
+    bool end_array() override
+    {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        fail(path_, std::string("is not valid JSON: ") + e.what());
+    }
+
+private:
+    // Something other than a string where a value of a record stands.
+    bool value(const char*)
+    {
+        if (depth_ == 0)
+            fail(path_, "is not a JSON list of records");
+        if (depth_ == 1)
+            fail(path_, "record " + std::to_string(records_ + 1) + " is not a JSON object");
+        fail(path_, where() + " field \"" + key_ + "\" is not a string");
+    }
+    bool isRequired(const std::string& key) const
+    {
+        return std::find(rule_.required.begin(), rule_.required.end(), key) != rule_.required.end();
+    }
+    std::string where() const { return "record " + std::to_string(records_); }
+
+    const std::filesystem::path& path_;
+    const SeedRule& rule_;
+    int depth_ = 0;
+    std::size_t records_ = 0;
+    std::string key_;
+    std::set<std::string> present_;
+    std::string uniqueValue_;
+    std::set<std::string> seen_;
+};
+
+// The text of a seed file holding a flat list of records, checked as
+// readSeed checks one.
+std::string readFlatList(const std::filesystem::path& directory, const SeedRule& rule)
+{
+    auto path = directory / rule.fileName;
+    auto text = readText(path);
+    FlatListChecker checker(path, rule);
+    Json::sax_parse(text, &checker);
+    auto first = text.find_first_not_of(" \t\r\n");
+    auto last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? text : text.substr(first, last - first + 1);
 }
 
 // Every value of a record is a string, as the operator's server sends them;
@@ -174,8 +288,8 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seedin
 
     if (!std::filesystem::is_directory(directory))
         fail(directory, "is not a folder");
-    ScenarioState state;
-    state.areas = readSeed(directory, areas);
+    ScenarioState state(seeding == Seeding::InMemory ? std::make_unique<StateDatabase>() : nullptr);
+    state.areas = readFlatList(directory, areas);
     state.prices = readSeed(directory, prices);
     state.service = readSeed(directory, service);
     state.seed.users = readSeed(directory, users);
@@ -197,7 +311,12 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seedin
 }
 
 ScenarioState::ScenarioState()
-    : database(std::make_unique<StateDatabase>())
+    : ScenarioState(std::make_unique<StateDatabase>())
+{
+}
+
+ScenarioState::ScenarioState(std::unique_ptr<StateDatabase> database)
+    : database(std::move(database))
 {
 }
 

@@ -52,12 +52,21 @@ enum class Collection {
 const char* collectionName(Collection collection);
 
 struct ScenarioState {
+    // A state on a new database in memory.
     ScenarioState();
+    // A state on `database`; none: one is to be opened (see StateStore)
+    // before any handler runs.
+    explicit ScenarioState(std::unique_ptr<StateDatabase> database);
     ~ScenarioState();
     ScenarioState(ScenarioState&&) noexcept;
     ScenarioState& operator=(ScenarioState&&) noexcept;
 
-    Json areas = Json::array(); // traffic-administration areas
+    // The traffic-administration areas: the seed's list as its file writes
+    // it (checked as it was read), served as it is. The app asks for it at
+    // every start, and it is the largest of the seed: making records of it
+    // and text of them again took a good part of the start of the app's own
+    // server.
+    std::string areas = "[]";
     Json prices = Json::object(); // the eight prices
     Json service = Json::object(); // the service phone record
     Json banners = Json::array(); // BannerID, BannerName, PictureColor, PageText
@@ -96,8 +105,9 @@ struct ScenarioState {
     // notices.json and cars.json of `directory`, and addresses.json when it
     // is there, and each banner's picture (pictures/banner<ID>.png, a PNG of
     // at most kMostBannerPictureBytes); the state starts on a
-    // database in memory, holding the seed unless another database is to be
-    // opened (seeding hashes the seed's passwords, which takes a while).
+    // database in memory holding the seed, or, when another database is to
+    // be opened, on none (seeding hashes the seed's passwords, which takes
+    // a while, and even an empty database takes a while to make).
     // A missing or malformed file throws std::runtime_error naming the file
     // and what is wrong with it.
     enum class Seeding { InMemory, Later };
