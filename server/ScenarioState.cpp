@@ -452,10 +452,13 @@ void ScenarioState::storeFile(const std::string& path, const std::string& bytes,
 
 std::optional<std::pair<std::string, std::string>> ScenarioState::file(const std::string& path)
 {
-    auto found = files.find(path);
+    // The version a picture's address carries names the bytes kept under
+    // the path; it picks nothing.
+    auto bare = path.substr(0, path.find('?'));
+    auto found = files.find(bare);
     if (found != files.end())
         return std::make_pair(found->second.bytes, found->second.contentType);
-    auto kept = database->file(path);
+    auto kept = database->file(bare);
     if (!kept)
         return kept;
     // Uploaded: served as what its bytes are, whatever type was once kept

@@ -135,7 +135,8 @@ struct ScenarioState {
 
     // Keeps an uploaded picture, served at `path`.
     void storeFile(const std::string& path, const std::string& bytes, const std::string& contentType);
-    // The bytes and content type GET serves at `path`, or nothing.
+    // The bytes and content type GET serves at `path` (its query, such as
+    // a picture address's version, left aside), or nothing.
     std::optional<std::pair<std::string, std::string>> file(const std::string& path);
 
     // Takes what an older server kept in "state.json" (users, cars,
