@@ -5,6 +5,7 @@
 #include "server/Passwords.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -59,45 +60,50 @@ public:
         : path_(path)
         , rule_(rule)
     {
+        if (rule_.required.size() > 64)
+            throw std::logic_error("a seed rule requires more fields than a record is checked for");
     }
 
-    bool null() override { return value("null"); }
-    bool boolean(bool) override { return value("true"); }
-    bool number_integer(number_integer_t) override { return value("0"); }
-    bool number_unsigned(number_unsigned_t) override { return value("0"); }
-    bool number_float(number_float_t, const string_t&) override { return value("0"); }
-    bool binary(binary_t&) override { return value("0"); }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
     bool string(string_t& text) override
     {
         if (depth_ != 2)
-            return value("");
-        if (!text.empty() && (key_ == rule_.unique || isRequired(key_)))
-            present_.insert(key_);
-        if (key_ == rule_.unique)
+            return value();
+        if (required_ >= 0 && !text.empty())
+            present_ |= std::uint64_t(1) << required_;
+        if (isUnique_)
             uniqueValue_ = text;
         return true;
     }
     bool start_object(std::size_t) override
     {
         if (depth_ != 1)
-            return value("{");
+            return value();
         ++depth_;
         ++records_;
-        present_.clear();
+        present_ = 0;
         uniqueValue_.clear();
         return true;
     }
     bool key(string_t& key) override
     {
         key_ = key;
+        auto found = std::find(rule_.required.begin(), rule_.required.end(), key);
+        required_ = found == rule_.required.end() ? -1 : static_cast<int>(found - rule_.required.begin());
+        isUnique_ = !rule_.unique.empty() && key == rule_.unique;
         return true;
     }
     bool end_object() override
     {
         --depth_;
-        for (auto& key : rule_.required) {
-            if (!present_.count(key))
-                fail(path_, where() + " lacks \"" + key + "\"");
+        for (std::size_t i = 0; i < rule_.required.size(); ++i) {
+            if (!(present_ & (std::uint64_t(1) << i)))
+                fail(path_, where() + " lacks \"" + rule_.required[i] + "\"");
         }
         if (!rule_.unique.empty() && !seen_.insert(uniqueValue_).second)
             fail(path_, where() + " repeats \"" + rule_.unique + "\" " + uniqueValue_);
@@ -106,7 +112,7 @@ public:
     bool start_array(std::size_t) override
     {
         if (depth_ != 0)
-            return value("[");
+            return value();
         ++depth_;
         return true;
     }
@@ -122,17 +128,13 @@ public:
 
 private:
     // Something other than a string where a value of a record stands.
-    bool value(const char*)
+    bool value()
     {
         if (depth_ == 0)
             fail(path_, "is not a JSON list of records");
         if (depth_ == 1)
             fail(path_, "record " + std::to_string(records_ + 1) + " is not a JSON object");
         fail(path_, where() + " field \"" + key_ + "\" is not a string");
-    }
-    bool isRequired(const std::string& key) const
-    {
-        return std::find(rule_.required.begin(), rule_.required.end(), key) != rule_.required.end();
     }
     std::string where() const { return "record " + std::to_string(records_); }
 
@@ -141,7 +143,12 @@ private:
     int depth_ = 0;
     std::size_t records_ = 0;
     std::string key_;
-    std::set<std::string> present_;
+    // The place in rule_.required of the key whose value comes next (-1:
+    // none), and whether it is the unique one.
+    int required_ = -1;
+    bool isUnique_ = false;
+    // A bit for each required field the record holds, not empty.
+    std::uint64_t present_ = 0;
     std::string uniqueValue_;
     std::set<std::string> seen_;
 };
