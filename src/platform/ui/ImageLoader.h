@@ -67,7 +67,6 @@ public:
     void reset();
     std::filesystem::path diskCacheDirectory() const;
     std::filesystem::path diskCachePath(const std::string& url) const;
-    ImageDiskCache& diskCache() { return disk_; }
 
     // The origin ("http://127.0.0.1:<port>") of the app's own server, whose
     // pictures are kept by their path on it; empty: none.
