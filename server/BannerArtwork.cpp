@@ -1,35 +1,8 @@
 #include "server/BannerArtwork.h"
 
-#include "platform/foundation/Image.h"
-
-#include <cctype>
-#include <cstdint>
-#include <vector>
-
 namespace server {
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::uint8_t channel(const std::string& colour, std::size_t at)
-{
-    return static_cast<std::uint8_t>(hexDigit(colour[at]) * 16 + hexDigit(colour[at + 1]));
-}
-
-std::uint8_t lighter(std::uint8_t value)
-{
-    return static_cast<std::uint8_t>(value + (255 - value) / 3);
-}
 
 std::string escapeHTML(const std::string& text)
 {
@@ -58,32 +31,14 @@ std::string BannerArtwork::pagePath(const std::string& bannerID)
     return "pages/banner" + bannerID + ".html";
 }
 
-bool BannerArtwork::isColour(const std::string& colour)
+bool BannerArtwork::isFileNameSafe(const std::string& bannerID)
 {
-    if (colour.size() != 7 || colour[0] != '#')
-        return false;
-    for (std::size_t i = 1; i < colour.size(); ++i) {
-        if (hexDigit(colour[i]) < 0)
+    for (char c : bannerID) {
+        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+        if (!plain)
             return false;
     }
-    return true;
-}
-
-std::string BannerArtwork::picture(const std::string& colour)
-{
-    std::uint8_t red = channel(colour, 1), green = channel(colour, 3), blue = channel(colour, 5);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kPixelWidth) * kPixelHeight * 4);
-    for (int y = 0; y < kPixelHeight; ++y) {
-        for (int x = 0; x < kPixelWidth; ++x) {
-            bool stripe = ((x + y) / 40) % 2 == 1;
-            auto* pixel = &rgba[(static_cast<std::size_t>(y) * kPixelWidth + x) * 4];
-            pixel[0] = stripe ? lighter(red) : red;
-            pixel[1] = stripe ? lighter(green) : green;
-            pixel[2] = stripe ? lighter(blue) : blue;
-            pixel[3] = 255;
-        }
-    }
-    return platform::Image::fromBitmap(kPixelWidth, kPixelHeight, std::move(rgba))->pngData();
+    return !bannerID.empty();
 }
 
 std::string BannerArtwork::page(const std::string& bannerID, const std::string& name, const std::string& text)

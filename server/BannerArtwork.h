@@ -1,7 +1,10 @@
 #pragma once
-// The pictures and pages behind the seeded banners: each banner gets a PNG
-// drawn in its colour and a small HTML page, served by this server itself so
-// the carousel and the banner page work without any network.
+// The pictures and pages behind the seeded banners, served by this server
+// itself so the carousel and the banner page work without any network. Each
+// banner's page is written from its record; its picture is a PNG of the
+// scenario folder (pictures/banner<ID>.png), drawn once by
+// tools/banner-pictures and committed, so no start of the server draws or
+// encodes one.
 
 #include <string>
 
@@ -9,21 +12,17 @@ namespace server {
 
 class BannerArtwork {
 public:
-    // Paths (without a leading slash) under which a banner's files are served.
+    // Paths (without a leading slash) under which a banner's files are
+    // served; the picture's is also where the scenario folder keeps it.
     static std::string picturePath(const std::string& bannerID);
     static std::string pagePath(const std::string& bannerID);
 
-    // A 640 x 290 PNG (the carousel's shape) in `colour` ("#RRGGBB") with
-    // lighter diagonal stripes, so pages are told apart at a glance.
-    static std::string picture(const std::string& colour);
     // An HTML page titled `name` showing `text` and the banner's picture.
     static std::string page(const std::string& bannerID, const std::string& name, const std::string& text);
 
-    // Whether `colour` is "#RRGGBB".
-    static bool isColour(const std::string& colour);
-
-    static constexpr int kPixelWidth = 640;
-    static constexpr int kPixelHeight = 290;
+    // Whether `bannerID` is letters, digits, '-' and '_' only (and not
+    // empty): what may stand in a path.
+    static bool isFileNameSafe(const std::string& bannerID);
 };
 
 }

@@ -11,7 +11,7 @@ void registerHandlers(HandlerRegistry& registry)
 
 Reply getTrafficAdminList(ScenarioState& state, const HandlerRequest&)
 {
-    return Reply::success(state.areas);
+    return Reply::successText(state.areas);
 }
 
 Reply getPrices(ScenarioState& state, const HandlerRequest&)

@@ -1,6 +1,7 @@
 #include "server/ContentHandlers.h"
 
 #include "server/BannerArtwork.h"
+#include "server/HandlerChecks.h"
 
 #include <charconv>
 #include <optional>
@@ -32,10 +33,11 @@ Reply getBanners(ScenarioState& state, const HandlerRequest& request)
     Json banners = Json::array();
     for (auto& seed : state.banners) {
         auto id = seed["BannerID"].get<std::string>();
+        auto picture = BannerArtwork::picturePath(id);
         banners.push_back({
             { "BannerID", id },
             { "BannerName", seed["BannerName"] },
-            { "BannerPic", request.addressOf(BannerArtwork::picturePath(id)) },
+            { "BannerPic", request.addressOf(HandlerChecks::versionedPath(picture, state.files.at(picture).bytes)) },
             { "BannerURL", request.addressOf(BannerArtwork::pagePath(id)) },
         });
     }

@@ -50,8 +50,12 @@ struct Reply {
     // A handler that answers in an envelope of its own (the violation
     // query's {"status", "msg", "result"}) sends this body instead.
     std::optional<Json> ownEnvelope = std::nullopt;
+    // A result that is JSON text already (a seed's list, served as it is),
+    // sent in place of `result`.
+    std::optional<std::string> resultText = std::nullopt;
 
     static Reply success(Json result) { return { 1, std::move(result) }; }
+    static Reply successText(std::string resultText) { return { 1, Json(), std::nullopt, std::move(resultText) }; }
     static Reply refusal(std::string message) { return { 0, Json(std::move(message)) }; }
     static Reply withOwnEnvelope(Json body) { return { 0, Json(), std::move(body) }; }
     Json envelope() const { return ownEnvelope ? *ownEnvelope : Json { { "Code", code }, { "Result", result } }; }

@@ -1,5 +1,7 @@
 #include "server/HandlerChecks.h"
 
+#include "server/Hex.h"
+
 #include "platform/foundation/Money.h"
 #include "platform/foundation/Record.h"
 
@@ -256,7 +258,23 @@ std::string storePhoto(ScenarioState& state, const std::string& name, const Uplo
     if (type.empty())
         throw std::invalid_argument("图片格式有误，请上传JPEG或PNG图片");
     state.storeFile(path, photo.bytes, type);
-    return state.origin + "/" + path;
+    return state.origin + "/" + versionedPath(path, photo.bytes);
+}
+
+// A version tells pictures of one path apart; nothing is trusted on it, so
+// a plain hash does (FNV-1a, 64 bits), without the start-up a digest of
+// the crypto library costs.
+std::string versionedPath(const std::string& path, const std::string& bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    unsigned char digits[8];
+    for (int i = 0; i < 8; ++i)
+        digits[i] = static_cast<unsigned char>(hash >> (56 - 8 * i));
+    return path + "?v=" + hexOf(digits, sizeof digits);
 }
 
 std::optional<int> pageNumber(const HandlerRequest& request)

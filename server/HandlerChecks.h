@@ -50,8 +50,15 @@ std::string pictureTypeOf(const std::string& bytes);
 // for one within the bounds. A field too long is named as the app's screen
 // names it ("地点过长，最多1000个字"), never by its form key.
 std::optional<Reply> boundsRefusal(const HandlerRequest& request);
+// `path` with the version of what it serves, `bytes`: "?v=" and 16
+// hexadecimal digits of their hash after it. Every address the server
+// gives of a picture is such a path, so an address names one picture for
+// good: the app keeps a picture of its own server by its path across runs
+// (the port changes, the picture it stands for does not), and a picture
+// replaced under the same path gets a new address.
+std::string versionedPath(const std::string& path, const std::string& bytes);
 // Keeps `photo` under "pictures/<name>" and returns the address the app
-// loads it from. A name that is not a short plain file name throws
+// loads it from (its versioned path on this server). A name that is not a short plain file name throws
 // std::invalid_argument: the handler made it from unchecked text.
 std::string storePhoto(ScenarioState& state, const std::string& name, const UploadedFile& photo);
 

@@ -162,6 +162,8 @@ std::string handlerNameOf(const std::string& path)
 // of throwing on them.
 std::string envelopeText(const Reply& reply)
 {
+    if (reply.resultText && !reply.ownEnvelope)
+        return "{\"Code\":" + std::to_string(reply.code) + ",\"Result\":" + *reply.resultText + "}";
     return reply.envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -175,7 +177,8 @@ void sendEnvelope(httplib::Response& response, const Reply& reply, int status = 
 
 struct OperatorServer::Impl {
     std::mutex stateMutex;
-    ScenarioState state;
+    // Loaded by the constructor.
+    ScenarioState state { nullptr };
     HandlerRegistry handlers;
     std::chrono::milliseconds deadline = GuardedHttpServer::kDefaultDeadline;
     std::unique_ptr<PaymentApps> paymentApps;
@@ -464,14 +467,14 @@ void OperatorServer::start(int port)
     // listens elsewhere.
     impl_->changeState([&] { impl_->state.moveOrigin(impl_->origin()); });
     impl_->listenReturned = false;
+    // The socket listens already: a client's connection waits in its
+    // backlog until the accept loop runs, so nothing here waits for that
+    // thread (on a busy machine it may take milliseconds to get a CPU, and
+    // the app's start would wait with it).
     impl_->thread = std::thread([server = http.get(), impl = impl_.get()] {
         server->listen_after_bind();
         impl->listenReturned = true;
     });
-    // stop() before the accept loop runs would be lost, and the join would
-    // wait forever: hand the server out only once it is running.
-    while (!http->is_running() && !impl_->listenReturned)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     impl_->http = std::move(http);
     impl_->paymentApps->start();
 }
@@ -481,6 +484,10 @@ void OperatorServer::stop()
     if (!impl_->http)
         return;
     impl_->paymentApps->stop();
+    // A stop before the accept loop runs would be lost, and the join would
+    // wait for ever: stop it once it runs (or has given up).
+    while (!impl_->http->is_running() && !impl_->listenReturned)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     impl_->http->stop();
     if (impl_->thread.joinable())
         impl_->thread.join();

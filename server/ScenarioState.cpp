@@ -5,6 +5,7 @@
 #include "server/Passwords.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -31,18 +32,138 @@ struct SeedRule {
     throw std::runtime_error("sandbox scenario " + path.string() + ": " + what);
 }
 
-Json readJson(const std::filesystem::path& path)
+std::string readText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         fail(path, "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    return std::move(text).str();
+}
+
+Json readJson(const std::filesystem::path& path)
+{
     try {
-        return Json::parse(text.str());
+        return Json::parse(readText(path));
     } catch (const Json::exception& e) {
         fail(path, std::string("is not valid JSON: ") + e.what());
     }
+}
+
+// Checks a flat list of records (every value a string) as the text is
+// parsed, without making a record of it: for a list served as the seed has
+// it. Throws as readSeed does.
+class FlatListChecker final : public nlohmann::json_sax<Json> {
+public:
+    FlatListChecker(const std::filesystem::path& path, const SeedRule& rule)
+        : path_(path)
+        , rule_(rule)
+    {
+        if (rule_.required.size() > 64)
+            throw std::logic_error("a seed rule requires more fields than a record is checked for");
+    }
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool string(string_t& text) override
+    {
+        if (depth_ != 2)
+            return value();
+        if (required_ >= 0 && !text.empty())
+            present_ |= std::uint64_t(1) << required_;
+        if (isUnique_)
+            uniqueValue_ = text;
+        return true;
+    }
+    bool start_object(std::size_t) override
+    {
+        if (depth_ != 1)
+            return value();
+        ++depth_;
+        ++records_;
+        present_ = 0;
+        uniqueValue_.clear();
+        return true;
+    }
+    bool key(string_t& key) override
+    {
+        key_ = key;
+        auto found = std::find(rule_.required.begin(), rule_.required.end(), key);
+        required_ = found == rule_.required.end() ? -1 : static_cast<int>(found - rule_.required.begin());
+        isUnique_ = !rule_.unique.empty() && key == rule_.unique;
+        return true;
+    }
+    bool end_object() override
+    {
+        --depth_;
+        for (std::size_t i = 0; i < rule_.required.size(); ++i) {
+            if (!(present_ & (std::uint64_t(1) << i)))
+                fail(path_, where() + " lacks \"" + rule_.required[i] + "\"");
+        }
+        if (!rule_.unique.empty() && !seen_.insert(uniqueValue_).second)
+            fail(path_, where() + " repeats \"" + rule_.unique + "\" " + uniqueValue_);
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        if (depth_ != 0)
+            return value();
+        ++depth_;
+        return true;
+    }
+    bool end_array() override
+    {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        fail(path_, std::string("is not valid JSON: ") + e.what());
+    }
+
+private:
+    // Something other than a string where a value of a record stands.
+    bool value()
+    {
+        if (depth_ == 0)
+            fail(path_, "is not a JSON list of records");
+        if (depth_ == 1)
+            fail(path_, "record " + std::to_string(records_ + 1) + " is not a JSON object");
+        fail(path_, where() + " field \"" + key_ + "\" is not a string");
+    }
+    std::string where() const { return "record " + std::to_string(records_); }
+
+    const std::filesystem::path& path_;
+    const SeedRule& rule_;
+    int depth_ = 0;
+    std::size_t records_ = 0;
+    std::string key_;
+    // The place in rule_.required of the key whose value comes next (-1:
+    // none), and whether it is the unique one.
+    int required_ = -1;
+    bool isUnique_ = false;
+    // A bit for each required field the record holds, not empty.
+    std::uint64_t present_ = 0;
+    std::string uniqueValue_;
+    std::set<std::string> seen_;
+};
+
+// The text of a seed file holding a flat list of records, checked as
+// readSeed checks one.
+std::string readFlatList(const std::filesystem::path& directory, const SeedRule& rule)
+{
+    auto path = directory / rule.fileName;
+    auto text = readText(path);
+    FlatListChecker checker(path, rule);
+    Json::sax_parse(text, &checker);
+    auto first = text.find_first_not_of(" \t\r\n");
+    auto last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? text : text.substr(first, last - first + 1);
 }
 
 // Every value of a record is a string, as the operator's server sends them;
@@ -93,32 +214,42 @@ Json readSeed(const std::filesystem::path& directory, const SeedRule& rule)
     return seed;
 }
 
-bool isPathSafe(const std::string& id)
+// The bytes of the file at `path` when it is a regular file of at most
+// `most` bytes; nothing otherwise.
+std::optional<std::string> boundedFile(const std::filesystem::path& path, std::uintmax_t most)
 {
-    for (char c : id) {
-        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-        if (!plain)
-            return false;
-    }
-    return !id.empty();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    auto size = std::filesystem::file_size(path, error);
+    if (error || size > most)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return std::nullopt;
+    return bytes;
 }
 
-// Draws each banner's picture and writes its page; checks what the drawing
-// needs (an id usable in a file name, a colour).
-void addBannerFiles(ScenarioState& state, const std::filesystem::path& path)
+// Serves each banner's picture, as the scenario folder keeps it, and its
+// page. The pictures are made once, by tools/banner-pictures, and read here
+// as they are: drawing and encoding them took most of a start of the app,
+// and the same bytes at every start are what lets the app keep them.
+void addBannerFiles(ScenarioState& state, const std::filesystem::path& directory, const std::filesystem::path& path)
 {
     for (std::size_t i = 0; i < state.banners.size(); ++i) {
         auto& banner = state.banners[i];
         auto where = "record " + std::to_string(i + 1);
         auto id = banner["BannerID"].get<std::string>();
-        if (!isPathSafe(id))
+        if (!BannerArtwork::isFileNameSafe(id))
             fail(path, where + " has a BannerID that is not letters, digits, '-' or '_'");
-        auto colour = banner.value("PictureColor", "#00AFDC");
-        if (!BannerArtwork::isColour(colour))
-            fail(path, where + " has a PictureColor that is not \"#RRGGBB\"");
-        state.files[BannerArtwork::picturePath(id)] = { {}, "image/png", [colour] { return BannerArtwork::picture(colour); } };
+        auto picturePath = BannerArtwork::picturePath(id);
+        auto picture = boundedFile(directory / picturePath, ScenarioState::kMostBannerPictureBytes);
+        if (!picture || HandlerChecks::pictureTypeOf(*picture) != "image/png")
+            fail(path, where + " has no picture " + picturePath + " (a PNG of at most 2 MB; tools/banner-pictures makes it)");
+        state.files[picturePath] = { std::move(*picture), "image/png" };
         state.files[BannerArtwork::pagePath(id)]
-            = { BannerArtwork::page(id, banner["BannerName"].get<std::string>(), banner.value("PageText", "")), "text/html; charset=utf-8", {} };
+            = { BannerArtwork::page(id, banner["BannerName"].get<std::string>(), banner.value("PageText", "")), "text/html; charset=utf-8" };
     }
 }
 
@@ -164,8 +295,8 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seedin
 
     if (!std::filesystem::is_directory(directory))
         fail(directory, "is not a folder");
-    ScenarioState state;
-    state.areas = readSeed(directory, areas);
+    ScenarioState state(seeding == Seeding::InMemory ? std::make_unique<StateDatabase>() : nullptr);
+    state.areas = readFlatList(directory, areas);
     state.prices = readSeed(directory, prices);
     state.service = readSeed(directory, service);
     state.seed.users = readSeed(directory, users);
@@ -175,7 +306,7 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seedin
             fail(directory / users.fileName, "two users share the UserName " + user["UserName"].get<std::string>());
     }
     state.banners = readSeed(directory, banners);
-    addBannerFiles(state, directory / banners.fileName);
+    addBannerFiles(state, directory, directory / banners.fileName);
     state.notices = readSeed(directory, notices);
     state.seed.cars = readSeed(directory, cars);
     checkCarOwners(state.seed, directory / cars.fileName);
@@ -186,17 +317,13 @@ ScenarioState ScenarioState::load(const std::filesystem::path& directory, Seedin
     return state;
 }
 
-const std::string& StoredFile::content()
+ScenarioState::ScenarioState()
+    : ScenarioState(std::make_unique<StateDatabase>())
 {
-    if (draw) {
-        bytes = draw();
-        draw = nullptr;
-    }
-    return bytes;
 }
 
-ScenarioState::ScenarioState()
-    : database(std::make_unique<StateDatabase>())
+ScenarioState::ScenarioState(std::unique_ptr<StateDatabase> database)
+    : database(std::move(database))
 {
 }
 
@@ -333,10 +460,13 @@ void ScenarioState::storeFile(const std::string& path, const std::string& bytes,
 
 std::optional<std::pair<std::string, std::string>> ScenarioState::file(const std::string& path)
 {
-    auto found = files.find(path);
+    // The version a picture's address carries names the bytes kept under
+    // the path; it picks nothing.
+    auto bare = path.substr(0, path.find('?'));
+    auto found = files.find(bare);
     if (found != files.end())
-        return std::make_pair(found->second.content(), found->second.contentType);
-    auto kept = database->file(path);
+        return std::make_pair(found->second.bytes, found->second.contentType);
+    auto kept = database->file(bare);
     if (!kept)
         return kept;
     // Uploaded: served as what its bytes are, whatever type was once kept

@@ -11,6 +11,7 @@
 #include "server/Handler.h"
 #include "server/StateDatabase.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,11 +24,6 @@ namespace server {
 struct StoredFile {
     std::string bytes;
     std::string contentType;
-    // Makes `bytes` on the first request when set: drawing every picture
-    // up front would slow down each start of the server.
-    std::function<std::string()> draw;
-
-    const std::string& content();
 };
 
 // The kinds of records users make, each a collection of the state's database.
@@ -56,12 +52,21 @@ enum class Collection {
 const char* collectionName(Collection collection);
 
 struct ScenarioState {
+    // A state on a new database in memory.
     ScenarioState();
+    // A state on `database`; none: one is to be opened (see StateStore)
+    // before any handler runs.
+    explicit ScenarioState(std::unique_ptr<StateDatabase> database);
     ~ScenarioState();
     ScenarioState(ScenarioState&&) noexcept;
     ScenarioState& operator=(ScenarioState&&) noexcept;
 
-    Json areas = Json::array(); // traffic-administration areas
+    // The traffic-administration areas: the seed's list as its file writes
+    // it (checked as it was read), served as it is. The app asks for it at
+    // every start, and it is the largest of the seed: making records of it
+    // and text of them again took a good part of the start of the app's own
+    // server.
+    std::string areas = "[]";
     Json prices = Json::object(); // the eight prices
     Json service = Json::object(); // the service phone record
     Json banners = Json::array(); // BannerID, BannerName, PictureColor, PageText
@@ -98,12 +103,15 @@ struct ScenarioState {
 
     // Reads areas.json, prices.json, service.json, users.json, banners.json,
     // notices.json and cars.json of `directory`, and addresses.json when it
-    // is there, and draws the banner pictures; the state starts on a
-    // database in memory, holding the seed unless another database is to be
-    // opened (seeding hashes the seed's passwords, which takes a while).
+    // is there, and each banner's picture (pictures/banner<ID>.png, a PNG of
+    // at most kMostBannerPictureBytes); the state starts on a
+    // database in memory holding the seed, or, when another database is to
+    // be opened, on none (seeding hashes the seed's passwords, which takes
+    // a while, and even an empty database takes a while to make).
     // A missing or malformed file throws std::runtime_error naming the file
     // and what is wrong with it.
     enum class Seeding { InMemory, Later };
+    static constexpr std::uintmax_t kMostBannerPictureBytes = 2 * 1024 * 1024;
     static ScenarioState load(const std::filesystem::path& directory, Seeding seeding = Seeding::InMemory);
 
     // Puts the seed into a new database (and marks it seeded); a database
@@ -127,7 +135,8 @@ struct ScenarioState {
 
     // Keeps an uploaded picture, served at `path`.
     void storeFile(const std::string& path, const std::string& bytes, const std::string& contentType);
-    // The bytes and content type GET serves at `path`, or nothing.
+    // The bytes and content type GET serves at `path` (its query, such as
+    // a picture address's version, left aside), or nothing.
     std::optional<std::pair<std::string, std::string>> file(const std::string& path);
 
     // Takes what an older server kept in "state.json" (users, cars,

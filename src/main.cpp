@@ -48,7 +48,9 @@
 #include "platform/shell/PaymentAnswers.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageLoader.h"
 #include "server/LocalServer.h"
+#include "server/Origin.h"
 
 #include <nlohmann/json.hpp>
 
@@ -542,6 +544,8 @@ int main(int argc, char** argv)
         }
         setServerBaseURL(localServer->baseURL());
         payRequsestHandler::setUnifiedOrderURL(localServer->unifiedOrderURL());
+        // Its pictures are kept by their path: it listens on a new port each run.
+        platform::ImageLoader::shared().setLocalServer(server::originOf(localServer->baseURL()));
     }
     if (options->wechatEndpoint)
         payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -39,6 +44,40 @@ TEST(Carapp, TheFirstScreenPrintedIsTheSettledOne)
     ASSERT_EQ(output.substr(0, output.find('\n')), "@home_title [@home_03 个人中心]") << output;
     EXPECT_NE(output.find("- 临牌业务办理时间调整（第25期）\n"), std::string::npos) << output;
     EXPECT_NE(output.find("- @banner1.png\n"), std::string::npos) << output;
+}
+
+// Every launch starts its own server on a new port; the banner it fetched
+// the first time is the one every later launch shows from its cache, so the
+// caches hold the same files, unchanged (a fetch would write its file
+// anew), launch after launch.
+TEST(Carapp, LaunchesOnOneDataFolderFetchTheBannerOnceAndKeepOneCopy)
+{
+    if (!carappIsBuilt())
+        GTEST_SKIP() << "carapp is not built";
+    ScratchDirectory dir("carapp-launches");
+    auto caches = dir.path() / "app" / "Caches";
+    // Each file of the caches: its path, size and inode.
+    auto held = [&] {
+        std::set<std::tuple<std::string, std::uintmax_t, ino_t>> files;
+        for (auto& entry : std::filesystem::recursive_directory_iterator(caches)) {
+            struct stat info {};
+            if (entry.is_regular_file() && ::stat(entry.path().c_str(), &info) == 0)
+                files.insert({ entry.path().string(), entry.file_size(), info.st_ino });
+        }
+        return files;
+    };
+    std::set<std::tuple<std::string, std::uintmax_t, ino_t>> first;
+    for (int launch = 1; launch <= 10; ++launch) {
+        SCOPED_TRACE(launch);
+        auto output = runCarappScript(dir.path(), "").output;
+        ASSERT_NE(output.find("- @banner1.png\n"), std::string::npos) << output;
+        if (launch == 1) {
+            first = held();
+            EXPECT_EQ(first.size(), 1u) << "the banner shown";
+        } else {
+            EXPECT_EQ(held(), first);
+        }
+    }
 }
 
 TEST(Carapp, ServerOptionPointsTheAppAtAnotherServer)

@@ -3,6 +3,7 @@
 
 #include "support/DamagedFiles.h"
 #include "support/app/AppFixture.h"
+#include "support/server/FakeServer.h"
 
 #include "base/PKNetImageView.h"
 #include "platform/foundation/Files.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,69 @@ TEST_F(ImageLoaderTest, DiskCacheServesAfterARestartWithoutTheNetwork)
     EXPECT_EQ(again->image()->pixelWidth(), 5);
     settle();
     EXPECT_EQ(gets("/pictures/avatar.png"), 1u);
+}
+
+// The app's own server listens on a new port at every start: a picture it
+// kept is the same picture, found on disk, whatever the port. Any other
+// server's pictures are kept by their whole URL.
+TEST_F(ImageLoaderTest, ALaunchOnANewPortOfTheAppsOwnServerFetchesNothingItHolds)
+{
+    const std::string path = "/pictures/banner1.png?v=0123456789abcdef";
+    auto picture = Image::solid(8, 3, Color::rgb(0, 175, 220))->pngData();
+    struct Case {
+        const char* name;
+        bool ownServer;
+        std::size_t fetchedAgain;
+        std::size_t filesKept;
+    };
+    for (auto c : std::vector<Case> { { "the app's own server", true, 0, 1 }, { "another server", false, 1, 2 } }) {
+        SCOPED_TRACE(c.name);
+        ImageLoader::shared().reset();
+        auto launch = [&](FakeServer& at) {
+            ImageLoader::shared().clearMemoryCache();
+            if (c.ownServer)
+                ImageLoader::shared().setLocalServer(at.urlFor(""));
+            at.serveFile("/pictures/banner1.png", picture, "image/png");
+            auto view = std::make_shared<ImageView>();
+            ImageWithUrl(view, at.urlFor(path), placeholder);
+            settle();
+            EXPECT_NE(view->image(), placeholder);
+        };
+        FakeServer first;
+        launch(first);
+        EXPECT_EQ(first.requests().size(), 1u);
+        FakeServer second;
+        ASSERT_NE(second.port(), first.port());
+        launch(second);
+        EXPECT_EQ(second.requests().size(), c.fetchedAgain);
+        auto kept = std::distance(std::filesystem::directory_iterator(ImageLoader::shared().diskCacheDirectory()), {});
+        EXPECT_EQ(static_cast<std::size_t>(kept), c.filesKept);
+    }
+}
+
+// Only an address of the app's own server is kept by its path: one of
+// another port, or whose port merely begins with the same digits, is not.
+TEST_F(ImageLoaderTest, OnlyTheOwnServersAddressesAreKeptByTheirPath)
+{
+    auto& loader = ImageLoader::shared();
+    loader.setLocalServer("http://127.0.0.1:4000/");
+    struct Case {
+        const char* url;
+        const char* key;
+    };
+    for (auto c : std::vector<Case> {
+             { "http://127.0.0.1:4000/pictures/a.png?v=1", "local/pictures/a.png?v=1" },
+             { "http://127.0.0.1:4000/", "local/" },
+             { "http://127.0.0.1:40001/pictures/a.png", "http://127.0.0.1:40001/pictures/a.png" },
+             { "http://127.0.0.1:4001/pictures/a.png", "http://127.0.0.1:4001/pictures/a.png" },
+             { "http://localhost:4000/pictures/a.png", "http://localhost:4000/pictures/a.png" },
+             { "http://127.0.0.1:4000", "http://127.0.0.1:4000" },
+         }) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(loader.cacheKey(c.url), c.key);
+    }
+    loader.setLocalServer("");
+    EXPECT_EQ(loader.cacheKey("http://127.0.0.1:4000/pictures/a.png"), "http://127.0.0.1:4000/pictures/a.png");
 }
 
 TEST_F(ImageLoaderTest, CacheFileOfAnotherUrlIsNotTrusted)

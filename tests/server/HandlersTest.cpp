@@ -4,12 +4,16 @@
 
 #include "server/OperatorServer.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Image.h"
 #include "platform/foundation/Money.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -260,30 +264,73 @@ TEST_F(HandlersTest, BadPageNumbersAreRefused)
     }
 }
 
+// The banners' pictures are the scenario's own files, served unchanged under
+// an address that names their content, in each banner's colour; each
+// banner's page shows the same picture.
 TEST_F(HandlersTest, BannerPicturesAndPagesAreServedByTheServerItself)
 {
+    const std::filesystem::path scenario = OperatorServer::defaultScenarioDir();
+    auto seed = Json::parse(platform::Files::readFile(scenario / "banners.json").value_or(""));
     auto banners = call("GetBanners.ashx").result();
     ASSERT_EQ(banners.size(), 3u);
-    for (auto& banner : banners) {
+    ASSERT_EQ(seed.size(), banners.size());
+    for (std::size_t i = 0; i < banners.size(); ++i) {
+        auto& banner = banners[i];
         SCOPED_TRACE(banner.dump());
+        auto id = banner.at("BannerID").get<std::string>();
+        auto file = "/pictures/banner" + id + ".png";
+        auto committed = platform::Files::readFile(scenario / file.substr(1));
+        ASSERT_TRUE(committed.has_value());
         auto picture = banner.at("BannerPic").get<std::string>();
         auto page = banner.at("BannerURL").get<std::string>();
-        EXPECT_EQ(picture.rfind(origin() + "/pictures/", 0), 0u);
+        EXPECT_EQ(picture.rfind(origin() + file + "?v=", 0), 0u);
         EXPECT_EQ(page.rfind(origin() + "/pages/", 0), 0u);
         EXPECT_FALSE(banner.contains("PictureColor")) << "seed-only fields stay on the server";
 
         auto png = get(picture);
         EXPECT_EQ(png.status, 200);
         EXPECT_EQ(png.contentType, "image/png");
+        EXPECT_TRUE(png.body == *committed) << "served as the scenario keeps it";
         auto image = platform::Image::fromData(png.body);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->pixelWidth(), 640);
         EXPECT_EQ(image->pixelHeight(), 290);
+        // Drawn from the banner's colour: a picture made before the colour
+        // changed shows here.
+        auto colour = seed[i].value("PictureColor", "");
+        for (auto& c : colour)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        char corner[8];
+        std::snprintf(corner, sizeof corner, "#%02X%02X%02X", image->rgba()[0], image->rgba()[1], image->rgba()[2]);
+        EXPECT_EQ(corner, colour);
 
         auto html = get(page);
         EXPECT_EQ(html.status, 200);
         EXPECT_NE(html.body.find(banner.at("BannerName").get<std::string>()), std::string::npos);
+        auto shown = "<img src=\"" + file + "\"";
+        EXPECT_NE(html.body.find(shown), std::string::npos) << html.body;
+        EXPECT_TRUE(get(origin() + file).body == *committed) << "the page shows the same picture";
     }
+}
+
+// An address of a picture names what it shows: a picture replaced under the
+// same file name is given a new address, the same bytes the same one, so an
+// address kept from earlier never stands for other bytes.
+TEST_F(HandlersTest, APictureAddressNamesItsContent)
+{
+    auto upload = [&](const std::string& bytes) {
+        auto answer = postMultipart(server.baseURL() + "UpdateUserInfo.ashx",
+            { { "UserID", "1", "", "" }, { "ImageCode", "7", "", "" }, { "img", bytes, "a.jpg", "image/jpeg" } });
+        EXPECT_EQ(answer.code(), 1) << answer.body;
+        return call("GetUserInfo.ashx", { { "UserID", "1" } }).result().at(0).at("UserIcon").get<std::string>();
+    };
+    auto first = upload(jpegBytes("face"));
+    auto second = upload(jpegBytes("another face"));
+    auto path = first.substr(0, first.find('?'));
+    EXPECT_EQ(second.substr(0, second.find('?')), path) << "one file name";
+    EXPECT_NE(second, first);
+    EXPECT_EQ(get(second).body, jpegBytes("another face"));
+    EXPECT_EQ(upload(jpegBytes("face")), first);
 }
 
 TEST_F(HandlersTest, MissingFileIsA404WithAnEnvelope)

@@ -2,17 +2,21 @@
 
 #include "ServerSupport.h"
 
+#include "platform/foundation/Image.h"
 #include "server/OperatorServer.h"
+#include "server/ScenarioState.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include "BuildPaths.h"
 
 using namespace servertest;
 using server::OperatorServer;
+using server::ScenarioState;
 
 namespace {
 
@@ -171,7 +175,36 @@ TEST(ScenarioLoading, BrokenSeedFilesAreRefusedByName)
         { "duplicate car id", "cars.json", setField("cars.json", "CarID", "102"), "repeats \"CarID\" 102" },
         { "car of an unknown user", "cars.json", setField("cars.json", "CarUserID", "7"), "unknown user 7" },
         { "banner id unfit for a file name", "banners.json", setField("banners.json", "BannerID", "../x"), "BannerID" },
-        { "banner colour", "banners.json", setField("banners.json", "PictureColor", "blue"), "PictureColor" },
+        // The areas are checked as their text is read, without records.
+        { "areas in an object", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", Json::object({ { "id", "1" } })); }, "not a JSON list" },
+        { "area that is not a record", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", Json::array({ "沪" })); }, "record 1 is not a JSON object" },
+        { "area field that is a number", "areas.json", setField("areas.json", "frameno", 6), "record 1 field \"frameno\" is not a string" },
+        { "area field that is a list", "areas.json", setField("areas.json", "city", Json::array({ "上海" })), "\"city\" is not a string" },
+        { "area without its car office", "areas.json",
+            [](const ScenarioCopy& c) {
+                auto areas = c.read("areas.json");
+                areas[1].erase("carorg");
+                c.write("areas.json", areas);
+            },
+            "record 2 lacks \"carorg\"" },
+        { "area with an empty province", "areas.json", setField("areas.json", "province", ""), "record 1 lacks \"province\"" },
+        { "duplicate area id", "areas.json", setField("areas.json", "id", "2"), "record 2 repeats \"id\" 2" },
+        { "areas cut short", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", std::string("[{\"id\": \"1\", \"prov")); }, "not valid JSON" },
+        { "banner without its picture", "banners.json", [](const ScenarioCopy& c) { c.remove("pictures/banner1.png"); }, "pictures/banner1.png" },
+        { "banner picture that is not a PNG", "banners.json",
+            [](const ScenarioCopy& c) { c.write("pictures/banner2.png", std::string("<html>not a picture</html>")); }, "pictures/banner2.png" },
+        { "banner picture past its bound", "banners.json",
+            [](const ScenarioCopy& c) {
+                auto png = platform::Image::solid(1, 1, platform::Color::white())->pngData();
+                c.write("pictures/banner3.png", png + std::string(ScenarioState::kMostBannerPictureBytes, '\0'));
+            },
+            "pictures/banner3.png" },
+        { "banner picture that is a folder", "banners.json",
+            [](const ScenarioCopy& c) {
+                c.remove("pictures/banner1.png");
+                std::filesystem::create_directory(c.dir() / "pictures/banner1.png");
+            },
+            "pictures/banner1.png" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

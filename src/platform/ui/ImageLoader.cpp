@@ -6,8 +6,6 @@
 #include "platform/runtime/ProcessState.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <system_error>
 
 namespace platform {
 
@@ -30,19 +28,11 @@ std::shared_ptr<Image> namedPicture(const std::string& bytes, const std::string&
         image->setName(pictureName(url));
     return image;
 }
-
-// A stable name for a URL's file (FNV-1a, 64 bits).
-std::string fileNameFor(const std::string& url)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : url) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char name[24];
-    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
-    return name;
 }
+
+ImageLoader::ImageLoader()
+    : disk_([] { return Files::dataDirectory() / "Caches" / "images"; }, kMaxPictureBytes)
+{
 }
 
 ImageLoader& ImageLoader::shared()
@@ -96,24 +86,26 @@ void ImageLoader::load(const std::string& url, Completion completion)
             completion(nullptr);
         return;
     }
-    if (auto image = cachedImage(url)) {
+    auto key = cacheKey(url);
+    std::shared_ptr<Image> image;
+    if (auto found = memory_.find(key); found != memory_.end()) {
+        image = found->second;
+        disk_.used(key);
+    } else if ((image = readDisk(key, url))) {
+        memory_[key] = image;
+    }
+    if (image) {
         if (completion)
             completion(image);
         return;
     }
-    if (auto image = readDisk(url)) {
-        memory_[url] = image;
-        if (completion)
-            completion(image);
-        return;
-    }
-    auto& waiting = inFlight_[url];
+    auto& waiting = inFlight_[key];
     waiting.push_back(std::move(completion));
     if (waiting.size() == 1)
-        fetch(url);
+        fetch(key, url);
 }
 
-void ImageLoader::fetch(const std::string& url)
+void ImageLoader::fetch(const std::string& key, const std::string& url)
 {
     ++fetchCount_;
     HttpRequest request;
@@ -123,28 +115,28 @@ void ImageLoader::fetch(const std::string& url)
     request.timeoutSeconds = std::min(kTimeoutSeconds, HttpClient::defaultTimeout());
     HttpClient::send(
         std::move(request),
-        [url](const HttpResponse& response) {
+        [key, url](const HttpResponse& response) {
             auto& loader = ImageLoader::shared();
             std::shared_ptr<Image> image;
             if (response.status >= 200 && response.status < 300)
                 image = namedPicture(response.body, url);
             if (image) {
-                loader.memory_[url] = image;
-                loader.writeDisk(url, response.body);
+                loader.memory_[key] = image;
+                loader.writeDisk(key, url, response.body);
             } else {
                 Log::write("ImageLoader: no picture at " + url + " (status " + std::to_string(response.status) + ")");
             }
-            loader.finish(url, image);
+            loader.finish(key, image);
         },
-        [url](const HttpError& error) {
+        [key, url](const HttpError& error) {
             Log::write("ImageLoader: " + url + " failed: " + error.description);
-            ImageLoader::shared().finish(url, nullptr);
+            ImageLoader::shared().finish(key, nullptr);
         });
 }
 
-void ImageLoader::finish(const std::string& url, const std::shared_ptr<Image>& image)
+void ImageLoader::finish(const std::string& key, const std::shared_ptr<Image>& image)
 {
-    auto found = inFlight_.find(url);
+    auto found = inFlight_.find(key);
     if (found == inFlight_.end())
         return;
     auto waiting = std::move(found->second);
@@ -157,7 +149,7 @@ void ImageLoader::finish(const std::string& url, const std::shared_ptr<Image>& i
 
 std::shared_ptr<Image> ImageLoader::cachedImage(const std::string& url) const
 {
-    auto found = memory_.find(url);
+    auto found = memory_.find(cacheKey(url));
     return found == memory_.end() ? nullptr : found->second;
 }
 
@@ -169,38 +161,47 @@ void ImageLoader::reset()
     inFlight_.clear();
     latest_.clear();
     fetchCount_ = 0;
-    std::error_code ignored;
-    std::filesystem::remove_all(diskCacheDirectory(), ignored);
+    localServer_.clear();
+    disk_.clear();
+}
+
+void ImageLoader::setLocalServer(std::string origin)
+{
+    while (!origin.empty() && origin.back() == '/')
+        origin.pop_back();
+    localServer_ = std::move(origin);
+}
+
+// "local" and the path (with its query) for a picture of the app's own
+// server; the URL itself for any other. No URL starts with "local".
+std::string ImageLoader::cacheKey(const std::string& url) const
+{
+    bool isLocal = !localServer_.empty() && url.size() > localServer_.size() && url.compare(0, localServer_.size(), localServer_) == 0
+        && url[localServer_.size()] == '/';
+    return isLocal ? "local" + url.substr(localServer_.size()) : url;
 }
 
 std::filesystem::path ImageLoader::diskCacheDirectory() const
 {
-    return Files::dataDirectory() / "Caches" / "images";
+    return disk_.folder();
 }
 
 std::filesystem::path ImageLoader::diskCachePath(const std::string& url) const
 {
-    return diskCacheDirectory() / fileNameFor(url);
+    return disk_.pathFor(cacheKey(url));
 }
 
-// A cache file is the URL, a line break, then the picture's bytes.
-std::shared_ptr<Image> ImageLoader::readDisk(const std::string& url) const
+// A kept file that does not hold a picture is as good as none: the fetch
+// that follows replaces it.
+std::shared_ptr<Image> ImageLoader::readDisk(const std::string& key, const std::string& url)
 {
-    // The address and a picture of at most the size a fetch takes.
-    auto contents = Files::readFile(diskCachePath(url), 2 * kMaxPictureBytes);
-    if (!contents)
-        return nullptr;
-    auto lineEnd = contents->find('\n');
-    if (lineEnd == std::string::npos || contents->compare(0, lineEnd, url) != 0)
-        return nullptr;
-    return namedPicture(contents->substr(lineEnd + 1), url);
+    auto bytes = disk_.read(key);
+    return bytes ? namedPicture(*bytes, url) : nullptr;
 }
 
-void ImageLoader::writeDisk(const std::string& url, const std::string& bytes) const
+void ImageLoader::writeDisk(const std::string& key, const std::string& url, const std::string& bytes)
 {
-    std::error_code error;
-    std::filesystem::create_directories(diskCacheDirectory(), error);
-    if (error || !Files::writeCacheFile(diskCachePath(url), url + "\n" + bytes))
+    if (!disk_.write(key, bytes))
         Log::write("ImageLoader: could not write the disk cache for " + url);
 }
 

@@ -2,9 +2,9 @@
 // Remote pictures for image views, with a memory cache and a disk cache.
 //
 // setImage(view, url, placeholder) shows the placeholder at once, then looks
-// for the picture: the memory cache, then the disk cache (files under the
-// data folder's Caches/images, each holding its URL so a name clash can
-// never hand out the wrong picture), then an HTTP GET through HttpClient.
+// for the picture: the memory cache, then the disk cache (the data folder's
+// Caches/images, bounded, least recently used out first: see
+// ImageDiskCache), then an HTTP GET through HttpClient.
 // The answer comes on the main loop. A URL that is empty or not http(s)
 // keeps the placeholder and asks nothing; a fetch that fails (transport,
 // status not 2xx, bytes that are not a picture) keeps it too and caches
@@ -20,8 +20,16 @@
 //
 // Completions capture the image view weakly: a view that is gone by then is
 // simply not filled.
+//
+// Both caches keep a picture by its URL, except a picture of the app's own
+// server (the one it starts in-process, see setLocalServer), which they keep
+// by its path on that server: that server listens on a new port at every
+// start, and a key with the port in it would make every start fetch again
+// what the last one kept, and keep one more copy of it. The server's
+// picture addresses name their content, so one path is one picture for good.
 
 #include "platform/foundation/Image.h"
+#include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageView.h"
 
 #include <cstddef>
@@ -55,20 +63,29 @@ public:
     std::shared_ptr<Image> cachedImage(const std::string& url) const;
     // Forgets the memory cache (what a restart does); the disk cache stays.
     void clearMemoryCache();
-    // Forgets both caches and every view's pending URL.
+    // Forgets both caches, every view's pending URL and the local server.
     void reset();
     std::filesystem::path diskCacheDirectory() const;
     std::filesystem::path diskCachePath(const std::string& url) const;
+
+    // The origin ("http://127.0.0.1:<port>") of the app's own server, whose
+    // pictures are kept by their path on it; empty: none.
+    void setLocalServer(std::string origin);
+    // What the caches keep the picture of `url` under.
+    std::string cacheKey(const std::string& url) const;
     // HTTP fetches started since the last reset.
     int fetchCount() const { return fetchCount_; }
 
 private:
-    ImageLoader() = default;
-    std::shared_ptr<Image> readDisk(const std::string& url) const;
-    void writeDisk(const std::string& url, const std::string& bytes) const;
-    void fetch(const std::string& url);
-    void finish(const std::string& url, const std::shared_ptr<Image>& image);
+    ImageLoader();
+    std::shared_ptr<Image> readDisk(const std::string& key, const std::string& url);
+    void writeDisk(const std::string& key, const std::string& url, const std::string& bytes);
+    void fetch(const std::string& key, const std::string& url);
+    void finish(const std::string& key, const std::shared_ptr<Image>& image);
 
+    ImageDiskCache disk_;
+    std::string localServer_;
+    // Both by cache key.
     std::map<std::string, std::shared_ptr<Image>> memory_;
     std::map<std::string, std::vector<Completion>> inFlight_;
     // The latest request number per image view; entries of views that are
