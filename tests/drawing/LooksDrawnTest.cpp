@@ -37,12 +37,12 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "server/BannerArtwork.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 
@@ -421,7 +421,8 @@ TEST_F(LooksDrawn, TheBannersPageDotsReadOverThePlaceholderAndThePictures)
     for (const auto& seed : seeded) {
         auto id = seed.at("BannerID").get<std::string>();
         auto path = "/pictures/banner" + id + ".png";
-        server.serveFile(path, server::BannerArtwork::picture(seed.at("PictureColor").get<std::string>()), "image/png");
+        std::ifstream picture(CARAPP_SOURCE_DIR "/resources/server" + path, std::ios::binary);
+        server.serveFile(path, std::string(std::istreambuf_iterator<char>(picture), {}), "image/png");
         withPictures.push_back({ { "BannerID", id }, { "BannerName", seed.at("BannerName") }, { "BannerPic", server.urlFor(path) },
             { "BannerURL", server.urlFor("/pages/banner" + id + ".html") } });
     }
