@@ -270,7 +270,7 @@ TEST_F(HandlersTest, BadPageNumbersAreRefused)
 TEST_F(HandlersTest, BannerPicturesAndPagesAreServedByTheServerItself)
 {
     const std::filesystem::path scenario = OperatorServer::defaultScenarioDir();
-    auto seed = Json::parse(platform::Files::readFile(scenario / "banners.json").value_or(""));
+    auto seed = Json::parse(platform::Files::readFile(scenario / "banners.json", 1 << 20).value_or(""));
     auto banners = call("GetBanners.ashx").result();
     ASSERT_EQ(banners.size(), 3u);
     ASSERT_EQ(seed.size(), banners.size());
@@ -279,7 +279,7 @@ TEST_F(HandlersTest, BannerPicturesAndPagesAreServedByTheServerItself)
         SCOPED_TRACE(banner.dump());
         auto id = banner.at("BannerID").get<std::string>();
         auto file = "/pictures/banner" + id + ".png";
-        auto committed = platform::Files::readFile(scenario / file.substr(1));
+        auto committed = platform::Files::readFile(scenario / file.substr(1), 4 << 20);
         ASSERT_TRUE(committed.has_value());
         auto picture = banner.at("BannerPic").get<std::string>();
         auto page = banner.at("BannerURL").get<std::string>();

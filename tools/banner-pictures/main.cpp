@@ -86,7 +86,7 @@ std::string picture(const std::string& colour)
 // what the server would load.
 bool writePictures(const std::filesystem::path& scenario)
 {
-    auto text = platform::Files::readFile(scenario / "banners.json");
+    auto text = platform::Files::readFile(scenario / "banners.json", 1 << 20, platform::Files::Links::Followed);
     auto banners = nlohmann::json::parse(text.value_or(""), nullptr, false);
     if (!banners.is_array()) {
         std::cerr << (scenario / "banners.json").string() << " is not a list of banners\n";

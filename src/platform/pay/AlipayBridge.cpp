@@ -158,19 +158,7 @@ StandInClient::Closing AlipayBridge::closePayment(const std::string& orderNo)
         clearWaiting();
         return closing;
     }
-    if (s.standIn.empty() || orderNo.empty())
-        return Closing::NotHeld;
-    StandInClient::Failure error;
-    auto found = StandInClient::status(s.standIn, "alipay", orderNo, error);
-    if (!found)
-        return error.kind == StandInClient::Failure::Kind::Gone ? Closing::NotHeld : Closing::Unknown;
-    switch (StandInClient::outcomeOf(*found)) {
-    case StandInClient::Outcome::Waiting: return StandInClient::close(s.standIn, found->payment);
-    case StandInClient::Outcome::Paid: return Closing::Paid;
-    case StandInClient::Outcome::NotPaid: return Closing::NotHeld;
-    case StandInClient::Outcome::Unknown: break;
-    }
-    return Closing::Unknown;
+    return StandInClient::closeAskingFirst(s.standIn, "alipay", orderNo);
 }
 
 StandInClient::Outcome AlipayBridge::outcomeOf(const std::string& orderNo)
@@ -182,10 +170,8 @@ StandInClient::Outcome AlipayBridge::outcomeOf(const std::string& orderNo)
         return Outcome::Waiting;
     if (s.standIn.empty() || orderNo.empty())
         return held ? Outcome::Waiting : Outcome::Unknown;
-    StandInClient::Failure error;
-    auto found = StandInClient::status(s.standIn, "alipay", orderNo, error);
-    auto outcome = found ? StandInClient::outcomeOf(*found)
-                         : error.kind == StandInClient::Failure::Kind::Gone ? Outcome::NotPaid : Outcome::Unknown;
+    std::optional<StandInClient::Payment> found;
+    auto outcome = StandInClient::askOutcome(s.standIn, "alipay", orderNo, found);
     switch (outcome) {
     case Outcome::Waiting:
         // Its answer never arrived, or it was handed over by a hand-over

@@ -225,6 +225,29 @@ Outcome outcomeOf(const Payment& payment)
     return payment.status == "ended" || payment.status == "closed" ? Outcome::NotPaid : Outcome::Unknown;
 }
 
+Outcome askOutcome(const std::string& standIn, const std::string& app, const std::string& reference, std::optional<Payment>& found)
+{
+    Failure error;
+    found = status(standIn, app, reference, error);
+    if (found)
+        return outcomeOf(*found);
+    return error.kind == Failure::Kind::Gone ? Outcome::NotPaid : Outcome::Unknown;
+}
+
+Closing closeAskingFirst(const std::string& standIn, const std::string& app, const std::string& reference)
+{
+    if (standIn.empty() || reference.empty())
+        return Closing::NotHeld;
+    std::optional<Payment> found;
+    switch (askOutcome(standIn, app, reference, found)) {
+    case Outcome::Waiting: return close(standIn, found->payment);
+    case Outcome::Paid: return Closing::Paid;
+    case Outcome::NotPaid: return Closing::NotHeld;
+    case Outcome::Unknown: break;
+    }
+    return Closing::Unknown;
+}
+
 namespace {
 
 // Asked at every hand-over and answer: read once per data folder.

@@ -112,6 +112,17 @@ Closing close(const std::string& standIn, const std::string& payment);
 enum class Outcome { Waiting, Paid, NotPaid, Unknown };
 // The outcome a stand-in's status of a payment tells.
 Outcome outcomeOf(const Payment& payment);
+// Asks the stand-in at `standIn` what became of `app`'s payment of
+// `reference` (see status()): its outcome, with the payment in `found` when
+// the stand-in names one. A payment it holds no more is NotPaid; one it
+// cannot be asked about is Unknown.
+Outcome askOutcome(const std::string& standIn, const std::string& app, const std::string& reference, std::optional<Payment>& found);
+// Closes `app`'s payment of `reference` that the bridge itself no longer
+// holds (handed over before a restart, or by a reply that never came back):
+// the stand-in is asked what became of it, and a payment still waiting is
+// closed. NotHeld without asking when no stand-in is set or no reference
+// is given.
+Closing closeAskingFirst(const std::string& standIn, const std::string& app, const std::string& reference);
 
 // This phone, as the stand-ins tell one phone's payments from another's (a
 // server of its own may serve several): random, made at the first hand-over

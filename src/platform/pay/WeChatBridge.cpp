@@ -211,19 +211,7 @@ StandInClient::Closing WeChatBridge::closePayment(const std::string& prepayId)
             clearWeChatWaiting();
         return closing;
     }
-    if (s.standIn.empty() || prepayId.empty())
-        return Closing::NotHeld;
-    StandInClient::Failure error;
-    auto found = StandInClient::status(s.standIn, "wechat", prepayId, error);
-    if (!found)
-        return error.kind == StandInClient::Failure::Kind::Gone ? Closing::NotHeld : Closing::Unknown;
-    switch (StandInClient::outcomeOf(*found)) {
-    case StandInClient::Outcome::Waiting: return StandInClient::close(s.standIn, found->payment);
-    case StandInClient::Outcome::Paid: return Closing::Paid;
-    case StandInClient::Outcome::NotPaid: return Closing::NotHeld;
-    case StandInClient::Outcome::Unknown: break;
-    }
-    return Closing::Unknown;
+    return StandInClient::closeAskingFirst(s.standIn, "wechat", prepayId);
 }
 
 StandInClient::Outcome WeChatBridge::outcomeOf(const std::string& prepayId)
@@ -235,10 +223,8 @@ StandInClient::Outcome WeChatBridge::outcomeOf(const std::string& prepayId)
         return Outcome::Waiting;
     if (s.standIn.empty() || prepayId.empty())
         return held ? Outcome::Waiting : Outcome::Unknown;
-    StandInClient::Failure error;
-    auto found = StandInClient::status(s.standIn, "wechat", prepayId, error);
-    auto outcome = found ? StandInClient::outcomeOf(*found)
-                         : error.kind == StandInClient::Failure::Kind::Gone ? Outcome::NotPaid : Outcome::Unknown;
+    std::optional<StandInClient::Payment> found;
+    auto outcome = StandInClient::askOutcome(s.standIn, "wechat", prepayId, found);
     // Found waiting: its answer never arrived, or it was handed over by a
     // request whose reply did not come back; its user answers it now.
     // Found answered or closed: settled by the caller, no result comes back.

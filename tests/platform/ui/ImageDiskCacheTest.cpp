@@ -138,7 +138,7 @@ TEST_F(ImageDiskCacheTest, AFileThatIsNotAKeptPictureIsAbsent)
             EXPECT_EQ(cache->read(keyOf('a')), pictureOf('b'));
         }
     }
-    EXPECT_EQ(platform::Files::readFile(outside), keyOf('a') + "\n" + pictureOf('a')) << "a link's target is never written";
+    EXPECT_EQ(platform::Files::readFile(outside, 1 << 20), keyOf('a') + "\n" + pictureOf('a')) << "a link's target is never written";
 }
 
 // What is in the folder beside the pictures counts against the limit: a
