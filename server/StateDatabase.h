@@ -110,8 +110,6 @@ public:
     void save(const Record& record);
     void remove(const Record& record);
 
-    const std::string& collection() const { return collection_; }
-
 private:
     std::string columnOf(const std::string& field) const;
 

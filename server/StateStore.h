@@ -19,8 +19,6 @@ class StateStore {
 public:
     explicit StateStore(std::filesystem::path folder);
 
-    const std::filesystem::path& folder() const { return folder_; }
-
     // Puts the folder's database under `state`: made and seeded (from an
     // older server's state.json when there is one, else from the seed) when
     // new. Throws std::runtime_error naming the file when the database or

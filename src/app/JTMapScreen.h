@@ -46,7 +46,6 @@ public:
 
     const std::shared_ptr<platform::TextField>& textKeys() const { return textKeys_; }
     const std::shared_ptr<platform::MapView>& mapView() const { return mapView_; }
-    const std::shared_ptr<platform::PlaceSearch>& search() const { return search_; }
     const std::shared_ptr<PKChooserView>& chooserList() const { return chooserList_; }
     // The screen's one pin, reused for every chosen place.
     const std::shared_ptr<platform::PointAnnotation>& pointAnnotation();

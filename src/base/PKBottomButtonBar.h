@@ -27,8 +27,6 @@ public:
     // nothing before install().
     void layout(const platform::View& view, platform::View& table) const;
 
-    const std::shared_ptr<platform::View>& area() const { return area_; }
-
 private:
     std::shared_ptr<platform::View> area_;
     std::shared_ptr<platform::Button> button_;

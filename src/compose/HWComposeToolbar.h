@@ -41,9 +41,6 @@ public:
     // NO: it leads to the emotions.
     void setShowKeyboardButton(bool show);
 
-    // Drawn repeated across the bar.
-    std::shared_ptr<platform::Image> backgroundPattern() const { return backgroundPattern_; }
-
     void layoutSubviews() override;
     void draw(platform::Canvas& canvas) const override;
     std::string typeName() const override { return "HWComposeToolbar"; }
@@ -55,5 +52,6 @@ private:
     std::weak_ptr<HWComposeToolbarDelegate> delegate_;
     std::weak_ptr<platform::Button> emotionButton_;
     bool showKeyboardButton_ = false;
+    // Drawn repeated across the bar.
     std::shared_ptr<platform::Image> backgroundPattern_;
 };

@@ -57,7 +57,6 @@ public:
 
     void addAddressTitle(const std::string& title, const std::string& detailAddress);
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<platform::Label>& detailLabel() const { return detailLabel_; }
     std::string typeName() const override { return "JTBuyCarAddressTableViewCell"; }
 
 private:

@@ -184,11 +184,6 @@ void JTEndorsementsTableViewCell::setChosen(bool chosen)
     choice_->setSelected(chosen);
 }
 
-bool JTEndorsementsTableViewCell::isChosen() const
-{
-    return choice_->isSelected();
-}
-
 std::string JTEndorsementsTableViewCell::shortTime(const std::string& time)
 {
     return utf8Substring(time, 0, kShownTimeLength);

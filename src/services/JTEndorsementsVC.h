@@ -58,12 +58,8 @@ public:
 
     // Shows the tick button ticked or not.
     void setChosen(bool chosen);
-    bool isChosen() const;
 
     const std::shared_ptr<platform::Button>& choice() const { return choice_; }
-    const std::shared_ptr<platform::Label>& numberLabel() const { return numberLabel_; }
-    const std::shared_ptr<platform::Label>& timeLabel() const { return timeLabel_; }
-    const std::shared_ptr<platform::Label>& addressLabel() const { return addressLabel_; }
     std::weak_ptr<platform::TableView> tableview;
 
     // The first 19 characters of a violation time, the whole text when shorter.

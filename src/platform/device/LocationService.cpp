@@ -107,6 +107,5 @@ std::optional<ReverseGeoCodeResult> ReverseGeoCodeSearcher::tableGeocoder(MapCoo
 }
 
 void ReverseGeoCodeSearcher::setGeocoder(Geocoder geocoder) { installedGeocoder() = std::move(geocoder); }
-void ReverseGeoCodeSearcher::resetGeocoder() { installedGeocoder() = nullptr; }
 
 }

@@ -29,7 +29,6 @@ public:
     // The first update (or the failure) comes on the next loop turn.
     void startUserLocationService();
     void stopUserLocationService() { running_ = false; }
-    bool isRunning() const { return running_; }
 
 private:
     std::weak_ptr<LocationServiceDelegate> delegate_;
@@ -61,7 +60,6 @@ public:
     // The province table's answer, or none far from every listed city.
     static std::optional<ReverseGeoCodeResult> tableGeocoder(MapCoordinate location);
     static void setGeocoder(Geocoder geocoder);
-    static void resetGeocoder();
 
 private:
     std::weak_ptr<ReverseGeoCodeSearchDelegate> delegate_;

@@ -13,8 +13,6 @@ namespace platform {
 class MapManagerDelegate {
 public:
     virtual ~MapManagerDelegate() = default;
-    virtual void onGetNetworkState(int /*error*/) { }
-    virtual void onGetPermissionState(int /*error*/) { }
 };
 
 class MapManager {

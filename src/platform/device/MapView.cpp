@@ -195,7 +195,6 @@ void MapView::setShowsUserLocation(bool shows)
     if (showsUserLocation_ == shows)
         return;
     showsUserLocation_ = shows;
-    userLocation_->updating_ = shows;
     auto listener = delegate_.lock();
     if (!shows) {
         trackingMode_ = UserTrackingMode::None;
@@ -342,12 +341,6 @@ void MapView::removeAnnotation(const std::shared_ptr<MapAnnotation>& annotation)
     view->removeFromSuperview();
     if (!view->reuseIdentifier().empty())
         reusable_[view->reuseIdentifier()].push_back(view);
-}
-
-void MapView::removeAnnotations(const std::vector<std::shared_ptr<MapAnnotation>>& annotations)
-{
-    for (auto& annotation : annotations)
-        removeAnnotation(annotation);
 }
 
 std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const std::shared_ptr<MapAnnotation>& annotation) const

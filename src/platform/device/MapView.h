@@ -78,12 +78,10 @@ class UserLocation : public MapAnnotation {
 public:
     MapCoordinate coordinate() const override { return location_.value_or(MapCoordinate {}); }
     const std::optional<MapCoordinate>& location() const { return location_; }
-    bool isUpdating() const { return updating_; }
 
 private:
     friend class MapView;
     std::optional<MapCoordinate> location_;
-    bool updating_ = false;
 };
 
 // The view of one annotation: a marker whose bottom centre (moved by
@@ -272,7 +270,6 @@ public:
     void addAnnotation(const std::shared_ptr<MapAnnotation>& annotation);
     void addAnnotations(const std::vector<std::shared_ptr<MapAnnotation>>& annotations);
     void removeAnnotation(const std::shared_ptr<MapAnnotation>& annotation);
-    void removeAnnotations(const std::vector<std::shared_ptr<MapAnnotation>>& annotations);
     // The view shown for an annotation on the map, or null.
     std::shared_ptr<AnnotationView> viewForAnnotation(const std::shared_ptr<MapAnnotation>& annotation) const;
     // A view left by a removed annotation under that identifier, or null.

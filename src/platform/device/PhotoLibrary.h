@@ -36,7 +36,6 @@ public:
 
     explicit PhotoAsset(std::filesystem::path path);
 
-    const std::filesystem::path& path() const { return path_; }
     std::string fileName() const { return path_.filename().string(); }
 
     // Scaled to fit kThumbnailPixels square; null when the file is no
@@ -73,8 +72,6 @@ public:
     static std::filesystem::path defaultFolder();
     // An empty path goes back to <data>/Photos.
     static void setDefaultFolder(std::filesystem::path folder);
-
-    const std::filesystem::path& folder() const { return folder_; }
 
     using GroupHandler = std::function<void(const std::shared_ptr<PhotoGroup>&)>;
     void enumerateGroups(GroupHandler group, std::function<void()> done, std::function<void(const std::string&)> failure);

@@ -39,6 +39,5 @@ bool PushService::isSetUp() { return state().setUp; }
 const PushService::Setup& PushService::setupGiven() { return state().setup; }
 const std::string& PushService::deviceToken() { return state().token; }
 const std::vector<PushService::UserInfo>& PushService::notifications() { return state().notifications; }
-void PushService::reset() { state() = {}; }
 
 }

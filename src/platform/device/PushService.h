@@ -34,7 +34,6 @@ public:
     static const Setup& setupGiven();
     static const std::string& deviceToken();
     static const std::vector<UserInfo>& notifications();
-    static void reset();
 };
 
 }

@@ -17,8 +17,6 @@ public:
     // Null when the text does not match the pattern.
     std::optional<double> parse(const std::string& text) const;
 
-    const std::string& pattern() const { return pattern_; }
-
 private:
     std::string pattern_;
     std::string locale_;

@@ -27,19 +27,18 @@ bool isUnreserved(unsigned char c)
 
 }
 
-URL::URL(std::string text)
-    : text_(std::move(text))
+URL::URL(const std::string& text)
 {
-    auto colon = text_.find(':');
+    auto colon = text.find(':');
     if (colon == std::string::npos || colon == 0)
         return;
     for (std::size_t i = 0; i < colon; ++i) {
-        char c = text_[i];
+        char c = text[i];
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
             return;
     }
-    scheme_ = text_.substr(0, colon);
-    std::string rest = text_.substr(colon + 1);
+    scheme_ = text.substr(0, colon);
+    std::string rest = text.substr(colon + 1);
     if (auto hash = rest.find('#'); hash != std::string::npos)
         rest.erase(hash);
     if (auto question = rest.find('?'); question != std::string::npos) {

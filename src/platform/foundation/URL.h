@@ -11,9 +11,8 @@ namespace platform {
 
 class URL {
 public:
-    explicit URL(std::string text);
+    explicit URL(const std::string& text);
 
-    const std::string& absoluteString() const { return text_; }
     const std::string& scheme() const { return scheme_; }
     const std::string& host() const { return host_; }
     const std::string& path() const { return path_; }
@@ -33,7 +32,7 @@ public:
     static std::string percentEncode(const std::string& text);
 
 private:
-    std::string text_, scheme_, host_, path_, query_;
+    std::string scheme_, host_, path_, query_;
 };
 
 }

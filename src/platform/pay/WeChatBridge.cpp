@@ -248,7 +248,6 @@ std::string WeChatBridge::resultURL(int errCode, const std::string& returnKey)
 bool WeChatBridge::isWaiting() { return !weChatState().waiting.empty(); }
 const std::string& WeChatBridge::waitingPrepayId() { return weChatState().waitingPrepayId; }
 void WeChatBridge::setInstalled(bool installed) { weChatState().installed = installed; }
-bool WeChatBridge::isInstalled() { return weChatState().installed; }
 void WeChatBridge::reset() { weChatState() = {}; }
 
 }

@@ -102,7 +102,6 @@ public:
     // The prepay id of that request, "" when none.
     static const std::string& waitingPrepayId();
     static void setInstalled(bool installed);
-    static bool isInstalled();
     static void reset();
 };
 

@@ -59,8 +59,6 @@ class Timer : public std::enable_shared_from_this<Timer> {
 public:
     ~Timer();
     void stop();
-    bool isRunning() const { return running_; }
-    double interval() const { return interval_; }
 
 private:
     friend class RunLoop;

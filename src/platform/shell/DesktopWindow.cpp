@@ -55,45 +55,46 @@ DesktopWindow::DesktopWindow(Shell& shell, std::ostream& out)
 DesktopWindow::~DesktopWindow()
 {
     if (texture_)
-        SDL_DestroyTexture(texture_);
+        desktop::sdl().DestroyTexture(texture_);
     if (renderer_)
-        SDL_DestroyRenderer(renderer_);
+        desktop::sdl().DestroyRenderer(renderer_);
     if (window_)
-        SDL_DestroyWindow(window_);
+        desktop::sdl().DestroyWindow(window_);
     if (videoStarted_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        desktop::sdl().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string DesktopWindow::open()
 {
     if (window_)
         return {};
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return std::string("cannot open a window: no display (") + SDL_GetError()
+    if (desktop::sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("cannot open a window: no display (") + desktop::sdl().GetError()
             + "); set DISPLAY or WAYLAND_DISPLAY, or use the terminal shell without --window";
     videoStarted_ = true;
     // With no display SDL falls back to drawing off screen, where no one
     // would see the window; that is only wanted when asked for (the tests).
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* current = desktop::sdl().GetCurrentVideoDriver();
+    std::string driver = current ? current : "";
+    const char* asked = desktop::sdl().getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
         return "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY), or use the terminal shell without --window";
     auto screen = Window::keyWindow();
     Size size = screen ? screen->bounds().size : Size { 320, 568 };
     int width = static_cast<int>(std::ceil(size.width * Renderer::kScale));
     int height = static_cast<int>(std::ceil(size.height * Renderer::kScale));
-    window_ = SDL_CreateWindow("carapp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    window_ = desktop::sdl().CreateWindow("carapp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (!window_)
-        return std::string("cannot open a window: ") + SDL_GetError();
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        return std::string("cannot open a window: ") + desktop::sdl().GetError();
+    renderer_ = desktop::sdl().CreateRenderer(window_, -1, 0);
     if (!renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = desktop::sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_)
-        return std::string("cannot draw in the window: ") + SDL_GetError();
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        return std::string("cannot draw in the window: ") + desktop::sdl().GetError();
+    texture_ = desktop::sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_)
-        return std::string("cannot draw in the window: ") + SDL_GetError();
-    SDL_StartTextInput();
+        return std::string("cannot draw in the window: ") + desktop::sdl().GetError();
+    desktop::sdl().StartTextInput();
     redraw();
     return {};
 }
@@ -106,7 +107,7 @@ bool DesktopWindow::pump()
         return false;
     SDL_Event event;
     bool changed = false;
-    while (SDL_PollEvent(&event)) {
+    while (desktop::sdl().PollEvent(&event)) {
         if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             return false;
         handle(event);
@@ -114,7 +115,7 @@ bool DesktopWindow::pump()
     }
     // A press held still long enough is a long press, even before the
     // button comes up.
-    if (pressed_ && !dragging_ && SDL_GetTicks() - pressedTicks_ >= kLongPressMilliseconds) {
+    if (pressed_ && !dragging_ && desktop::sdl().GetTicks() - pressedTicks_ >= kLongPressMilliseconds) {
         pressed_ = false;
         report("long press at " + describe(pressedAt_), shell_.driver().longPressAt(pressedAt_).error);
     }
@@ -127,7 +128,7 @@ bool DesktopWindow::pump()
     watchPayments();
     // Whatever else changes the screen (a command typed in the terminal)
     // shows within a tenth of a second; an idle window costs little.
-    if (changed || !picture_ || SDL_GetTicks() - drawnTicks_ >= kRedrawMilliseconds)
+    if (changed || !picture_ || desktop::sdl().GetTicks() - drawnTicks_ >= kRedrawMilliseconds)
         redraw();
     return true;
 }
@@ -177,7 +178,7 @@ void DesktopWindow::press(Point at)
     dragging_ = false;
     pressedAt_ = at;
     pointer_ = at;
-    pressedTicks_ = SDL_GetTicks();
+    pressedTicks_ = desktop::sdl().GetTicks();
 }
 
 void DesktopWindow::release(Point at)
@@ -199,7 +200,7 @@ void DesktopWindow::release(Point at)
         report("drag at " + describe(pressedAt_) + " by " + describe(moved), shell_.driver().dragAt(pressedAt_, moved).error);
         return;
     }
-    if (SDL_GetTicks() - pressedTicks_ >= kLongPressMilliseconds) {
+    if (desktop::sdl().GetTicks() - pressedTicks_ >= kLongPressMilliseconds) {
         report("long press at " + describe(at), shell_.driver().longPressAt(at).error);
         return;
     }
@@ -292,11 +293,11 @@ void DesktopWindow::redraw()
     Renderer::drawScreen(*picture_, *screen);
     if (isAskingPayment())
         drawPaymentQuestion(*picture_);
-    SDL_UpdateTexture(texture_, nullptr, picture_->pixels(), picture_->stride());
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    drawnTicks_ = SDL_GetTicks();
+    desktop::sdl().UpdateTexture(texture_, nullptr, picture_->pixels(), picture_->stride());
+    desktop::sdl().RenderClear(renderer_);
+    desktop::sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+    desktop::sdl().RenderPresent(renderer_);
+    drawnTicks_ = desktop::sdl().GetTicks();
 }
 
 }

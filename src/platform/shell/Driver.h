@@ -49,7 +49,7 @@ class ScrollView;
 class TextInput;
 
 struct Query {
-    enum class By { Text, Image, Type, Placeholder };
+    enum class By { Text, Image, Type };
     By by = By::Text;
     std::string value;
     // 1-based position among the matches in reading order; 0 asks for the
@@ -62,7 +62,6 @@ struct Query {
     static Query text(std::string value, int index = 0) { return { By::Text, std::move(value), index, {} }; }
     static Query image(std::string name, int index = 0) { return { By::Image, std::move(name), index, {} }; }
     static Query type(std::string typeName, int index = 0) { return { By::Type, std::move(typeName), index, {} }; }
-    static Query placeholder(std::string value, int index = 0) { return { By::Placeholder, std::move(value), index, {} }; }
     // The same query narrowed to the row that shows `rowText`.
     Query inRowShowing(std::string rowText) const
     {

@@ -53,8 +53,6 @@ bool matches(const ScreenElement& element, const Query& query, Driver::Purpose p
         if (std::any_of(element.texts.begin(), element.texts.end(), [&](auto& text) { return matchesText(text, query); }))
             return true;
         return isTextInput(element) && purpose == Driver::Purpose::Type && !element.placeholder.empty() && matchesText(element.placeholder, query);
-    case Query::By::Placeholder:
-        return isTextInput(element) && !element.placeholder.empty() && matchesText(element.placeholder, query);
     case Query::By::Image:
         return !element.imageName.empty() && element.imageName == query.value;
     case Query::By::Type:
@@ -344,9 +342,6 @@ std::string Query::describe() const
         break;
     case By::Type:
         out = "a " + value;
-        break;
-    case By::Placeholder:
-        out = "placeholder " + quoted(value);
         break;
     }
     if (index > 0)

@@ -2,19 +2,17 @@
 
 #include "platform/runtime/Module.h"
 
-#include <string>
-
-namespace platform::sdl {
+namespace platform::desktop {
 
 namespace {
 
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
-Functions open()
+SdlFunctions openSdl()
 {
-    Functions loaded;
-    void* library = Module::openLibrary(kLibrary);
-#define CARAPP_SDL_LOAD(name) loaded.name = reinterpret_cast<decltype(loaded.name)>(Module::symbol(library, kLibrary, "SDL_" #name));
+    void* library = Module::openLibrary(kSdlLibrary);
+    SdlFunctions loaded;
+#define CARAPP_SDL_LOAD(name) loaded.name = reinterpret_cast<decltype(loaded.name)>(Module::symbol(library, kSdlLibrary, "SDL_" #name));
     CARAPP_SDL_FUNCTIONS(CARAPP_SDL_LOAD)
 #undef CARAPP_SDL_LOAD
     return loaded;
@@ -22,11 +20,11 @@ Functions open()
 
 }
 
-const Functions& functions()
+const SdlFunctions& sdl()
 {
     // Kept open for the rest of the run: SDL's own threads and handlers
     // may outlive the window.
-    static const Functions loaded = open();
+    static const SdlFunctions loaded = openSdl();
     return loaded;
 }
 

@@ -36,7 +36,6 @@ public:
     static std::shared_ptr<AlertController> create(std::string title, std::string message, AlertControllerStyle style);
 
     const std::string& message() const { return message_; }
-    void setMessage(std::string message) { message_ = std::move(message); }
     AlertControllerStyle preferredStyle() const { return style_; }
 
     void addAction(AlertAction action);

@@ -28,9 +28,7 @@ public:
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
         std::string cancelButtonTitle = {}, std::vector<std::string> otherButtonTitles = {});
 
-    const std::string& message() const { return message_; }
     std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
     int addButton(const std::string& title);
 

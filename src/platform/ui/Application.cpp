@@ -138,10 +138,6 @@ void Application::reset()
     remoteRegistrations_.clear();
     state_ = ApplicationState::Inactive;
     statusBarStyle_ = StatusBarStyle::Default;
-    statusBarHidden_ = false;
-    badgeNumber_ = 0;
-    networkActivity_ = false;
-    idleTimerDisabled_ = false;
 }
 
 }

@@ -80,14 +80,6 @@ public:
 
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false) { statusBarStyle_ = style; }
-    bool isStatusBarHidden() const { return statusBarHidden_; }
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
-    int applicationIconBadgeNumber() const { return badgeNumber_; }
-    void setApplicationIconBadgeNumber(int number) { badgeNumber_ = number; }
-    bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
-    void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_ = visible; }
-    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
-    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
     // Drops the delegate, windows and every record (test teardown).
     void reset();
@@ -102,10 +94,6 @@ private:
     std::vector<int> remoteRegistrations_;
     ApplicationState state_ = ApplicationState::Inactive;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
-    bool statusBarHidden_ = false;
-    int badgeNumber_ = 0;
-    bool networkActivity_ = false;
-    bool idleTimerDisabled_ = false;
 };
 
 }

@@ -44,12 +44,6 @@ void AttributedString::append(TextRun run)
     runs_.push_back(std::move(run));
 }
 
-void AttributedString::append(const AttributedString& other)
-{
-    for (const TextRun& run : other.runs_)
-        append(run);
-}
-
 void AttributedString::appendText(std::string text, Font font, Color color)
 {
     append(TextRun { std::move(text), font, color, nullptr, {}, nullptr });

@@ -40,7 +40,6 @@ public:
     explicit AttributedString(std::string text, Font font = {}, Color color = Color::black());
 
     void append(TextRun run);
-    void append(const AttributedString& other);
     void appendText(std::string text, Font font = {}, Color color = Color::black());
     void appendAttachment(std::shared_ptr<Image> image, Size size, std::string text = {});
     // An attachment object as one character, sized by its bounds.

@@ -47,21 +47,15 @@ public:
     Kind kind() const { return kind_; }
     bool isSpace() const { return kind_ != Kind::Standard; }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
     std::shared_ptr<Image> image() const { return image_; }
-    void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
     std::shared_ptr<View> customView() const { return customView_; }
     void setCustomView(std::shared_ptr<View> view) { customView_ = std::move(view); }
     BarButtonItemStyle style() const { return style_; }
-    void setStyle(BarButtonItemStyle style) { style_ = style; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     double width() const { return width_; }
     void setWidth(double width) { width_ = width; }
     Color tintColor() const { return tintColor_; }
-    void setTintColor(Color color) { tintColor_ = color; }
-    int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
 
     void setBackButtonBackgroundImage(std::shared_ptr<Image> image, ControlState state = ControlState::Normal);
     // Falls back to the Normal image.
@@ -94,7 +88,6 @@ private:
     bool enabled_ = true;
     double width_ = 0;
     Color tintColor_ = Color::rgb(0, 122, 255);
-    int tag_ = 0;
     std::map<ControlState, std::shared_ptr<Image>> backButtonImages_;
     Point backTitleAdjustment_;
     std::map<ControlState, TextAttributes> titleAttributes_;

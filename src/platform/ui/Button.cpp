@@ -44,8 +44,6 @@ void Button::setTitle(const std::string& title, ControlState state)
 
 std::string Button::titleForState(ControlState state) const
 {
-    if (auto* attributed = valueForState(attributedTitles_, state))
-        return attributed->plainText();
     auto* title = valueForState(titles_, state);
     return title ? *title : std::string();
 }
@@ -61,14 +59,6 @@ Color Button::titleColorForState(ControlState state) const
     auto* color = valueForState(titleColors_, state);
     return color ? *color : Color::white();
 }
-
-void Button::setAttributedTitle(AttributedString title, ControlState state)
-{
-    attributedTitles_[state] = std::move(title);
-    refreshContent();
-}
-
-const AttributedString* Button::attributedTitleForState(ControlState state) const { return valueForState(attributedTitles_, state); }
 
 void Button::setImage(std::shared_ptr<Image> image, ControlState state)
 {
@@ -98,10 +88,7 @@ void Button::stateDidChange() { refreshContent(); }
 void Button::refreshContent()
 {
     ControlState current = state();
-    if (auto* attributed = attributedTitleForState(current))
-        titleLabel_->setAttributedText(*attributed);
-    else
-        titleLabel_->setText(titleForState(current));
+    titleLabel_->setText(titleForState(current));
     titleLabel_->setTextColor(titleColorForState(current));
     imageView_->setImage(imageForState(current));
 }
@@ -159,16 +146,9 @@ void Button::draw(Canvas& canvas) const
         x = content.x();
     else if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right)
         x = content.maxX() - total;
-    auto top = [&](double h) {
-        if (contentVerticalAlignment() == ContentVerticalAlignment::Top)
-            return content.y();
-        if (contentVerticalAlignment() == ContentVerticalAlignment::Bottom)
-            return content.maxY() - h;
-        return content.y() + (content.height() - h) / 2;
-    };
+    auto top = [&](double h) { return content.y() + (content.height() - h) / 2; };
     if (image) {
-        Rect box { x + imageEdgeInsets_.left - imageEdgeInsets_.right, top(imageSize.height) + imageEdgeInsets_.top - imageEdgeInsets_.bottom,
-            imageSize.width, imageSize.height };
+        Rect box { x, top(imageSize.height), imageSize.width, imageSize.height };
         if (dims)
             canvas.beginLayer();
         canvas.drawImage(image, box, ContentMode::AspectFit);
@@ -176,8 +156,7 @@ void Button::draw(Canvas& canvas) const
             canvas.endLayer(0.45);
     }
     if (hasTitle) {
-        Rect box { x + imageSize.width + titleEdgeInsets_.left - titleEdgeInsets_.right,
-            top(titleSize.height) + titleEdgeInsets_.top - titleEdgeInsets_.bottom, titleSize.width, titleSize.height };
+        Rect box { x + imageSize.width, top(titleSize.height), titleSize.width, titleSize.height };
         if (dimsTitle)
             canvas.beginLayer();
         canvas.save();

@@ -25,17 +25,12 @@ public:
     explicit Button(ButtonType type);
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom);
 
-    ButtonType buttonType() const { return type_; }
-
     void setTitle(const std::string& title, ControlState state = ControlState::Normal);
     std::string titleForState(ControlState state) const;
     std::string currentTitle() const { return titleForState(state()); }
     void setTitleColor(Color color, ControlState state = ControlState::Normal);
     Color titleColorForState(ControlState state) const;
     Color currentTitleColor() const { return titleColorForState(state()); }
-    void setAttributedTitle(AttributedString title, ControlState state = ControlState::Normal);
-    // Null when no attributed title is set for the state or Normal.
-    const AttributedString* attributedTitleForState(ControlState state) const;
 
     void setImage(std::shared_ptr<Image> image, ControlState state = ControlState::Normal);
     std::shared_ptr<Image> imageForState(ControlState state) const;
@@ -48,11 +43,6 @@ public:
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
     std::shared_ptr<ImageView> imageView() const { return imageView_; }
 
-    EdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
-    void setTitleEdgeInsets(EdgeInsets insets) { titleEdgeInsets_ = insets; }
-    EdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
-    void setImageEdgeInsets(EdgeInsets insets) { imageEdgeInsets_ = insets; }
-    EdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(EdgeInsets insets) { contentEdgeInsets_ = insets; }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool adjusts) { adjustsImageWhenHighlighted_ = adjusts; }
@@ -75,13 +65,10 @@ private:
     ButtonType type_ = ButtonType::Custom;
     std::map<ControlState, std::string> titles_;
     std::map<ControlState, Color> titleColors_;
-    std::map<ControlState, AttributedString> attributedTitles_;
     std::map<ControlState, std::shared_ptr<Image>> images_;
     std::map<ControlState, std::shared_ptr<Image>> backgroundImages_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
-    EdgeInsets titleEdgeInsets_;
-    EdgeInsets imageEdgeInsets_;
     EdgeInsets contentEdgeInsets_;
     bool adjustsImageWhenHighlighted_ = true;
 };

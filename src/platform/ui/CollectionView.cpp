@@ -41,17 +41,6 @@ CollectionView::~CollectionView()
         layout_->collectionView_ = nullptr;
 }
 
-void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewFlowLayout> layout)
-{
-    if (!layout || layout == layout_)
-        return;
-    if (layout_->collectionView_ == this)
-        layout_->collectionView_ = nullptr;
-    layout_ = std::move(layout);
-    layout_->collectionView_ = this;
-    layoutDidChange();
-}
-
 void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 {
     auto strong = delegate.lock();
@@ -112,12 +101,6 @@ void CollectionView::reloadItems(const std::vector<IndexPath>& indexPaths)
         visible_.erase(shown);
     }
     updateVisibleCells();
-}
-
-void CollectionView::reloadSections(const std::vector<int>&)
-{
-    // Item counts may change: the whole collection is read again.
-    reloadData();
 }
 
 void CollectionView::layoutDidChange()
@@ -353,7 +336,7 @@ void CollectionView::deselectItem(IndexPath indexPath, bool)
 
 bool CollectionView::userSelectItem(IndexPath indexPath)
 {
-    if (!isValid(indexPath) || !allowsSelection_)
+    if (!isValid(indexPath))
         return false;
     // The delegate may release this view's screen or reload.
     auto protect = weak_from_this().lock();

@@ -54,17 +54,12 @@ public:
     CollectionView(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout);
     ~CollectionView() override;
 
-    std::shared_ptr<CollectionViewFlowLayout> collectionViewLayout() const { return layout_; }
-    void setCollectionViewLayout(std::shared_ptr<CollectionViewFlowLayout> layout);
-
     std::shared_ptr<CollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
     std::shared_ptr<CollectionViewDelegate> collectionDelegate() const { return collectionDelegate_.lock(); }
     // Also the scroll view's delegate.
     void setDelegate(std::weak_ptr<CollectionViewDelegate> delegate);
 
-    bool allowsSelection() const { return allowsSelection_; }
-    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
     void registerCell(const std::string& identifier, CellFactory factory);
@@ -79,7 +74,6 @@ public:
 
     void reloadData();
     void reloadItems(const std::vector<IndexPath>& indexPaths);
-    void reloadSections(const std::vector<int>& sections);
 
     int numberOfSections() const { return static_cast<int>(itemCounts_.size()); }
     int numberOfItems(int section) const;
@@ -125,7 +119,6 @@ private:
     std::shared_ptr<CollectionViewFlowLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
-    bool allowsSelection_ = true;
     std::map<std::string, CellFactory> factories_;
     std::multimap<std::string, std::shared_ptr<CollectionViewCell>> pool_;
     std::vector<int> itemCounts_;

@@ -18,50 +18,16 @@ CollectionViewCell::CollectionViewCell(Rect frame)
     addSubview(contentView_);
 }
 
-// Back to front: background, selected background (while selected), content.
-void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view)
-{
-    if (backgroundView_ && backgroundView_->isDescendantOf(this))
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_)
-        insertSubview(backgroundView_, 0);
-    setNeedsLayout();
-}
-
-void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)
-{
-    if (selectedBackgroundView_ && selectedBackgroundView_->isDescendantOf(this))
-        selectedBackgroundView_->removeFromSuperview();
-    selectedBackgroundView_ = std::move(view);
-    if (selectedBackgroundView_) {
-        selectedBackgroundView_->setHidden(!selected_);
-        insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
-    }
-    setNeedsLayout();
-}
-
-void CollectionViewCell::setSelected(bool selected)
-{
-    selected_ = selected;
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->setHidden(!selected);
-}
+void CollectionViewCell::setSelected(bool selected) { selected_ = selected; }
 
 void CollectionViewCell::prepareForReuse()
 {
     setSelected(false);
-    setHighlighted(false);
 }
 
 void CollectionViewCell::layoutSubviews()
 {
-    Rect whole { 0, 0, width(), height() };
-    contentView_->setFrame(whole);
-    if (backgroundView_)
-        backgroundView_->setFrame(whole);
-    if (selectedBackgroundView_)
-        selectedBackgroundView_->setFrame(whole);
+    contentView_->setFrame({ 0, 0, width(), height() });
 }
 
 }

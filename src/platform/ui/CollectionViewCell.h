@@ -1,6 +1,6 @@
 #pragma once
 // One item of a collection view: a content view for what the item shows,
-// optional background views, and the selection state. Cells are reused like
+// and the selection state. Cells are reused like
 // table cells (see CollectionView.h): prepareForReuse() runs before a cell
 // is handed out again.
 //
@@ -23,15 +23,8 @@ public:
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     std::shared_ptr<View> contentView() const { return contentView_; }
 
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(std::shared_ptr<View> view);
-    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
-    void setSelectedBackgroundView(std::shared_ptr<View> view);
-
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected);
-    bool isHighlighted() const { return highlighted_; }
-    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 
     virtual void prepareForReuse();
 
@@ -46,10 +39,7 @@ private:
 
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;
-    std::shared_ptr<View> backgroundView_;
-    std::shared_ptr<View> selectedBackgroundView_;
     bool selected_ = false;
-    bool highlighted_ = false;
 };
 
 }

@@ -68,8 +68,6 @@ void Control::removeTargets(ControlEvent event)
     std::erase_if(targets_, [event](const Target& target) { return target.event == event; });
 }
 
-void Control::removeAllTargets() { targets_.clear(); }
-
 bool Control::hasTargets(ControlEvent event) const
 {
     return std::any_of(targets_.begin(), targets_.end(), [event](const Target& target) { return target.event == event; });

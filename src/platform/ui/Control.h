@@ -53,7 +53,6 @@ const Value* valueForState(const std::map<ControlState, Value>& table, ControlSt
 }
 
 enum class ContentHorizontalAlignment { Center, Left, Right, Fill };
-enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 
 class Control : public View {
 public:
@@ -72,8 +71,6 @@ public:
 
     ContentHorizontalAlignment contentHorizontalAlignment() const { return horizontalAlignment_; }
     void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) { horizontalAlignment_ = alignment; }
-    ContentVerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
-    void setContentVerticalAlignment(ContentVerticalAlignment alignment) { verticalAlignment_ = alignment; }
 
     // Returns an id for removeTarget.
     int addTarget(ControlEvent event, std::function<void()> handler);
@@ -81,7 +78,6 @@ public:
     int addTarget(ControlEvent event, Owner& owner, Member member);
     void removeTarget(int id);
     void removeTargets(ControlEvent event);
-    void removeAllTargets();
     bool hasTargets(ControlEvent event) const;
 
     void sendActions(ControlEvent event);
@@ -109,7 +105,6 @@ private:
     bool selected_ = false;
     bool highlighted_ = false;
     ContentHorizontalAlignment horizontalAlignment_ = ContentHorizontalAlignment::Center;
-    ContentVerticalAlignment verticalAlignment_ = ContentVerticalAlignment::Center;
     std::vector<Target> targets_;
     int nextTargetID_ = 1;
 };

@@ -24,7 +24,6 @@ public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool shouldReceiveTouch(GestureRecognizer&, Point location) { return true; }
     virtual bool shouldBegin(GestureRecognizer&) { return true; }
-    virtual bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer& other) { return false; }
 };
 
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
@@ -42,8 +41,6 @@ public:
     Point location() const { return location_; }
     // The same point in another view's coordinates (null: the window's).
     Point locationInView(const View* other) const;
-    bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
-    void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
 
     std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -66,7 +63,6 @@ private:
     std::weak_ptr<View> view_;
     std::weak_ptr<GestureRecognizerDelegate> delegate_;
     bool enabled_ = true;
-    bool cancelsTouchesInView_ = true;
     GestureState state_ = GestureState::Possible;
     Point location_;
 };

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -20,7 +19,6 @@ public:
 
     std::shared_ptr<Image> image() const { return image_; }
     virtual void setImage(std::shared_ptr<Image> image);
-    std::shared_ptr<Image> highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
@@ -32,15 +30,6 @@ public:
     // though it takes no tap; decorations are not.
     bool showsContent() const { return showsContent_; }
     void setShowsContent(bool shows) { showsContent_ = shows; }
-
-    // A flip-book of images (loading indicators).
-    const std::vector<std::shared_ptr<Image>>& animationImages() const { return animationImages_; }
-    void setAnimationImages(std::vector<std::shared_ptr<Image>> images) { animationImages_ = std::move(images); }
-    double animationDuration() const { return animationDuration_; }
-    void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
-    void startAnimating() { animating_ = !animationImages_.empty(); }
-    void stopAnimating() { animating_ = false; }
-    bool isAnimating() const { return animating_; }
 
     Size sizeThatFits(Size size) const override;
 
@@ -54,9 +43,6 @@ private:
     std::shared_ptr<Image> image_;
     std::shared_ptr<Image> highlightedImage_;
     bool highlighted_ = false;
-    std::vector<std::shared_ptr<Image>> animationImages_;
-    double animationDuration_ = 0;
-    bool animating_ = false;
 };
 
 }

@@ -85,7 +85,7 @@ void Label::draw(Canvas& canvas) const
         canvas.drawText(*attributed_, box, style);
         return;
     }
-    canvas.drawText(text_, displayedFont(), highlighted_ ? highlightedTextColor_ : textColor_, box, style);
+    canvas.drawText(text_, displayedFont(), highlighted_ ? Color::black() : textColor_, box, style);
 }
 
 }

@@ -31,8 +31,7 @@ public:
     void setFont(Font font) { font_ = font; }
     Color textColor() const { return textColor_; }
     void setTextColor(Color color) { textColor_ = color; }
-    Color highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(Color color) { highlightedTextColor_ = color; }
+    // A highlighted label (in a cell under a finger) shows its text in black.
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     TextAlignment textAlignment() const { return alignment_; }
@@ -44,7 +43,6 @@ public:
     void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
-    double minimumScaleFactor() const { return minimumScaleFactor_; }
     void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
     // Wrapped lines are measured within this width (0: the label's width).
     double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
@@ -71,7 +69,6 @@ private:
     std::optional<AttributedString> attributed_;
     Font font_;
     Color textColor_ = Color::black();
-    Color highlightedTextColor_ = Color::black();
     bool highlighted_ = false;
     TextAlignment alignment_ = TextAlignment::Left;
     int numberOfLines_ = 1;

@@ -44,9 +44,6 @@ void NavigationBar::copyAppearance()
     barTintColor_ = prototype.barTintColor_;
     titleFont_ = prototype.titleFont_;
     titleColor_ = prototype.titleColor_;
-    backgroundImage_ = prototype.backgroundImage_;
-    shadowImage_ = prototype.shadowImage_;
-    backIndicatorImage_ = prototype.backIndicatorImage_;
     translucent_ = prototype.translucent_;
     setTintColor(prototype.tintColor());
     setHidden(prototype.isHidden());
@@ -66,9 +63,6 @@ void NavigationBar::resetAppearance()
     prototype.barTintColor_ = plain.barTintColor_;
     prototype.titleFont_ = plain.titleFont_;
     prototype.titleColor_ = plain.titleColor_;
-    prototype.backgroundImage_ = nullptr;
-    prototype.shadowImage_ = nullptr;
-    prototype.backIndicatorImage_ = nullptr;
     prototype.translucent_ = plain.translucent_;
     prototype.setTintColor(plain.tintColor());
     prototype.setHidden(false);
@@ -222,8 +216,6 @@ void NavigationBar::drawBackButton(Canvas& canvas) const
     // The screen below may dress its back item in a picture of its own: the
     // picture is the button, in place of the standard arrow.
     auto picture = item ? item->backButtonBackgroundImage() : nullptr;
-    if (!picture)
-        picture = backIndicatorImage_;
     if (picture) {
         Size size = picture->size();
         canvas.drawImage(picture, { 8, middle - size.height / 2, size.width, size.height });
@@ -242,14 +234,8 @@ void NavigationBar::draw(Canvas& canvas) const
 {
     // The bar's colour runs up under the status bar, as the phone's does.
     Rect area { 0, -y(), width(), height() + y() };
-    if (backgroundImage_)
-        canvas.drawImage(backgroundImage_, area);
-    else
-        canvas.fillRect(area, barTintColor_);
-    if (shadowImage_)
-        canvas.drawImage(shadowImage_, { 0, height(), width(), shadowImage_->size().height });
-    else
-        canvas.fillRect({ 0, height() - 0.5, width(), 0.5 }, Color::rgb(178, 178, 178));
+    canvas.fillRect(area, barTintColor_);
+    canvas.fillRect({ 0, height() - 0.5, width(), 0.5 }, Color::rgb(178, 178, 178));
     auto* item = topItem();
     if (!item)
         return;

@@ -8,7 +8,6 @@
 // NavigationBar::appearance() is a process-wide prototype whose look every
 // bar made afterwards copies; resetAppearance() restores the plain one.
 
-#include "platform/foundation/Image.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
@@ -38,14 +37,8 @@ public:
     void setTitleFont(Font font) { titleFont_ = font; }
     Color titleColor() const { return titleColor_; }
     void setTitleColor(Color color) { titleColor_ = color; }
-    std::shared_ptr<Image> backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
-    std::shared_ptr<Image> shadowImage() const { return shadowImage_; }
-    void setShadowImage(std::shared_ptr<Image> image) { shadowImage_ = std::move(image); }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent) { translucent_ = translucent; }
-    std::shared_ptr<Image> backIndicatorImage() const { return backIndicatorImage_; }
-    void setBackIndicatorImage(std::shared_ptr<Image> image) { backIndicatorImage_ = std::move(image); }
 
     // What the bar shows: the top screen's item and the one below it (whose
     // back item or title names the back button). Null when there is none.
@@ -106,9 +99,6 @@ private:
     Color barTintColor_ = Color::white();
     Font titleFont_ = Font::boldSystem(17);
     Color titleColor_ = Color::black();
-    std::shared_ptr<Image> backgroundImage_;
-    std::shared_ptr<Image> shadowImage_;
-    std::shared_ptr<Image> backIndicatorImage_;
     bool translucent_ = true;
     std::vector<std::shared_ptr<View>> placedViews_;
 };

@@ -13,6 +13,9 @@ namespace {
 constexpr double kDotSize = 7;
 constexpr double kDotGap = 9;
 constexpr double kStripHeight = 37;
+// The dots' tints: the current page's white, the others' half see-through.
+constexpr Color kCurrentDotTint = Color::white();
+constexpr Color kOtherDotTint = Color::rgb(255, 255, 255, 0.5);
 // The dots' tone on a ground their tints do not read on (a pale picture,
 // the stand-in while pictures load), the other pages' dots paler.
 constexpr Color kDarkDot = Color::rgb(34, 34, 34);
@@ -106,9 +109,9 @@ bool PageControl::userSelectPage(int page)
 // them); on a light ground, where a dark tone reads better, they take it.
 std::pair<Color, Color> PageControl::dotColours(const std::vector<Color>& grounds) const
 {
-    double tinted = leastContrast(currentPageIndicatorTintColor_, grounds);
+    double tinted = leastContrast(kCurrentDotTint, grounds);
     if (tinted >= kReadableContrast || leastContrast(kDarkDot, grounds) <= tinted)
-        return { currentPageIndicatorTintColor_, pageIndicatorTintColor_ };
+        return { kCurrentDotTint, kOtherDotTint };
     Color other = kDarkDot;
     other.alpha = kDarkOtherDotAlpha;
     return { kDarkDot, other };

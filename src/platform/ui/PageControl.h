@@ -24,11 +24,7 @@ public:
     void setCurrentPage(int page);
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
     void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; }
-    Color pageIndicatorTintColor() const { return pageIndicatorTintColor_; }
-    void setPageIndicatorTintColor(Color color) { pageIndicatorTintColor_ = color; }
-    Color currentPageIndicatorTintColor() const { return currentPageIndicatorTintColor_; }
-    void setCurrentPageIndicatorTintColor(Color color) { currentPageIndicatorTintColor_ = color; }
-    // Pictures that draw the dots in place of the tint colours.
+    // Pictures that draw the dots in place of the tints.
     std::shared_ptr<Image> pageImage() const { return pageImage_; }
     void setPageImage(std::shared_ptr<Image> image) { pageImage_ = std::move(image); }
     std::shared_ptr<Image> currentPageImage() const { return currentPageImage_; }
@@ -56,8 +52,6 @@ private:
     int numberOfPages_ = 0;
     int currentPage_ = 0;
     bool hidesForSinglePage_ = false;
-    Color pageIndicatorTintColor_ = Color::rgb(255, 255, 255, 0.5);
-    Color currentPageIndicatorTintColor_ = Color::white();
     std::shared_ptr<Image> pageImage_;
     std::shared_ptr<Image> currentPageImage_;
 };

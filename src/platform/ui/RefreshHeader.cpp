@@ -72,19 +72,13 @@ void RefreshHeader::didEndRefreshing()
     std::snprintf(stamp, sizeof stamp, "%.3f", now());
     // Written with the turn's other changes; a lost stamp only shows an
     // older time.
-    defaults.setString(lastUpdatedTimeKey_, stamp);
-    updateTexts();
-}
-
-void RefreshHeader::setLastUpdatedTimeKey(std::string key)
-{
-    lastUpdatedTimeKey_ = std::move(key);
+    defaults.setString(kLastUpdatedTimeKey, stamp);
     updateTexts();
 }
 
 std::optional<double> RefreshHeader::lastUpdatedTime() const
 {
-    auto stored = UserDefaults::standard().stringForKey(lastUpdatedTimeKey_);
+    auto stored = UserDefaults::standard().stringForKey(kLastUpdatedTimeKey);
     if (!stored || stored->empty())
         return std::nullopt;
     char* end = nullptr;

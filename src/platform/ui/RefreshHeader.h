@@ -24,7 +24,8 @@ namespace platform {
 
 class RefreshHeader : public RefreshControl {
 public:
-    static constexpr const char* kDefaultLastUpdatedTimeKey = "RefreshHeaderLastUpdatedTime";
+    // Where the time of the last refresh is kept: one key for the app.
+    static constexpr const char* kLastUpdatedTimeKey = "RefreshHeaderLastUpdatedTime";
 
     // Attaches a new header to `scrollView`, replacing any header it had.
     static std::shared_ptr<RefreshHeader> attach(const std::shared_ptr<ScrollView>& scrollView, std::function<void()> action);
@@ -35,10 +36,6 @@ public:
 
     const std::shared_ptr<Label>& lastUpdatedTimeLabel() const { return lastUpdatedTimeLabel_; }
 
-    // Where the time of the last refresh is kept (one key for the app unless
-    // a list wants its own).
-    const std::string& lastUpdatedTimeKey() const { return lastUpdatedTimeKey_; }
-    void setLastUpdatedTimeKey(std::string key);
     std::optional<double> lastUpdatedTime() const;
     // "最后更新：今天 09:05" and the like for `time`, seen at `now`.
     static std::string lastUpdatedText(double time, double now);
@@ -56,7 +53,6 @@ private:
     void didEndRefreshing() override;
 
     std::shared_ptr<Label> lastUpdatedTimeLabel_;
-    std::string lastUpdatedTimeKey_ = kDefaultLastUpdatedTimeKey;
 };
 
 }

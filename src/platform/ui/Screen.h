@@ -1,6 +1,6 @@
 #pragma once
-// The device's screen: 320 x 568 points at scale 2 unless a test or the
-// shell picks another size.
+// The device's screen: 320 x 568 points at scale 2, unless a test or the
+// shell picks another size in points.
 
 #include "platform/foundation/Geometry.h"
 
@@ -14,9 +14,9 @@ public:
     // The main screen's width, in points.
     static double width() { return mainBounds().width(); }
     static void setMainBounds(Rect bounds);
-    static double scale();
-    static void setScale(double scale);
-    // Back to 320 x 568 at scale 2 (test teardown).
+    // Pixels to a point.
+    static constexpr double scale() { return 2; }
+    // Back to 320 x 568 (test teardown).
     static void reset();
 };
 

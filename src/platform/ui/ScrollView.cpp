@@ -100,7 +100,7 @@ void ScrollView::removeObserver(int id)
 bool ScrollView::canMoveHorizontally() const
 {
     double room = contentSize().width + contentInset_.left + contentInset_.right - bounds().width();
-    return room > 0 || (bounces_ && alwaysBounceHorizontal_);
+    return room > 0;
 }
 
 bool ScrollView::canMoveVertically() const
@@ -165,9 +165,7 @@ bool ScrollView::userPinch(double scale)
     auto view = delegate->viewForZooming(*this);
     if (!view)
         return false;
-    zooming_ = true;
     applyZoomScale(zoomScale_ * scale);
-    zooming_ = false;
     delegate->didEndZooming(*this, view, zoomScale_);
     return true;
 }

@@ -71,15 +71,12 @@ public:
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
-    bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
-    // Whether a drag may move an axis whose content fits in the view.
+    // Whether a drag may move the content down and up when it fits in the
+    // view (sideways it moves only content wider than the view).
     bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
     void setAlwaysBounceVertical(bool always) { alwaysBounceVertical_ = always; }
-    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
-    void setAlwaysBounceHorizontal(bool always) { alwaysBounceHorizontal_ = always; }
     bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
-    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalIndicator_ = shows; }
     bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
     void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
     // Both indicators at once.
@@ -95,7 +92,6 @@ public:
     void setZoomScale(double scale, bool animated = false);
 
     bool isDragging() const { return dragging_; }
-    bool isZooming() const { return zooming_; }
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -147,14 +143,12 @@ private:
     bool pagingEnabled_ = false;
     bool bounces_ = true;
     bool alwaysBounceVertical_ = false;
-    bool alwaysBounceHorizontal_ = false;
     bool showsHorizontalIndicator_ = true;
     bool showsVerticalIndicator_ = true;
     double minimumZoomScale_ = 1;
     double maximumZoomScale_ = 1;
     double zoomScale_ = 1;
     bool dragging_ = false;
-    bool zooming_ = false;
     // The zoomed view's size at scale 1, taken when it is first zoomed.
     std::weak_ptr<View> zoomedView_;
     Size unzoomedSize_;

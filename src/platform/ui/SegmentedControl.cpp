@@ -18,12 +18,6 @@ std::string SegmentedControl::titleForSegment(int segment) const
     return isValid(segment) ? titles_[segment] : std::string {};
 }
 
-void SegmentedControl::setTitle(const std::string& title, int segment)
-{
-    if (isValid(segment))
-        titles_[segment] = title;
-}
-
 void SegmentedControl::insertSegment(const std::string& title, int index, bool)
 {
     int at = std::clamp(index, 0, numberOfSegments());
@@ -43,13 +37,6 @@ void SegmentedControl::removeSegment(int segment, bool)
         selected_ = kNoSegment;
     else if (selected_ > segment)
         --selected_;
-}
-
-void SegmentedControl::removeAllSegments()
-{
-    titles_.clear();
-    segmentEnabled_.clear();
-    selected_ = kNoSegment;
 }
 
 bool SegmentedControl::isEnabledForSegment(int segment) const

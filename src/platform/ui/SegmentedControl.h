@@ -22,11 +22,9 @@ public:
     int numberOfSegments() const { return static_cast<int>(titles_.size()); }
     const std::vector<std::string>& segmentTitles() const { return titles_; }
     std::string titleForSegment(int segment) const;
-    void setTitle(const std::string& title, int segment);
     // `index` past the end appends.
     void insertSegment(const std::string& title, int index, bool animated = false);
     void removeSegment(int segment, bool animated = false);
-    void removeAllSegments();
     bool isEnabledForSegment(int segment) const;
     void setEnabled(bool enabled, int segment);
     using Control::setEnabled;
@@ -35,7 +33,6 @@ public:
     // From code: no event. kNoSegment clears; an index that does not exist
     // is ignored.
     void setSelectedSegmentIndex(int index);
-    bool isMomentary() const { return momentary_; }
     void setMomentary(bool momentary) { momentary_ = momentary; }
 
     // Title font and colour per state (Normal, Selected...); lookups fall

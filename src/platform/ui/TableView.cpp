@@ -39,8 +39,6 @@ double TableViewDelegate::heightForFooter(TableView& table, int section)
 TableView::TableView(Rect frame, TableViewStyle style)
     : ScrollView(frame)
     , style_(style)
-    , sectionHeaderHeight_(style == TableViewStyle::Plain ? kPlainSectionHeight : kGroupedSectionHeight)
-    , sectionFooterHeight_(style == TableViewStyle::Plain ? kPlainSectionHeight : kGroupedSectionHeight)
 {
     // A list can be pulled even while its rows fit (refresh controls).
     setAlwaysBounceVertical(true);
@@ -71,18 +69,6 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
         tableFooterView_->removeFromSuperview();
     tableFooterView_ = std::move(view);
     layoutContent();
-}
-
-void TableView::setBackgroundView(std::shared_ptr<View> view)
-{
-    if (view == backgroundView_)
-        return;
-    if (backgroundView_ && backgroundView_->superview().get() == this)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_)
-        insertSubview(backgroundView_, 0);
-    placeBackgroundView();
 }
 
 // Reuse.
@@ -183,11 +169,6 @@ void TableView::claimFromPool(const std::shared_ptr<View>& view)
 void TableView::reloadData()
 {
     reloadGuarded([this] { rebuildAll(); });
-}
-
-void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation)
-{
-    reloadData();
 }
 
 void TableView::deleteRows(const std::vector<IndexPath>&, TableViewRowAnimation)
@@ -334,13 +315,12 @@ void TableView::measureSection(Section& section, int index, int rows)
 
 double TableView::defaultHeaderFooterHeight(int section, bool header)
 {
-    double height = header ? sectionHeaderHeight_ : sectionFooterHeight_;
     if (style_ == TableViewStyle::Grouped)
-        return height;
+        return kGroupedSectionHeight;
     if (section < 0 || section >= numberOfSections())
         return 0;
     bool shown = header ? sections_[section].header != nullptr : sections_[section].footer != nullptr;
-    return shown ? height : 0;
+    return shown ? kPlainSectionHeight : 0;
 }
 
 void TableView::reloadRowsNow(const std::vector<IndexPath>& indexPaths)
@@ -458,7 +438,6 @@ void TableView::layoutContent()
     setContentSize({ width, y });
     for (auto& [indexPath, cell] : visible_)
         place(cell, rectForRow(indexPath));
-    placeBackgroundView();
 }
 
 void TableView::tile()
@@ -512,26 +491,15 @@ void TableView::tileNow()
         arrived.emplace_back(indexPath, cell);
     }
     // The background stays behind the rows.
-    placeBackgroundView();
     if (auto delegate = tableDelegate_.lock()) {
         for (auto& [indexPath, cell] : arrived)
             delegate->willDisplayCell(*this, *cell, indexPath);
     }
 }
 
-void TableView::placeBackgroundView()
-{
-    if (!backgroundView_)
-        return;
-    backgroundView_->setFrame(bounds());
-    if (backgroundView_->superview().get() != this)
-        insertSubview(backgroundView_, 0);
-}
 
 void TableView::contentOffsetDidChange()
 {
-    // The background stays put while the rows move.
-    placeBackgroundView();
     tile();
 }
 
@@ -568,7 +536,6 @@ void TableView::layoutSubviews()
         layoutContent();
         tile();
     }
-    placeBackgroundView();
 }
 
 // What the table shows.
@@ -769,15 +736,6 @@ Rect TableView::rectForFooter(int section) const
     if (section < 0 || section >= numberOfSections())
         return {};
     return sections_[section].footerRect;
-}
-
-Rect TableView::rectForSection(int section) const
-{
-    if (section < 0 || section >= numberOfSections())
-        return {};
-    Rect header = sections_[section].headerRect;
-    Rect footer = sections_[section].footerRect;
-    return { header.origin, { header.width(), footer.maxY() - header.minY() } };
 }
 
 // Selection.

@@ -120,14 +120,9 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height) { rowHeight_ = height; }
-    double sectionHeaderHeight() const { return sectionHeaderHeight_; }
-    void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; }
-    double sectionFooterHeight() const { return sectionFooterHeight_; }
-    void setSectionFooterHeight(double height) { sectionFooterHeight_ = height; }
     TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; }
-    Color separatorColor() const { return separatorColor_; }
-    void setSeparatorColor(Color color) { separatorColor_ = color; }
+    static constexpr Color separatorColor() { return Color::rgb(200, 199, 204); }
     EdgeInsets separatorInset() const { return separatorInset_; }
     void setSeparatorInset(EdgeInsets insets) { separatorInset_ = insets; }
     bool allowsSelection() const { return allowsSelection_; }
@@ -139,9 +134,6 @@ public:
     void setTableHeaderView(std::shared_ptr<View> view);
     std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(std::shared_ptr<View> view);
-    // Behind everything, filling the visible area.
-    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
-    void setBackgroundView(std::shared_ptr<View> view);
 
     // Reuse.
     using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
@@ -159,14 +151,12 @@ public:
     void registerHeaderFooterView(const std::string& identifier, HeaderFooterFactory factory);
     std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterView(const std::string& identifier);
 
-    // Loading. reloadSections and reloadRows re-ask the given parts (row
-    // counts may change, so sections reload whole); deleteRows and
+    // Loading. reloadRows re-asks the given rows; deleteRows and
     // insertRows expect the data source to have changed already. Rows
     // inserted at the ends of their sections are built, measured and placed
     // alone, so that a long list grows by a page at the cost of the page;
     // other inserts reload the table.
     void reloadData();
-    void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void deleteRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void insertRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
@@ -208,7 +198,6 @@ public:
     Rect rectForRow(IndexPath indexPath) const;
     Rect rectForHeader(int section) const;
     Rect rectForFooter(int section) const;
-    Rect rectForSection(int section) const;
 
     // Selection from code: no delegate calls.
     void selectRow(IndexPath indexPath, bool animated, TableViewScrollPosition position = TableViewScrollPosition::None);
@@ -267,7 +256,6 @@ private:
     void reloadRowsNow(const std::vector<IndexPath>& indexPaths);
     bool appendRowsNow(const std::vector<IndexPath>& indexPaths);
     void layoutContent();
-    void placeBackgroundView();
     double defaultHeaderFooterHeight(int section, bool header);
     // Gives cells to the rows that show and takes them from rows that left.
     void tile();
@@ -279,15 +267,11 @@ private:
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> tableDelegate_;
     double rowHeight_ = kDefaultRowHeight;
-    double sectionHeaderHeight_;
-    double sectionFooterHeight_;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
-    Color separatorColor_ = Color::rgb(200, 199, 204);
     EdgeInsets separatorInset_ { 0, 15, 0, 0 };
     bool allowsSelection_ = true;
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
-    std::shared_ptr<View> backgroundView_;
 
     std::vector<Section> sections_;
     // The cells of the rows that show.

@@ -85,25 +85,6 @@ void TextField::setLeftViewMode(TextFieldViewMode mode)
     updateAccessoryViews();
 }
 
-void TextField::setRightView(std::shared_ptr<View> view)
-{
-    if (rightView_ == view)
-        return;
-    if (rightView_)
-        rightView_->removeFromSuperview();
-    rightView_ = std::move(view);
-    if (rightView_)
-        addSubview(rightView_);
-    updateAccessoryViews();
-    layoutAccessoryViews();
-}
-
-void TextField::setRightViewMode(TextFieldViewMode mode)
-{
-    rightViewMode_ = mode;
-    updateAccessoryViews();
-}
-
 bool TextField::canBecomeFirstResponder() const
 {
     return isEnabled();
@@ -132,8 +113,6 @@ void TextField::setEnabled(bool enabled)
 void TextField::didBecomeFirstResponder()
 {
     auto protector = weak_from_this().lock();
-    if (clearsOnBeginEditing_)
-        text_.clear();
     updateAccessoryViews();
     sendActions(ControlEvent::EditingDidBegin);
     if (auto delegate = this->delegate())
@@ -260,8 +239,6 @@ void TextField::updateAccessoryViews()
 {
     if (leftView_)
         leftView_->setHidden(!isShownInMode(leftViewMode_));
-    if (rightView_)
-        rightView_->setHidden(!isShownInMode(rightViewMode_));
 }
 
 double TextField::keyboardHeight() const
@@ -286,8 +263,6 @@ void TextField::layoutAccessoryViews()
     auto area = bounds();
     if (leftView_)
         leftView_->setOrigin({ 0, (area.height() - leftView_->height()) / 2 });
-    if (rightView_)
-        rightView_->setOrigin({ area.width() - rightView_->width(), (area.height() - rightView_->height()) / 2 });
 }
 
 std::string TextField::visibleText() const
@@ -305,8 +280,6 @@ std::string TextField::visibleText() const
 void TextField::draw(Canvas& canvas) const
 {
     Rect area { 0, 0, width(), height() };
-    if (background_)
-        canvas.drawImage(background_, area);
     switch (borderStyle_) {
     case TextBorderStyle::RoundedRect:
         canvas.fillRect(area, Color::white(), 5);
@@ -321,14 +294,12 @@ void TextField::draw(Canvas& canvas) const
     case TextBorderStyle::None:
         break;
     }
-    // The text stands between the side views, with the phone's inset for a
+    // The text stands right of the left view, with the phone's inset for a
     // rounded field; no cursor is drawn.
     double left = borderStyle_ == TextBorderStyle::RoundedRect ? 7 : 0;
     double right = width() - left;
     if (leftView_ && !leftView_->isHidden() && isShownInMode(leftViewMode_))
         left = std::max(left, leftView_->frame().maxX());
-    if (rightView_ && !rightView_->isHidden() && isShownInMode(rightViewMode_))
-        right = std::min(right, rightView_->frame().minX());
     constexpr double kClearButtonSize = 19;
     if (isClearButtonShown()) {
         right -= kClearButtonSize + 6;

@@ -85,8 +85,6 @@ public:
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
-    std::shared_ptr<Image> background() const { return background_; }
-    void setBackground(std::shared_ptr<Image> image) { background_ = std::move(image); }
 
     // Keyboard traits.
     bool isSecureTextEntry() const { return secure_; }
@@ -106,8 +104,6 @@ public:
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
     void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
     bool isClearButtonShown() const { return isShownInMode(clearButtonMode_) && hasText(); }
-    bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
-    void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
 
     // The view at the left edge (an icon, a search button), a subview of the
     // field, vertically centred, shown according to its mode.
@@ -115,10 +111,6 @@ public:
     void setLeftView(std::shared_ptr<View> view);
     TextFieldViewMode leftViewMode() const { return leftViewMode_; }
     void setLeftViewMode(TextFieldViewMode mode);
-    std::shared_ptr<View> rightView() const { return rightView_; }
-    void setRightView(std::shared_ptr<View> view);
-    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
-    void setRightViewMode(TextFieldViewMode mode);
 
     // A view shown in place of the keyboard's keys, and a bar above them.
     std::shared_ptr<View> inputView() const { return inputView_; }
@@ -182,17 +174,13 @@ private:
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
-    std::shared_ptr<Image> background_;
     bool secure_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;
     std::optional<std::size_t> maximumLength_;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
-    bool clearsOnBeginEditing_ = false;
     std::shared_ptr<View> leftView_;
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
-    std::shared_ptr<View> rightView_;
-    TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;

@@ -178,13 +178,6 @@ bool TextView::userTypes(const std::string& text)
     return allAccepted;
 }
 
-bool TextView::userPastes(const std::string& text)
-{
-    if (!beginEditingForUser())
-        return false;
-    return applyUserEdit(selectedRange_, text);
-}
-
 bool TextView::userReplace(TextRange range, const std::string& text)
 {
     if (!beginEditingForUser())
@@ -273,7 +266,7 @@ void TextView::draw(Canvas& canvas) const
     box.size.height = std::max({ 0.0, laidOut, height() - box.y() - textContainerInset_.bottom });
     if (box.isEmpty())
         return;
-    TextStyle style { alignment_, 0, LineBreakMode::WordWrap, false };
+    TextStyle style { TextAlignment::Left, 0, LineBreakMode::WordWrap, false };
     canvas.drawText(text_, box, style);
     // The text view being edited shows where typing goes: after its text.
     if (isEditing())

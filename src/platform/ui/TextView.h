@@ -7,7 +7,7 @@
 //
 // As with text fields, code and users take different roads. setText(),
 // setAttributedText() and setSelectedRange() change the view silently. A
-// user's edit (userTypes, userPastes, userReplace, userDeletesBackward)
+// user's edit (userTypes, userReplace, userDeletesBackward)
 // replaces the selection, asks the delegate first (shouldChangeText), and
 // an accepted edit moves the cursor after the inserted text, then calls
 // didChange and posts "UITextViewTextDidChangeNotification" with the view as
@@ -78,13 +78,10 @@ public:
     virtual void setFont(Font font);
     Color textColor() const { return textColor_; }
     void setTextColor(Color color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
 
     bool isEditable() const { return editable_; }
     // A view that stops being editable while editing gives up the keyboard.
     void setEditable(bool editable);
-    bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable) { selectable_ = selectable; }
 
     // Where the text lies in the content: inset from the view's edges, and
@@ -101,12 +98,10 @@ public:
     // Scrolls the least so that the end of `range` shows.
     void scrollRangeToVisible(TextRange range);
 
-    KeyboardType keyboardType() const { return keyboardType_; }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    // A text view shows the plain keys.
+    KeyboardType keyboardType() const { return KeyboardType::Default; }
     // The characters of `text` this view's keyboard has no key for.
-    std::string keysMissing(const std::string& text) const override { return keysMissingFrom(keyboardType_, text); }
-    ReturnKeyType returnKeyType() const { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    std::string keysMissing(const std::string& text) const override { return keysMissingFrom(keyboardType(), text); }
     std::shared_ptr<View> inputView() const { return inputView_; }
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
     std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
@@ -126,8 +121,6 @@ public:
     // needs an editable view that takes touches; it begins editing first.
     // Types one character at a time, each a separate edit.
     bool userTypes(const std::string& text) override;
-    // Replaces the selection with `text` in one edit.
-    bool userPastes(const std::string& text);
     bool userReplace(TextRange range, const std::string& text) override;
     // Deletes the selection, or the character before the cursor.
     bool userDeletesBackward() override;
@@ -167,7 +160,6 @@ private:
     AttributedString text_;
     Font font_ = Font::system(12);
     Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::Left;
     bool editable_ = true;
     bool selectable_ = true;
     EdgeInsets textContainerInset_ { 8, 0, 8, 0 };
@@ -177,8 +169,6 @@ private:
     mutable std::uint64_t measuredRevision_ = ~std::uint64_t { 0 };
     mutable double measuredWidth_ = -1;
     mutable Size measuredSize_;
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextViewDelegate> delegate_;

@@ -24,8 +24,6 @@ public:
 
     Color barTintColor() const { return barTintColor_; }
     void setBarTintColor(Color color) { barTintColor_ = color; }
-    bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool translucent) { translucent_ = translucent; }
 
     // The view that shows item `index`: its button or custom view; null for
     // spaces and indexes that do not exist.
@@ -43,7 +41,6 @@ private:
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     std::vector<std::shared_ptr<View>> itemViews_;
     Color barTintColor_ = Color::rgb(247, 247, 247);
-    bool translucent_ = true;
 };
 
 }

@@ -139,34 +139,6 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     return nullptr;
 }
 
-void ViewController::addChildViewController(std::shared_ptr<ViewController> child)
-{
-    if (!child || child.get() == this || child->parent().get() == this)
-        return;
-    child->removeFromParentViewController();
-    child->parent_ = weak_from_this();
-    children_.push_back(child);
-    // A child added to a screen on display comes on display with it.
-    if (isAppeared()) {
-        child->beginAppearanceTransition(true, false);
-        child->endAppearanceTransition();
-    }
-}
-
-void ViewController::removeFromParentViewController()
-{
-    auto self = weak_from_this().lock();
-    auto owner = parent();
-    if (!owner)
-        return;
-    if (isAppeared()) {
-        beginAppearanceTransition(false, false);
-        endAppearanceTransition();
-    }
-    std::erase_if(owner->children_, [this](const auto& child) { return child.get() == this; });
-    parent_.reset();
-}
-
 std::shared_ptr<ViewController> ViewController::parent() const
 {
     if (pendingParent_) {

@@ -6,11 +6,10 @@
 // and endAppearanceTransition, which keep the calls paired: a screen never
 // gets viewWillAppear twice without a disappearance in between, and its view
 // is loaded before its first viewWillAppear. A container forwards appearance
-// to the children that are on screen (by default all its children; the
-// navigation stack only its top).
+// to the children that are on screen (the navigation stack only its top).
 //
-// A screen holds its children and the screen it presents strongly; parent
-// and presenting screen are weak back references.
+// A container holds its children and a screen the screen it presents
+// strongly; parent and presenting screen are weak back references.
 
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
@@ -58,7 +57,6 @@ public:
     // pair). Calls that would not change anything are dropped.
     void beginAppearanceTransition(bool isAppearing, bool animated);
     void endAppearanceTransition();
-    AppearanceState appearanceState() const { return appearance_; }
     bool isAppeared() const { return appearance_ == AppearanceState::Appeared; }
 
     // The title; setting it also sets the navigation item's title.
@@ -70,11 +68,8 @@ public:
     // The navigation stack this screen is on (through its parents), or null.
     std::shared_ptr<NavigationController> navigationController() const;
 
-    // Containment.
+    // The container this screen is in, or null.
     std::shared_ptr<ViewController> parent() const;
-    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
-    void addChildViewController(std::shared_ptr<ViewController> child);
-    void removeFromParentViewController();
 
     // Modal presentation: the presented screen covers the whole window (its
     // view is added to the presenter's window on top of everything) and the
@@ -88,8 +83,6 @@ public:
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
     std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
 
-    bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
-    void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsScrollViewInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsScrollViewInsets_ = adjusts; }
     // Called by the container with how far its bars cover the view's top:
@@ -105,9 +98,10 @@ public:
     virtual std::string typeName() const { return "ViewController"; }
 
 protected:
-    // The children that appear and disappear with this screen.
-    virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return children_; }
-    // For containers that keep their own list of children.
+    // The children that appear and disappear with this screen (a plain
+    // screen has none).
+    virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return {}; }
+    // Containers keep their own list of children.
     void adoptChild(const std::shared_ptr<ViewController>& child);
     // For a container's constructor, which cannot hand out weak references
     // to itself yet: the child finds its parent on first use. The container
@@ -126,10 +120,8 @@ private:
     NavigationItem navigationItem_;
     mutable std::weak_ptr<ViewController> parent_;
     mutable const ViewController* pendingParent_ = nullptr;
-    std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
-    bool hidesBottomBarWhenPushed_ = false;
     bool adjustsScrollViewInsets_ = true;
     // The scroll view last inset by adjustScrollViewInsets and by how much.
     std::weak_ptr<ScrollView> insetScrollView_;

@@ -38,22 +38,6 @@ void WebView::loadRequest(const std::string& url)
     load(url);
 }
 
-void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
-{
-    html_ = html;
-    loadedURLs_.push_back(baseURL);
-    if (auto delegate = delegate_.lock()) {
-        delegate->didStartLoad(*this);
-        delegate->didFinishLoad(*this);
-    }
-}
-
-void WebView::reload()
-{
-    if (!loadedURLs_.empty())
-        load(loadedURLs_.back());
-}
-
 void WebView::load(const std::string& url)
 {
     // The delegate may close the screen that holds this view.

@@ -32,19 +32,13 @@ public:
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
-    bool scalesPageToFit() const { return scalesPageToFit_; }
-    void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
 
     // An empty address loads nothing.
     void loadRequest(const std::string& url);
-    void loadHTMLString(const std::string& html, const std::string& baseURL = {});
-    void reload();
 
     // Pages loaded, oldest first (phone numbers handed on are not pages).
     const std::vector<std::string>& loadedURLs() const { return loadedURLs_; }
     std::string currentURL() const { return loadedURLs_.empty() ? std::string {} : loadedURLs_.back(); }
-    const std::string& loadedHTML() const { return html_; }
-    bool isLoading() const { return false; }
 
     std::string typeName() const override { return "WebView"; }
     bool describe(ViewDescription& out, bool& readChildren) const override;
@@ -54,9 +48,7 @@ private:
     void load(const std::string& url);
 
     std::weak_ptr<WebViewDelegate> delegate_;
-    bool scalesPageToFit_ = false;
     std::vector<std::string> loadedURLs_;
-    std::string html_;
 };
 
 }

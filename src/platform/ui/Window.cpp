@@ -120,8 +120,6 @@ void Window::dismissPresentedChain(const std::shared_ptr<ViewController>& contro
     // otherwise stay on top of the new root with nothing to dismiss it.
     if (controller->presentedViewController())
         controller->dismissViewController(false);
-    for (auto& child : controller->childViewControllers())
-        dismissPresentedChain(child);
     if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
         for (auto& screen : navigation->viewControllers())
             dismissPresentedChain(screen);

@@ -26,7 +26,6 @@ public:
     // application; the root screen appears.
     void makeKeyAndVisible();
     bool isKeyWindow() const;
-    bool isVisible() const { return visible_; }
     static std::shared_ptr<Window> keyWindow();
 
     // The screen a user sees: from the root, through presented screens and

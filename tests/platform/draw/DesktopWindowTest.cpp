@@ -121,7 +121,7 @@ protected:
             event.button.y = y;
             event.button.clicks = 1;
         }
-        SDL_PushEvent(&event);
+        desktop::sdl().PushEvent(&event);
     }
 
     void click(Point point)
@@ -167,7 +167,7 @@ TEST_F(DesktopWindowTest, DragAndWheelScrollTheListUnderThePointer)
     SDL_Event wheel {};
     wheel.wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = 1;
-    SDL_PushEvent(&wheel);
+    desktop::sdl().PushEvent(&wheel);
     ASSERT_TRUE(desktop->pump());
     EXPECT_EQ(board->list->contentOffset().y, 80) << "a notch back up shows earlier content";
 }
@@ -179,11 +179,11 @@ TEST_F(DesktopWindowTest, TypedKeysGoToTheFieldBeingEdited)
     SDL_Event text {};
     text.text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof text.text.text, "%s", "张三");
-    SDL_PushEvent(&text);
+    desktop::sdl().PushEvent(&text);
     SDL_Event backspace {};
     backspace.key.type = SDL_KEYDOWN;
     backspace.key.keysym.sym = SDLK_BACKSPACE;
-    SDL_PushEvent(&backspace);
+    desktop::sdl().PushEvent(&backspace);
     ASSERT_TRUE(desktop->pump());
     EXPECT_EQ(board->field->text(), "张");
 }
@@ -196,7 +196,7 @@ TEST_F(DesktopWindowTest, ShowsTheScreenAndClosesOnRequest)
     EXPECT_TRUE(near(at(*desktop->picture(), { button.x() + 2, button.y() + 2 }), Color::rgb(0, 175, 220)));
     SDL_Event quit {};
     quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    desktop::sdl().PushEvent(&quit);
     EXPECT_FALSE(desktop->pump());
 }
 
