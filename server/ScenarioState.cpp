@@ -5,6 +5,7 @@
 #include "server/Passwords.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -105,22 +106,24 @@ private:
                 skipBlanks();
                 if (!take('"'))
                     invalid("a field name is not a string");
-                auto key = string();
+                std::string keyScratch;
+                auto key = string(keyScratch);
                 skipBlanks();
                 if (!take(':'))
                     invalid("a field name is not followed by ':'");
                 skipBlanks();
                 if (!take('"')) {
                     if (startsValue())
-                        fail(path_, where() + " field \"" + key + "\" is not a string");
+                        fail(path_, where() + " field \"" + std::string(key) + "\" is not a string");
                     invalid("a field has no value");
                 }
-                auto value = string();
+                std::string valueScratch;
+                auto value = string(valueScratch);
                 auto required = std::find(rule_.required.begin(), rule_.required.end(), key);
                 if (required != rule_.required.end() && !value.empty())
                     present |= std::uint64_t(1) << (required - rule_.required.begin());
                 if (!rule_.unique.empty() && key == rule_.unique)
-                    unique = std::move(value);
+                    unique = value;
                 skipBlanks();
             } while (take(','));
             if (!take('}'))
@@ -134,16 +137,20 @@ private:
             fail(path_, where() + " repeats \"" + rule_.unique + "\" " + unique);
     }
 
-    // The string whose opening quote was taken, its escapes read; its bytes
-    // must be UTF-8.
-    std::string string()
+    // The string whose opening quote was taken: its text as it stands, or,
+    // when it holds escapes, read into `scratch`. Its bytes must be UTF-8.
+    std::string_view string(std::string& scratch)
     {
-        std::string read;
+        auto start = at_;
+        skipPlain();
+        if (at_ < text_.size() && text_[at_] == '"') {
+            auto plain = text_.substr(start, at_++ - start);
+            if (!isUtf8(plain))
+                invalid("a string is not UTF-8");
+            return plain;
+        }
+        scratch.assign(text_.substr(start, at_ - start));
         while (true) {
-            auto start = at_;
-            while (at_ < text_.size() && text_[at_] != '"' && text_[at_] != '\\' && static_cast<unsigned char>(text_[at_]) >= 0x20)
-                ++at_;
-            read.append(text_.substr(start, at_ - start));
             if (at_ == text_.size())
                 invalid("a string is not closed");
             char c = text_[at_++];
@@ -151,11 +158,25 @@ private:
                 break;
             if (c != '\\')
                 invalid("a string holds a control character");
-            escape(read);
+            escape(scratch);
+            start = at_;
+            skipPlain();
+            scratch.append(text_.substr(start, at_ - start));
         }
-        if (!isUtf8(read))
+        if (!isUtf8(scratch))
             invalid("a string is not UTF-8");
-        return read;
+        return scratch;
+    }
+
+    // Past the bytes of a string that stand for themselves.
+    void skipPlain()
+    {
+        while (at_ < text_.size()) {
+            auto c = static_cast<unsigned char>(text_[at_]);
+            if (c == '"' || c == '\\' || c < 0x20)
+                return;
+            ++at_;
+        }
     }
 
     void escape(std::string& read)
@@ -631,6 +652,18 @@ void ScenarioState::importSaved(const Json& saved)
         database->setCounter(name, value.get<std::int64_t>());
     origin = saved.value("origin", "");
     database->setMeta("origin", origin);
+}
+
+int ScenarioState::lastPort()
+{
+    static const std::string kLoopback = "http://127.0.0.1:";
+    auto stored = database->meta("origin");
+    if (!stored.starts_with(kLoopback))
+        return 0;
+    int port = 0;
+    auto digits = std::string_view(stored).substr(kLoopback.size());
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    return error == std::errc() && end == digits.data() + digits.size() && port > 0 && port < 65536 ? port : 0;
 }
 
 void ScenarioState::moveOrigin(const std::string& newOrigin)
