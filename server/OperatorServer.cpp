@@ -458,7 +458,16 @@ void OperatorServer::start(int port)
         throw std::logic_error("the operator server already runs on port " + std::to_string(impl_->port));
     auto http = std::make_unique<GuardedHttpServer>();
     impl_->route(*http);
-    int bound = port == 0 ? http->bind_to_any_port("127.0.0.1") : (http->bind_to_port("127.0.0.1", port) ? port : -1);
+    int bound = -1;
+    if (port != 0) {
+        bound = http->bind_to_port("127.0.0.1", port) ? port : -1;
+    } else {
+        // Any free port, the one it listened on last time first: with the
+        // same address the records' pictures need not move, so a start
+        // writes nothing to the state.
+        int last = impl_->changeState([&] { return impl_->state.lastPort(); });
+        bound = last > 0 && http->bind_to_port("127.0.0.1", last) ? last : http->bind_to_any_port("127.0.0.1");
+    }
     if (bound <= 0)
         throw std::runtime_error("the operator server cannot listen on 127.0.0.1:" + std::to_string(port));
     http->widenBacklog();

@@ -48,7 +48,8 @@ public:
     OperatorServer(const OperatorServer&) = delete;
     OperatorServer& operator=(const OperatorServer&) = delete;
 
-    // Listens on 127.0.0.1:`port` (0 picks a free port) and returns once the
+    // Listens on 127.0.0.1:`port` (0 picks a free port, the one it last
+    // listened on with this state when that one is free) and returns once the
     // server accepts connections; it serves on its own thread. Throws
     // std::runtime_error when the port cannot be had, std::logic_error when
     // the server already runs. A stopped server may be started again.

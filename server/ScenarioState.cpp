@@ -5,11 +5,13 @@
 #include "server/Passwords.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace server {
@@ -29,7 +31,7 @@ struct SeedRule {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what)
 {
-    throw std::runtime_error("sandbox scenario " + path.string() + ": " + what);
+    throw std::runtime_error("scenario " + path.string() + ": " + what);
 }
 
 std::string readText(const std::filesystem::path& path)
@@ -51,105 +53,253 @@ Json readJson(const std::filesystem::path& path)
     }
 }
 
-// Checks a flat list of records (every value a string) as the text is
-// parsed, without making a record of it: for a list served as the seed has
-// it. Throws as readSeed does.
-class FlatListChecker final : public nlohmann::json_sax<Json> {
+// Checks a flat list of records (every value a string) in one pass over its
+// text, making no record of it: the list is served as the seed has it, so
+// all the server needs is to know it is sound. The areas are read at every
+// start, and a general JSON parser spends ten times what this scan does on
+// them. Throws as readSeed does.
+class FlatListChecker {
 public:
-    FlatListChecker(const std::filesystem::path& path, const SeedRule& rule)
+    FlatListChecker(const std::filesystem::path& path, const SeedRule& rule, std::string_view text)
         : path_(path)
         , rule_(rule)
+        , text_(text)
     {
         if (rule_.required.size() > 64)
             throw std::logic_error("a seed rule requires more fields than a record is checked for");
     }
 
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
-    bool string(string_t& text) override
+    void check()
     {
-        if (depth_ != 2)
-            return value();
-        if (required_ >= 0 && !text.empty())
-            present_ |= std::uint64_t(1) << required_;
-        if (isUnique_)
-            uniqueValue_ = text;
-        return true;
-    }
-    bool start_object(std::size_t) override
-    {
-        if (depth_ != 1)
-            return value();
-        ++depth_;
-        ++records_;
-        present_ = 0;
-        uniqueValue_.clear();
-        return true;
-    }
-    bool key(string_t& key) override
-    {
-        key_ = key;
-        auto found = std::find(rule_.required.begin(), rule_.required.end(), key);
-        required_ = found == rule_.required.end() ? -1 : static_cast<int>(found - rule_.required.begin());
-        isUnique_ = !rule_.unique.empty() && key == rule_.unique;
-        return true;
-    }
-    bool end_object() override
-    {
-        --depth_;
-        for (std::size_t i = 0; i < rule_.required.size(); ++i) {
-            if (!(present_ & (std::uint64_t(1) << i)))
-                fail(path_, where() + " lacks \"" + rule_.required[i] + "\"");
+        skipBlanks();
+        if (!take('['))
+            notAList();
+        skipBlanks();
+        if (!take(']')) {
+            do {
+                record();
+                skipBlanks();
+            } while (take(','));
+            if (!take(']'))
+                invalid("a record is not followed by ',' or ']'");
         }
-        if (!rule_.unique.empty() && !seen_.insert(uniqueValue_).second)
-            fail(path_, where() + " repeats \"" + rule_.unique + "\" " + uniqueValue_);
-        return true;
-    }
-    bool start_array(std::size_t) override
-    {
-        if (depth_ != 0)
-            return value();
-        ++depth_;
-        return true;
-    }
-    bool end_array() override
-    {
-        --depth_;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
-    {
-        fail(path_, std::string("is not valid JSON: ") + e.what());
+        skipBlanks();
+        if (at_ != text_.size())
+            invalid("text follows the list");
     }
 
 private:
-    // Something other than a string where a value of a record stands.
-    bool value()
+    void record()
     {
-        if (depth_ == 0)
-            fail(path_, "is not a JSON list of records");
-        if (depth_ == 1)
-            fail(path_, "record " + std::to_string(records_ + 1) + " is not a JSON object");
-        fail(path_, where() + " field \"" + key_ + "\" is not a string");
+        skipBlanks();
+        ++records_;
+        if (!take('{')) {
+            if (startsValue())
+                fail(path_, where() + " is not a JSON object");
+            invalid("a record does not begin with '{'");
+        }
+        std::uint64_t present = 0;
+        std::string unique;
+        skipBlanks();
+        if (!take('}')) {
+            do {
+                skipBlanks();
+                if (!take('"'))
+                    invalid("a field name is not a string");
+                std::string keyScratch;
+                auto key = string(keyScratch);
+                skipBlanks();
+                if (!take(':'))
+                    invalid("a field name is not followed by ':'");
+                skipBlanks();
+                if (!take('"')) {
+                    if (startsValue())
+                        fail(path_, where() + " field \"" + std::string(key) + "\" is not a string");
+                    invalid("a field has no value");
+                }
+                std::string valueScratch;
+                auto value = string(valueScratch);
+                auto required = std::find(rule_.required.begin(), rule_.required.end(), key);
+                if (required != rule_.required.end() && !value.empty())
+                    present |= std::uint64_t(1) << (required - rule_.required.begin());
+                if (!rule_.unique.empty() && key == rule_.unique)
+                    unique = value;
+                skipBlanks();
+            } while (take(','));
+            if (!take('}'))
+                invalid("a field is not followed by ',' or '}'");
+        }
+        for (std::size_t i = 0; i < rule_.required.size(); ++i) {
+            if (!(present & (std::uint64_t(1) << i)))
+                fail(path_, where() + " lacks \"" + rule_.required[i] + "\"");
+        }
+        if (!rule_.unique.empty() && !seen_.insert(unique).second)
+            fail(path_, where() + " repeats \"" + rule_.unique + "\" " + unique);
     }
+
+    // The string whose opening quote was taken: its text as it stands, or,
+    // when it holds escapes, read into `scratch`. Its bytes must be UTF-8.
+    std::string_view string(std::string& scratch)
+    {
+        auto start = at_;
+        skipPlain();
+        if (at_ < text_.size() && text_[at_] == '"') {
+            auto plain = text_.substr(start, at_++ - start);
+            if (!isUtf8(plain))
+                invalid("a string is not UTF-8");
+            return plain;
+        }
+        scratch.assign(text_.substr(start, at_ - start));
+        while (true) {
+            if (at_ == text_.size())
+                invalid("a string is not closed");
+            char c = text_[at_++];
+            if (c == '"')
+                break;
+            if (c != '\\')
+                invalid("a string holds a control character");
+            escape(scratch);
+            start = at_;
+            skipPlain();
+            scratch.append(text_.substr(start, at_ - start));
+        }
+        if (!isUtf8(scratch))
+            invalid("a string is not UTF-8");
+        return scratch;
+    }
+
+    // Past the bytes of a string that stand for themselves.
+    void skipPlain()
+    {
+        while (at_ < text_.size()) {
+            auto c = static_cast<unsigned char>(text_[at_]);
+            if (c == '"' || c == '\\' || c < 0x20)
+                return;
+            ++at_;
+        }
+    }
+
+    void escape(std::string& read)
+    {
+        if (at_ == text_.size())
+            invalid("a string is not closed");
+        char c = text_[at_++];
+        static constexpr std::string_view kPlain = "\"\\/bfnrt";
+        static constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
+        if (auto plain = kPlain.find(c); plain != std::string_view::npos) {
+            read += kMeant[plain];
+            return;
+        }
+        if (c != 'u')
+            invalid("a string holds an unknown escape");
+        auto unit = hexUnit();
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            if (!take('\\') || !take('u'))
+                invalid("a string holds half a character");
+            auto low = hexUnit();
+            if (low < 0xDC00 || low > 0xDFFF)
+                invalid("a string holds half a character");
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        } else if (unit >= 0xDC00 && unit < 0xE000) {
+            invalid("a string holds half a character");
+        }
+        appendUtf8(read, unit);
+    }
+
+    std::uint32_t hexUnit()
+    {
+        if (text_.size() - at_ < 4)
+            invalid("a string is not closed");
+        std::uint32_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = text_[at_++];
+            int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (digit < 0)
+                invalid("a string holds a bad \\u escape");
+            unit = unit * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return unit;
+    }
+
+    static void appendUtf8(std::string& out, std::uint32_t code)
+    {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
+    // Well-formed UTF-8: no stray continuation, no overlong form, no
+    // surrogate, nothing past U+10FFFF.
+    static bool isUtf8(std::string_view text)
+    {
+        for (std::size_t i = 0; i < text.size();) {
+            auto lead = static_cast<unsigned char>(text[i]);
+            if (lead < 0x80) {
+                ++i;
+                continue;
+            }
+            int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+            if (length == 0 || text.size() - i < static_cast<std::size_t>(length))
+                return false;
+            auto second = static_cast<unsigned char>(text[i + 1]);
+            unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            if (second < low || second > high)
+                return false;
+            for (int k = 2; k < length; ++k) {
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                    return false;
+            }
+            i += static_cast<std::size_t>(length);
+        }
+        return true;
+    }
+
+    void skipBlanks()
+    {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+            ++at_;
+    }
+    bool take(char c)
+    {
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    // Whether a JSON value other than a string may begin here: a number,
+    // a list, a record, true, false or null.
+    bool startsValue() const
+    {
+        return at_ < text_.size() && std::string_view("-0123456789[{\"tfn").find(text_[at_]) != std::string_view::npos;
+    }
+    [[noreturn]] void notAList()
+    {
+        if (startsValue())
+            fail(path_, "is not a JSON list of records");
+        invalid("it does not begin with '['");
+    }
+    [[noreturn]] void invalid(const std::string& what) { fail(path_, "is not valid JSON: " + what + " (byte " + std::to_string(at_) + ")"); }
     std::string where() const { return "record " + std::to_string(records_); }
 
     const std::filesystem::path& path_;
     const SeedRule& rule_;
-    int depth_ = 0;
+    std::string_view text_;
+    std::size_t at_ = 0;
     std::size_t records_ = 0;
-    std::string key_;
-    // The place in rule_.required of the key whose value comes next (-1:
-    // none), and whether it is the unique one.
-    int required_ = -1;
-    bool isUnique_ = false;
-    // A bit for each required field the record holds, not empty.
-    std::uint64_t present_ = 0;
-    std::string uniqueValue_;
     std::set<std::string> seen_;
 };
 
@@ -159,8 +309,7 @@ std::string readFlatList(const std::filesystem::path& directory, const SeedRule&
 {
     auto path = directory / rule.fileName;
     auto text = readText(path);
-    FlatListChecker checker(path, rule);
-    Json::sax_parse(text, &checker);
+    FlatListChecker(path, rule, text).check();
     auto first = text.find_first_not_of(" \t\r\n");
     auto last = text.find_last_not_of(" \t\r\n");
     return first == std::string::npos ? text : text.substr(first, last - first + 1);
@@ -503,6 +652,18 @@ void ScenarioState::importSaved(const Json& saved)
         database->setCounter(name, value.get<std::int64_t>());
     origin = saved.value("origin", "");
     database->setMeta("origin", origin);
+}
+
+int ScenarioState::lastPort()
+{
+    static const std::string kLoopback = "http://127.0.0.1:";
+    auto stored = database->meta("origin");
+    if (!stored.starts_with(kLoopback))
+        return 0;
+    int port = 0;
+    auto digits = std::string_view(stored).substr(kLoopback.size());
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    return error == std::errc() && end == digits.data() + digits.size() && port > 0 && port < 65536 ? port : 0;
 }
 
 void ScenarioState::moveOrigin(const std::string& newOrigin)

@@ -144,8 +144,11 @@ struct ScenarioState {
     // std::runtime_error when `saved` is not such an object.
     void importSaved(const Json& saved);
     // Points the picture addresses of every record at `newOrigin`: a server
-    // started again listens on another port.
+    // started again may listen on another port.
     void moveOrigin(const std::string& newOrigin);
+    // The port the server's pictures were addressed at when it last ran on
+    // this state, 0 when none was kept.
+    int lastPort();
 };
 
 // The fields a collection's records are found by ("users", "cars" and the

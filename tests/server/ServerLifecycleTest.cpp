@@ -190,6 +190,21 @@ TEST(ScenarioLoading, BrokenSeedFilesAreRefusedByName)
         { "area with an empty province", "areas.json", setField("areas.json", "province", ""), "record 1 lacks \"province\"" },
         { "duplicate area id", "areas.json", setField("areas.json", "id", "2"), "record 2 repeats \"id\" 2" },
         { "areas cut short", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", std::string("[{\"id\": \"1\", \"prov")); }, "not valid JSON" },
+        // The areas' own reading: escapes, bytes and what follows the list.
+        { "area id repeated through an escape", "areas.json",
+            [](const ScenarioCopy& c) {
+                auto text = c.read("areas.json").dump();
+                auto second = text.find("\"id\":\"2\"");
+                c.write("areas.json", text.replace(second, 8, "\"id\":\"\\u0031\""));
+            },
+            "record 2 repeats \"id\" 1" },
+        { "area with an unknown escape", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", std::string("[{\"id\": \"\\q\"}]")); }, "not valid JSON" },
+        { "area with half a character", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", std::string("[{\"id\": \"\\ud800\"}]")); }, "not valid JSON" },
+        { "area with a byte that is no UTF-8", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", std::string("[{\"id\": \"\xff\"}]")); }, "not valid JSON" },
+        { "area with a raw line end", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", std::string("[{\"id\": \"1\n\"}]")); }, "not valid JSON" },
+        { "text after the areas", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", c.read("areas.json").dump() + " []"); }, "not valid JSON" },
+        { "areas with a trailing comma", "areas.json", [](const ScenarioCopy& c) { c.write("areas.json", "[" + c.read("areas.json")[0].dump() + ",]"); },
+            "not valid JSON" },
         { "banner without its picture", "banners.json", [](const ScenarioCopy& c) { c.remove("pictures/banner1.png"); }, "pictures/banner1.png" },
         { "banner picture that is not a PNG", "banners.json",
             [](const ScenarioCopy& c) { c.write("pictures/banner2.png", std::string("<html>not a picture</html>")); }, "pictures/banner2.png" },
