@@ -4,6 +4,8 @@
 #include "server/HandlerChecks.h"
 #include "server/Passwords.h"
 
+#include "platform/foundation/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -145,7 +147,7 @@ private:
         skipPlain();
         if (at_ < text_.size() && text_[at_] == '"') {
             auto plain = text_.substr(start, at_++ - start);
-            if (!isUtf8(plain))
+            if (!platform::isUtf8(plain))
                 invalid("a string is not UTF-8");
             return plain;
         }
@@ -163,7 +165,7 @@ private:
             skipPlain();
             scratch.append(text_.substr(start, at_ - start));
         }
-        if (!isUtf8(scratch))
+        if (!platform::isUtf8(scratch))
             invalid("a string is not UTF-8");
         return scratch;
     }
@@ -203,7 +205,7 @@ private:
         } else if (unit >= 0xDC00 && unit < 0xE000) {
             invalid("a string holds half a character");
         }
-        appendUtf8(read, unit);
+        platform::appendUtf8(read, unit);
     }
 
     std::uint32_t hexUnit()
@@ -219,52 +221,6 @@ private:
             unit = unit * 16 + static_cast<std::uint32_t>(digit);
         }
         return unit;
-    }
-
-    static void appendUtf8(std::string& out, std::uint32_t code)
-    {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
-    // Well-formed UTF-8: no stray continuation, no overlong form, no
-    // surrogate, nothing past U+10FFFF.
-    static bool isUtf8(std::string_view text)
-    {
-        for (std::size_t i = 0; i < text.size();) {
-            auto lead = static_cast<unsigned char>(text[i]);
-            if (lead < 0x80) {
-                ++i;
-                continue;
-            }
-            int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-            if (length == 0 || text.size() - i < static_cast<std::size_t>(length))
-                return false;
-            auto second = static_cast<unsigned char>(text[i + 1]);
-            unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-            unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-            if (second < low || second > high)
-                return false;
-            for (int k = 2; k < length; ++k) {
-                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                    return false;
-            }
-            i += static_cast<std::size_t>(length);
-        }
-        return true;
     }
 
     void skipBlanks()

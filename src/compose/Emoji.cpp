@@ -1,72 +1,12 @@
 #include "compose/Emoji.h"
 
 #include "compose/EmojiEmoticons.h"
+#include "platform/foundation/Text.h"
 
 #include <cctype>
 #include <cstdint>
 
 namespace {
-
-bool isValidUTF8(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t value = 0;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            extra = 1;
-            value = byte & 0x1F;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            extra = 2;
-            value = byte & 0x0F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            extra = 3;
-            value = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are no text.
-        static constexpr char32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
-        if (value < smallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::string encode(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 // The hexadecimal number at the start of `text` (after blanks and an
 // optional "0x"); 0 without digits. Digits past 32 bits are dropped, as the
@@ -103,12 +43,14 @@ std::string Emoji::characterForCode(const std::string& codeText)
 {
     auto value = hexValue(codeText);
     auto bytes = emojiWithCode(static_cast<int>(value & 0x3FFFF));
-    if (isValidUTF8(bytes))
+    if (platform::isUtf8(bytes))
         return bytes;
     char32_t low = value & 0xFFFF;
     if (low == 0 || (low >= 0xD800 && low <= 0xDFFF))
         return {};
-    return encode(low);
+    std::string text;
+    platform::appendUtf8(text, low);
+    return text;
 }
 
 std::vector<std::string> Emoji::allEmoji()

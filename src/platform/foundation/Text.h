@@ -59,6 +59,11 @@ std::size_t utf8Length(std::string_view s);
 std::string utf8Substring(std::string_view s, std::size_t start, std::size_t count = std::string::npos);
 // The code point at character index `index`, or 0 past the end.
 char32_t utf8CodePointAt(std::string_view s, std::size_t index);
+// Whether `s` is well-formed UTF-8: no stray continuation byte, no overlong
+// form, no surrogate, nothing past U+10FFFF.
+bool isUtf8(std::string_view s);
+// `c` (at most U+10FFFF) appended to `out` as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 // True for a CJK unified ideograph (U+4E00..U+9FA5, as in [一-龥]).
 bool isChineseCharacter(char32_t c);
 

@@ -79,6 +79,38 @@ TEST(TextTest, NoValueAndEmptyReadAlikeButDiffer)
     EXPECT_TRUE(Text("a") == std::string("a"));
 }
 
+// What reads UTF-8 from outside refuses what is not UTF-8, and what writes a
+// code point writes its shortest form.
+TEST(TextTest, Utf8IsCheckedAndWrittenByTheStandardsRules)
+{
+    struct Case {
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        { "", true },
+        { "沪A12345", true },
+        { "\xF0\x9F\x98\x80", true }, // U+1F600
+        { "\xF4\x8F\xBF\xBF", true }, // U+10FFFF
+        { "\x80", false }, // a stray continuation
+        { "\xC0\xAF", false }, // "/" overlong
+        { "\xE0\x80\xAF", false }, // overlong in three bytes
+        { "\xED\xA0\x80", false }, // a surrogate
+        { "\xF4\x90\x80\x80", false }, // past U+10FFFF
+        { "\xE6\xB2", false }, // cut short
+        { "\xE6\x41\xAA", false }, // a continuation that is none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isUtf8(c.bytes), c.wellFormed) << testing::PrintToString(c.bytes);
+    for (char32_t c : { U'A', U'\u00E9', U'沪', U'\U0001F600', U'\U0010FFFF' }) {
+        std::string out;
+        appendUtf8(out, c);
+        EXPECT_TRUE(isUtf8(out));
+        EXPECT_EQ(utf8Length(out), 1u);
+        EXPECT_EQ(utf8CodePointAt(out, 0), c);
+    }
+}
+
 TEST(TextTest, LengthAndSubstringsCountCharacters)
 {
     const std::string plate = "沪A12345";
