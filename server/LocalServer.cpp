@@ -21,6 +21,8 @@ std::unique_ptr<LocalServer> LocalServer::open(const std::filesystem::path& stat
     return server;
 }
 
+std::string LocalServer::originOf(const std::string& apiBase) { return server::originOf(apiBase); }
+
 std::string LocalServer::paymentAppsURLOf(const std::string& apiBase) { return originOf(apiBase) + PaymentApps::kPrefix; }
 
 std::string LocalServer::unifiedOrderURLOf(const std::string& apiBase) { return originOf(apiBase) + WeChatPayService::kPath; }

@@ -34,9 +34,11 @@ public:
     // or malformed), saying why.
     static std::unique_ptr<LocalServer> open(const std::filesystem::path& stateFolder);
 
+    // "scheme://host[:port]" of the server whose API base is `apiBase`.
+    static std::string originOf(const std::string& apiBase);
     // Where the services an operator server plays beside its API answer
-    // (the payment apps' stand-ins, WeChat Pay's unified order), for the
-    // server whose API base is `apiBase`: at its origin.
+    // (the payment apps' stand-ins, WeChat Pay's unified order): at its
+    // origin.
     static std::string paymentAppsURLOf(const std::string& apiBase);
     static std::string unifiedOrderURLOf(const std::string& apiBase);
 

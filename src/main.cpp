@@ -50,7 +50,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
 #include "server/LocalServer.h"
-#include "server/Origin.h"
 
 #include <nlohmann/json.hpp>
 
@@ -544,8 +543,8 @@ int main(int argc, char** argv)
         }
         setServerBaseURL(localServer->baseURL());
         payRequsestHandler::setUnifiedOrderURL(localServer->unifiedOrderURL());
-        // Its pictures are kept by their path: it listens on a new port each run.
-        platform::ImageLoader::shared().setLocalServer(server::originOf(localServer->baseURL()));
+        // Its pictures are kept by their path: it may listen on another port next run.
+        platform::ImageLoader::shared().setLocalServer(server::LocalServer::originOf(localServer->baseURL()));
     }
     if (options->wechatEndpoint)
         payRequsestHandler::setUnifiedOrderURL(*options->wechatEndpoint);

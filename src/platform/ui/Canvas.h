@@ -107,7 +107,6 @@ public:
     // Whether text in `color` needs a dark ground to be read (white type).
     static bool isLightText(Color color);
 
-
 private:
     void drawPicture(const std::shared_ptr<Image>& image, Rect box);
     struct PlacedText;

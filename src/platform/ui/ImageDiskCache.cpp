@@ -4,10 +4,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <system_error>
@@ -37,26 +35,6 @@ bool isLater(const timespec& a, const timespec& b)
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// The first `size` bytes of the open file (fewer when it has fewer), or
-// nothing when it cannot be read.
-std::optional<std::string> readOpenFile(int fd, std::size_t size)
-{
-    std::string bytes(size, '\0');
-    std::size_t done = 0;
-    while (done < size) {
-        auto got = ::read(fd, bytes.data() + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
 }
 
 ImageDiskCache::ImageDiskCache(std::function<fs::path()> folder, std::uint64_t mostPictureBytes)
@@ -73,22 +51,14 @@ fs::path ImageDiskCache::pathFor(const std::string& key) const
 std::optional<std::string> ImageDiskCache::read(const std::string& key)
 {
     auto name = cacheFileNameFor(key);
-    // Not through a link, and without waiting on a pipe put in its place.
-    int fd = ::open((folder() / name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    std::optional<std::string> contents;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= mostFileBytes())
-        contents = readOpenFile(fd, static_cast<std::size_t>(info.st_size));
-    std::optional<std::string> picture;
+    // Not through a link, not a pipe put in its place, nothing past a file
+    // of ours: such a file is as good as none, and the next write replaces it.
+    auto contents = Files::readFile(folder() / name, mostFileBytes());
     auto lineEnd = contents ? contents->find('\n') : std::string::npos;
-    if (lineEnd != std::string::npos && contents->compare(0, lineEnd, key) == 0) {
-        picture = contents->substr(lineEnd + 1);
-        stamp(name, fd);
-    }
-    ::close(fd);
-    return picture;
+    if (lineEnd == std::string::npos || contents->compare(0, lineEnd, key) != 0)
+        return std::nullopt;
+    stamp(name);
+    return contents->substr(lineEnd + 1);
 }
 
 bool ImageDiskCache::write(const std::string& key, const std::string& bytes)
@@ -147,14 +117,11 @@ timespec ImageDiskCache::nextStamp()
     return now;
 }
 
-void ImageDiskCache::stamp(const std::string& name, int fd)
+void ImageDiskCache::stamp(const std::string& name)
 {
     auto path = folder() / name;
     timespec times[2] = { { 0, UTIME_OMIT }, nextStamp() };
-    if (fd >= 0)
-        ::futimens(fd, times);
-    else
-        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
     lastStamped_ = path.string();
     if (!indexed_ || *indexed_ != path.parent_path())
         return;

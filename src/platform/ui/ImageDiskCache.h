@@ -70,7 +70,7 @@ private:
     // A time after every stamp given before, and after every file's time
     // found in the folder.
     timespec nextStamp();
-    void stamp(const std::string& name, int fd = -1);
+    void stamp(const std::string& name);
     // Lists the folder, when the list is not of the folder in use.
     void index();
     void putFirst(const std::string& name, std::uint64_t bytes);

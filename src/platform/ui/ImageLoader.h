@@ -23,9 +23,9 @@
 //
 // Both caches keep a picture by its URL, except a picture of the app's own
 // server (the one it starts in-process, see setLocalServer), which they keep
-// by its path on that server: that server listens on a new port at every
-// start, and a key with the port in it would make every start fetch again
-// what the last one kept, and keep one more copy of it. The server's
+// by its path on that server: that server may listen on another port at a
+// start (the one it had is taken), and a key with the port in it would make
+// that start fetch again what the last one kept, and keep one more copy. The server's
 // picture addresses name their content, so one path is one picture for good.
 
 #include "platform/foundation/Image.h"
